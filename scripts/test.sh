@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test (host, interface, browser and whole-program tests) in one
+# CTest pass, under a virtual display and a private session bus.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${QUORLAN_BUILD_DIR:-$here/build}"
+"$here/scripts/setup.sh"
+"$here/scripts/build.sh"
+cd "$build_dir"
+exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
+  ctest --output-on-failure -j "$(nproc)" --timeout 600

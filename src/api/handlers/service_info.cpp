@@ -1,0 +1,8 @@
+#include "api/handlers/modules.hpp"
+
+namespace api::handlers {
+
+// Not built yet: the module has no procedures.
+RpcRouter service_info_router() { return {}; }
+
+}  // namespace api::handlers

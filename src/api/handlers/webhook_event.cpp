@@ -1,0 +1,8 @@
+#include "api/handlers/modules.hpp"
+
+namespace api::handlers {
+
+// Not built yet: the module has no procedures.
+RpcRouter webhook_event_router() { return {}; }
+
+}  // namespace api::handlers

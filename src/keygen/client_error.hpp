@@ -1,0 +1,83 @@
+#pragma once
+// The licensing-service client's error. Kinds and display texts are fixed; the classification of
+// error answers lives in client.cpp, the mapping to procedure errors in api/map_client_error.
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace keygen {
+
+enum class ClientErrorKind {
+    ApiError,
+    TokenInvalid,
+    NotFound,
+    TokenExpired,
+    TokenNotAllowed,
+    TokenFormatInvalid,
+    LicenseSuspended,
+    LicenseExpired,
+    LicenseNotAllowed,
+    LicenseKeyInvalid,
+    LicenseTokenInvalid,
+    MachineAlreadyActivated,
+    MachineLimitExceeded,
+    ProcessLimitExceeded,
+    ComponentConflict,
+    ComponentAlreadyActivated,
+    EnvironmentError,
+    HeartbeatDead,
+    RateLimitExceeded,
+    UnexpectedError,
+    InvalidUrl,
+    UrlParse,
+    HttpClient,
+    JsonError,
+    InvalidHeader,
+    UrlEncode,
+};
+
+struct RateLimit {
+    std::string window;
+    std::uint32_t count = 0;
+    std::uint32_t limit = 0;
+    std::uint32_t remaining = 0;
+    std::uint64_t reset = 0;
+    std::uint64_t retry_after = 0;
+};
+
+struct ClientError {
+    ClientErrorKind kind = ClientErrorKind::UnexpectedError;
+    /// The service's error code and detail (ApiError, TokenInvalid, NotFound and the coded kinds).
+    std::string code;
+    std::string detail;
+    /// ApiError: the whole error answer.
+    nlohmann::json body;
+    /// UnexpectedError, UrlParse, HttpClient, JsonError, InvalidHeader, UrlEncode: the text.
+    std::string text;
+    /// RateLimitExceeded only.
+    RateLimit rate_limit;
+
+    static ClientError with_text(ClientErrorKind kind, std::string text) {
+        ClientError e;
+        e.kind = kind;
+        e.text = std::move(text);
+        return e;
+    }
+    static ClientError coded(ClientErrorKind kind, std::string code, std::string detail) {
+        ClientError e;
+        e.kind = kind;
+        e.code = std::move(code);
+        e.detail = std::move(detail);
+        return e;
+    }
+    static ClientError json_error(std::string text) {
+        return with_text(ClientErrorKind::JsonError, std::move(text));
+    }
+};
+
+/// "Not found", "Token expired", "JSON error: " + text, ...
+std::string display_text(const ClientError& error);
+
+}  // namespace keygen
