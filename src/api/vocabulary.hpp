@@ -1,0 +1,28 @@
+#pragma once
+// Enumerated texts read from the service: a known text maps to its display text; a text the host
+// does not know is passed on as the service sent it and logged once at Warn with the resource id,
+// so one unexpected value never makes a record, or a whole list, unreadable.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace api {
+
+struct VocabularyEntry {
+    std::string_view service;  // as the service sends it
+    std::string_view display;  // as the host writes it into its records
+};
+
+/// The display text for service_text, matched exactly; unknown texts are passed on unchanged.
+/// what names the attribute in the Warn record ("policy expiration strategy").
+std::string read_vocabulary(std::span<const VocabularyEntry> entries, std::string_view service_text,
+                            std::string_view what, std::string_view resource_id,
+                            std::string_view log_target);
+
+/// The service text for a display or input text, when the table knows it.
+std::optional<std::string_view> find_service_text(std::span<const VocabularyEntry> entries,
+                                                  std::string_view display_text);
+
+}  // namespace api
