@@ -4,6 +4,8 @@
 
 #include "api/handlers/modules.hpp"
 #include "keygen/config.hpp"
+#include "logging/backend.hpp"
+#include "plugins/log.hpp"
 #include "services/account.hpp"
 #include "services/factory.hpp"
 #include "support/temp_data_home.hpp"
@@ -73,6 +75,16 @@ TEST_F(SettingsProceduresTest, AnEmptyRegistry) {
     for (const auto& [kind, name, input, expected] : cases) {
         EXPECT_EQ(call(kind, name, input), expected) << name << " " << input.dump();
     }
+}
+
+TEST_F(SettingsProceduresTest, TheConfigurationTestWritesOneInfoRecord) {
+    ASSERT_TRUE(plugins::build_log_plugin().setup(app));
+    EXPECT_EQ(call(Q, "test_current_configuration"), "true");
+    logging::uninstall();
+    const std::string log = test_support::read_file(home.app_dir() / "logs" / "quorlan.log");
+    ASSERT_GT(log.size(), 22u);
+    EXPECT_EQ(log.substr(22),
+              "[INFO][quorlan_lib::api::handlers::settings] Testing keygen configuration...\n");
 }
 
 TEST_F(SettingsProceduresTest, AccountsComeBackWithoutTheirTokens) {
