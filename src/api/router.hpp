@@ -122,22 +122,16 @@ private:
         }
     }
 
-    /// An absent optional result (a nullable record) travels as null.
-    template <class T>
-    static json to_value(T&& value) {
-        if constexpr (IsOptional<std::remove_cvref_t<T>>::value) {
-            if (!value) return nullptr;
-            return json(std::move(*value));
-        } else {
-            return json(std::forward<T>(value));
-        }
-    }
-
     template <class T>
     static Result<json> encode(Result<T>&& result) {
         if (!result) return tl::unexpected(std::move(result.error()));
         try {
-            return to_value(std::move(*result));
+            if constexpr (IsOptional<T>::value) {
+                if (!*result) return json(nullptr);
+                return json(std::move(**result));
+            } else {
+                return json(std::move(*result));
+            }
         } catch (const std::exception& e) {
             return tl::unexpected(RpcError{RpcErrorCode::InternalServerError, kSerializeError,
                                            e.what()});
