@@ -1,14 +1,40 @@
 #include "keygen/license_request.hpp"
 
-#include <map>
+#include "keygen/http.hpp"
+#include "keygen/url.hpp"
 
 namespace keygen {
 namespace {
 
 using json = nlohmann::json;
 
-ClientError url_encode_error(std::string text) {
-    return ClientError::with_text(ClientErrorKind::UrlEncode, std::move(text));
+constexpr const char* kMediaType = "application/vnd.api+json";
+
+std::string_view method_text(Method method) {
+    switch (method) {
+        case Method::Get: return "GET";
+        case Method::Post: return "POST";
+        case Method::Put: return "PUT";
+        case Method::Patch: return "PATCH";
+        case Method::Delete: return "DELETE";
+    }
+    return "GET";
+}
+
+HeaderList license_headers(const ClientConfig& config, bool has_body) {
+    HeaderList headers{{"Accept", kMediaType}, {"Keygen-Version", config.api_version}};
+    if (has_body) headers.emplace_back("Content-Type", kMediaType);
+    if (config.environment) headers.emplace_back("Keygen-Environment", *config.environment);
+    if (config.user_agent) headers.emplace_back("User-Agent", *config.user_agent);
+    if (config.token) headers.emplace_back("Authorization", "Bearer " + config.token->reveal());
+    return headers;
+}
+
+void wipe(HeaderList& headers) {
+    for (auto& [name, value] : headers) {
+        volatile char* p = value.data();
+        for (std::size_t i = 0; i < value.size(); ++i) p[i] = 0;
+    }
 }
 
 /// Length of the valid UTF-8 sequence at i, or of its longest valid prefix negated (at least 1),
@@ -63,7 +89,8 @@ ClientError api_error(long status, json body) {
     if (detail != nullptr) {
         error.detail = detail->get<std::string>();
     } else {
-        error.detail = reason_phrase(status).value_or("Unknown error");
+        std::string_view reason = reason_phrase(status);
+        error.detail = reason.empty() ? "Unknown error" : std::string(reason);
     }
     error.body = std::move(body);
     return error;
@@ -87,117 +114,31 @@ std::string lossy_utf8(const std::string& bytes) {
     return out;
 }
 
-tl::expected<QueryPairs, ClientError> query_pairs(const json& query) {
-    if (query.is_null() || (query.is_array() && query.empty())) return QueryPairs{};
-    if (query.is_array()) return tl::unexpected(url_encode_error("unsupported pair"));
-    if (!query.is_object()) {
-        return tl::unexpected(
-            url_encode_error("top-level serializer supports only maps and structs"));
-    }
-    QueryPairs pairs;
-    for (const auto& [name, value] : query.items()) {
-        if (value.is_string()) {
-            pairs.emplace_back(name, value.get<std::string>());
-        } else if (value.is_boolean()) {
-            pairs.emplace_back(name, value.get<bool>() ? "true" : "false");
-        } else if (value.is_number()) {
-            pairs.emplace_back(name, value.dump());
-        } else {
-            return tl::unexpected(url_encode_error("unsupported value"));
-        }
-    }
-    return pairs;
-}
-
 tl::expected<json, ClientError> send_license_request(std::optional<json> body,
                                                      std::optional<json> query,
                                                      std::vector<std::string> segments,
                                                      Method method) {
     auto config = config_snapshot();
     if (!config) return tl::unexpected(std::move(config.error()));
-    // Bearer token or nothing: a license key never authorises these requests.
-    config->license_key.reset();
-    Request request;
-    request.method = method;
-    request.segments = std::move(segments);
+    std::optional<QueryPairs> pairs;
     if (query) {
-        auto pairs = query_pairs(*query);
-        if (!pairs) return tl::unexpected(std::move(pairs.error()));
-        request.query = std::move(*pairs);
+        auto encoded = to_query_pairs(*query);
+        if (!encoded) return tl::unexpected(std::move(encoded.error()));
+        pairs = std::move(*encoded);
     }
-    request.body = std::move(body);
-    auto response = send_raw(*config, request);
+    auto url = build_url(*config, segments, pairs);
+    if (!url) return tl::unexpected(std::move(url.error()));
+    HttpCall call;
+    call.method = method_text(method);
+    call.url = std::move(*url);
+    call.headers = license_headers(*config, body.has_value());
+    if (body) call.body = body->dump();
+    auto response = perform(call);
+    wipe(call.headers);
     if (!response) return tl::unexpected(std::move(response.error()));
     json value = parse_body(response->body);
     if (response->status >= 200 && response->status <= 299) return value;
     return tl::unexpected(api_error(response->status, std::move(value)));
-}
-
-std::optional<std::string> reason_phrase(long status) {
-    static const std::map<long, std::string> kPhrases{
-        {100, "Continue"},
-        {101, "Switching Protocols"},
-        {102, "Processing"},
-        {200, "OK"},
-        {201, "Created"},
-        {202, "Accepted"},
-        {203, "Non Authoritative Information"},
-        {204, "No Content"},
-        {205, "Reset Content"},
-        {206, "Partial Content"},
-        {207, "Multi-Status"},
-        {208, "Already Reported"},
-        {226, "IM Used"},
-        {300, "Multiple Choices"},
-        {301, "Moved Permanently"},
-        {302, "Found"},
-        {303, "See Other"},
-        {304, "Not Modified"},
-        {305, "Use Proxy"},
-        {307, "Temporary Redirect"},
-        {308, "Permanent Redirect"},
-        {400, "Bad Request"},
-        {401, "Unauthorized"},
-        {402, "Payment Required"},
-        {403, "Forbidden"},
-        {404, "Not Found"},
-        {405, "Method Not Allowed"},
-        {406, "Not Acceptable"},
-        {407, "Proxy Authentication Required"},
-        {408, "Request Timeout"},
-        {409, "Conflict"},
-        {410, "Gone"},
-        {411, "Length Required"},
-        {412, "Precondition Failed"},
-        {413, "Payload Too Large"},
-        {414, "URI Too Long"},
-        {415, "Unsupported Media Type"},
-        {416, "Range Not Satisfiable"},
-        {417, "Expectation Failed"},
-        {418, "I'm a teapot"},
-        {421, "Misdirected Request"},
-        {422, "Unprocessable Entity"},
-        {423, "Locked"},
-        {424, "Failed Dependency"},
-        {426, "Upgrade Required"},
-        {428, "Precondition Required"},
-        {429, "Too Many Requests"},
-        {451, "Unavailable For Legal Reasons"},
-        {500, "Internal Server Error"},
-        {501, "Not Implemented"},
-        {502, "Bad Gateway"},
-        {503, "Service Unavailable"},
-        {504, "Gateway Timeout"},
-        {505, "HTTP Version Not Supported"},
-        {506, "Variant Also Negotiates"},
-        {507, "Insufficient Storage"},
-        {508, "Loop Detected"},
-        {510, "Not Extended"},
-        {511, "Network Authentication Required"},
-    };
-    auto it = kPhrases.find(status);
-    if (it == kPhrases.end()) return std::nullopt;
-    return it->second;
 }
 
 }  // namespace keygen

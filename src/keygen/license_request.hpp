@@ -14,6 +14,8 @@
 
 namespace keygen {
 
+/// Headers in this order: Accept, Keygen-Version, Content-Type (only with a body),
+/// Keygen-Environment, User-Agent, Authorization (only "Bearer " + token).
 /// body: sent as compact JSON when given. query: a JSON object whose members become the query
 /// pairs in member order (null or an empty array give an empty query). segments: each exactly
 /// one path segment, an empty id included.
@@ -22,13 +24,6 @@ tl::expected<nlohmann::json, ClientError> send_license_request(std::optional<nlo
                                                                std::optional<nlohmann::json> query,
                                                                std::vector<std::string> segments,
                                                                Method method);
-
-/// The query object's members as pairs: strings as they are, integers in decimal, booleans as
-/// "true"/"false". UrlEncode for nested values and for top-level values that are not maps.
-tl::expected<QueryPairs, ClientError> query_pairs(const nlohmann::json& query);
-
-/// The standard reason phrase of an HTTP status, or nothing.
-std::optional<std::string> reason_phrase(long status);
 
 /// The text with every byte sequence that is not valid UTF-8 replaced by U+FFFD.
 std::string lossy_utf8(const std::string& bytes);
