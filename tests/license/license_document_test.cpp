@@ -1,8 +1,9 @@
+#include "api/records/license_document.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "api/records/license_document.hpp"
 #include "license/license_samples.hpp"
 
 namespace {
@@ -49,22 +50,28 @@ TEST_P(ReadsLicenseDocument, GivesTheResultOrTheReadersMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Documents, ReadsLicenseDocument,
     ::testing::Values(
-        DocumentCase{"full", {{"data", test_support::full_license_resource()}},
+        DocumentCase{"full",
+                     {{"data", test_support::full_license_resource()}},
                      test_support::full_license_result().dump()},
-        DocumentCase{"bare", {{"data", test_support::bare_license_resource("lic-9")}},
+        DocumentCase{"bare",
+                     {{"data", test_support::bare_license_resource("lic-9")}},
                      test_support::bare_license_result("lic-9").dump()},
-        DocumentCase{"any_type_word",
-                     {{"data", {{"id", "lic-9"}, {"type", "widgets"}, {"attributes", json::object()}}}},
-                     test_support::bare_license_result("lic-9").dump()},
-        DocumentCase{"zero_fraction_dropped", with_attributes({{"expiry", "2025-12-31T23:59:59.000Z"}}),
+        DocumentCase{
+            "any_type_word",
+            {{"data", {{"id", "lic-9"}, {"type", "widgets"}, {"attributes", json::object()}}}},
+            test_support::bare_license_result("lic-9").dump()},
+        DocumentCase{"zero_fraction_dropped",
+                     with_attributes({{"expiry", "2025-12-31T23:59:59.000Z"}}),
                      bare_with("expiry", "2025-12-31T23:59:59+00:00").dump()},
-        DocumentCase{"microseconds_kept", with_attributes({{"expiry", "2025-12-31T23:59:59.000120Z"}}),
+        DocumentCase{"microseconds_kept",
+                     with_attributes({{"expiry", "2025-12-31T23:59:59.000120Z"}}),
                      bare_with("expiry", "2025-12-31T23:59:59.000120+00:00").dump()},
         DocumentCase{"empty_metadata_is_null", with_attributes({{"metadata", json::object()}}),
                      test_support::bare_license_result("lic-9").dump()},
         DocumentCase{"null_limit_unset", with_attributes({{"maxMachines", nullptr}}),
                      test_support::bare_license_result("lic-9").dump()},
-        DocumentCase{"empty_strings_kept", with_attributes({{"name", ""}, {"permissions", json::array()}}),
+        DocumentCase{"empty_strings_kept",
+                     with_attributes({{"name", ""}, {"permissions", json::array()}}),
                      [] {
                          json r = bare_with("name", "");
                          r["permissions"] = json::array();
@@ -72,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                      }()},
         DocumentCase{"unknown_status_kept", with_attributes({{"status", "LAPSED"}}),
                      bare_with("status", "LAPSED").dump()},
-        DocumentCase{"relationship_without_data", with_relationships({{"group", {{"links", json::object()}}}}),
+        DocumentCase{"relationship_without_data",
+                     with_relationships({{"group", {{"links", json::object()}}}}),
                      test_support::bare_license_result("lic-9").dump()},
         DocumentCase{"relationship_null", with_relationships({{"owner", nullptr}}),
                      test_support::bare_license_result("lic-9").dump()},
@@ -84,28 +92,37 @@ INSTANTIATE_TEST_SUITE_P(
                          r["account_id"] = "acc-1";
                          return r.dump();
                      }()},
-        DocumentCase{"repeated_member_last_wins",
-                     json::parse(R"({"data": {"id": "a", "id": "lic-9", "type": "licenses", "attributes": {}}})"),
-                     test_support::bare_license_result("lic-9").dump()},
+        DocumentCase{
+            "repeated_member_last_wins",
+            json::parse(
+                R"({"data": {"id": "a", "id": "lic-9", "type": "licenses", "attributes": {}}})"),
+            test_support::bare_license_result("lic-9").dump()},
         // Unreadable documents.
         DocumentCase{"no_data", json::object(), "JSON error: missing field `data`"},
-        DocumentCase{"data_null", {{"data", nullptr}},
+        DocumentCase{"data_null",
+                     {{"data", nullptr}},
                      "JSON error: invalid type: null, expected struct LicenseData"},
-        DocumentCase{"data_array", {{"data", json::array()}},
+        DocumentCase{"data_array",
+                     {{"data", json::array()}},
                      "JSON error: invalid type: sequence, expected struct LicenseData"},
-        DocumentCase{"not_an_object", "ok",
-                     "JSON error: invalid type: string \"ok\", expected struct LicenseResponseEnvelope"},
+        DocumentCase{
+            "not_an_object", "ok",
+            "JSON error: invalid type: string \"ok\", expected struct LicenseResponseEnvelope"},
         DocumentCase{"empty_body", nullptr,
                      "JSON error: invalid type: null, expected struct LicenseResponseEnvelope"},
-        DocumentCase{"no_id", {{"data", {{"type", "licenses"}, {"attributes", json::object()}}}},
+        DocumentCase{"no_id",
+                     {{"data", {{"type", "licenses"}, {"attributes", json::object()}}}},
                      "JSON error: missing field `id`"},
-        DocumentCase{"no_attributes", {{"data", {{"id", "x"}, {"type", "licenses"}}}},
+        DocumentCase{"no_attributes",
+                     {{"data", {{"id", "x"}, {"type", "licenses"}}}},
                      "JSON error: missing field `attributes`"},
-        DocumentCase{"null_attributes", {{"data", {{"id", "x"}, {"type", "licenses"}, {"attributes", nullptr}}}},
+        DocumentCase{"null_attributes",
+                     {{"data", {{"id", "x"}, {"type", "licenses"}, {"attributes", nullptr}}}},
                      "JSON error: invalid type: null, expected struct LicenseAttributes"},
         DocumentCase{"null_relationships", with_relationships(nullptr),
                      "JSON error: invalid type: null, expected struct LicenseRelationships"},
-        DocumentCase{"linkage_without_id", with_relationships({{"policy", {{"data", {{"type", "policies"}}}}}}),
+        DocumentCase{"linkage_without_id",
+                     with_relationships({{"policy", {{"data", {{"type", "policies"}}}}}}),
                      "JSON error: missing field `id`"},
         DocumentCase{"linkage_id_number", with_relationships({{"policy", {{"data", {{"id", 7}}}}}}),
                      "JSON error: invalid type: integer `7`, expected a string"},

@@ -17,7 +17,9 @@ using test_support::text_answer;
 constexpr auto Query = api::RpcProcedureKind::Query;
 constexpr auto Mutation = api::RpcProcedureKind::Mutation;
 
-json one(const json& resource) { return {{"data", resource}}; }
+json one(const json& resource) {
+    return {{"data", resource}};
+}
 
 struct SentCase {
     std::string label;
@@ -63,39 +65,62 @@ TEST_P(LicenseProcedureSends, ExactRequestAndResult) {
     }
 }
 
-CannedResponse license_answer() { return json_answer(200, one(test_support::full_license_resource())); }
+CannedResponse license_answer() {
+    return json_answer(200, one(test_support::full_license_resource()));
+}
 
-CannedResponse no_content() { return text_answer(204, "", "application/vnd.api+json"); }
+CannedResponse no_content() {
+    return text_answer(204, "", "application/vnd.api+json");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Procedures, LicenseProcedureSends,
     ::testing::Values(
         SentCase{"list_without_input", Query, "list_licenses", nullptr,
-                 json_answer(200, {{"data", json::array({test_support::full_license_resource(),
-                                                         test_support::bare_license_resource("lic-2")})}}),
+                 json_answer(200, {{"data",
+                                    json::array({test_support::full_license_resource(),
+                                                 test_support::bare_license_resource("lic-2")})}}),
                  "GET", "/v1/licenses", "", "",
                  json::array({test_support::full_license_result(),
                               test_support::bare_license_result("lic-2")})},
         SentCase{"list_empty", Query, "list_licenses", json::object(),
                  json_answer(200, {{"data", json::array()}}), "GET", "/v1/licenses", "", "",
                  json::array()},
-        SentCase{"list_filters_in_name_order", Query, "list_licenses",
+        SentCase{"list_filters_in_name_order",
+                 Query,
+                 "list_licenses",
                  {{"limit", 10}, {"page_number", 2}, {"status", "ACTIVE"}, {"pageSize", 99}},
-                 json_answer(200, {{"data", json::array()}}), "GET", "/v1/licenses",
-                 "limit=10&page%5Bnumber%5D=2&status=ACTIVE", "", json::array()},
-        SentCase{"list_owner_before_user", Query, "list_licenses",
+                 json_answer(200, {{"data", json::array()}}),
+                 "GET",
+                 "/v1/licenses",
+                 "limit=10&page%5Bnumber%5D=2&status=ACTIVE",
+                 "",
+                 json::array()},
+        SentCase{"list_owner_before_user",
+                 Query,
+                 "list_licenses",
                  {{"user", "u 1"}, {"owner", "o1"}, {"page_size", 20}, {"product", ""}},
-                 json_answer(200, {{"data", json::array()}}), "GET", "/v1/licenses",
-                 "owner=o1&page%5Bsize%5D=20&product=&user=u+1", "", json::array()},
+                 json_answer(200, {{"data", json::array()}}),
+                 "GET",
+                 "/v1/licenses",
+                 "owner=o1&page%5Bsize%5D=20&product=&user=u+1",
+                 "",
+                 json::array()},
         SentCase{"get", Query, "get_license", "lic-1", license_answer(), "GET",
                  "/v1/licenses/lic-1", "", "", test_support::full_license_result()},
-        SentCase{"get_id_is_one_segment", Query, "get_license", "a/b?c#d%", license_answer(),
-                 "GET", "/v1/licenses/a%2Fb%3Fc%23d%25", "", "",
-                 test_support::full_license_result()},
-        SentCase{"create_policy_only", Mutation, "create_license", {{"policy", "pol-1"}},
-                 license_answer(), "POST", "/v1/licenses", "",
-                 R"({"data":{"attributes":{},"relationships":{"policy":{"data":{"id":"pol-1","type":"policies"}}},"type":"licenses"}})",
-                 test_support::full_license_result()},
+        SentCase{"get_id_is_one_segment", Query, "get_license", "a/b?c#d%", license_answer(), "GET",
+                 "/v1/licenses/a%2Fb%3Fc%23d%25", "", "", test_support::full_license_result()},
+        SentCase{
+            "create_policy_only",
+            Mutation,
+            "create_license",
+            {{"policy", "pol-1"}},
+            license_answer(),
+            "POST",
+            "/v1/licenses",
+            "",
+            R"({"data":{"attributes":{},"relationships":{"policy":{"data":{"id":"pol-1","type":"policies"}}},"type":"licenses"}})",
+            test_support::full_license_result()},
         SentCase{"create_everything", Mutation, "create_license",
                  json::parse(R"({"policy": "pol-1", "owner": "usr-1", "group": "", "name": "N",
                      "key": "K", "expiry": "2025-12-31T23:59:59+02:00", "max_machines": -1,
@@ -160,8 +185,13 @@ const std::vector<Procedure>& license_procedures() {
          "LicenseListEnvelope"},
         {"get", Query, "get_license", "lic-1", "Failed to fetch license", true,
          "LicenseResponseEnvelope"},
-        {"create", Mutation, "create_license", {{"policy", "pol-1"}}, "Failed to create license",
-         true, "LicenseResponseEnvelope"},
+        {"create",
+         Mutation,
+         "create_license",
+         {{"policy", "pol-1"}},
+         "Failed to create license",
+         true,
+         "LicenseResponseEnvelope"},
         {"update", Mutation, "update_license", json::array({"lic-1", json::object()}),
          "Failed to update license", true, "LicenseResponseEnvelope"},
         {"delete", Mutation, "delete_license", "lic-1", "Failed to delete license", false, ""},
@@ -196,15 +226,14 @@ std::vector<Failure> failures_for(const Procedure& p) {
          api::RpcErrorCode::BadRequest, "API Error 422: is invalid"},
         {"not_found_empty", text_answer(404, ""), api::RpcErrorCode::BadRequest,
          "API Error 404: Not Found (body: null)"},
-        {"unauthorized_no_errors", json_answer(401, json::object()),
-         api::RpcErrorCode::BadRequest, "API Error 401: Unauthorized (body: {})"},
+        {"unauthorized_no_errors", json_answer(401, json::object()), api::RpcErrorCode::BadRequest,
+         "API Error 401: Unauthorized (body: {})"},
         {"unknown_status", text_answer(499, ""), api::RpcErrorCode::BadRequest,
          "API Error 499: Unknown error (body: null)"},
-        {"server_error_page", text_answer(503, "<html>down</html>"),
-         api::RpcErrorCode::BadRequest,
+        {"server_error_page", text_answer(503, "<html>down</html>"), api::RpcErrorCode::BadRequest,
          "API Error 503: Service Unavailable (body: \"<html>down</html>\")"},
-        {"detail_not_a_string",
-         json_answer(500, {{"errors", {{{"detail", 5}}}}}), api::RpcErrorCode::BadRequest,
+        {"detail_not_a_string", json_answer(500, {{"errors", {{{"detail", 5}}}}}),
+         api::RpcErrorCode::BadRequest,
          R"(API Error 500: Internal Server Error (body: {"errors":[{"detail":5}]}))"},
     };
     if (p.reads_answer) {
@@ -212,8 +241,7 @@ std::vector<Failure> failures_for(const Procedure& p) {
                        api::RpcErrorCode::InternalServerError,
                        "JSON error: invalid type: string \"ok\", expected struct " + p.envelope});
         out.push_back({"success_without_data", json_answer(200, {{"meta", 1}}),
-                       api::RpcErrorCode::InternalServerError,
-                       "JSON error: missing field `data`"});
+                       api::RpcErrorCode::InternalServerError, "JSON error: missing field `data`"});
     }
     return out;
 }
@@ -311,16 +339,31 @@ std::vector<RefusedCase> refused_cases() {
         {"create_without_policy", Mutation, "create_license", {{"name", "x"}}, kUndecodable},
         {"create_null_policy", Mutation, "create_license", {{"policy", nullptr}}, kUndecodable},
         {"create_number_policy", Mutation, "create_license", {{"policy", 5}}, kUndecodable},
-        {"create_limit_too_big", Mutation, "create_license",
-         {{"policy", "p"}, {"max_machines", 2147483648LL}}, kUndecodable},
-        {"create_limit_too_small", Mutation, "create_license",
-         {{"policy", "p"}, {"max_machines", -2147483649LL}}, kUndecodable},
-        {"create_limit_float", Mutation, "create_license",
-         {{"policy", "p"}, {"max_machines", 5.0}}, kUndecodable},
-        {"create_permissions_not_strings", Mutation, "create_license",
-         {{"policy", "p"}, {"permissions", {1}}}, kUndecodable},
-        {"create_metadata_array", Mutation, "create_license",
-         {{"policy", "p"}, {"metadata", json::array()}}, kUndecodable},
+        {"create_limit_too_big",
+         Mutation,
+         "create_license",
+         {{"policy", "p"}, {"max_machines", 2147483648LL}},
+         kUndecodable},
+        {"create_limit_too_small",
+         Mutation,
+         "create_license",
+         {{"policy", "p"}, {"max_machines", -2147483649LL}},
+         kUndecodable},
+        {"create_limit_float",
+         Mutation,
+         "create_license",
+         {{"policy", "p"}, {"max_machines", 5.0}},
+         kUndecodable},
+        {"create_permissions_not_strings",
+         Mutation,
+         "create_license",
+         {{"policy", "p"}, {"permissions", {1}}},
+         kUndecodable},
+        {"create_metadata_array",
+         Mutation,
+         "create_license",
+         {{"policy", "p"}, {"metadata", json::array()}},
+         kUndecodable},
         {"create_null", Mutation, "create_license", nullptr, kUndecodable},
         {"update_one_element", Mutation, "update_license", json::array({"lic-1"}), kUndecodable},
         {"update_three_elements", Mutation, "update_license",
@@ -339,11 +382,14 @@ std::vector<RefusedCase> refused_cases() {
     create16.push_back(nullptr);
     out.push_back({"create_array_14", Mutation, "create_license", create14, kUndecodable});
     out.push_back({"create_array_16", Mutation, "create_license", create16, kUndecodable});
-    for (const char* expiry : {"31.12.2025", "2025-12-31", "2025-12-31T23:59Z",
-                               "2025-02-30T00:00:00Z", "2025-12-31T23:59:59+24:00",
-                               "2025-12-31T23:59:59Zjunk", ""}) {
-        out.push_back({"create_expiry", Mutation, "create_license",
-                       {{"policy", "p"}, {"expiry", expiry}}, kCreateExpiry});
+    for (const char* expiry :
+         {"31.12.2025", "2025-12-31", "2025-12-31T23:59Z", "2025-02-30T00:00:00Z",
+          "2025-12-31T23:59:59+24:00", "2025-12-31T23:59:59Zjunk", ""}) {
+        out.push_back({"create_expiry",
+                       Mutation,
+                       "create_license",
+                       {{"policy", "p"}, {"expiry", expiry}},
+                       kCreateExpiry});
         out.push_back({"update_expiry", Mutation, "update_license",
                        json::array({"lic-1", {{"expiry", expiry}}}), kUpdateExpiry});
     }

@@ -1,52 +1,47 @@
 #pragma once
-// Calls a module's procedures the way the transport does (resolver, then the pending handler)
-// against a recording server installed as the licensing service.
+// A module router called the way the transport does, against a recording server installed as the
+// licensing service.
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <variant>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "api/router.hpp"
 #include "keygen/config.hpp"
+#include "support/procedure_call.hpp"
 #include "support/recording_server.hpp"
 
 namespace test_support {
 
-inline constexpr const char* kTestToken = "tok-7c1f-secret";
+// What point_client_at installs.
+inline constexpr const char* kTestToken = "test-token";
 inline constexpr const char* kTestUserAgent = "Quorlan/1.0.0";
 
-/// The configuration the account registry installs, pointed at base_url.
+/// The same configuration as point_client_at, for tests that change one field of it.
 inline keygen::ClientConfig config_for(const std::string& base_url) {
     keygen::ClientConfig config = keygen::default_config();
     config.api_url = base_url;
-    config.account = "acc-1";
+    config.account = "acct-1";
     config.user_agent = kTestUserAgent;
     config.token = keygen::Token(kTestToken);
     return config;
 }
 
 class ProcedureHarness {
-public:
+  public:
     explicit ProcedureHarness(api::RpcRouter router) : m_router(std::move(router)) {
-        EXPECT_TRUE(keygen::install_config(config_for(server.base_url())));
+        point_client_at(server.base_url());
     }
     ~ProcedureHarness() { (void)keygen::install_config(keygen::default_config()); }
 
     /// The procedure's JSON result or its error, as the page would receive it.
     api::Result<nlohmann::json> call(api::RpcProcedureKind kind, const std::string& name,
                                      const nlohmann::json& input) {
-        const auto* procedure = m_router.find(kind, name);
-        if (procedure == nullptr) {
-            ADD_FAILURE() << "no procedure " << name;
-            return tl::unexpected(api::RpcError::internal("no procedure"));
-        }
-        auto outcome = procedure->resolver(api::AppContext{}, input);
-        if (auto* error = std::get_if<api::RpcError>(&outcome)) return tl::unexpected(*error);
-        if (auto* value = std::get_if<nlohmann::json>(&outcome)) return *value;
-        return std::get<api::PendingHandler>(outcome)();
+        auto answer = call_procedure(m_router, kind, name, input);
+        if (answer.ok) return answer.data;
+        return tl::unexpected(
+            api::RpcError{static_cast<api::RpcErrorCode>(answer.code), answer.message, {}});
     }
     api::Result<nlohmann::json> query(const std::string& name, const nlohmann::json& input) {
         return call(api::RpcProcedureKind::Query, name, input);
@@ -63,7 +58,7 @@ public:
 
     RecordingServer server;
 
-private:
+  private:
     api::RpcRouter m_router;
 };
 

@@ -48,9 +48,11 @@ TEST_P(ReadsMachineDocument, GivesTheResultOrTheReadersMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Documents, ReadsMachineDocument,
     ::testing::Values(
-        DocumentCase{"full", {{"data", test_support::full_machine_resource()}},
+        DocumentCase{"full",
+                     {{"data", test_support::full_machine_resource()}},
                      test_support::full_machine_result().dump()},
-        DocumentCase{"bare", {{"data", test_support::bare_machine_resource("m-1")}},
+        DocumentCase{"bare",
+                     {{"data", test_support::bare_machine_resource("m-1")}},
                      test_support::bare_machine_result("m-1").dump()},
         DocumentCase{"empty_metadata_stays_empty", bare_with_attribute("metadata", json::object()),
                      result_with("metadata", json::object()).dump()},
@@ -76,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "JSON error: invalid type: floating point `1.5`, expected i32"},
         DocumentCase{"metadata_array", bare_with_attribute("metadata", json::array()),
                      "JSON error: invalid type: sequence, expected a map"},
-        DocumentCase{"updated_without_offset", bare_with_attribute("updated", "2024-01-02T03:04:05"),
+        DocumentCase{"updated_without_offset",
+                     bare_with_attribute("updated", "2024-01-02T03:04:05"),
                      "JSON error: invalid RFC 3339 date-time: \"2024-01-02T03:04:05\""},
         DocumentCase{"no_data", json::object(), "JSON error: missing field `data`"}),
     [](const auto& info) { return info.param.label; });

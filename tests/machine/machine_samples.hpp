@@ -1,9 +1,8 @@
 #pragma once
 // Service machine resources and the results the page receives for them.
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace test_support {
 
