@@ -1,10 +1,13 @@
-import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { useIsMutating, useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { settingsApi, type AccountConfig, type AddAccountRequest } from "@/api/settings";
 import { trackInBackground } from "@/lib/usage";
 import { useProcedureClient } from "./procedureClientContext";
 import { queryKeys } from "./queryKeys";
 
 export const ACCOUNT_SWITCHED_EVENT = "Account Switched";
+
+/** Every account change carries this key, so others can tell when one is under way. */
+export const ACCOUNT_CHANGE_KEY = ["settings"] as const;
 
 const NO_ACCOUNTS: AccountConfig[] = [];
 
@@ -16,16 +19,21 @@ export function useAccountState() {
   const accountsQuery = useQuery({
     queryKey: queryKeys.accounts(),
     queryFn: () => settingsApi.getAccounts(client),
+    // A failed read stays shown until a later fetch succeeds; mounting a screen does not retry.
+    retryOnMount: false,
   });
   const activeQuery = useQuery({
     queryKey: queryKeys.activeAccount(),
     queryFn: () => settingsApi.getActiveAccount(client),
+    retryOnMount: false,
   });
+  const changing = useIsMutating({ mutationKey: ACCOUNT_CHANGE_KEY }) > 0;
 
   const refetchAccounts = () => queryClient.refetchQueries({ queryKey: queryKeys.accounts() });
   const refetchActive = () => queryClient.refetchQueries({ queryKey: queryKeys.activeAccount() });
 
   const addAccount = useMutation({
+    mutationKey: [...ACCOUNT_CHANGE_KEY, "add"],
     mutationFn: (input: AddAccountRequest) => settingsApi.addAccount(client, input),
     onSuccess: async () => {
       await refetchAccounts();
@@ -33,6 +41,7 @@ export function useAccountState() {
     },
   });
   const removeAccount = useMutation({
+    mutationKey: [...ACCOUNT_CHANGE_KEY, "remove"],
     mutationFn: (accountRecordId: string) => settingsApi.removeAccount(client, accountRecordId),
     onSuccess: async () => {
       await refetchAccounts();
@@ -40,6 +49,7 @@ export function useAccountState() {
     },
   });
   const switchAccount = useMutation({
+    mutationKey: [...ACCOUNT_CHANGE_KEY, "switch"],
     mutationFn: (accountRecordId: string) => settingsApi.switchAccount(client, accountRecordId),
     onSuccess: async () => {
       trackInBackground(ACCOUNT_SWITCHED_EVENT);
@@ -55,6 +65,8 @@ export function useAccountState() {
     isLoading: accountsQuery.isPending || activeQuery.isPending,
     hasAccounts: accounts.length > 0,
     error: accountsQuery.error ?? activeQuery.error ?? null,
+    /** An account change or one of its refetches is under way. */
+    isChanging: changing,
     addAccount,
     removeAccount,
     switchAccount,

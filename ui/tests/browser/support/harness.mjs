@@ -8,7 +8,7 @@ import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const distDir = join(here, "..", "..", "..", "dist");
+const distDir = process.env.QUORLAN_UI_DIST ?? join(here, "..", "..", "..", "dist");
 const fakeShellSource = await readFile(join(here, "fakeShell.js"), "utf8");
 
 const CONTENT_TYPES = {
@@ -58,6 +58,7 @@ export async function startHarness() {
     const context = await browser.newContext({ viewport });
     await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin });
     const page = await context.newPage();
+    page.setDefaultTimeout(10_000);
     page.consoleLines = [];
     page.on("console", (message) => page.consoleLines.push({ type: message.type(), text: message.text() }));
     page.on("pageerror", (error) => page.consoleLines.push({ type: "pageerror", text: String(error) }));
