@@ -8,10 +8,10 @@ Result<Unit> request_no_content(const keygen::Request& request, std::string_view
     auto answer = keygen::request(request);
     if (!answer) return tl::unexpected(map_client_error(std::move(answer.error()), context));
     if (!answer->is_null()) {
-        return tl::unexpected(map_client_error(
-            keygen::ClientError::json_error("expected no content, got a JSON " +
-                                            std::string(answer->type_name())),
-            context));
+        return tl::unexpected(
+            map_client_error(keygen::ClientError::json_error("expected no content, got a JSON " +
+                                                             std::string(answer->type_name())),
+                             context));
     }
     return Unit{};
 }

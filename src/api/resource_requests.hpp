@@ -5,9 +5,8 @@
 
 #include <optional>
 #include <string_view>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "api/map_client_error.hpp"
 #include "api/router.hpp"
@@ -23,13 +22,11 @@ using Converter = tl::expected<Record, keygen::ClientError> (*)(const keygen::Re
 template <class Record>
 Result<Record> request_one(const keygen::Request& request, std::string_view context,
                            Converter<Record> convert) {
-    auto converted = keygen::request(request)
-                         .and_then([](const nlohmann::json& document) {
-                             return keygen::read_resource(document);
-                         })
-                         .and_then([convert](const keygen::Resource& resource) {
-                             return convert(resource);
-                         });
+    auto converted =
+        keygen::request(request)
+            .and_then(
+                [](const nlohmann::json& document) { return keygen::read_resource(document); })
+            .and_then([convert](const keygen::Resource& resource) { return convert(resource); });
     if (!converted) return tl::unexpected(map_client_error(std::move(converted.error()), context));
     return std::move(*converted);
 }
@@ -38,22 +35,21 @@ Result<Record> request_one(const keygen::Request& request, std::string_view cont
 template <class Record>
 Result<std::vector<Record>> request_list(const keygen::Request& request, std::string_view context,
                                          Converter<Record> convert) {
-    auto converted =
-        keygen::request(request)
-            .and_then([](const nlohmann::json& document) {
-                return keygen::read_resource_list(document);
-            })
-            .and_then([convert](const std::vector<keygen::Resource>& resources)
-                          -> tl::expected<std::vector<Record>, keygen::ClientError> {
-                std::vector<Record> records;
-                records.reserve(resources.size());
-                for (const auto& resource : resources) {
-                    auto record = convert(resource);
-                    if (!record) return tl::unexpected(std::move(record.error()));
-                    records.push_back(std::move(*record));
-                }
-                return records;
-            });
+    auto converted = keygen::request(request)
+                         .and_then([](const nlohmann::json& document) {
+                             return keygen::read_resource_list(document);
+                         })
+                         .and_then([convert](const std::vector<keygen::Resource>& resources)
+                                       -> tl::expected<std::vector<Record>, keygen::ClientError> {
+                             std::vector<Record> records;
+                             records.reserve(resources.size());
+                             for (const auto& resource : resources) {
+                                 auto record = convert(resource);
+                                 if (!record) return tl::unexpected(std::move(record.error()));
+                                 records.push_back(std::move(*record));
+                             }
+                             return records;
+                         });
     if (!converted) return tl::unexpected(map_client_error(std::move(converted.error()), context));
     return std::move(*converted);
 }

@@ -1,13 +1,14 @@
 // user.* procedures: input record -> one request to "users" -> UserResponse. Nothing is fetched
 // before a change, so an empty id is refused here rather than sent as a request on the collection.
 
+#include "api/records/user.hpp"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "api/handlers/modules.hpp"
 #include "api/map_client_error.hpp"
-#include "api/records/user.hpp"
 #include "api/resource_requests.hpp"
 #include "keygen/client.hpp"
 #include "keygen/document.hpp"
@@ -89,10 +90,10 @@ json common_attributes(const std::optional<std::string>& email,
 Result<UserResponse> user_action(const std::string& id, std::string_view action,
                                  std::string_view context) {
     if (auto refused = empty_id_error(id, context, kIdName)) return tl::unexpected(*refused);
-    keygen::Request request{.method = keygen::Method::Post,
-                            .segments = {std::string(kCollection), id, "actions",
-                                         std::string(action)},
-                            .body = json{{"meta", json::object()}}};
+    keygen::Request request{
+        .method = keygen::Method::Post,
+        .segments = {std::string(kCollection), id, "actions", std::string(action)},
+        .body = json{{"meta", json::object()}}};
     return request_one<UserResponse>(request, context, &UserResponse::from_resource);
 }
 
@@ -101,8 +102,7 @@ Result<UserResponse> user_action(const std::string& id, std::string_view action,
 Result<std::vector<UserResponse>> list_users(const AppContext&,
                                              std::optional<ListUsersFiltersDto> filters) {
     constexpr std::string_view context = "Failed to fetch users";
-    keygen::Request request{.method = keygen::Method::Get,
-                            .segments = {std::string(kCollection)}};
+    keygen::Request request{.method = keygen::Method::Get, .segments = {std::string(kCollection)}};
     if (filters) {
         auto query = list_query(*filters);
         if (!query) return tl::unexpected(map_client_error(std::move(query.error()), context));
@@ -134,7 +134,8 @@ Result<UserResponse> update_user(const AppContext&, std::string id, UpdateUserRe
     constexpr std::string_view context = "Failed to update user";
     if (auto refused = empty_id_error(id, context, kIdName)) return tl::unexpected(*refused);
     json document = keygen::resource_document(
-        kCollection, common_attributes(in.email, in.first_name, in.last_name, in.role, in.metadata));
+        kCollection,
+        common_attributes(in.email, in.first_name, in.last_name, in.role, in.metadata));
     document["data"]["id"] = id;
     keygen::Request request{.method = keygen::Method::Patch,
                             .segments = {std::string(kCollection), std::move(id)},

@@ -1,12 +1,13 @@
 // webhook_endpoint.* procedures: input record -> "webhook-endpoints" -> WebhookEndpointResponse.
 // Update and delete fetch the endpoint first and then address the id the service gave back.
 
+#include "api/records/webhook_endpoint.hpp"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "api/handlers/modules.hpp"
-#include "api/records/webhook_endpoint.hpp"
 #include "api/resource_requests.hpp"
 #include "keygen/client.hpp"
 #include "keygen/document.hpp"
@@ -111,7 +112,7 @@ RpcRouter webhook_endpoint_router() {
     namespace h = webhook_endpoint;
     RpcRouter r;
     r.query<OptionalRecord<h::ListWebhookEndpointsRequestDto>>("list_webhook_endpoints",
-                                                                &h::list_webhook_endpoints);
+                                                               &h::list_webhook_endpoints);
     r.query<std::string>("get_webhook_endpoint", &h::get_webhook_endpoint);
     r.mutation<h::CreateWebhookEndpointRequestDto>("create_webhook_endpoint",
                                                    &h::create_webhook_endpoint);

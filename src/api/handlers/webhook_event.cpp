@@ -1,12 +1,13 @@
 // webhook_events.* procedures: "webhook-events" -> WebhookEventResponse. Retry and delete fetch
 // the event first and then address the id the service gave back.
 
+#include "api/records/webhook_event.hpp"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "api/handlers/modules.hpp"
-#include "api/records/webhook_event.hpp"
 #include "api/resource_requests.hpp"
 #include "keygen/client.hpp"
 
@@ -67,7 +68,7 @@ RpcRouter webhook_event_router() {
     namespace h = webhook_event;
     RpcRouter r;
     r.query<OptionalRecord<h::ListWebhookEventsRequestDto>>("list_webhook_events",
-                                                             &h::list_webhook_events);
+                                                            &h::list_webhook_events);
     r.query<std::string>("get_webhook_event", &h::get_webhook_event);
     r.mutation<std::string>("retry_webhook_event", &h::retry_webhook_event);
     r.mutation<std::string>("delete_webhook_event", &h::delete_webhook_event);

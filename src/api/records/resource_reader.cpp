@@ -19,9 +19,9 @@ const json* ResourceReader::find(std::string_view name) const {
 
 void ResourceReader::fail(std::string_view place, std::string_view name, std::string_view problem) {
     if (m_failure) return;
-    m_failure = keygen::ClientError::json_error(std::string(m_kind) + " \"" + m_resource.id + "\": " +
-                                                std::string(place) + " \"" + std::string(name) +
-                                                "\" " + std::string(problem));
+    m_failure = keygen::ClientError::json_error(std::string(m_kind) + " \"" + m_resource.id +
+                                                "\": " + std::string(place) + " \"" +
+                                                std::string(name) + "\" " + std::string(problem));
 }
 
 void ResourceReader::fail(std::string_view name, std::string_view problem) {

@@ -5,14 +5,13 @@
 // at, whatever its type or size. Thread: any; one reader per resource.
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include <nlohmann/json.hpp>
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "api/vocabulary.hpp"
 #include "keygen/client_error.hpp"
@@ -23,7 +22,7 @@ namespace api::records {
 using json = nlohmann::json;
 
 class ResourceReader {
-public:
+  public:
     /// kind names the resource in failure descriptions ("user"); log_target is where unknown
     /// enumerated texts are reported.
     ResourceReader(const keygen::Resource& resource, std::string_view kind,
@@ -64,7 +63,7 @@ public:
         return value;
     }
 
-private:
+  private:
     const json* find(std::string_view name) const;
     void fail(std::string_view place, std::string_view name, std::string_view problem);
     void fail(std::string_view name, std::string_view problem);

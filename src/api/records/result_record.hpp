@@ -3,11 +3,10 @@
 // byte order of their names (nlohmann's object type sorts them). A record opts in by naming its
 // members once in fields(), as request records do, and by declaring is_result.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <tuple>
-
-#include <nlohmann/json.hpp>
 
 #include "api/decode.hpp"
 
@@ -30,7 +29,9 @@ template <ResultRecord T>
 void to_json(nlohmann::json& out, const T& record) {
     out = nlohmann::json::object();
     std::apply(
-        [&](const auto&... f) { ((out[std::string(f.name)] = encode_member(record.*(f.member))), ...); },
+        [&](const auto&... f) {
+            ((out[std::string(f.name)] = encode_member(record.*(f.member))), ...);
+        },
         T::fields());
 }
 

@@ -3,14 +3,13 @@
 // and the reading of the service's user resource.
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tl/expected.hpp>
 #include <tuple>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <tl/expected.hpp>
 
 #include "api/decode.hpp"
 #include "api/records/result_record.hpp"
@@ -119,13 +118,12 @@ struct UserResponse {
     static constexpr std::string_view type_name = "UserResponse";
     static constexpr auto fields() {
         using R = UserResponse;
-        return std::make_tuple(field("id", &R::id), field("email", &R::email),
-                               field("first_name", &R::first_name),
-                               field("last_name", &R::last_name), field("full_name", &R::full_name),
-                               field("status", &R::status), field("role", &R::role),
-                               field("permissions", &R::permissions),
-                               field("metadata", &R::metadata), field("created", &R::created),
-                               field("updated", &R::updated));
+        return std::make_tuple(
+            field("id", &R::id), field("email", &R::email), field("first_name", &R::first_name),
+            field("last_name", &R::last_name), field("full_name", &R::full_name),
+            field("status", &R::status), field("role", &R::role),
+            field("permissions", &R::permissions), field("metadata", &R::metadata),
+            field("created", &R::created), field("updated", &R::updated));
     }
 
     /// Reads the service's user. A role or state outside the tables is passed on as sent (and

@@ -10,7 +10,7 @@ namespace api::records {
 namespace {
 
 constexpr std::array<std::string_view, 3> kAlgorithmInputTexts = {"ed25519", "rsa-pss-sha256",
-                                                                   "rsa-sha256"};
+                                                                  "rsa-sha256"};
 
 // The service writes an algorithm either in its own upper-case form or as the input text.
 constexpr std::array<VocabularyEntry, 6> kAlgorithmEntries = {{

@@ -5,10 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tl/expected.hpp>
 #include <tuple>
 #include <vector>
-
-#include <tl/expected.hpp>
 
 #include "api/decode.hpp"
 #include "api/records/result_record.hpp"
@@ -80,12 +79,11 @@ struct WebhookEndpointResponse {
     static constexpr std::string_view type_name = "WebhookEndpointResponse";
     static constexpr auto fields() {
         using R = WebhookEndpointResponse;
-        return std::make_tuple(field("id", &R::id), field("url", &R::url),
-                               field("subscriptions", &R::subscriptions),
-                               field("signature_algorithm", &R::signature_algorithm),
-                               field("created", &R::created), field("updated", &R::updated),
-                               field("account_id", &R::account_id),
-                               field("environment_id", &R::environment_id));
+        return std::make_tuple(
+            field("id", &R::id), field("url", &R::url), field("subscriptions", &R::subscriptions),
+            field("signature_algorithm", &R::signature_algorithm), field("created", &R::created),
+            field("updated", &R::updated), field("account_id", &R::account_id),
+            field("environment_id", &R::environment_id));
     }
 
     /// Reads the service's endpoint. An algorithm or subscription name the host does not know is

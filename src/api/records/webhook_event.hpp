@@ -3,13 +3,12 @@
 // webhook-event resource.
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
-
-#include <nlohmann/json.hpp>
 #include <tl/expected.hpp>
+#include <tuple>
 
 #include "api/decode.hpp"
 #include "api/records/result_record.hpp"
@@ -39,13 +38,12 @@ struct WebhookEventResponse {
     static constexpr std::string_view type_name = "WebhookEventResponse";
     static constexpr auto fields() {
         using R = WebhookEventResponse;
-        return std::make_tuple(field("id", &R::id), field("endpoint", &R::endpoint),
-                               field("payload", &R::payload), field("event", &R::event),
-                               field("status", &R::status),
-                               field("last_response_code", &R::last_response_code),
-                               field("last_response_body", &R::last_response_body),
-                               field("created", &R::created), field("updated", &R::updated),
-                               field("account_id", &R::account_id));
+        return std::make_tuple(
+            field("id", &R::id), field("endpoint", &R::endpoint), field("payload", &R::payload),
+            field("event", &R::event), field("status", &R::status),
+            field("last_response_code", &R::last_response_code),
+            field("last_response_body", &R::last_response_body), field("created", &R::created),
+            field("updated", &R::updated), field("account_id", &R::account_id));
     }
 
     /// Reads the service's event. A delivery state the host does not know is passed on as sent
