@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ struct RequestCase {
     std::optional<std::string> query;  // nothing: no "?" at all
     std::string body;                  // empty: no body and no Content-Type
 };
+
+// Names the case in test output instead of its bytes.
+void PrintTo(const RequestCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UserRequests : public testing::TestWithParam<RequestCase> {
   protected:
@@ -155,6 +161,11 @@ struct ResultCase {
     std::string result;
 };
 
+// Names the case in test output instead of its bytes.
+void PrintTo(const ResultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UserResults : public testing::TestWithParam<ResultCase> {
   protected:
     void SetUp() override { test_support::point_client_at(server.base_url()); }
@@ -196,7 +207,7 @@ const std::vector<ResultCase> kResultCases = {
                   "created":"c","updated":"u"}}})"},
      R"({"created":"c","email":"x","first_name":null,"full_name":null,"id":"u-2",)"
      R"("last_name":null,"metadata":null,"permissions":null,"role":"user",)"
-     R"("status":"inactive","updated":"u"}})"},
+     R"("status":"inactive","updated":"u"})"},
     {"DeleteAnswersNullOn204",
      RpcProcedureKind::Mutation,
      "delete_user",

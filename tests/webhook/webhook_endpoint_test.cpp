@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ struct EndpointCase {
     std::vector<Sent> sent;
     std::string result;
 };
+
+// Names the case in test output instead of its bytes.
+void PrintTo(const EndpointCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WebhookEndpointRequests : public testing::TestWithParam<EndpointCase> {
   protected:
@@ -298,6 +304,11 @@ struct FailureCase {
     int code;
     std::string message_start;
 };
+
+// Names the case in test output instead of its bytes.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WebhookEndpointFailures : public testing::TestWithParam<FailureCase> {
   protected:

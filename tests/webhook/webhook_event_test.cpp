@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ struct EventCase {
     std::vector<Sent> sent;
     std::string result;
 };
+
+// Names the case in test output instead of its bytes.
+void PrintTo(const EventCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WebhookEventRequests : public testing::TestWithParam<EventCase> {
   protected:
@@ -248,6 +254,11 @@ struct FailureCase {
     int code;
     std::string message_start;
 };
+
+// Names the case in test output instead of its bytes.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WebhookEventFailures : public testing::TestWithParam<FailureCase> {
   protected:
