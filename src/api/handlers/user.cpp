@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
+#include "api/handlers/resource_calls.hpp"
 #include "api/map_client_error.hpp"
-#include "api/resource_requests.hpp"
 #include "keygen/client.hpp"
 #include "keygen/document.hpp"
 
@@ -25,7 +25,12 @@ using records::UserResponse;
 namespace {
 
 constexpr std::string_view kCollection = "users";
-constexpr std::string_view kIdName = "user id";
+
+/// Nothing is fetched before a change, so an empty id would address the collection itself.
+std::optional<RpcError> empty_id_error(std::string_view id, std::string_view context) {
+    if (!id.empty()) return std::nullopt;
+    return RpcError::bad_request(std::string(context) + ": user id is empty");
+}
 
 /// A metadata filter value as the query carries it; containers and null have no text.
 tl::expected<std::string, keygen::ClientError> metadata_query_value(const json& value) {
@@ -89,12 +94,12 @@ json common_attributes(const std::optional<std::string>& email,
 
 Result<UserResponse> user_action(const std::string& id, std::string_view action,
                                  std::string_view context) {
-    if (auto refused = empty_id_error(id, context, kIdName)) return tl::unexpected(*refused);
+    if (auto refused = empty_id_error(id, context)) return tl::unexpected(*refused);
     keygen::Request request{
         .method = keygen::Method::Post,
         .segments = {std::string(kCollection), id, "actions", std::string(action)},
         .body = json{{"meta", json::object()}}};
-    return request_one<UserResponse>(request, context, &UserResponse::from_resource);
+    return request_one(request, &UserResponse::from_resource, context);
 }
 
 }  // namespace
@@ -108,15 +113,15 @@ Result<std::vector<UserResponse>> list_users(const AppContext&,
         if (!query) return tl::unexpected(map_client_error(std::move(query.error()), context));
         request.query = std::move(*query);
     }
-    return request_list<UserResponse>(request, context, &UserResponse::from_resource);
+    return request_list(request, &UserResponse::from_resource, context);
 }
 
 Result<UserResponse> get_user(const AppContext&, std::string id) {
     constexpr std::string_view context = "Failed to fetch user";
-    if (auto refused = empty_id_error(id, context, kIdName)) return tl::unexpected(*refused);
+    if (auto refused = empty_id_error(id, context)) return tl::unexpected(*refused);
     keygen::Request request{.method = keygen::Method::Get,
                             .segments = {std::string(kCollection), std::move(id)}};
-    return request_one<UserResponse>(request, context, &UserResponse::from_resource);
+    return request_one(request, &UserResponse::from_resource, context);
 }
 
 Result<UserResponse> create_user(const AppContext&, CreateUserRequestDto in) {
@@ -126,13 +131,12 @@ Result<UserResponse> create_user(const AppContext&, CreateUserRequestDto in) {
     keygen::Request request{.method = keygen::Method::Post,
                             .segments = {std::string(kCollection)},
                             .body = keygen::resource_document(kCollection, std::move(attributes))};
-    return request_one<UserResponse>(request, "Failed to create user",
-                                     &UserResponse::from_resource);
+    return request_one(request, &UserResponse::from_resource, "Failed to create user");
 }
 
 Result<UserResponse> update_user(const AppContext&, std::string id, UpdateUserRequestDto in) {
     constexpr std::string_view context = "Failed to update user";
-    if (auto refused = empty_id_error(id, context, kIdName)) return tl::unexpected(*refused);
+    if (auto refused = empty_id_error(id, context)) return tl::unexpected(*refused);
     json document = keygen::resource_document(
         kCollection,
         common_attributes(in.email, in.first_name, in.last_name, in.role, in.metadata));
@@ -140,15 +144,13 @@ Result<UserResponse> update_user(const AppContext&, std::string id, UpdateUserRe
     keygen::Request request{.method = keygen::Method::Patch,
                             .segments = {std::string(kCollection), std::move(id)},
                             .body = std::move(document)};
-    return request_one<UserResponse>(request, context, &UserResponse::from_resource);
+    return request_one(request, &UserResponse::from_resource, context);
 }
 
 Result<Unit> delete_user(const AppContext&, std::string id) {
     constexpr std::string_view context = "Failed to delete user";
-    if (auto refused = empty_id_error(id, context, kIdName)) return tl::unexpected(*refused);
-    keygen::Request request{.method = keygen::Method::Delete,
-                            .segments = {std::string(kCollection), std::move(id)}};
-    return request_no_content(request, context);
+    if (auto refused = empty_id_error(id, context)) return tl::unexpected(*refused);
+    return delete_resource_without_content(kCollection, std::move(id), context);
 }
 
 Result<UserResponse> ban_user(const AppContext&, std::string id) {

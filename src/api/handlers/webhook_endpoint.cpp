@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
-#include "api/resource_requests.hpp"
+#include "api/handlers/resource_calls.hpp"
 #include "keygen/client.hpp"
 #include "keygen/document.hpp"
 
@@ -50,8 +50,7 @@ json endpoint_attributes(const std::optional<std::string>& url,
 Result<WebhookEndpointResponse> fetch_endpoint(std::string id, std::string_view context) {
     keygen::Request request{.method = keygen::Method::Get,
                             .segments = {std::string(kCollection), std::move(id)}};
-    return request_one<WebhookEndpointResponse>(request, context,
-                                                &WebhookEndpointResponse::from_resource);
+    return request_one(request, &WebhookEndpointResponse::from_resource, context);
 }
 
 }  // namespace
@@ -61,8 +60,8 @@ Result<std::vector<WebhookEndpointResponse>> list_webhook_endpoints(
     keygen::Request request{.method = keygen::Method::Get,
                             .segments = {std::string(kCollection)},
                             .query = records::webhook_list_query(in)};
-    return request_list<WebhookEndpointResponse>(request, "Failed to fetch webhook endpoints",
-                                                 &WebhookEndpointResponse::from_resource);
+    return request_list(request, &WebhookEndpointResponse::from_resource,
+                        "Failed to fetch webhook endpoints");
 }
 
 Result<WebhookEndpointResponse> get_webhook_endpoint(const AppContext&, std::string id) {
@@ -81,8 +80,8 @@ Result<WebhookEndpointResponse> create_webhook_endpoint(const AppContext&,
         .body = keygen::resource_document(
             kCollection, endpoint_attributes(in.url, in.subscriptions, in.signature_algorithm),
             std::move(relationships))};
-    return request_one<WebhookEndpointResponse>(request, "Failed to create webhook endpoint",
-                                                &WebhookEndpointResponse::from_resource);
+    return request_one(request, &WebhookEndpointResponse::from_resource,
+                       "Failed to create webhook endpoint");
 }
 
 Result<WebhookEndpointResponse> update_webhook_endpoint(const AppContext&, std::string id,
@@ -94,16 +93,15 @@ Result<WebhookEndpointResponse> update_webhook_endpoint(const AppContext&, std::
         .segments = {std::string(kCollection), found->id},
         .body = keygen::resource_document(
             kCollection, endpoint_attributes(in.url, in.subscriptions, in.signature_algorithm))};
-    return request_one<WebhookEndpointResponse>(request, "Failed to update webhook endpoint",
-                                                &WebhookEndpointResponse::from_resource);
+    return request_one(request, &WebhookEndpointResponse::from_resource,
+                       "Failed to update webhook endpoint");
 }
 
 Result<Unit> delete_webhook_endpoint(const AppContext&, std::string id) {
     auto found = fetch_endpoint(std::move(id), kFindContext);
     if (!found) return tl::unexpected(std::move(found.error()));
-    keygen::Request request{.method = keygen::Method::Delete,
-                            .segments = {std::string(kCollection), found->id}};
-    return request_no_content(request, "Failed to delete webhook endpoint");
+    return delete_resource_without_content(kCollection, std::move(found->id),
+                                           "Failed to delete webhook endpoint");
 }
 
 }  // namespace webhook_endpoint

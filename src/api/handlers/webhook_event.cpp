@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
-#include "api/resource_requests.hpp"
+#include "api/handlers/resource_calls.hpp"
 #include "keygen/client.hpp"
 
 namespace api::handlers {
@@ -26,8 +26,7 @@ constexpr std::string_view kFindContext = "Failed to find webhook event";
 Result<WebhookEventResponse> fetch_event(std::string id, std::string_view context) {
     keygen::Request request{.method = keygen::Method::Get,
                             .segments = {std::string(kCollection), std::move(id)}};
-    return request_one<WebhookEventResponse>(request, context,
-                                             &WebhookEventResponse::from_resource);
+    return request_one(request, &WebhookEventResponse::from_resource, context);
 }
 
 }  // namespace
@@ -37,8 +36,8 @@ Result<std::vector<WebhookEventResponse>> list_webhook_events(
     keygen::Request request{.method = keygen::Method::Get,
                             .segments = {std::string(kCollection)},
                             .query = records::webhook_list_query(in)};
-    return request_list<WebhookEventResponse>(request, "Failed to fetch webhook events",
-                                              &WebhookEventResponse::from_resource);
+    return request_list(request, &WebhookEventResponse::from_resource,
+                        "Failed to fetch webhook events");
 }
 
 Result<WebhookEventResponse> get_webhook_event(const AppContext&, std::string id) {
@@ -50,16 +49,15 @@ Result<WebhookEventResponse> retry_webhook_event(const AppContext&, std::string 
     if (!found) return tl::unexpected(std::move(found.error()));
     keygen::Request request{.method = keygen::Method::Post,
                             .segments = {std::string(kCollection), found->id, "actions", "retry"}};
-    return request_one<WebhookEventResponse>(request, "Failed to retry webhook event",
-                                             &WebhookEventResponse::from_resource);
+    return request_one(request, &WebhookEventResponse::from_resource,
+                       "Failed to retry webhook event");
 }
 
 Result<Unit> delete_webhook_event(const AppContext&, std::string id) {
     auto found = fetch_event(std::move(id), kFindContext);
     if (!found) return tl::unexpected(std::move(found.error()));
-    keygen::Request request{.method = keygen::Method::Delete,
-                            .segments = {std::string(kCollection), found->id}};
-    return request_no_content(request, "Failed to delete webhook event");
+    return delete_resource_without_content(kCollection, std::move(found->id),
+                                           "Failed to delete webhook event");
 }
 
 }  // namespace webhook_event

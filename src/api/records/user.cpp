@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "api/records/resource_reader.hpp"
+#include "api/records/attribute_reader.hpp"
 #include "api/vocabulary.hpp"
 
 namespace api::records {
@@ -54,20 +54,21 @@ std::string_view user_status_service_text(UserStatus status) {
 
 tl::expected<UserResponse, keygen::ClientError> UserResponse::from_resource(
     const keygen::Resource& resource) {
-    ResourceReader read(resource, "user", kUserLogTarget);
+    AttributeReader read(resource, kUserLogTarget);
     UserResponse out;
     out.id = resource.id;
-    out.email = read.required_string("email");
-    out.first_name = read.optional_string("firstName");
-    out.last_name = read.optional_string("lastName");
-    out.full_name = read.optional_string("fullName");
-    out.status = read.required_vocabulary("status", kStatusEntries, "user status");
-    out.role = read.required_vocabulary("role", kRoleEntries, "user role");
-    out.permissions = read.optional_strings("permissions");
+    out.email = read.text("email");
+    out.first_name = read.optional_text("firstName");
+    out.last_name = read.optional_text("lastName");
+    out.full_name = read.optional_text("fullName");
+    out.status = read.vocabulary("status", kStatusEntries, "user status");
+    out.role = read.vocabulary("role", kRoleEntries, "user role");
+    out.permissions = read.optional_texts("permissions");
     out.metadata = read.optional_object("metadata");
-    out.created = read.required_string("created");
-    out.updated = read.required_string("updated");
-    return read.finish(std::move(out));
+    out.created = read.text("created");
+    out.updated = read.text("updated");
+    if (auto read_all = read.finish(); !read_all) return tl::unexpected(read_all.error());
+    return out;
 }
 
 }  // namespace api::records

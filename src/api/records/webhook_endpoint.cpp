@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "api/records/resource_reader.hpp"
+#include "api/records/attribute_reader.hpp"
 #include "api/vocabulary.hpp"
 
 namespace api::records {
@@ -80,23 +80,21 @@ std::vector<WebhookEventType> parse_subscriptions(const std::vector<std::string>
 
 tl::expected<WebhookEndpointResponse, keygen::ClientError> WebhookEndpointResponse::from_resource(
     const keygen::Resource& resource) {
-    ResourceReader read(resource, "webhook endpoint", kWebhookEndpointLogTarget);
+    AttributeReader read(resource, kWebhookEndpointLogTarget);
     WebhookEndpointResponse out;
     out.id = resource.id;
-    out.url = read.required_string("url");
-    out.subscriptions = read.strings_or_empty("subscriptions");
-    for (const auto& name : out.subscriptions) {
-        // Only to report names the host does not know: the list is passed on as sent.
-        read_vocabulary(kEventEntries, name, "webhook event name", resource.id,
-                        kWebhookEndpointLogTarget);
-    }
+    out.url = read.text("url");
+    // Passed on as sent; the table only tells which names to report as unknown.
+    out.subscriptions =
+        read.vocabulary_list_or_empty("subscriptions", kEventEntries, "webhook event name");
     out.signature_algorithm =
-        read.required_vocabulary("signatureAlgorithm", kAlgorithmEntries, "signature algorithm");
-    out.created = read.required_utc_datetime("created");
-    out.updated = read.required_utc_datetime("updated");
+        read.vocabulary("signatureAlgorithm", kAlgorithmEntries, "signature algorithm");
+    out.created = read.utc_datetime("created");
+    out.updated = read.utc_datetime("updated");
     out.account_id = read.relationship_id("account");
     out.environment_id = read.relationship_id("environment");
-    return read.finish(std::move(out));
+    if (auto read_all = read.finish(); !read_all) return tl::unexpected(read_all.error());
+    return out;
 }
 
 }  // namespace api::records

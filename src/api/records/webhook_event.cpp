@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "api/records/resource_reader.hpp"
+#include "api/records/attribute_reader.hpp"
 #include "api/vocabulary.hpp"
 
 namespace api::records {
@@ -20,19 +20,20 @@ constexpr std::array<VocabularyEntry, 4> kDeliveryStatusEntries = {{
 
 tl::expected<WebhookEventResponse, keygen::ClientError> WebhookEventResponse::from_resource(
     const keygen::Resource& resource) {
-    ResourceReader read(resource, "webhook event", kWebhookEventLogTarget);
+    AttributeReader read(resource, kWebhookEventLogTarget);
     WebhookEventResponse out;
     out.id = resource.id;
-    out.endpoint = read.required_string("endpoint");
-    out.payload = read.required_value("payload");
-    out.event = read.required_string("event");
-    out.status = read.required_vocabulary("status", kDeliveryStatusEntries, "delivery status");
+    out.endpoint = read.text("endpoint");
+    out.payload = read.value("payload");
+    out.event = read.text("event");
+    out.status = read.vocabulary("status", kDeliveryStatusEntries, "delivery status");
     out.last_response_code = read.optional_int32("lastResponseCode");
-    out.last_response_body = read.optional_string("lastResponseBody");
-    out.created = read.required_utc_datetime("created");
-    out.updated = read.required_utc_datetime("updated");
+    out.last_response_body = read.optional_text("lastResponseBody");
+    out.created = read.utc_datetime("created");
+    out.updated = read.utc_datetime("updated");
     out.account_id = read.relationship_id("account");
-    return read.finish(std::move(out));
+    if (auto read_all = read.finish(); !read_all) return tl::unexpected(read_all.error());
+    return out;
 }
 
 }  // namespace api::records
