@@ -23,8 +23,7 @@ void put_strategy(json& attributes, const char* name, const std::optional<std::s
 }
 
 // The members create and update share; each only when set.
-template <class Input>
-void put_shared_attributes(json& a, const Input& in) {
+void put_shared_attributes(json& a, const PolicySettings& in) {
     put_strategy(a, "authenticationStrategy", in.authentication_strategy, kAuthenticationStrategy);
     put_if_set(a, "checkInInterval", in.check_in_interval);
     put_if_set(a, "checkInIntervalCount", in.check_in_interval_count);

@@ -17,8 +17,7 @@ json service_texts(const std::vector<VocabularyEntry>& values) {
 }
 
 // The members create and update treat alike: each only when present in the input.
-template <class Input>
-void add_optional_attributes(json& attributes, const Input& in) {
+void add_optional_attributes(json& attributes, const ProductSettings& in) {
     if (in.distribution_strategy) {
         if (auto strategy = parse_distribution_strategy(*in.distribution_strategy))
             attributes["distributionStrategy"] = strategy->service;
