@@ -7,4 +7,8 @@ namespace fake_keygen {
 /// Registers every resource below; called once by the FakeKeygen constructor.
 void install_resources(FakeKeygen& fake);
 
+void install_products(FakeKeygen& fake);
+/// After install_products: the policies it starts with belong to those products.
+void install_policies(FakeKeygen& fake);
+
 }  // namespace fake_keygen

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,14 @@ inline void check_failure(const api::RpcRouter& router, RecordingServer& server,
         EXPECT_EQ(answer.message, c.message);
     }
     EXPECT_EQ(server.requests().size(), c.requests);
+}
+
+// Test names rather than bytes in failure reports.
+inline void PrintTo(const RequestCase& c, std::ostream* os) {
+    *os << c.name;
+}
+inline void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 inline const char* const kBadInput = "error deserializing procedure arguments";
