@@ -11,4 +11,8 @@ void install_products(FakeKeygen& fake);
 /// After install_products: the policies it starts with belong to those products.
 void install_policies(FakeKeygen& fake);
 
+void install_users(FakeKeygen& fake);
+void install_webhook_endpoints(FakeKeygen& fake);
+void install_webhook_events(FakeKeygen& fake);
+
 }  // namespace fake_keygen
