@@ -1,5 +1,6 @@
 import type { ComponentType } from "react";
 import { PageHeader } from "@/components/shared/PageHeader";
+import { PoliciesPage } from "@/screens/policies/PoliciesPage";
 import { ProductsPage } from "@/screens/products/ProductsPage";
 
 // The resource screens below an account. Each entry is replaced by its screen's own folder as
@@ -13,7 +14,7 @@ function pendingPage(title: string): ComponentType {
 
 export const resourcePages: { path: string; Page: ComponentType }[] = [
   { path: "products", Page: ProductsPage },
-  { path: "policies", Page: pendingPage("Policies") },
+  { path: "policies", Page: PoliciesPage },
   { path: "licenses", Page: pendingPage("Licenses") },
   { path: "machines", Page: pendingPage("Machines") },
   { path: "users", Page: pendingPage("Users") },

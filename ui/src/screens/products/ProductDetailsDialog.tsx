@@ -1,6 +1,7 @@
 import { ChevronDownIcon, ChevronUpIcon } from "lucide-react";
-import { useState, type ReactNode } from "react";
+import { useState } from "react";
 import type { ProductResponse } from "@/api/product";
+import { Chip, DetailItem } from "@/components/lists/DetailItem";
 import { CopyButton } from "@/components/shared/CopyButton";
 import { ExternalLink } from "@/components/shared/ExternalLink";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
@@ -19,22 +20,6 @@ import { useProductCodeSupport } from "@/stores/resources";
 import { DistributionBadge, PlatformName } from "./platforms";
 
 const SHOWN_PERMISSIONS = 3;
-
-export function DetailItem({ label, aside, children }: { label: string; aside?: ReactNode; children: ReactNode }) {
-  return (
-    <div className="space-y-1.5">
-      <div className="flex items-center justify-between">
-        <div className="text-xs font-medium tracking-wide text-muted-foreground uppercase">{label}</div>
-        {aside}
-      </div>
-      <div className="text-sm">{children}</div>
-    </div>
-  );
-}
-
-export function Chip({ children }: { children: ReactNode }) {
-  return <code className="rounded bg-muted px-2 py-1 font-mono text-xs break-all">{children}</code>;
-}
 
 function Permissions({ permissions }: { permissions: string[] }) {
   const [showAll, setShowAll] = useState(false);
