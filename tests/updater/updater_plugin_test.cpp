@@ -11,6 +11,7 @@
 
 #include "plugins/minisign.hpp"
 #include "plugins/updater.hpp"
+#include "support/recording_server.hpp"
 
 namespace fs = std::filesystem;
 using plugins::updater::Settings;
@@ -146,11 +147,13 @@ TEST_F(UpdaterPluginTest, CheckAnswers) {
         {"missing url", 200, R"({"version":"9.0.0"})", true, false},
         {"server error", 500, "", true, false},
     };
+    const Case* current = nullptr;
+    server.server.Get("/manifest", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = current->status;
+        if (!current->body.empty()) res.set_content(current->body, "application/json");
+    });
     for (const auto& c : cases) {
-        server.server.Get("/manifest", [&](const httplib::Request&, httplib::Response& res) {
-            res.status = c.status;
-            if (!c.body.empty()) res.set_content(c.body, "application/json");
-        });
+        current = &c;
         auto updater = Updater::obtain(settings(keys.pubkey_setting, server.url("/manifest")));
         ASSERT_TRUE(updater);
         auto answer = updater->check();
@@ -163,11 +166,7 @@ TEST_F(UpdaterPluginTest, CheckAnswers) {
 
 TEST_F(UpdaterPluginTest, CheckWithRefusedConnectionFails) {
     KeyPair keys(root / "keys");
-    int port = 0;
-    {
-        httplib::Server probe;
-        port = probe.bind_to_any_port("127.0.0.1");
-    }
+    int port = test_support::closed_port();
     auto updater = Updater::obtain(
         settings(keys.pubkey_setting, "http://127.0.0.1:" + std::to_string(port) + "/m"));
     ASSERT_TRUE(updater);
