@@ -125,7 +125,12 @@ private:
     static Result<json> encode(Result<T>&& result) {
         if (!result) return tl::unexpected(std::move(result.error()));
         try {
-            return json(std::move(*result));
+            if constexpr (IsOptional<T>::value) {
+                if (!*result) return json(nullptr);
+                return json(std::move(**result));
+            } else {
+                return json(std::move(*result));
+            }
         } catch (const std::exception& e) {
             return tl::unexpected(RpcError{RpcErrorCode::InternalServerError, kSerializeError,
                                            e.what()});
