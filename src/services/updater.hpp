@@ -7,7 +7,7 @@ namespace services {
 
 /// The start-up update check's service: keeps the application handle it installs through.
 class UpdaterService {
-public:
+  public:
     explicit UpdaterService(shell::AppHandle app) : m_app(std::move(app)) {}
 
     /// Builds the service and registers it.
@@ -15,7 +15,7 @@ public:
 
     const shell::AppHandle& app() const { return m_app; }
 
-private:
+  private:
     shell::AppHandle m_app;
 };
 
