@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "build_settings.hpp"
 #include "plugins/minisign.hpp"
 
 extern char** environ;
@@ -177,22 +178,21 @@ tl::expected<std::optional<Update>, std::string> Updater::check() const {
 }
 
 tl::expected<void, std::string> Updater::download_and_install(
-    const Update& update, const ChunkCallback& on_chunk, const std::function<void()>& on_downloaded,
-    const std::function<void()>& on_verified) const {
+    const Update& update, const InstallCallbacks& callbacks) const {
     if (update.signature.empty())
         return tl::unexpected(std::string("The update has no signature"));
-    auto answer = http_get(update.url, &on_chunk);
+    auto answer = http_get(update.url, &callbacks.on_chunk);
     if (!answer) return tl::unexpected(answer.error());
     if (answer->status < 200 || answer->status > 299)
         return tl::unexpected("Download request failed with status: " +
                               std::to_string(answer->status));
-    if (on_downloaded) on_downloaded();
+    if (callbacks.on_downloaded) callbacks.on_downloaded();
 
     auto signature_file = minisign::decode_base64(update.signature);
     if (!signature_file) return tl::unexpected(std::string("The update signature is not valid base64"));
     if (auto ok = minisign::verify(m_public_key_file, *signature_file, answer->body); !ok)
         return tl::unexpected("The update signature could not be verified: " + ok.error());
-    if (on_verified) on_verified();
+    if (callbacks.on_verified) callbacks.on_verified();
 
     auto path = write_private_file(answer->body);
     if (!path) return tl::unexpected(path.error());
@@ -200,8 +200,17 @@ tl::expected<void, std::string> Updater::download_and_install(
     pid_t pid = 0;
     if (posix_spawn(&pid, path->c_str(), nullptr, nullptr, argv, environ) != 0)
         return tl::unexpected(std::string("The installer could not be started"));
+    if (callbacks.on_started) callbacks.on_started();
     m_settings.exit_process(0);
     return {};
+}
+
+Settings configured_settings() {
+    Settings s;
+    s.endpoints = {build_settings::kUpdateEndpoint};
+    s.pubkey = build_settings::kUpdatePubkey;
+    s.current_version = build_settings::kVersion;
+    return s;
 }
 
 shell::Plugin plugin() {

@@ -40,6 +40,14 @@ struct Update {
 /// Called for every received chunk with its length and the announced total length, if any.
 using ChunkCallback = std::function<void(std::size_t chunk, std::optional<std::uint64_t> total)>;
 
+/// What the installation reports as it goes; every member may be empty.
+struct InstallCallbacks {
+    ChunkCallback on_chunk = {};
+    std::function<void()> on_downloaded = {};  // the last byte has arrived; not verified yet
+    std::function<void()> on_verified = {};    // the signature matches the public key
+    std::function<void()> on_started = {};     // the installer runs; the process ends next
+};
+
 class Updater {
 public:
     /// Fails without an endpoint or with a public key that cannot be read.
@@ -48,13 +56,11 @@ public:
     /// No update (nullopt) when the endpoint answers 204 or the manifest's version is not newer.
     tl::expected<std::optional<Update>, std::string> check() const;
 
-    /// Downloads, verifies, writes and starts the package, then ends the process with code 0.
-    /// Returns only with an error; nothing is started when the signature does not match.
-    /// on_downloaded runs once the last byte has arrived, before verification.
+    /// Downloads, verifies in memory, writes exactly the verified bytes to a private file, starts
+    /// it and ends the process with code 0. Returns only with an error (or when a test's
+    /// exit_process returns); nothing is started when the signature does not match.
     tl::expected<void, std::string> download_and_install(const Update& update,
-                                                         const ChunkCallback& on_chunk,
-                                                         const std::function<void()>& on_downloaded,
-                                                         const std::function<void()>& on_verified) const;
+                                                         const InstallCallbacks& callbacks) const;
 
     /// The manifest address with the placeholders filled in.
     std::string endpoint_url() const;
@@ -66,6 +72,9 @@ private:
 
 /// Whether version a is newer than b, comparing numeric components ("1.10" > "1.9").
 bool is_newer_version(const std::string& a, const std::string& b);
+
+/// The deployment's settings (build settings) for this version.
+Settings configured_settings();
 
 /// The shell plug-in "updater"; its commands are not granted to the page.
 shell::Plugin plugin();

@@ -1,6 +1,10 @@
 #pragma once
 #include <memory>
 
+#include <tl/expected.hpp>
+
+#include "plugins/updater.hpp"
+#include "services/service_error.hpp"
 #include "shell/app_handle.hpp"
 
 namespace services {
@@ -14,6 +18,13 @@ class UpdaterService {
     static std::shared_ptr<UpdaterService> create(const shell::AppHandle& app);
 
     const shell::AppHandle& app() const { return m_app; }
+
+    /// Checks once and, when a newer version exists, downloads, verifies and installs it; a
+    /// successful installation ends the process with code 0. Thread: a task of the runtime.
+    tl::expected<void, ServiceError> check_and_install() const;
+
+    /// The same with explicit updater settings (tests).
+    static tl::expected<void, ServiceError> check_and_install_with(plugins::updater::Settings settings);
 
   private:
     shell::AppHandle m_app;

@@ -184,18 +184,23 @@ TEST_F(UpdaterPluginTest, CorrectlySignedPackageRunsAndEndsTheProcess) {
     std::size_t received = 0;
     std::optional<std::uint64_t> total;
     int downloaded = 0, verified = 0;
+    int started = 0;
     auto result = updater->download_and_install(
         Update{"0.3.0", server.url("/package"), keys.sign(package)},
-        [&](std::size_t n, std::optional<std::uint64_t> t) {
-            received += n;
-            total = t;
-        },
-        [&] { ++downloaded; }, [&] { ++verified; });
+        {.on_chunk =
+             [&](std::size_t n, std::optional<std::uint64_t> t) {
+                 received += n;
+                 total = t;
+             },
+         .on_downloaded = [&] { ++downloaded; },
+         .on_verified = [&] { ++verified; },
+         .on_started = [&] { ++started; }});
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(received, package.size());
     EXPECT_EQ(total, package.size());
     EXPECT_EQ(downloaded, 1);
     EXPECT_EQ(verified, 1);
+    EXPECT_EQ(started, 1);
     EXPECT_EQ(exit_codes, std::vector<int>{0});
     wait_for_marker();
     EXPECT_EQ(read_file(marker), "installed\n");
@@ -227,8 +232,10 @@ TEST_F(UpdaterPluginTest, RefusedPackagesAreNeverStarted) {
     for (const auto& c : cases) {
         auto updater = Updater::obtain(settings(keys.pubkey_setting, server.url("/m")));
         ASSERT_TRUE(updater);
+        int started = 0;
         auto result = updater->download_and_install(Update{"0.3.0", server.url(c.path), c.signature},
-                                                    nullptr, nullptr, nullptr);
+                                                    {.on_started = [&] { ++started; }});
+        EXPECT_EQ(started, 0) << c.name;
         ASSERT_FALSE(result) << c.name;
         EXPECT_TRUE(result.error().starts_with(c.error_prefix)) << c.name << ": " << result.error();
     }
@@ -258,11 +265,10 @@ TEST_F(UpdaterPluginTest, ChunksWithoutAnnouncedLengthHaveNoTotal) {
     bool any_total = false;
     auto result = updater->download_and_install(
         Update{"0.3.0", server.url("/package"), keys.sign("unused")},
-        [&](std::size_t n, std::optional<std::uint64_t> t) {
+        {.on_chunk = [&](std::size_t n, std::optional<std::uint64_t> t) {
             received += n;
             any_total = any_total || t.has_value();
-        },
-        nullptr, nullptr);
+        }});
     EXPECT_FALSE(result);  // the signature is for other bytes
     EXPECT_EQ(received, 1000u);
     EXPECT_FALSE(any_total);
