@@ -49,10 +49,16 @@ std::shared_ptr<UpdaterService> UpdaterService::create(const shell::AppHandle& a
     return service;
 }
 
+std::optional<shell::AppHandle> UpdaterService::app() const {
+    auto registry = m_registry.lock();
+    if (!registry) return std::nullopt;
+    return shell::AppHandle{.registry = std::move(registry), .events = m_events, .exit = m_exit};
+}
+
 tl::expected<void, ServiceError> UpdaterService::check_and_install() const {
-    auto settings = plugins::updater::configured_settings();
-    if (m_app.exit) settings.exit_process = m_app.exit;
-    return check_and_install_with(std::move(settings));
+    // The installer runs on its own; the process ends at once (the default exit), not through
+    // the event loop, so that nothing else runs after the new version has started.
+    return check_and_install_with(plugins::updater::configured_settings());
 }
 
 tl::expected<void, ServiceError> UpdaterService::check_and_install_with(
