@@ -131,9 +131,18 @@ TEST_F(UpdateCheckTest, SignedUpdateReportsProgressAndInstalls) {
     std::vector<std::string> progress;
     for (const auto& r : log.records())
         if (r.find("progress") != std::string::npos) progress.push_back(r);
+    // Four paced pieces give four records; a busy machine may still join two pieces into one
+    // read, so what must hold is the sequence of quarters ending at 100.0%.
     const std::string debug = "[DEBUG][quorlan_lib::services::updater] Silent update download progress: ";
-    EXPECT_EQ(progress, (std::vector<std::string>{debug + "25.0%", debug + "50.0%", debug + "75.0%",
-                                                  debug + "100.0%"}));
+    const std::vector<std::string> quarters = {debug + "25.0%", debug + "50.0%", debug + "75.0%",
+                                               debug + "100.0%"};
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), quarters.back());
+    auto next = quarters.begin();
+    for (const auto& record : progress) {
+        next = std::find(next, quarters.end(), record);
+        ASSERT_NE(next, quarters.end()) << record;
+    }
     auto records = log.records();
     auto position = [&](const std::string& text) {
         return std::find(records.begin(), records.end(), std::string(kService) + text) - records.begin();
