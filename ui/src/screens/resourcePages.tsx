@@ -1,5 +1,6 @@
 import type { ComponentType } from "react";
 import { PageHeader } from "@/components/shared/PageHeader";
+import { LicensesPage } from "@/screens/licenses/LicensesPage";
 import { PoliciesPage } from "@/screens/policies/PoliciesPage";
 import { ProductsPage } from "@/screens/products/ProductsPage";
 
@@ -15,7 +16,7 @@ function pendingPage(title: string): ComponentType {
 export const resourcePages: { path: string; Page: ComponentType }[] = [
   { path: "products", Page: ProductsPage },
   { path: "policies", Page: PoliciesPage },
-  { path: "licenses", Page: pendingPage("Licenses") },
+  { path: "licenses", Page: LicensesPage },
   { path: "machines", Page: pendingPage("Machines") },
   { path: "users", Page: pendingPage("Users") },
   { path: "webhook-endpoints", Page: pendingPage("Webhook Endpoints") },
