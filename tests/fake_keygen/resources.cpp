@@ -6,6 +6,8 @@ namespace fake_keygen {
 void install_resources(FakeKeygen& fake) {
     install_products(fake);
     install_policies(fake);
+    install_licenses(fake);
+    install_machines(fake);
 }
 
 }  // namespace fake_keygen

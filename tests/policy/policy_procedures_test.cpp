@@ -2,12 +2,14 @@
 // records each answer gives (every strategy the service documents), and the errors of every step.
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "api/handlers/modules.hpp"
+#include "logging/backend.hpp"
 #include "product/procedure_checks.hpp"
 #include "support/recording_server.hpp"
 
@@ -460,6 +462,29 @@ TEST_F(PolicyProcedures, ListWithUnknownTextsReturnsEveryPolicy) {
     EXPECT_EQ(shown["machine_matching_strategy"], "MATCH_SOME");
     EXPECT_EQ(shown["component_matching_strategy"], "MATCH_NONE");
     EXPECT_EQ(shown["name"], "Standard");
+}
+
+// Each unknown text is reported once, with the policy it came from; documented texts never are.
+TEST_F(PolicyProcedures, UnknownTextsAreLoggedOnceWithTheResource) {
+    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
+    logging::install({sink}, logging::Level::Warn);
+    json odd = with("overageStrategy", "ALLOW_3X_OVERAGE");
+    odd["id"] = "pol-odd";
+    odd["attributes"]["platforms"] = {"not", "read"};
+    server.respond({.body = listing(json::array({with("authenticationStrategy", "SESSION"), odd,
+                                                 with("transferStrategy", "RESET_EXPIRY")}))});
+    auto answer = call(Query, "list_policies", nullptr);
+    auto records = sink->last_raw();
+    logging::uninstall();
+    ASSERT_TRUE(answer.ok) << answer.message;
+    ASSERT_EQ(records.size(), 1u);
+    const auto& record = records[0];
+    const std::string text(record.payload.data(), record.payload.size());
+    EXPECT_EQ(record.level, spdlog::level::warn);
+    EXPECT_EQ(std::string(record.logger_name.data(), record.logger_name.size()),
+              "quorlan_lib::api::handlers::policy");
+    EXPECT_NE(text.find("pol-odd"), std::string::npos) << text;
+    EXPECT_NE(text.find("ALLOW_3X_OVERAGE"), std::string::npos) << text;
 }
 
 // --- deletion answers -------------------------------------------------------------------------

@@ -185,6 +185,39 @@ struct PolicyResponse {
     std::optional<std::string> product_id;
 
     static constexpr std::string_view type_name = "PolicyResponse";
+    static constexpr auto fields() {
+        using T = PolicyResponse;
+        return std::make_tuple(
+            field("id", &T::id), field("name", &T::name), field("duration", &T::duration),
+            field("strict", &T::strict), field("floating", &T::floating),
+            field("require_heartbeat", &T::require_heartbeat),
+            field("heartbeat_duration", &T::heartbeat_duration),
+            field("heartbeat_cull_strategy", &T::heartbeat_cull_strategy),
+            field("heartbeat_resurrection_strategy", &T::heartbeat_resurrection_strategy),
+            field("heartbeat_basis", &T::heartbeat_basis),
+            field("machine_uniqueness_strategy", &T::machine_uniqueness_strategy),
+            field("component_uniqueness_strategy", &T::component_uniqueness_strategy),
+            field("machine_matching_strategy", &T::machine_matching_strategy),
+            field("component_matching_strategy", &T::component_matching_strategy),
+            field("expiration_strategy", &T::expiration_strategy),
+            field("expiration_basis", &T::expiration_basis),
+            field("renewal_basis", &T::renewal_basis),
+            field("authentication_strategy", &T::authentication_strategy),
+            field("machine_leasing_strategy", &T::machine_leasing_strategy),
+            field("process_leasing_strategy", &T::process_leasing_strategy),
+            field("overage_strategy", &T::overage_strategy),
+            field("transfer_strategy", &T::transfer_strategy),
+            field("max_machines", &T::max_machines), field("max_processes", &T::max_processes),
+            field("max_cores", &T::max_cores), field("max_uses", &T::max_uses),
+            field("encrypted", &T::encrypted), field("protected", &T::protected_),
+            field("require_check_in", &T::require_check_in),
+            field("check_in_interval", &T::check_in_interval),
+            field("check_in_interval_count", &T::check_in_interval_count),
+            field("use_pool", &T::use_pool), field("max_licenses", &T::max_licenses),
+            field("max_users", &T::max_users), field("metadata", &T::metadata),
+            field("created", &T::created), field("updated", &T::updated),
+            field("product_id", &T::product_id));
+    }
 
     /// Reads one policy resource. A missing required attribute, a null required flag or
     /// strategy, or a value of the wrong kind or width is the client's JSON error; a strategy text

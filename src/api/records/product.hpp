@@ -88,6 +88,15 @@ struct ProductResponse {
     std::string updated;
 
     static constexpr std::string_view type_name = "ProductResponse";
+    static constexpr auto fields() {
+        using T = ProductResponse;
+        return std::make_tuple(
+            field("id", &T::id), field("name", &T::name), field("code", &T::code),
+            field("distribution_strategy", &T::distribution_strategy), field("url", &T::url),
+            field("platforms", &T::platforms), field("permissions", &T::permissions),
+            field("metadata", &T::metadata), field("created", &T::created),
+            field("updated", &T::updated));
+    }
 
     /// Reads one product resource. A missing required attribute or a value of the wrong kind is
     /// the client's JSON error; an unknown strategy or platform text is passed on as sent.
