@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
-#include "product/procedure_checks.hpp"
 #include "support/procedure_call.hpp"
 #include "support/recording_server.hpp"
+#include "webhook/webhook_cases.hpp"
 
 namespace {
 
@@ -44,27 +44,9 @@ std::string record_of(const std::string& id, const std::string& algorithm = "Ed2
 }
 
 using Sent = test_support::ExpectedRequest;
-
-struct EndpointCase {
-    std::string name;
-    RpcProcedureKind kind;
-    std::string key;
-    std::string input;
-    std::vector<Sent> sent;
-    std::string result;
-};
-
-// Names the case in test output instead of its bytes.
-void PrintTo(const EndpointCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class WebhookEndpointRequests : public testing::TestWithParam<EndpointCase> {
-  protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::webhook_endpoint_router();
-};
+using WebhookEndpointRequests =
+    test_support::LoopbackModule<testing::TestWithParam<test_support::ExchangeCase>,
+                                 &api::handlers::webhook_endpoint_router>;
 
 TEST_P(WebhookEndpointRequests, SendsTheseRequestsAndAnswersThisRecord) {
     const auto& c = GetParam();
@@ -78,15 +60,12 @@ TEST_P(WebhookEndpointRequests, SendsTheseRequestsAndAnswersThisRecord) {
         }
         return CannedResponse{.body = single(endpoint("ep-1"))};
     });
-    auto answer = test_support::call_procedure(router, c.kind, c.key, json::parse(c.input));
-    ASSERT_TRUE(answer.ok) << answer.code << " " << answer.message;
-    EXPECT_EQ(answer.data.dump(), c.result);
-    test_support::expect_requests(server.requests(), c.sent);
+    test_support::check_exchange(router, server, c);
 }
 
 const Sent kFetch{"GET", "/v1/webhook-endpoints/ep%201", std::nullopt, ""};
 
-const std::vector<EndpointCase> kEndpointCases = {
+const std::vector<test_support::ExchangeCase> kEndpointCases = {
     {"ListNullSendsAnEmptyQuery",
      RpcProcedureKind::Query,
      "list_webhook_endpoints",
@@ -169,16 +148,14 @@ const std::vector<EndpointCase> kEndpointCases = {
 INSTANTIATE_TEST_SUITE_P(Table, WebhookEndpointRequests, testing::ValuesIn(kEndpointCases),
                          [](const auto& info) { return info.param.name; });
 
-class WebhookEndpointReading : public testing::Test {
+class WebhookEndpointReading
+    : public test_support::LoopbackModule<testing::Test, &api::handlers::webhook_endpoint_router> {
   protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
     test_support::ProcedureAnswer get(const json& resource) {
         server.respond({.body = single(resource)});
         return test_support::call_procedure(router, RpcProcedureKind::Query, "get_webhook_endpoint",
                                             "ep-1");
     }
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::webhook_endpoint_router();
 };
 
 TEST_F(WebhookEndpointReading, SignatureAlgorithmsReadAsDisplayTextsAndUnknownOnesAsSent) {
@@ -275,12 +252,9 @@ TEST_F(WebhookEndpointReading, EndpointsThatDoNotReadFailWithAJsonError) {
 
 using test_support::FailureCase;
 
-class WebhookEndpointFailures : public testing::TestWithParam<FailureCase> {
-  protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::webhook_endpoint_router();
-};
+using WebhookEndpointFailures =
+    test_support::LoopbackModule<testing::TestWithParam<FailureCase>,
+                                 &api::handlers::webhook_endpoint_router>;
 
 TEST_P(WebhookEndpointFailures, FailsWithThisContext) {
     test_support::check_failure(router, server, GetParam());

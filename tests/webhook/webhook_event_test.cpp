@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
-#include "product/procedure_checks.hpp"
 #include "support/procedure_call.hpp"
 #include "support/recording_server.hpp"
+#include "webhook/webhook_cases.hpp"
 
 namespace {
 
@@ -45,27 +45,9 @@ std::string record_of(const std::string& id, const std::string& status = "delive
 }
 
 using Sent = test_support::ExpectedRequest;
-
-struct EventCase {
-    std::string name;
-    RpcProcedureKind kind;
-    std::string key;
-    std::string input;
-    std::vector<Sent> sent;
-    std::string result;
-};
-
-// Names the case in test output instead of its bytes.
-void PrintTo(const EventCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class WebhookEventRequests : public testing::TestWithParam<EventCase> {
-  protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::webhook_event_router();
-};
+using WebhookEventRequests =
+    test_support::LoopbackModule<testing::TestWithParam<test_support::ExchangeCase>,
+                                 &api::handlers::webhook_event_router>;
 
 TEST_P(WebhookEventRequests, SendsTheseRequestsAndAnswersThisRecord) {
     const auto& c = GetParam();
@@ -79,16 +61,13 @@ TEST_P(WebhookEventRequests, SendsTheseRequestsAndAnswersThisRecord) {
         if (r.method == "POST") return CannedResponse{.body = single(event("ev-3", "DELIVERING"))};
         return CannedResponse{.body = single(event("ev-1"))};
     });
-    auto answer = test_support::call_procedure(router, c.kind, c.key, json::parse(c.input));
-    ASSERT_TRUE(answer.ok) << answer.code << " " << answer.message;
-    EXPECT_EQ(answer.data.dump(), c.result);
-    test_support::expect_requests(server.requests(), c.sent);
+    test_support::check_exchange(router, server, c);
 }
 
 const std::string kList = "[" + record_of("ev-1") + "," + record_of("ev-2", "failing") + "]";
 const Sent kFetch{"GET", "/v1/webhook-events/ev%3F1", std::nullopt, ""};
 
-const std::vector<EventCase> kEventCases = {
+const std::vector<test_support::ExchangeCase> kEventCases = {
     {"ListNullSendsAnEmptyQuery",
      RpcProcedureKind::Query,
      "list_webhook_events",
@@ -132,9 +111,9 @@ const std::vector<EventCase> kEventCases = {
 INSTANTIATE_TEST_SUITE_P(Table, WebhookEventRequests, testing::ValuesIn(kEventCases),
                          [](const auto& info) { return info.param.name; });
 
-class WebhookEventReading : public testing::Test {
+class WebhookEventReading
+    : public test_support::LoopbackModule<testing::Test, &api::handlers::webhook_event_router> {
   protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
     test_support::ProcedureAnswer get_with(const json& attribute_changes) {
         json e = event("ev-1");
         for (const auto& [name, value] : attribute_changes.items()) {
@@ -144,8 +123,6 @@ class WebhookEventReading : public testing::Test {
         return test_support::call_procedure(router, RpcProcedureKind::Query, "get_webhook_event",
                                             "ev-1");
     }
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::webhook_event_router();
 };
 
 TEST_F(WebhookEventReading, DeliveryStatesReadAsResultTextsAndUnknownOnesAsSent) {
@@ -227,12 +204,8 @@ TEST_F(WebhookEventReading, EventsThatDoNotReadFailWithAJsonError) {
 
 using test_support::FailureCase;
 
-class WebhookEventFailures : public testing::TestWithParam<FailureCase> {
-  protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::webhook_event_router();
-};
+using WebhookEventFailures = test_support::LoopbackModule<testing::TestWithParam<FailureCase>,
+                                                          &api::handlers::webhook_event_router>;
 
 TEST_P(WebhookEventFailures, FailsWithThisContext) {
     test_support::check_failure(router, server, GetParam());
