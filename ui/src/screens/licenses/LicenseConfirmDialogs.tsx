@@ -1,6 +1,10 @@
-import { toast } from "sonner";
 import type { LicenseResponse } from "@/api/license";
-import { TypeToConfirmDialog, confirmationTarget, type TypeToConfirmTexts } from "@/components/shared/TypeToConfirmDialog";
+import {
+  TypeToConfirmDialog,
+  confirmWithToasts,
+  confirmationTarget,
+  type TypeToConfirmTexts,
+} from "@/components/shared/TypeToConfirmDialog";
 import { actionFailureText, exceptionFailureText } from "@/lib/failureText";
 import { licenseStore } from "@/stores/resources";
 import { nameOf } from "./licenseTexts";
@@ -53,16 +57,13 @@ export function DeleteLicenseDialog(props: ConfirmProps) {
         confirmText: "Yes, Delete License",
         runningText: "Deleting License...",
       }}
-      run={async (license) => {
-        try {
-          await remove.mutateAsync(license.id);
-          toast.success("License deleted successfully");
-          return true;
-        } catch (failure) {
-          toast.error(exceptionFailureText(failure, "Failed to delete license"));
-          return false;
-        }
-      }}
+      run={(license) =>
+        confirmWithToasts(
+          () => remove.mutateAsync(license.id),
+          "License deleted successfully",
+          (failure) => exceptionFailureText(failure, "Failed to delete license"),
+        )
+      }
     />
   );
 }
@@ -83,17 +84,16 @@ export function RevokeLicenseDialog(props: ConfirmProps) {
         confirmText: "Yes, Revoke License",
         runningText: "Revoking License...",
       }}
-      run={async (license) => {
-        try {
-          await revoke.mutateAsync(license.id);
-          toast.success("License revoked successfully");
-          return true;
-        } catch (failure) {
-          console.error("Revoke license error:", failure);
-          toast.error(actionFailureText(failure, "Failed to revoke license"));
-          return false;
-        }
-      }}
+      run={(license) =>
+        confirmWithToasts(
+          () => revoke.mutateAsync(license.id),
+          "License revoked successfully",
+          (failure) => {
+            console.error("Revoke license error:", failure);
+            return actionFailureText(failure, "Failed to revoke license");
+          },
+        )
+      }
     />
   );
 }

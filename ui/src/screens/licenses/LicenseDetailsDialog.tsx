@@ -1,17 +1,9 @@
 import type { LicenseResponse } from "@/api/license";
+import { DetailsDialogFrame } from "@/components/lists/DetailsDialogFrame";
 import { Chip, DetailItem } from "@/components/lists/DetailItem";
 import { CopyButton } from "@/components/shared/CopyButton";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/badge";
-import { Button } from "@/components/ui/button";
-import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/components/ui/dialog";
 import { StatusBadges, expiryText, limitText, nameOf, usesText } from "./licenseTexts";
 import { useLicenseLookups } from "./useLicenseLookups";
 
@@ -34,13 +26,13 @@ export function LicenseDetailsDialog({
   const hasKey = license.key !== null && license.key !== undefined;
   const metadata = license.metadata;
   return (
-    <Dialog open={open} onOpenChange={(next) => !next && onClose()}>
-      <DialogContent className="flex max-h-[80vh] flex-col sm:max-w-[56rem]">
-        <DialogHeader>
-          <DialogTitle>License Details</DialogTitle>
-          <DialogDescription>View detailed information about this license.</DialogDescription>
-        </DialogHeader>
-        <div className="-mx-6 flex-1 space-y-5 overflow-y-auto px-6">
+    <DetailsDialogFrame
+      open={open}
+      onClose={onClose}
+      title="License Details"
+      description="View detailed information about this license."
+      className="sm:max-w-[56rem]"
+    >
           <DetailItem label="License Name">
             <span className="font-medium">{license.name || "Unnamed License"}</span>
           </DetailItem>
@@ -101,13 +93,6 @@ export function LicenseDetailsDialog({
             </DetailItem>
           )}
           <MetadataBlock metadata={metadata} />
-        </div>
-        <DialogFooter>
-          <Button variant="outline" onClick={onClose}>
-            Close
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
+    </DetailsDialogFrame>
   );
 }

@@ -1,18 +1,8 @@
-import { CircleAlertIcon, LoaderCircleIcon } from "lucide-react";
 import { useState } from "react";
 import { toast } from "sonner";
 import type { UpdateInput } from "@/api/common";
 import type { CreateLicenseRequestDto, LicenseResponse, UpdateLicenseRequestDto } from "@/api/license";
-import { Alert, AlertDescription } from "@/components/ui/alert";
-import { Button } from "@/components/ui/button";
-import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/components/ui/dialog";
+import { FormDialogFrame } from "@/components/forms/FormDialogFrame";
 import { formFailureText } from "@/lib/failureText";
 import { licenseStore } from "@/stores/resources";
 import { LICENSE_FORM_ID, LicenseForm } from "./LicenseForm";
@@ -81,46 +71,30 @@ function LicenseFormDialog({
   };
 
   return (
-    <Dialog open={open} onOpenChange={(next) => !next && onClose()}>
-      <DialogContent className="flex max-h-[80vh] flex-col sm:max-w-[600px]">
-        <DialogHeader>
-          <DialogTitle>{texts.title}</DialogTitle>
-          <DialogDescription>{texts.description}</DialogDescription>
-        </DialogHeader>
-        <div className="-mx-6 flex-1 space-y-4 overflow-y-auto px-6 py-1">
-          {error && (
-            <Alert variant="destructive">
-              <CircleAlertIcon />
-              <AlertDescription>{error}</AlertDescription>
-            </Alert>
-          )}
-          <LicenseForm
-            mode={license ? "edit" : "create"}
-            initialValues={licenseFormValuesOf(license)}
-            policies={policies}
-            users={users}
-            onSubmit={(values) => void submit(values)}
-          />
-        </div>
-        <DialogFooter>
-          <Button
-            type="button"
-            variant="outline"
-            disabled={busy}
-            onClick={() => {
-              setError(null);
-              onClose();
-            }}
-          >
-            Cancel
-          </Button>
-          <Button type="submit" form={LICENSE_FORM_ID} disabled={busy}>
-            {busy && <LoaderCircleIcon className="animate-spin" />}
-            {busy ? texts.busyText : texts.submitText}
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
+    <FormDialogFrame
+      className="sm:max-w-[600px]"
+      formId={LICENSE_FORM_ID}
+      open={open}
+      onClose={onClose}
+      onCancel={() => {
+        setError(null);
+        onClose();
+      }}
+      title={texts.title}
+      description={texts.description}
+      error={error}
+      busy={busy}
+      submitText={texts.submitText}
+      busyText={texts.busyText}
+    >
+      <LicenseForm
+        mode={license ? "edit" : "create"}
+        initialValues={licenseFormValuesOf(license)}
+        policies={policies}
+        users={users}
+        onSubmit={(values) => void submit(values)}
+      />
+    </FormDialogFrame>
   );
 }
 

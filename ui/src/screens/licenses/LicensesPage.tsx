@@ -1,6 +1,7 @@
 import { CircleAlertIcon } from "lucide-react";
 import type { LicenseResponse } from "@/api/license";
 import { ListSkeleton } from "@/components/lists/ListSkeleton";
+import { errorMessage } from "@/components/lists/errorMessage";
 import { PageHeader } from "@/components/shared/PageHeader";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { Alert, AlertDescription } from "@/components/ui/alert";
@@ -12,11 +13,6 @@ import { CreateLicenseDialog, EditLicenseDialog } from "./LicenseFormDialogs";
 import { LicenseTable } from "./LicenseTable";
 import { useLicenseLookups } from "./useLicenseLookups";
 import { useLicenseRowActions } from "./useLicenseRowActions";
-
-function errorMessage(error: unknown): string | undefined {
-  const message = error && typeof error === "object" ? (error as { message?: unknown }).message : undefined;
-  return typeof message === "string" && message !== "" ? message : undefined;
-}
 
 export function LicensesPage() {
   const pages = licenseStore.usePages();

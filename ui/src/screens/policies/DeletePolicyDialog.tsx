@@ -1,7 +1,6 @@
-import { toast } from "sonner";
 import type { PolicyResponse } from "@/api/policy";
 import type { ProductResponse } from "@/api/product";
-import { TypeToConfirmDialog, confirmationTarget } from "@/components/shared/TypeToConfirmDialog";
+import { TypeToConfirmDialog, confirmWithToasts, confirmationTarget } from "@/components/shared/TypeToConfirmDialog";
 import { exceptionFailureText } from "@/lib/failureText";
 import { policyStore } from "@/stores/resources";
 import { productNameOf } from "./productNames";
@@ -20,17 +19,6 @@ export function DeletePolicyDialog({
   const remove = policyStore.useChange<string, null>("delete");
   if (!policy) return null;
   const target = confirmationTarget(policy.name, policy.id);
-
-  const confirm = async () => {
-    try {
-      await remove.mutateAsync(policy.id);
-      toast.success("Policy deleted successfully");
-      return true;
-    } catch (failure) {
-      toast.error(exceptionFailureText(failure, "Failed to delete policy"));
-      return false;
-    }
-  };
 
   return (
     <TypeToConfirmDialog
@@ -51,7 +39,13 @@ export function DeletePolicyDialog({
         confirmText: "Yes, Delete Policy",
         runningText: "Deleting Policy...",
       }}
-      onConfirm={confirm}
+      onConfirm={() =>
+        confirmWithToasts(
+          () => remove.mutateAsync(policy.id),
+          "Policy deleted successfully",
+          (failure) => exceptionFailureText(failure, "Failed to delete policy"),
+        )
+      }
     />
   );
 }

@@ -2,6 +2,7 @@ import { CircleAlertIcon } from "lucide-react";
 import { useState } from "react";
 import type { PolicyResponse } from "@/api/policy";
 import { ListSkeleton } from "@/components/lists/ListSkeleton";
+import { errorMessage } from "@/components/lists/errorMessage";
 import { PageHeader } from "@/components/shared/PageHeader";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
@@ -10,11 +11,6 @@ import { DeletePolicyDialog } from "./DeletePolicyDialog";
 import { PolicyDetailsDialog } from "./PolicyDetailsDialog";
 import { CreatePolicyDialog, EditPolicyDialog } from "./PolicyFormDialogs";
 import { PolicyTable } from "./PolicyTable";
-
-function errorMessage(error: unknown): string | undefined {
-  const message = error && typeof error === "object" ? (error as { message?: unknown }).message : undefined;
-  return typeof message === "string" && message !== "" ? message : undefined;
-}
 
 export function PoliciesPage() {
   const pages = policyStore.usePages();

@@ -2,19 +2,12 @@ import { ChevronDownIcon, ChevronUpIcon } from "lucide-react";
 import type { ReactNode } from "react";
 import type { PolicyResponse } from "@/api/policy";
 import type { ProductResponse } from "@/api/product";
+import { DetailsDialogFrame } from "@/components/lists/DetailsDialogFrame";
 import { Chip, DetailItem } from "@/components/lists/DetailItem";
 import { CopyButton } from "@/components/shared/CopyButton";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
-import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/components/ui/dialog";
 import { formatLocalDateTime } from "@/lib/dates";
 import { AttributeBadges } from "./PolicyTable";
 import { productNameOf } from "./productNames";
@@ -167,13 +160,13 @@ export function PolicyDetailsDialog({
 }) {
   if (!policy) return null;
   return (
-    <Dialog open={open} onOpenChange={(next) => !next && onClose()}>
-      <DialogContent className="flex max-h-[80vh] flex-col sm:max-w-[32rem]">
-        <DialogHeader>
-          <DialogTitle>Policy Details</DialogTitle>
-          <DialogDescription>View detailed information about this policy.</DialogDescription>
-        </DialogHeader>
-        <div className="-mx-6 flex-1 space-y-5 overflow-y-auto px-6">
+    <DetailsDialogFrame
+      open={open}
+      onClose={onClose}
+      title="Policy Details"
+      description="View detailed information about this policy."
+      className="sm:max-w-[32rem]"
+    >
           <DetailItem label="Policy Name">
             <span className="font-medium">{policy.name}</span>
           </DetailItem>
@@ -231,13 +224,6 @@ export function PolicyDetailsDialog({
             <DetailItem label="Created">{formatLocalDateTime(policy.created)}</DetailItem>
             <DetailItem label="Last Updated">{formatLocalDateTime(policy.updated)}</DetailItem>
           </div>
-        </div>
-        <DialogFooter>
-          <Button variant="outline" onClick={onClose}>
-            Close
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
+    </DetailsDialogFrame>
   );
 }

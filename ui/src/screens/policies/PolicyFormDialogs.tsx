@@ -1,18 +1,8 @@
-import { CircleAlertIcon, LoaderCircleIcon } from "lucide-react";
-import { useState, type ReactNode } from "react";
+import { useState } from "react";
 import { toast } from "sonner";
 import type { UpdateInput } from "@/api/common";
 import type { CreatePolicyRequestDto, PolicyResponse, UpdatePolicyRequestDto } from "@/api/policy";
-import { Alert, AlertDescription } from "@/components/ui/alert";
-import { Button } from "@/components/ui/button";
-import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/components/ui/dialog";
+import { FormDialogFrame } from "@/components/forms/FormDialogFrame";
 import { exceptionFailureText } from "@/lib/failureText";
 import { policyStore } from "@/stores/resources";
 import { POLICY_FIELD_LABELS, POLICY_FORM_ID, PolicyForm } from "./PolicyForm";
@@ -23,49 +13,6 @@ import {
   policyUpdateChanges,
   type PolicyFormValues,
 } from "./policyFormValues";
-
-function PolicyDialogFrame({
-  open,
-  onClose,
-  title,
-  description,
-  children,
-  onCancel,
-  busy,
-  submitText,
-  busyText,
-}: {
-  open: boolean;
-  onClose: () => void;
-  title: string;
-  description: ReactNode;
-  children: ReactNode;
-  onCancel: () => void;
-  busy: boolean;
-  submitText: string;
-  busyText: string;
-}) {
-  return (
-    <Dialog open={open} onOpenChange={(next) => !next && onClose()}>
-      <DialogContent className="flex max-h-[80vh] flex-col sm:max-w-[32rem]">
-        <DialogHeader>
-          <DialogTitle>{title}</DialogTitle>
-          <DialogDescription>{description}</DialogDescription>
-        </DialogHeader>
-        <div className="-mx-6 flex-1 space-y-4 overflow-y-auto px-6 py-1">{children}</div>
-        <DialogFooter className="border-t pt-4">
-          <Button type="button" variant="outline" disabled={busy} onClick={onCancel}>
-            Cancel
-          </Button>
-          <Button type="submit" form={POLICY_FORM_ID} disabled={busy}>
-            {busy && <LoaderCircleIcon className="animate-spin" />}
-            {busy ? busyText : submitText}
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
-  );
-}
 
 function hostText(failure: unknown): string | undefined {
   if (failure instanceof Error) return failure.message || undefined;
@@ -97,7 +44,10 @@ export function CreatePolicyDialog({ open, onClose }: { open: boolean; onClose: 
   };
 
   return (
-    <PolicyDialogFrame
+    <FormDialogFrame
+      className="sm:max-w-[32rem]"
+      footerClassName="border-t pt-4"
+      formId={POLICY_FORM_ID}
       open={open}
       onClose={onClose}
       title="Create New Policy"
@@ -109,15 +59,10 @@ export function CreatePolicyDialog({ open, onClose }: { open: boolean; onClose: 
       busy={create.isPending}
       submitText="Create Policy"
       busyText="Creating..."
+      error={error}
     >
-      {error && (
-        <Alert variant="destructive">
-          <CircleAlertIcon />
-          <AlertDescription>{error}</AlertDescription>
-        </Alert>
-      )}
       <PolicyForm mode="create" onSubmit={(values) => void submit(values)} />
-    </PolicyDialogFrame>
+    </FormDialogFrame>
   );
 }
 
@@ -157,7 +102,10 @@ export function EditPolicyDialog({
   };
 
   return (
-    <PolicyDialogFrame
+    <FormDialogFrame
+      className="sm:max-w-[32rem]"
+      footerClassName="border-t pt-4"
+      formId={POLICY_FORM_ID}
       open={open}
       onClose={onClose}
       title="Edit Policy"
@@ -168,6 +116,6 @@ export function EditPolicyDialog({
       busyText="Updating..."
     >
       <PolicyForm mode="edit" initialValues={initial} onSubmit={(values) => void submit(values)} />
-    </PolicyDialogFrame>
+    </FormDialogFrame>
   );
 }

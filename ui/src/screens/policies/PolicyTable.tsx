@@ -1,15 +1,15 @@
 import type { ColumnDef } from "@tanstack/react-table";
-import { CopyIcon, EyeIcon, PlusIcon, ShieldIcon, SquarePenIcon, Trash2Icon } from "lucide-react";
+import { PlusIcon, ShieldIcon, SquarePenIcon } from "lucide-react";
 import type { PolicyResponse } from "@/api/policy";
 import type { ProductResponse } from "@/api/product";
 import { ActivityCell } from "@/components/lists/ActivityCell";
+import { ResourceRowMenu } from "@/components/lists/ResourceRowMenu";
 import { LoadingMore } from "@/components/lists/LoadingMore";
 import { useLoadMoreSentinel } from "@/components/shared/LoadMoreSentinel";
 import { ResourceTableCard } from "@/components/shared/ResourceTableCard";
 import { useCopyAction } from "@/components/shared/useCopyAction";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
-import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { productNameOf } from "./productNames";
 import { formatPolicyDuration, machineLimitText, policyAttributeBadges, strategyLabel } from "./vocabularies";
@@ -167,31 +167,19 @@ export function PolicyTable({
         description: "Get started by creating your first policy to define license restrictions and terms.",
       }}
       rowMenu={(policy, close) => (
-        <>
-          <DropdownMenuItem
-            onSelect={() => {
-              void copy(policy.id);
-              close();
-            }}
-          >
-            <CopyIcon />
-            Copy Policy ID
-          </DropdownMenuItem>
-          <DropdownMenuSeparator />
-          <DropdownMenuItem onSelect={() => onView(policy)}>
-            <EyeIcon />
-            View Details
-          </DropdownMenuItem>
-          <DropdownMenuItem onSelect={() => onEdit(policy)}>
-            <SquarePenIcon />
-            Edit Policy
-          </DropdownMenuItem>
-          <DropdownMenuSeparator />
-          <DropdownMenuItem variant="destructive" onSelect={() => onDelete(policy)}>
-            <Trash2Icon />
-            Delete Policy
-          </DropdownMenuItem>
-        </>
+        <ResourceRowMenu
+          copyText="Copy Policy ID"
+          editText="Edit Policy"
+          editIcon={<SquarePenIcon />}
+          deleteText="Delete Policy"
+          onCopy={() => {
+            void copy(policy.id);
+            close();
+          }}
+          onView={() => onView(policy)}
+          onEdit={() => onEdit(policy)}
+          onDelete={() => onDelete(policy)}
+        />
       )}
       markedRow={rows.length >= SENTINEL_FROM_END ? { fromEnd: SENTINEL_FROM_END, ref: sentinel } : undefined}
       lastRow={lastRow}

@@ -1,20 +1,13 @@
 import { ChevronDownIcon, ChevronUpIcon } from "lucide-react";
 import { useState } from "react";
 import type { ProductResponse } from "@/api/product";
+import { DetailsDialogFrame } from "@/components/lists/DetailsDialogFrame";
 import { Chip, DetailItem } from "@/components/lists/DetailItem";
 import { CopyButton } from "@/components/shared/CopyButton";
 import { ExternalLink } from "@/components/shared/ExternalLink";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
-import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/components/ui/dialog";
 import { formatLocalDateTime } from "@/lib/dates";
 import { useProductCodeSupport } from "@/stores/resources";
 import { DistributionBadge, PlatformName } from "./platforms";
@@ -67,13 +60,13 @@ export function ProductDetailsDialog({
     </DetailItem>
   );
   return (
-    <Dialog open={open} onOpenChange={(next) => !next && onClose()}>
-      <DialogContent className="flex max-h-[80vh] flex-col sm:max-w-[600px]">
-        <DialogHeader>
-          <DialogTitle>Product Details</DialogTitle>
-          <DialogDescription>View detailed information about this product.</DialogDescription>
-        </DialogHeader>
-        <div className="-mx-6 flex-1 space-y-5 overflow-y-auto px-6">
+    <DetailsDialogFrame
+      open={open}
+      onClose={onClose}
+      title="Product Details"
+      description="View detailed information about this product."
+      className="sm:max-w-[600px]"
+    >
           <DetailItem label="Product Name">
             <span className="font-medium">{product.name}</span>
           </DetailItem>
@@ -134,13 +127,6 @@ export function ProductDetailsDialog({
             <DetailItem label="Created">{formatLocalDateTime(product.created)}</DetailItem>
             <DetailItem label="Last Updated">{formatLocalDateTime(product.updated)}</DetailItem>
           </div>
-        </div>
-        <DialogFooter>
-          <Button variant="outline" onClick={onClose}>
-            Close
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
+    </DetailsDialogFrame>
   );
 }
