@@ -12,22 +12,6 @@ namespace {
 
 constexpr const char* kMediaType = "application/vnd.api+json";
 
-std::string_view method_name(Method method) {
-    switch (method) {
-        case Method::Get:
-            return "GET";
-        case Method::Post:
-            return "POST";
-        case Method::Put:
-            return "PUT";
-        case Method::Patch:
-            return "PATCH";
-        case Method::Delete:
-            return "DELETE";
-    }
-    return "GET";
-}
-
 const std::string* find_header(const Headers& headers, const std::string& name) {
     auto it = headers.find(name);
     return it == headers.end() ? nullptr : &it->second;
@@ -138,6 +122,22 @@ std::string status_text(long status) {
 }
 
 }  // namespace
+
+std::string_view method_name(Method method) {
+    switch (method) {
+        case Method::Get:
+            return "GET";
+        case Method::Post:
+            return "POST";
+        case Method::Put:
+            return "PUT";
+        case Method::Patch:
+            return "PATCH";
+        case Method::Delete:
+            return "DELETE";
+    }
+    return "GET";
+}
 
 bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,9 @@
 namespace keygen {
 
 enum class Method { Get, Post, Put, Patch, Delete };
+
+/// "GET", "POST", ...
+std::string_view method_name(Method method);
 
 /// Query pairs in the order they are sent, before form encoding.
 using QueryPairs = std::vector<std::pair<std::string, std::string>>;

@@ -10,22 +10,6 @@ using json = nlohmann::json;
 
 constexpr const char* kMediaType = "application/vnd.api+json";
 
-std::string_view method_text(Method method) {
-    switch (method) {
-        case Method::Get:
-            return "GET";
-        case Method::Post:
-            return "POST";
-        case Method::Put:
-            return "PUT";
-        case Method::Patch:
-            return "PATCH";
-        case Method::Delete:
-            return "DELETE";
-    }
-    return "GET";
-}
-
 HeaderList license_headers(const ClientConfig& config, bool has_body) {
     HeaderList headers{{"Accept", kMediaType}, {"Keygen-Version", config.api_version}};
     if (has_body) headers.emplace_back("Content-Type", kMediaType);
@@ -134,7 +118,7 @@ tl::expected<json, ClientError> send_license_request(std::optional<json> body,
     auto url = build_url(*config, segments, pairs);
     if (!url) return tl::unexpected(std::move(url.error()));
     HttpCall call;
-    call.method = method_text(method);
+    call.method = method_name(method);
     call.url = std::move(*url);
     call.headers = license_headers(*config, body.has_value());
     if (body) call.body = body->dump();

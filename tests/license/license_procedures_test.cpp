@@ -17,9 +17,8 @@ using test_support::text_answer;
 constexpr auto Query = api::RpcProcedureKind::Query;
 constexpr auto Mutation = api::RpcProcedureKind::Mutation;
 
-json one(const json& resource) {
-    return {{"data", resource}};
-}
+using test_support::no_content;
+using test_support::one;
 
 struct SentCase {
     std::string label;
@@ -67,10 +66,6 @@ TEST_P(LicenseProcedureSends, ExactRequestAndResult) {
 
 CannedResponse license_answer() {
     return json_answer(200, one(test_support::full_license_resource()));
-}
-
-CannedResponse no_content() {
-    return text_answer(204, "", "application/vnd.api+json");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,7 +234,7 @@ std::vector<Failure> failures_for(const Procedure& p) {
     if (p.reads_answer) {
         out.push_back({"success_not_json", text_answer(200, "ok", "text/plain"),
                        api::RpcErrorCode::InternalServerError,
-                       "JSON error: invalid type: string \"ok\", expected struct " + p.envelope});
+                       "JSON error: invalid type: string, expected struct " + p.envelope});
         out.push_back({"success_without_data", json_answer(200, {{"meta", 1}}),
                        api::RpcErrorCode::InternalServerError, "JSON error: missing field `data`"});
     }
