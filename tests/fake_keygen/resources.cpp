@@ -8,6 +8,9 @@ void install_resources(FakeKeygen& fake) {
     install_policies(fake);
     install_licenses(fake);
     install_machines(fake);
+    install_users(fake);
+    install_webhook_endpoints(fake);
+    install_webhook_events(fake);
 }
 
 }  // namespace fake_keygen

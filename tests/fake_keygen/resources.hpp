@@ -15,4 +15,8 @@ void install_licenses(FakeKeygen& fake);
 /// After install_licenses: the machines it starts with belong to those licenses.
 void install_machines(FakeKeygen& fake);
 
+void install_users(FakeKeygen& fake);
+void install_webhook_endpoints(FakeKeygen& fake);
+void install_webhook_events(FakeKeygen& fake);
+
 }  // namespace fake_keygen
