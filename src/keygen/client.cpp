@@ -170,11 +170,7 @@ tl::expected<Response, ClientError> send_raw(const ClientConfig& config, const R
     if (!is_get && request.body) call.body = request.body->dump();
 
     auto response = perform(call);
-    // The Authorization value holds the token: wipe it before the call is freed.
-    for (auto& [name, value] : call.headers) {
-        volatile char* p = value.data();
-        for (std::size_t i = 0; i < value.size(); ++i) p[i] = 0;
-    }
+    wipe_header_values(call.headers);
     return response;
 }
 
