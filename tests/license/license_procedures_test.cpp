@@ -105,6 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "/v1/licenses/lic-1", "", "", test_support::full_license_result()},
         SentCase{"get_id_is_one_segment", Query, "get_license", "a/b?c#d%", license_answer(), "GET",
                  "/v1/licenses/a%2Fb%3Fc%23d%25", "", "", test_support::full_license_result()},
+        SentCase{"get_dot_dot_is_no_dot_segment", Query, "get_license", "..", license_answer(),
+                 "GET", "/v1/licenses/%2E%2E", "", "", test_support::full_license_result()},
+        SentCase{"get_empty_id_stays_a_segment", Query, "get_license", "", license_answer(), "GET",
+                 "/v1/licenses/", "", "", test_support::full_license_result()},
+        SentCase{"action_on_empty_id", Mutation, "suspend_license", "", license_answer(), "POST",
+                 "/v1/licenses//actions/suspend", "", "", test_support::full_license_result()},
         SentCase{
             "create_policy_only",
             Mutation,
