@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   nlohmann-json3-dev libexpected-dev libcurl4-openssl-dev libssl-dev libsodium-dev minisign
   libspdlog-dev libfmt-dev libhowardhinnant-date-dev libbrotli-dev brotli
-  libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
   xvfb xauth dbus dbus-x11 chromium nodejs npm
 )
 

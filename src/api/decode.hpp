@@ -32,6 +32,8 @@
 #include <nlohmann/json.hpp>
 #include <tl/expected.hpp>
 
+#include "keygen/token.hpp"
+
 namespace api {
 
 using json = nlohmann::json;
@@ -104,6 +106,9 @@ Decoded<T> decode_value(const json& j) {
     if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) return detail::fail("expected a string");
         return j.get<std::string>();
+    } else if constexpr (std::is_same_v<T, keygen::Token>) {
+        if (!j.is_string()) return detail::fail("expected a string");
+        return keygen::Token(j.get<std::string>());
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!j.is_boolean()) return detail::fail("expected a boolean");
         return j.get<bool>();
@@ -296,7 +301,7 @@ template <class T>
 std::string kind_name() {
     if constexpr (IsOptional<T>::value) {
         return kind_name<typename T::value_type>() + " | null";
-    } else if constexpr (std::is_same_v<T, std::string>) {
+    } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, keygen::Token>) {
         return "string";
     } else if constexpr (std::is_same_v<T, bool>) {
         return "boolean";

@@ -20,7 +20,7 @@ std::string_view kind_name(RpcProcedureKind kind) {
     return "query";
 }
 
-const std::map<std::string, RpcProcedure>& RpcRouter::procedures(RpcProcedureKind kind) const {
+std::map<std::string, RpcProcedure>& RpcRouter::procedures_of(RpcProcedureKind kind) {
     switch (kind) {
         case RpcProcedureKind::Query: return m_queries;
         case RpcProcedureKind::Mutation: return m_mutations;
@@ -29,13 +29,17 @@ const std::map<std::string, RpcProcedure>& RpcRouter::procedures(RpcProcedureKin
     return m_queries;
 }
 
+const std::map<std::string, RpcProcedure>& RpcRouter::procedures(RpcProcedureKind kind) const {
+    return const_cast<RpcRouter*>(this)->procedures_of(kind);
+}
+
 void RpcRouter::add_procedure(RpcProcedureKind kind, std::string key, ProcedureResolver resolver,
                               ProcedureDescription description) {
     if (refused_key(key)) {
         fatal_error("error creating " + std::string(kind_name(kind)) + " operation with name '" +
                     key + "': this name is not allowed");
     }
-    auto& map = const_cast<std::map<std::string, RpcProcedure>&>(procedures(kind));
+    auto& map = procedures_of(kind);
     if (map.contains(key)) {
         fatal_error(std::string(kind_name(kind)) + " already has resolver with name '" + key + "'");
     }
@@ -48,7 +52,7 @@ void RpcRouter::merge(std::string_view prefix, RpcRouter module) {
     }
     for (auto kind : {RpcProcedureKind::Query, RpcProcedureKind::Mutation,
                       RpcProcedureKind::Subscription}) {
-        auto& source = const_cast<std::map<std::string, RpcProcedure>&>(module.procedures(kind));
+        auto& source = module.procedures_of(kind);
         for (auto& [name, procedure] : source) {
             add_procedure(kind, std::string(prefix) + name, std::move(procedure.resolver),
                           std::move(procedure.description));

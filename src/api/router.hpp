@@ -3,6 +3,7 @@
 // 400), runs the handler and encodes its result (or answers 500), so handlers hold only what
 // differs. Built once at start-up, immutable afterwards and read without a lock.
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <string>
@@ -125,7 +126,12 @@ private:
     static Result<json> encode(Result<T>&& result) {
         if (!result) return tl::unexpected(std::move(result.error()));
         try {
-            return json(std::move(*result));
+            if constexpr (IsOptional<T>::value) {
+                if (!*result) return json(nullptr);
+                return json(std::move(**result));
+            } else {
+                return json(std::move(*result));
+            }
         } catch (const std::exception& e) {
             return tl::unexpected(RpcError{RpcErrorCode::InternalServerError, kSerializeError,
                                            e.what()});
@@ -172,6 +178,17 @@ private:
         }
     }
 
+    // The decoders' fence: a decoder that throws (a hand-written pair decoder, the JSON
+    // library) is a decoding failure like any other.
+    template <class Shape>
+    static Decoded<Shape> decode_input(const json& input) {
+        try {
+            return InputShape<Shape>::decode(input);
+        } catch (const std::exception& e) {
+            return tl::unexpected(DecodeFailure{e.what()});
+        }
+    }
+
     template <class Shape, bool Immediate, class Handler>
     void add_typed(RpcProcedureKind kind, std::string name, Handler handler) {
         using Out = typename decltype(invoke<Shape>(std::declval<const Handler&>(),
@@ -181,7 +198,7 @@ private:
         add_types_of<Out>();
         ProcedureResolver resolver = [handler = std::move(handler)](
                                          const AppContext& ctx, const json& input) -> ResolverOutcome {
-            auto decoded = InputShape<Shape>::decode(input);
+            auto decoded = decode_input<Shape>(input);
             if (!decoded) {
                 return RpcError{RpcErrorCode::BadRequest, kDeserializeError, decoded.error().reason};
             }
@@ -199,6 +216,8 @@ private:
         add_procedure(kind, std::move(name), std::move(resolver),
                       {InputShape<Shape>::describe(), result_name<Out>()});
     }
+
+    std::map<std::string, RpcProcedure>& procedures_of(RpcProcedureKind kind);
 
     std::map<std::string, RpcProcedure> m_queries;
     std::map<std::string, RpcProcedure> m_mutations;

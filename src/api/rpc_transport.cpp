@@ -1,12 +1,156 @@
 #include "api/rpc_transport.hpp"
 
-namespace api {
+#include <exception>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
-// Placeholder until the transport lands.
-shell::Plugin RpcTransport::plugin(std::shared_ptr<const RpcRouter>) {
+#include "logging/log.hpp"
+#include "shell/task_runtime.hpp"
+
+namespace api {
+namespace {
+
+constexpr const char* kVersionError = "invalid JSON-RPC version";
+constexpr const char* kNotSupported = "the requested operation is not supported by this server";
+
+RpcResult error_result(RpcErrorCode code, std::string message) {
+    return RpcErrorBody::from_error(RpcError{code, std::move(message), {}});
+}
+
+RpcResult result_of(Result<json> outcome) {
+    if (!outcome) return RpcErrorBody::from_error(outcome.error());
+    return std::move(*outcome);
+}
+
+/// The answer to a query or mutation; the pending handler, if any, runs here on the caller's task.
+RpcResult run_procedure(const shell::AppHandle& app, const RpcRouter& router, RpcProcedureKind kind,
+                        const RpcCall& call) {
+    const RpcProcedure* procedure = router.find(kind, call.path);
+    if (procedure == nullptr) return error_result(RpcErrorCode::NotFound, kNotSupported);
+    ResolverOutcome outcome = procedure->resolver(app, call.input);
+    return std::visit(
+        [](auto&& value) -> RpcResult {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, json>) {
+                return std::move(value);
+            } else if constexpr (std::is_same_v<T, PendingHandler>) {
+                return result_of(value());
+            } else {
+                return RpcErrorBody::from_error(value);
+            }
+        },
+        std::move(outcome));
+}
+
+/// Nothing for a subscription stop: no subscription is ever live, so there is nothing to stop.
+std::optional<RpcResult> execute(const shell::AppHandle& app, const RpcRouter& router,
+                                 const RpcCall& call) {
+    switch (call.method) {
+        case RpcCall::Method::Query:
+            return run_procedure(app, router, RpcProcedureKind::Query, call);
+        case RpcCall::Method::Mutation:
+            return run_procedure(app, router, RpcProcedureKind::Mutation, call);
+        case RpcCall::Method::Subscription:
+            // No procedure yields a stream, so every subscription is unknown.
+            return error_result(RpcErrorCode::NotFound, kNotSupported);
+        case RpcCall::Method::SubscriptionStop:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+ResponseFrame serialize_error_frame(const RpcRequestId& id) {
+    return write_response({id, error_result(RpcErrorCode::InternalServerError, kSerializeError)});
+}
+
+}  // namespace
+
+shell::Plugin RpcTransport::plugin(std::shared_ptr<const RpcRouter> router) {
     shell::Plugin plugin;
     plugin.name = "rspc";
+    plugin.setup = [router = std::move(router)](const shell::AppHandle& app) {
+        return setup(app, router);
+    };
     return plugin;
+}
+
+tl::expected<void, std::string> RpcTransport::setup(const shell::AppHandle& app,
+                                                    std::shared_ptr<const RpcRouter> router) {
+    if (!app.events) return tl::unexpected(std::string("the application has no event bridge"));
+    auto [request_sender, request_receiver] = make_channel<RpcRequest>();
+    auto [response_sender, response_receiver] = make_channel<ResponseFrame>();
+
+    // Task bodies must be copyable; the receiving ends are not, so each loop shares its own.
+    auto requests = std::make_shared<Receiver<RpcRequest>>(std::move(request_receiver));
+    shell::spawn([app, requests, router = std::move(router),
+                  responses = std::move(response_sender)]() mutable {
+        request_loop(app, *requests, std::move(router), std::move(responses));
+    });
+    auto responses = std::make_shared<Receiver<ResponseFrame>>(std::move(response_receiver));
+    shell::spawn([app, responses] { response_loop(app, *responses); });
+
+    app.events->listen(kRequestEvent,
+                       [requests = std::move(request_sender)](const std::string& payload) mutable {
+                           on_request_event(payload, requests);
+                       });
+    return {};
+}
+
+void RpcTransport::on_request_event(const std::string& payload, Sender<RpcRequest>& requests) {
+    auto request = read_request(payload);
+    if (!request) {
+        logging::error(kTransportLogTarget, "failed to parse JSON-RPC request: " + request.error());
+        return;
+    }
+    if (!requests.send(std::move(*request))) {
+        logging::error(kTransportLogTarget, "failed to send JSON-RPC request: channel closed");
+    }
+}
+
+void RpcTransport::request_loop(shell::AppHandle app, Receiver<RpcRequest>& requests,
+                                std::shared_ptr<const RpcRouter> router,
+                                Sender<ResponseFrame> responses) {
+    while (auto request = requests.receive()) {
+        shell::spawn([app, router, responses, request = std::move(*request)]() mutable {
+            handle_request(app, *router, request, responses);
+        });
+    }
+}
+
+void RpcTransport::handle_request(const shell::AppHandle& app, const RpcRouter& router,
+                                  const RpcRequest& request, Sender<ResponseFrame>& responses) {
+    if (request.jsonrpc && *request.jsonrpc != "2.0") {
+        // Answered once and not run: a change made while the operator is told it failed would
+        // be worse than either.
+        responses.send(
+            write_response({request.id, error_result(RpcErrorCode::BadRequest, kVersionError)}));
+        return;
+    }
+    // The task boundary: whatever a procedure throws ends as a 500 answer, never as a silence.
+    ResponseFrame frame;
+    try {
+        std::optional<RpcResult> result = execute(app, router, request.call);
+        if (!result) return;
+        frame = write_response({request.id, std::move(*result)});
+    } catch (const std::exception&) {
+        frame = serialize_error_frame(request.id);
+    } catch (...) {
+        frame = serialize_error_frame(request.id);
+    }
+    // A closed queue means the process is ending; the answer is dropped.
+    responses.send(std::move(frame));
+}
+
+void RpcTransport::response_loop(shell::AppHandle app, Receiver<ResponseFrame>& responses) {
+    while (auto frame = responses.receive()) {
+        auto emitted = app.events->emit_all(kResponseEvent, *frame);
+        if (!emitted) {
+            logging::error(kTransportLogTarget,
+                           "failed to emit JSON-RPC response: " + emitted.error());
+        }
+    }
 }
 
 }  // namespace api

@@ -1,5 +1,10 @@
 #include "api/vocabulary.hpp"
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <cstdint>
+
 #include "logging/log.hpp"
 
 namespace api {
@@ -21,6 +26,33 @@ std::optional<std::string_view> find_service_text(std::span<const VocabularyEntr
         if (entry.display == display_text) return entry.service;
     }
     return std::nullopt;
+}
+
+namespace {
+
+// The root locale keeps the mapping independent of the process locale (no Turkish dotted I).
+template <class Map>
+std::string map_case(std::string_view text, Map map) {
+    if (text.size() > static_cast<std::size_t>(INT32_MAX)) return std::string(text);
+    icu::UnicodeString s = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    std::string out;
+    map(s).toUTF8String(out);
+    return out;
+}
+
+}  // namespace
+
+std::string upper_case(std::string_view text) {
+    return map_case(text, [](icu::UnicodeString& s) -> icu::UnicodeString& {
+        return s.toUpper(icu::Locale::getRoot());
+    });
+}
+
+std::string lower_case(std::string_view text) {
+    return map_case(text, [](icu::UnicodeString& s) -> icu::UnicodeString& {
+        return s.toLower(icu::Locale::getRoot());
+    });
 }
 
 }  // namespace api

@@ -25,4 +25,9 @@ std::string read_vocabulary(std::span<const VocabularyEntry> entries, std::strin
 std::optional<std::string_view> find_service_text(std::span<const VocabularyEntry> entries,
                                                   std::string_view display_text);
 
+/// Full Unicode case mapping of a UTF-8 text ("ß" to "SS", "ſ" to "S"), the same in every locale,
+/// for matching the interface's texts. Invalid UTF-8 sequences become U+FFFD (so match nothing).
+std::string upper_case(std::string_view text);
+std::string lower_case(std::string_view text);
+
 }  // namespace api

@@ -25,11 +25,11 @@ struct Request {
     Method method = Method::Get;
     /// Each element becomes exactly one path segment, percent-encoded ("/", "?", "#", "%" and
     /// dot segments included), so an id never changes which endpoint is called.
-    std::vector<std::string> segments;
+    std::vector<std::string> segments{};
     /// GET parameters: sent form-encoded as the query, also when empty ("?" alone).
-    std::optional<QueryPairs> query;
+    std::optional<QueryPairs> query{};
     /// Other methods' parameters: sent as a compact JSON body.
-    std::optional<nlohmann::json> body;
+    std::optional<nlohmann::json> body{};
 };
 
 /// Header names compared case-insensitively.

@@ -1,7 +1,22 @@
 #pragma once
+#include <string_view>
+
 #include "shell/plugin.hpp"
 
 namespace plugins {
-/// The log plug-in "log": its set-up opens the log files and installs the facade's sinks.
+
+/// The log plug-in "log". Its set-up opens "webview.log" and the native log file in the log
+/// folder (rotating files over the size limit), installs the sinks (standard output, the web
+/// view, the two files) behind the facade and raises the facade's level from off to Info. A file
+/// or folder that cannot be opened fails the set-up.
 shell::Plugin build_log_plugin();
+
+/// The "webview" file takes exactly the records whose target is "webview".
+bool webview_log_filter(std::string_view target);
+/// The native file takes every other record.
+bool native_log_filter(std::string_view target);
+
+/// The native log file's name, without ".log".
+inline constexpr std::string_view kNativeLogName = "quorlan";
+
 }  // namespace plugins

@@ -1,8 +1,67 @@
 #include "services/factory.hpp"
 
-namespace services {
+#include "logging/log.hpp"
+#include "services/account.hpp"
+#include "services/keygen.hpp"
+#include "services/store.hpp"
+#include "services/updater.hpp"
 
-// Placeholder until the services land.
-tl::expected<void, ServiceError> register_services(const shell::AppHandle&) { return {}; }
+namespace services {
+namespace {
+
+constexpr const char* kTarget = "quorlan_lib::services::factory";
+
+/// Runs one registration step between its Debug and Info records.
+template <class Register>
+tl::expected<void, ServiceError> register_one(std::string_view type_name, Register&& register_it) {
+    logging::debug(kTarget, "Registering " + std::string(type_name) + "...");
+    tl::expected<void, ServiceError> done = register_it();
+    if (!done) {
+        if (logging::enabled(logging::Level::Error)) {
+            logging::error(kTarget, "Failed to register " + std::string(type_name) + ": " +
+                                        done.error().display());
+        }
+        return tl::unexpected(std::move(done.error())
+                                  .context("Service registration failed for " + std::string(type_name)));
+    }
+    logging::info(kTarget, std::string(type_name) + " registered successfully");
+    return {};
+}
+
+}  // namespace
+
+tl::expected<void, ServiceError> register_services(const shell::AppHandle& app) {
+    using Step = tl::expected<void, ServiceError>;
+    logging::info(kTarget, "Starting service registration...");
+    // Only the store can fail; AccountService takes the two registered before it.
+    if (auto done = register_one("StoreService", [&]() -> Step {
+            auto store = StoreService::create(app);
+            if (!store) return tl::unexpected(std::move(store.error()));
+            app.manage(std::move(*store));
+            return {};
+        });
+        !done) {
+        return done;
+    }
+    register_one("KeygenService", [&]() -> Step {
+        app.manage(std::make_shared<KeygenService>());
+        return {};
+    });
+    register_one("AccountService", [&]() -> Step {
+        AccountService::create(app);
+        return {};
+    });
+    register_one("UpdaterService", [&]() -> Step {
+        UpdaterService::create(app);
+        return {};
+    });
+
+    logging::debug(kTarget, "Initializing post-registration configuration...");
+    app.state<AccountService>()->init_keygen_for_active_account();
+    logging::info(kTarget, "Keygen configuration initialized successfully");
+    logging::info(kTarget, "Updater service initialized");
+    logging::info(kTarget, "All services registered successfully");
+    return {};
+}
 
 }  // namespace services

@@ -1,6 +1,14 @@
 #include "support/recording_server.hpp"
 
+#include <arpa/inet.h>
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -73,7 +81,9 @@ std::string RecordingServer::base_url() const {
     return "http://127.0.0.1:" + std::to_string(m_port);
 }
 
-void RecordingServer::respond(CannedResponse response) { respond_sequence({std::move(response)}); }
+void RecordingServer::respond(CannedResponse response) {
+    respond_sequence({std::move(response)});
+}
 
 void RecordingServer::respond_sequence(std::vector<CannedResponse> responses) {
     std::lock_guard lock(m_mutex);
@@ -113,9 +123,19 @@ CannedResponse RecordingServer::answer(const RecordedRequest& request) {
 }
 
 int closed_port() {
-    httplib::Server probe;
-    int port = probe.bind_to_any_port("127.0.0.1");
-    return port;  // the probe closes its socket when it goes out of scope
+    // A plain socket, bound and closed: an httplib server that never ran keeps its socket
+    // listening after it is destroyed, so connections would hang instead of being refused.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0) ::close(fd);
+    return port;
 }
 
 }  // namespace test_support

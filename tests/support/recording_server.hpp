@@ -31,9 +31,9 @@ struct RecordedRequest {
 
 struct CannedResponse {
     int status = 200;
-    std::string body;
+    std::string body{};
     std::string content_type = "application/vnd.api+json";
-    std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<std::pair<std::string, std::string>> headers{};
 };
 
 class RecordingServer {

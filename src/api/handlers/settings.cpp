@@ -1,8 +1,111 @@
+// settings.* procedures: the account registry, answered at once inside the request's task.
+#include <string>
+#include <vector>
+
 #include "api/handlers/modules.hpp"
+#include "logging/log.hpp"
+#include "services/account.hpp"
 
 namespace api::handlers {
+namespace settings {
+namespace {
 
-// Not built yet: the module has no procedures.
-RpcRouter settings_router() { return {}; }
+constexpr const char* kTarget = "quorlan_lib::api::handlers::settings";
+
+struct SettingsResponse {
+    bool success = true;
+    std::string message;
+
+    static constexpr std::string_view type_name = "SettingsResponse";
+    static constexpr auto fields() {
+        return std::make_tuple(field("success", &SettingsResponse::success),
+                               field("message", &SettingsResponse::message));
+    }
+};
+
+void to_json(json& j, const SettingsResponse& r) {
+    j = json{{"success", r.success}, {"message", r.message}};
+}
+
+using services::AccountConfig;
+using services::AccountService;
+
+RpcError service_failure(const services::ServiceError& error) {
+    return RpcError::internal(error.display());
+}
+
+Result<SettingsResponse> done(std::string message) {
+    return SettingsResponse{.success = true, .message = std::move(message)};
+}
+
+/// remove_account and switch_account: the record id under "account_id", false as not found.
+template <class Change>
+Result<SettingsResponse> change_account(const StringMap& selector, Change change,
+                                        std::string success_message) {
+    auto id = selector.find("account_id");
+    if (id == selector.end()) return tl::unexpected(RpcError::bad_request("account_id is required"));
+    auto changed = change(id->second);
+    if (!changed) return tl::unexpected(service_failure(changed.error()));
+    if (!*changed) {
+        return tl::unexpected(RpcError{RpcErrorCode::NotFound,
+                                       "Account with id '" + id->second + "' not found", {}});
+    }
+    return done(std::move(success_message));
+}
+
+}  // namespace
+
+Result<std::vector<AccountConfig>> get_accounts(const AppContext& ctx) {
+    return ctx.state<AccountService>()->get_accounts();
+}
+
+Result<std::optional<AccountConfig>> get_active_account(const AppContext& ctx) {
+    return ctx.state<AccountService>()->get_active_account();
+}
+
+Result<SettingsResponse> add_account(const AppContext& ctx, services::AddAccountRequest request) {
+    auto added = ctx.state<AccountService>()->add_account(request);
+    if (!added) return tl::unexpected(service_failure(added.error()));
+    return done("Account added successfully");
+}
+
+Result<SettingsResponse> remove_account(const AppContext& ctx, StringMap selector) {
+    auto accounts = ctx.state<AccountService>();
+    return change_account(
+        selector, [&](const std::string& id) { return accounts->remove_account(id); },
+        "Account removed successfully");
+}
+
+Result<SettingsResponse> switch_account(const AppContext& ctx, StringMap selector) {
+    auto accounts = ctx.state<AccountService>();
+    return change_account(
+        selector, [&](const std::string& id) { return accounts->switch_account(id); },
+        "Account switched successfully");
+}
+
+Result<SettingsResponse> clear_all_accounts(const AppContext& ctx) {
+    auto cleared = ctx.state<AccountService>()->clear_all_accounts();
+    if (!cleared) return tl::unexpected(service_failure(cleared.error()));
+    return done("All accounts cleared successfully");
+}
+
+Result<bool> test_current_configuration(const AppContext&) {
+    logging::info(kTarget, "Testing keygen configuration...");
+    return true;
+}
+
+}  // namespace settings
+
+RpcRouter settings_router() {
+    RpcRouter router;
+    router.query_now<NoInput>("get_accounts", &settings::get_accounts);
+    router.query_now<NoInput>("get_active_account", &settings::get_active_account);
+    router.mutation_now<services::AddAccountRequest>("add_account", &settings::add_account);
+    router.mutation_now<StringMap>("remove_account", &settings::remove_account);
+    router.mutation_now<StringMap>("switch_account", &settings::switch_account);
+    router.mutation_now<NoInput>("clear_all_accounts", &settings::clear_all_accounts);
+    router.query_now<NoInput>("test_current_configuration", &settings::test_current_configuration);
+    return router;
+}
 
 }  // namespace api::handlers

@@ -1,0 +1,203 @@
+#include "api/records/policy.hpp"
+
+#include "api/records/attribute_reader.hpp"
+#include "api/records/nullable.hpp"
+#include "api/records/policy_strategies.hpp"
+
+namespace api::records {
+
+namespace {
+
+constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::policy";
+
+template <class T>
+void put_if_set(json& attributes, const char* name, const std::optional<T>& value) {
+    if (value) attributes[name] = *value;
+}
+
+// A strategy goes out as its service text, and only when the interface text names a value.
+void put_strategy(json& attributes, const char* name, const std::optional<std::string>& text,
+                  const StrategyVocabulary& vocabulary) {
+    if (!text) return;
+    if (auto value = parse_strategy(vocabulary, *text)) attributes[name] = value->service;
+}
+
+// The members create and update share; each only when set.
+template <class Input>
+void put_shared_attributes(json& a, const Input& in) {
+    put_strategy(a, "authenticationStrategy", in.authentication_strategy, kAuthenticationStrategy);
+    put_if_set(a, "checkInInterval", in.check_in_interval);
+    put_if_set(a, "checkInIntervalCount", in.check_in_interval_count);
+    put_strategy(a, "componentMatchingStrategy", in.component_matching_strategy, kMatchingStrategy);
+    put_strategy(a, "componentUniquenessStrategy", in.component_uniqueness_strategy,
+                 kUniquenessStrategy);
+    put_if_set(a, "duration", in.duration);
+    put_if_set(a, "expirationBasis", in.expiration_basis);
+    put_strategy(a, "expirationStrategy", in.expiration_strategy, kExpirationStrategy);
+    put_if_set(a, "floating", in.floating);
+    put_if_set(a, "heartbeatBasis", in.heartbeat_basis);
+    put_if_set(a, "heartbeatCullStrategy", in.heartbeat_cull_strategy);
+    put_if_set(a, "heartbeatDuration", in.heartbeat_duration);
+    put_if_set(a, "heartbeatResurrectionStrategy", in.heartbeat_resurrection_strategy);
+    put_strategy(a, "machineLeasingStrategy", in.machine_leasing_strategy, kLeasingStrategy);
+    put_strategy(a, "machineMatchingStrategy", in.machine_matching_strategy, kMatchingStrategy);
+    put_strategy(a, "machineUniquenessStrategy", in.machine_uniqueness_strategy,
+                 kUniquenessStrategy);
+    put_if_set(a, "maxCores", in.max_cores);
+    put_if_set(a, "maxMachines", in.max_machines);
+    put_if_set(a, "maxProcesses", in.max_processes);
+    put_if_set(a, "maxUsers", in.max_users);
+    put_if_set(a, "maxUses", in.max_uses);
+    put_if_set(a, "metadata", in.metadata);
+    put_strategy(a, "overageStrategy", in.overage_strategy, kOverageStrategy);
+    put_strategy(a, "processLeasingStrategy", in.process_leasing_strategy, kLeasingStrategy);
+    put_if_set(a, "protected", in.protected_);
+    put_if_set(a, "renewalBasis", in.renewal_basis);
+    put_if_set(a, "requireCheckIn", in.require_check_in);
+    put_if_set(a, "requireHeartbeat", in.require_heartbeat);
+    put_if_set(a, "strict", in.strict);
+    put_strategy(a, "transferStrategy", in.transfer_strategy, kTransferStrategy);
+}
+
+// Only the product relationship reaches the record; the others are not looked at.
+tl::expected<std::optional<std::string>, keygen::ClientError> read_product_id(
+    const json& relationships) {
+    if (!relationships.is_object())
+        return tl::unexpected(keygen::ClientError::json_error("relationships: expected an object"));
+    auto product = relationships.find("product");
+    if (product == relationships.end() || product->is_null()) return std::nullopt;
+    if (!product->is_object())
+        return tl::unexpected(
+            keygen::ClientError::json_error("relationship product: expected an object"));
+    auto data = product->find("data");
+    if (data == product->end() || data->is_null()) return std::nullopt;
+    auto id = data->is_object() ? data->find("id") : data->end();
+    if (!data->is_object() || id == data->end() || !id->is_string())
+        return tl::unexpected(
+            keygen::ClientError::json_error("relationship product: data needs a string id"));
+    return id->get<std::string>();
+}
+
+}  // namespace
+
+tl::expected<PolicyResponse, keygen::ClientError> PolicyResponse::from_policy(
+    const keygen::Resource& resource) {
+    AttributeReader read(resource, kLogTarget);
+    PolicyResponse out{
+        .id = resource.id,
+        .name = read.text("name"),
+        .duration = read.optional_int64("duration"),
+        .strict = read.flag("strict"),
+        .floating = read.flag("floating"),
+        .require_heartbeat = read.flag("requireHeartbeat"),
+        .heartbeat_duration = read.optional_int64("heartbeatDuration"),
+        .heartbeat_cull_strategy = read.optional_text("heartbeatCullStrategy"),
+        .heartbeat_resurrection_strategy = read.optional_text("heartbeatResurrectionStrategy"),
+        .heartbeat_basis = read.optional_text("heartbeatBasis"),
+        .machine_uniqueness_strategy = read.optional_vocabulary(
+            "machineUniquenessStrategy", kUniquenessStrategy.service, kUniquenessStrategy.what),
+        .component_uniqueness_strategy = read.optional_vocabulary(
+            "componentUniquenessStrategy", kUniquenessStrategy.service, kUniquenessStrategy.what),
+        .machine_matching_strategy = read.optional_vocabulary(
+            "machineMatchingStrategy", kMatchingStrategy.service, kMatchingStrategy.what),
+        .component_matching_strategy = read.optional_vocabulary(
+            "componentMatchingStrategy", kMatchingStrategy.service, kMatchingStrategy.what),
+        .expiration_strategy = read.vocabulary("expirationStrategy", kExpirationStrategy.service,
+                                               kExpirationStrategy.what),
+        .expiration_basis = read.optional_text("expirationBasis"),
+        .renewal_basis = read.optional_text("renewalBasis"),
+        .authentication_strategy =
+            read.vocabulary("authenticationStrategy", kAuthenticationStrategy.service,
+                            kAuthenticationStrategy.what),
+        .machine_leasing_strategy = read.vocabulary(
+            "machineLeasingStrategy", kLeasingStrategy.service, kLeasingStrategy.what),
+        .process_leasing_strategy = read.vocabulary(
+            "processLeasingStrategy", kLeasingStrategy.service, kLeasingStrategy.what),
+        .overage_strategy =
+            read.vocabulary("overageStrategy", kOverageStrategy.service, kOverageStrategy.what),
+        .transfer_strategy =
+            read.vocabulary("transferStrategy", kTransferStrategy.service, kTransferStrategy.what),
+        .max_machines = read.optional_int32("maxMachines"),
+        .max_processes = read.optional_int32("maxProcesses"),
+        .max_cores = read.optional_int32("maxCores"),
+        .max_uses = read.optional_int32("maxUses"),
+        .encrypted = read.flag("encrypted"),
+        .protected_ = read.flag("protected"),
+        .require_check_in = read.flag("requireCheckIn"),
+        .check_in_interval = read.optional_text("checkInInterval"),
+        .check_in_interval_count = read.optional_int32("checkInIntervalCount"),
+        .use_pool = read.flag("usePool"),
+        .max_licenses = read.optional_int32("maxLicenses"),
+        .max_users = read.optional_int32("maxUsers"),
+        .metadata = read.optional_object("metadata"),
+        .created = read.text("created"),
+        .updated = read.text("updated"),
+        .product_id = std::nullopt,
+    };
+    if (auto done = read.finish(); !done) return tl::unexpected(done.error());
+    auto product_id = read_product_id(resource.relationships);
+    if (!product_id) return tl::unexpected(product_id.error());
+    out.product_id = std::move(*product_id);
+    return out;
+}
+
+void to_json(json& j, const PolicyResponse& p) {
+    j = json{
+        {"id", p.id},
+        {"name", p.name},
+        {"duration", or_null(p.duration)},
+        {"strict", p.strict},
+        {"floating", p.floating},
+        {"require_heartbeat", p.require_heartbeat},
+        {"heartbeat_duration", or_null(p.heartbeat_duration)},
+        {"heartbeat_cull_strategy", or_null(p.heartbeat_cull_strategy)},
+        {"heartbeat_resurrection_strategy", or_null(p.heartbeat_resurrection_strategy)},
+        {"heartbeat_basis", or_null(p.heartbeat_basis)},
+        {"machine_uniqueness_strategy", or_null(p.machine_uniqueness_strategy)},
+        {"component_uniqueness_strategy", or_null(p.component_uniqueness_strategy)},
+        {"machine_matching_strategy", or_null(p.machine_matching_strategy)},
+        {"component_matching_strategy", or_null(p.component_matching_strategy)},
+        {"expiration_strategy", p.expiration_strategy},
+        {"expiration_basis", or_null(p.expiration_basis)},
+        {"renewal_basis", or_null(p.renewal_basis)},
+        {"authentication_strategy", p.authentication_strategy},
+        {"machine_leasing_strategy", p.machine_leasing_strategy},
+        {"process_leasing_strategy", p.process_leasing_strategy},
+        {"overage_strategy", p.overage_strategy},
+        {"transfer_strategy", p.transfer_strategy},
+        {"max_machines", or_null(p.max_machines)},
+        {"max_processes", or_null(p.max_processes)},
+        {"max_cores", or_null(p.max_cores)},
+        {"max_uses", or_null(p.max_uses)},
+        {"encrypted", p.encrypted},
+        {"protected", p.protected_},
+        {"require_check_in", p.require_check_in},
+        {"check_in_interval", or_null(p.check_in_interval)},
+        {"check_in_interval_count", or_null(p.check_in_interval_count)},
+        {"use_pool", p.use_pool},
+        {"max_licenses", or_null(p.max_licenses)},
+        {"max_users", or_null(p.max_users)},
+        {"metadata", or_null(p.metadata)},
+        {"created", p.created},
+        {"updated", p.updated},
+        {"product_id", or_null(p.product_id)},
+    };
+}
+
+json create_policy_attributes(const CreatePolicyRequestDto& in) {
+    json attributes = {{"name", in.name}};
+    put_shared_attributes(attributes, in);
+    put_if_set(attributes, "encrypted", in.encrypted);
+    put_if_set(attributes, "maxLicenses", in.max_licenses);
+    put_if_set(attributes, "usePool", in.use_pool);
+    return attributes;
+}
+
+json update_policy_attributes(const UpdatePolicyRequestDto& in) {
+    json attributes = json::object();
+    put_if_set(attributes, "name", in.name);
+    put_shared_attributes(attributes, in);
+    return attributes;
+}
+
+}  // namespace api::records

@@ -1,0 +1,228 @@
+#pragma once
+// The policy records exchanged with the interface, and the policy resource read from the service.
+// Members are snake_case, as the interface sends and receives them.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tl/expected.hpp>
+#include <tuple>
+
+#include "api/decode.hpp"
+#include "keygen/client_error.hpp"
+#include "keygen/document.hpp"
+
+namespace api::records {
+
+struct CreatePolicyRequestDto {
+    std::string name;
+    std::optional<std::int32_t> duration;
+    std::optional<bool> strict;
+    std::optional<bool> floating;
+    std::optional<bool> require_heartbeat;
+    std::optional<std::int32_t> heartbeat_duration;
+    std::optional<std::string> heartbeat_cull_strategy;
+    std::optional<std::string> heartbeat_resurrection_strategy;
+    std::optional<std::string> heartbeat_basis;
+    std::optional<std::string> machine_uniqueness_strategy;
+    std::optional<std::string> component_uniqueness_strategy;
+    std::optional<std::string> machine_matching_strategy;
+    std::optional<std::string> component_matching_strategy;
+    std::optional<std::string> expiration_strategy;
+    std::optional<std::string> expiration_basis;
+    std::optional<std::string> renewal_basis;
+    std::optional<std::string> authentication_strategy;
+    std::optional<std::string> machine_leasing_strategy;
+    std::optional<std::string> process_leasing_strategy;
+    std::optional<std::string> overage_strategy;
+    std::optional<std::string> transfer_strategy;
+    std::optional<std::int32_t> max_machines;
+    std::optional<std::int32_t> max_processes;
+    std::optional<std::int32_t> max_cores;
+    std::optional<std::int32_t> max_uses;
+    std::optional<bool> encrypted;
+    std::optional<bool> protected_;  // "protected" is a keyword
+    std::optional<bool> require_check_in;
+    std::optional<std::string> check_in_interval;
+    std::optional<std::int32_t> check_in_interval_count;
+    std::optional<bool> use_pool;
+    std::optional<std::int32_t> max_licenses;
+    std::optional<std::int32_t> max_users;
+    std::optional<json> metadata;
+    std::string product_id;
+
+    static constexpr std::string_view type_name = "CreatePolicyRequestDto";
+    static constexpr auto fields() {
+        using T = CreatePolicyRequestDto;
+        return std::make_tuple(
+            field("name", &T::name), field("duration", &T::duration), field("strict", &T::strict),
+            field("floating", &T::floating), field("require_heartbeat", &T::require_heartbeat),
+            field("heartbeat_duration", &T::heartbeat_duration),
+            field("heartbeat_cull_strategy", &T::heartbeat_cull_strategy),
+            field("heartbeat_resurrection_strategy", &T::heartbeat_resurrection_strategy),
+            field("heartbeat_basis", &T::heartbeat_basis),
+            field("machine_uniqueness_strategy", &T::machine_uniqueness_strategy),
+            field("component_uniqueness_strategy", &T::component_uniqueness_strategy),
+            field("machine_matching_strategy", &T::machine_matching_strategy),
+            field("component_matching_strategy", &T::component_matching_strategy),
+            field("expiration_strategy", &T::expiration_strategy),
+            field("expiration_basis", &T::expiration_basis),
+            field("renewal_basis", &T::renewal_basis),
+            field("authentication_strategy", &T::authentication_strategy),
+            field("machine_leasing_strategy", &T::machine_leasing_strategy),
+            field("process_leasing_strategy", &T::process_leasing_strategy),
+            field("overage_strategy", &T::overage_strategy),
+            field("transfer_strategy", &T::transfer_strategy),
+            field("max_machines", &T::max_machines), field("max_processes", &T::max_processes),
+            field("max_cores", &T::max_cores), field("max_uses", &T::max_uses),
+            field("encrypted", &T::encrypted), field("protected", &T::protected_),
+            field("require_check_in", &T::require_check_in),
+            field("check_in_interval", &T::check_in_interval),
+            field("check_in_interval_count", &T::check_in_interval_count),
+            field("use_pool", &T::use_pool), field("max_licenses", &T::max_licenses),
+            field("max_users", &T::max_users), field("metadata", &T::metadata),
+            field("product_id", &T::product_id));
+    }
+};
+
+struct UpdatePolicyRequestDto {
+    std::optional<std::string> name;
+    std::optional<std::int32_t> duration;
+    std::optional<bool> strict;
+    std::optional<bool> floating;
+    std::optional<bool> require_heartbeat;
+    std::optional<std::int32_t> heartbeat_duration;
+    std::optional<std::string> heartbeat_cull_strategy;
+    std::optional<std::string> heartbeat_resurrection_strategy;
+    std::optional<std::string> heartbeat_basis;
+    std::optional<std::string> machine_uniqueness_strategy;
+    std::optional<std::string> component_uniqueness_strategy;
+    std::optional<std::string> machine_matching_strategy;
+    std::optional<std::string> component_matching_strategy;
+    std::optional<std::string> expiration_strategy;
+    std::optional<std::string> expiration_basis;
+    std::optional<std::string> renewal_basis;
+    std::optional<std::string> authentication_strategy;
+    std::optional<std::string> machine_leasing_strategy;
+    std::optional<std::string> process_leasing_strategy;
+    std::optional<std::string> overage_strategy;
+    std::optional<std::string> transfer_strategy;
+    std::optional<std::int32_t> max_machines;
+    std::optional<std::int32_t> max_processes;
+    std::optional<std::int32_t> max_cores;
+    std::optional<std::int32_t> max_uses;
+    std::optional<bool> protected_;  // "protected" is a keyword
+    std::optional<bool> require_check_in;
+    std::optional<std::string> check_in_interval;
+    std::optional<std::int32_t> check_in_interval_count;
+    std::optional<std::int32_t> max_users;
+    std::optional<json> metadata;
+
+    static constexpr std::string_view type_name = "UpdatePolicyRequestDto";
+    static constexpr auto fields() {
+        using T = UpdatePolicyRequestDto;
+        return std::make_tuple(
+            field("name", &T::name), field("duration", &T::duration), field("strict", &T::strict),
+            field("floating", &T::floating), field("require_heartbeat", &T::require_heartbeat),
+            field("heartbeat_duration", &T::heartbeat_duration),
+            field("heartbeat_cull_strategy", &T::heartbeat_cull_strategy),
+            field("heartbeat_resurrection_strategy", &T::heartbeat_resurrection_strategy),
+            field("heartbeat_basis", &T::heartbeat_basis),
+            field("machine_uniqueness_strategy", &T::machine_uniqueness_strategy),
+            field("component_uniqueness_strategy", &T::component_uniqueness_strategy),
+            field("machine_matching_strategy", &T::machine_matching_strategy),
+            field("component_matching_strategy", &T::component_matching_strategy),
+            field("expiration_strategy", &T::expiration_strategy),
+            field("expiration_basis", &T::expiration_basis),
+            field("renewal_basis", &T::renewal_basis),
+            field("authentication_strategy", &T::authentication_strategy),
+            field("machine_leasing_strategy", &T::machine_leasing_strategy),
+            field("process_leasing_strategy", &T::process_leasing_strategy),
+            field("overage_strategy", &T::overage_strategy),
+            field("transfer_strategy", &T::transfer_strategy),
+            field("max_machines", &T::max_machines), field("max_processes", &T::max_processes),
+            field("max_cores", &T::max_cores), field("max_uses", &T::max_uses),
+            field("protected", &T::protected_), field("require_check_in", &T::require_check_in),
+            field("check_in_interval", &T::check_in_interval),
+            field("check_in_interval_count", &T::check_in_interval_count),
+            field("max_users", &T::max_users), field("metadata", &T::metadata));
+    }
+};
+
+struct ListPoliciesRequestDto {
+    std::optional<std::uint32_t> limit;
+    std::optional<std::uint32_t> page_size;
+    std::optional<std::uint32_t> page_number;
+    std::optional<std::string> product_id;
+
+    static constexpr std::string_view type_name = "ListPoliciesRequestDto";
+    static constexpr auto fields() {
+        using T = ListPoliciesRequestDto;
+        return std::make_tuple(field("limit", &T::limit), field("page_size", &T::page_size),
+                               field("page_number", &T::page_number),
+                               field("product_id", &T::product_id));
+    }
+};
+
+struct PolicyResponse {
+    std::string id;
+    std::string name;
+    std::optional<std::int64_t> duration;  // exact: the service's value may exceed 32 bits
+    bool strict = false;
+    bool floating = false;
+    bool require_heartbeat = false;
+    std::optional<std::int64_t> heartbeat_duration;
+    std::optional<std::string> heartbeat_cull_strategy;
+    std::optional<std::string> heartbeat_resurrection_strategy;
+    std::optional<std::string> heartbeat_basis;
+    std::optional<std::string> machine_uniqueness_strategy;
+    std::optional<std::string> component_uniqueness_strategy;
+    std::optional<std::string> machine_matching_strategy;
+    std::optional<std::string> component_matching_strategy;
+    std::string expiration_strategy;
+    std::optional<std::string> expiration_basis;
+    std::optional<std::string> renewal_basis;
+    std::string authentication_strategy;
+    std::string machine_leasing_strategy;
+    std::string process_leasing_strategy;
+    std::string overage_strategy;
+    std::string transfer_strategy;
+    std::optional<std::int32_t> max_machines;
+    std::optional<std::int32_t> max_processes;
+    std::optional<std::int32_t> max_cores;
+    std::optional<std::int32_t> max_uses;
+    bool encrypted = false;
+    bool protected_ = false;
+    bool require_check_in = false;
+    std::optional<std::string> check_in_interval;
+    std::optional<std::int32_t> check_in_interval_count;
+    bool use_pool = false;
+    std::optional<std::int32_t> max_licenses;
+    std::optional<std::int32_t> max_users;
+    std::optional<json> metadata;
+    std::string created;
+    std::string updated;
+    std::optional<std::string> product_id;
+
+    static constexpr std::string_view type_name = "PolicyResponse";
+
+    /// Reads one policy resource. A missing required attribute, a null required flag or
+    /// strategy, or a value of the wrong kind or width is the client's JSON error; a strategy text
+    /// the host does not know is passed on as sent and logged.
+    static tl::expected<PolicyResponse, keygen::ClientError> from_policy(
+        const keygen::Resource& resource);
+};
+
+/// Every member present, null for no value; members come out in byte order of their names.
+void to_json(json& j, const PolicyResponse& policy);
+
+/// The "attributes" of a create request: name always, every other member when set (a strategy
+/// only when its interface text names a value).
+json create_policy_attributes(const CreatePolicyRequestDto& in);
+
+/// The "attributes" of an update request: only the members set.
+json update_policy_attributes(const UpdatePolicyRequestDto& in);
+
+}  // namespace api::records

@@ -1,0 +1,48 @@
+#pragma once
+// The policy strategy vocabularies. Each kind has the texts the service sends (read exactly, with
+// the name results show) and the texts the interface sends (matched after full upper-casing, each
+// naming the value whose service text a request carries). The multiplied overage values are
+// written differently by the interface and by the service.
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "api/vocabulary.hpp"
+
+namespace api::records {
+
+/// An interface text and the display name of the value it names.
+struct InterfaceText {
+    std::string_view interface;
+    std::string_view display;
+};
+
+struct StrategyVocabulary {
+    std::string_view what;                     // names the attribute in a Warn record
+    std::span<const VocabularyEntry> service;  // service text and display name
+    std::span<const InterfaceText> interface;  // accepted from the interface
+};
+
+extern const StrategyVocabulary kExpirationStrategy;
+extern const StrategyVocabulary kAuthenticationStrategy;
+extern const StrategyVocabulary kOverageStrategy;
+extern const StrategyVocabulary kTransferStrategy;
+extern const StrategyVocabulary kLeasingStrategy;
+extern const StrategyVocabulary kUniquenessStrategy;
+extern const StrategyVocabulary kMatchingStrategy;
+
+/// The value an interface text names (service text to send, display name), or nullopt: the text
+/// is upper-cased with the full Unicode mapping and compared byte for byte. Never fails.
+std::optional<VocabularyEntry> parse_strategy(const StrategyVocabulary& vocabulary,
+                                              std::string_view text);
+
+std::optional<VocabularyEntry> parse_expiration_strategy(std::string_view text);
+std::optional<VocabularyEntry> parse_authentication_strategy(std::string_view text);
+std::optional<VocabularyEntry> parse_overage_strategy(std::string_view text);
+std::optional<VocabularyEntry> parse_transfer_strategy(std::string_view text);
+std::optional<VocabularyEntry> parse_leasing_strategy(std::string_view text);
+std::optional<VocabularyEntry> parse_uniqueness_strategy(std::string_view text);
+std::optional<VocabularyEntry> parse_matching_strategy(std::string_view text);
+
+}  // namespace api::records

@@ -1,0 +1,83 @@
+#include "api/records/product.hpp"
+
+#include "api/records/attribute_reader.hpp"
+#include "api/records/nullable.hpp"
+#include "api/records/product_vocabulary.hpp"
+
+namespace api::records {
+
+namespace {
+
+constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::product";
+
+json service_texts(const std::vector<VocabularyEntry>& values) {
+    json out = json::array();
+    for (const auto& value : values) out.push_back(value.service);
+    return out;
+}
+
+// The members create and update treat alike: each only when present in the input.
+template <class Input>
+void add_optional_attributes(json& attributes, const Input& in) {
+    if (in.distribution_strategy) {
+        if (auto strategy = parse_distribution_strategy(*in.distribution_strategy))
+            attributes["distributionStrategy"] = strategy->service;
+    }
+    if (in.url) attributes["url"] = *in.url;
+    if (in.platforms) attributes["platforms"] = service_texts(parse_platforms(*in.platforms));
+    if (in.metadata) attributes["metadata"] = *in.metadata;
+}
+
+}  // namespace
+
+tl::expected<ProductResponse, keygen::ClientError> ProductResponse::from_product(
+    const keygen::Resource& resource) {
+    AttributeReader read(resource, kLogTarget);
+    ProductResponse out{
+        .id = resource.id,
+        .name = read.text("name"),
+        .code = read.optional_text("code"),
+        .distribution_strategy = read.optional_vocabulary(
+            "distributionStrategy", kDistributionStrategies, "product distribution strategy"),
+        .url = read.optional_text("url"),
+        .platforms = read.optional_vocabulary_list("platforms", kPlatforms, "product platform"),
+        .permissions = read.optional_texts("permissions"),
+        .metadata = read.optional_object("metadata"),
+        .created = read.text("created"),
+        .updated = read.text("updated"),
+    };
+    if (auto done = read.finish(); !done) return tl::unexpected(done.error());
+    return out;
+}
+
+void to_json(json& j, const ProductResponse& product) {
+    j = json{
+        {"id", product.id},
+        {"name", product.name},
+        {"code", or_null(product.code)},
+        {"distribution_strategy", or_null(product.distribution_strategy)},
+        {"url", or_null(product.url)},
+        {"platforms", or_null(product.platforms)},
+        {"permissions", or_null(product.permissions)},
+        {"metadata", or_null(product.metadata)},
+        {"created", product.created},
+        {"updated", product.updated},
+    };
+}
+
+json create_product_attributes(const CreateProductRequestDto& in) {
+    json attributes = {{"name", in.name}};
+    if (!in.code.empty()) attributes["code"] = in.code;
+    add_optional_attributes(attributes, in);
+    return attributes;
+}
+
+json update_product_attributes(const UpdateProductRequestDto& in) {
+    json attributes = json::object();
+    if (in.name) attributes["name"] = *in.name;
+    if (in.code) attributes["code"] = *in.code;
+    add_optional_attributes(attributes, in);
+    return attributes;
+}
+
+}  // namespace api::records

@@ -1,0 +1,102 @@
+#pragma once
+// The product records exchanged with the interface, and the product resource read from the
+// service. Members are snake_case, as the interface sends and receives them.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tl/expected.hpp>
+#include <tuple>
+#include <vector>
+
+#include "api/decode.hpp"
+#include "keygen/client_error.hpp"
+#include "keygen/document.hpp"
+
+namespace api::records {
+
+struct ListProductsRequestDto {
+    std::optional<std::uint32_t> limit;
+    std::optional<std::uint32_t> page_size;
+    std::optional<std::uint32_t> page_number;
+
+    static constexpr std::string_view type_name = "ListProductsRequestDto";
+    static constexpr auto fields() {
+        using T = ListProductsRequestDto;
+        return std::make_tuple(field("limit", &T::limit), field("page_size", &T::page_size),
+                               field("page_number", &T::page_number));
+    }
+};
+
+struct CreateProductRequestDto {
+    std::string name;
+    std::string code;
+    std::optional<std::string> distribution_strategy;
+    std::optional<std::string> url;
+    std::optional<std::vector<std::string>> platforms;
+    std::optional<std::vector<std::string>> permissions;
+    std::optional<json> metadata;
+
+    static constexpr std::string_view type_name = "CreateProductRequestDto";
+    static constexpr auto fields() {
+        using T = CreateProductRequestDto;
+        return std::make_tuple(field("name", &T::name), field("code", &T::code),
+                               field("distribution_strategy", &T::distribution_strategy),
+                               field("url", &T::url), field("platforms", &T::platforms),
+                               field("permissions", &T::permissions),
+                               field("metadata", &T::metadata));
+    }
+};
+
+struct UpdateProductRequestDto {
+    std::optional<std::string> name;
+    std::optional<std::string> code;
+    std::optional<std::string> distribution_strategy;
+    std::optional<std::string> url;
+    std::optional<std::vector<std::string>> platforms;
+    std::optional<std::vector<std::string>> permissions;
+    std::optional<json> metadata;
+
+    static constexpr std::string_view type_name = "UpdateProductRequestDto";
+    static constexpr auto fields() {
+        using T = UpdateProductRequestDto;
+        return std::make_tuple(field("name", &T::name), field("code", &T::code),
+                               field("distribution_strategy", &T::distribution_strategy),
+                               field("url", &T::url), field("platforms", &T::platforms),
+                               field("permissions", &T::permissions),
+                               field("metadata", &T::metadata));
+    }
+};
+
+struct ProductResponse {
+    std::string id;
+    std::string name;
+    std::optional<std::string> code;
+    std::optional<std::string> distribution_strategy;
+    std::optional<std::string> url;
+    std::optional<std::vector<std::string>> platforms;
+    std::optional<std::vector<std::string>> permissions;
+    std::optional<json> metadata;
+    std::string created;
+    std::string updated;
+
+    static constexpr std::string_view type_name = "ProductResponse";
+
+    /// Reads one product resource. A missing required attribute or a value of the wrong kind is
+    /// the client's JSON error; an unknown strategy or platform text is passed on as sent.
+    static tl::expected<ProductResponse, keygen::ClientError> from_product(
+        const keygen::Resource& resource);
+};
+
+/// Every member present, null for no value; members come out in byte order of their names.
+void to_json(json& j, const ProductResponse& product);
+
+/// The "attributes" of a create request: name always, code only when not empty.
+json create_product_attributes(const CreateProductRequestDto& in);
+
+/// The "attributes" of an update request: only the members present (an empty code included).
+json update_product_attributes(const UpdateProductRequestDto& in);
+
+}  // namespace api::records

@@ -1,0 +1,233 @@
+#include "keygen/client.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "keygen/http.hpp"
+#include "keygen/url.hpp"
+
+namespace keygen {
+namespace {
+
+constexpr const char* kMediaType = "application/vnd.api+json";
+
+std::string_view method_name(Method method) {
+    switch (method) {
+        case Method::Get:
+            return "GET";
+        case Method::Post:
+            return "POST";
+        case Method::Put:
+            return "PUT";
+        case Method::Patch:
+            return "PATCH";
+        case Method::Delete:
+            return "DELETE";
+    }
+    return "GET";
+}
+
+const std::string* find_header(const Headers& headers, const std::string& name) {
+    auto it = headers.find(name);
+    return it == headers.end() ? nullptr : &it->second;
+}
+
+/// Decimal with an optional leading "+"; missing, non-numeric or overflowing gives 0.
+template <class Unsigned>
+Unsigned header_number(const Headers& headers, const std::string& name) {
+    const std::string* value = find_header(headers, name);
+    if (!value) return 0;
+    std::string_view text = *value;
+    if (text.starts_with('+')) text.remove_prefix(1);
+    Unsigned number = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return 0;
+    return number;
+}
+
+bool is_header_text(std::string_view value) {
+    return std::all_of(value.begin(), value.end(), [](char ch) {
+        auto c = static_cast<unsigned char>(ch);
+        return c == '\t' || (c >= 0x20 && c <= 0x7E);
+    });
+}
+
+RateLimit rate_limit_of(const Headers& headers) {
+    RateLimit limit;
+    if (const std::string* window = find_header(headers, "X-RateLimit-Window");
+        window && is_header_text(*window))
+        limit.window = *window;
+    limit.count = header_number<std::uint32_t>(headers, "X-RateLimit-Count");
+    limit.limit = header_number<std::uint32_t>(headers, "X-RateLimit-Limit");
+    limit.remaining = header_number<std::uint32_t>(headers, "X-RateLimit-Remaining");
+    limit.reset = header_number<std::uint64_t>(headers, "X-RateLimit-Reset");
+    limit.retry_after = header_number<std::uint64_t>(headers, "Retry-After");
+    return limit;
+}
+
+struct FirstError {
+    std::string code;
+    std::string detail;
+};
+
+/// The first element of "errors" when it is an object with the string members code and detail.
+std::optional<FirstError> first_error(const nlohmann::json& body) {
+    if (!body.is_object()) return std::nullopt;
+    auto errors = body.find("errors");
+    if (errors == body.end() || !errors->is_array() || errors->empty()) return std::nullopt;
+    const auto& first = (*errors)[0];
+    if (!first.is_object()) return std::nullopt;
+    auto code = first.find("code");
+    auto detail = first.find("detail");
+    if (code == first.end() || !code->is_string() || detail == first.end() || !detail->is_string())
+        return std::nullopt;
+    return FirstError{code->get<std::string>(), detail->get<std::string>()};
+}
+
+ClientError api_error(std::string code, std::string detail, nlohmann::json body) {
+    ClientError error =
+        ClientError::coded(ClientErrorKind::ApiError, std::move(code), std::move(detail));
+    error.body = std::move(body);
+    return error;
+}
+
+struct CodeRule {
+    std::string_view code;
+    ClientErrorKind kind;
+};
+
+constexpr CodeRule kForbiddenRules[] = {
+    {"TOKEN_INVALID", ClientErrorKind::TokenInvalid},
+    {"TOKEN_EXPIRED", ClientErrorKind::TokenExpired},
+    {"TOKEN_NOT_ALLOWED", ClientErrorKind::TokenNotAllowed},
+    {"TOKEN_FORMAT_INVALID", ClientErrorKind::TokenFormatInvalid},
+    {"LICENSE_SUSPENDED", ClientErrorKind::LicenseSuspended},
+    {"LICENSE_EXPIRED", ClientErrorKind::LicenseExpired},
+    {"LICENSE_NOT_ALLOWED", ClientErrorKind::LicenseNotAllowed},
+};
+
+constexpr CodeRule kClientErrorRules[] = {
+    {"NOT_FOUND", ClientErrorKind::NotFound},
+    {"TOKEN_INVALID", ClientErrorKind::LicenseTokenInvalid},
+    {"LICENSE_INVALID", ClientErrorKind::LicenseKeyInvalid},
+    {"FINGERPRINT_TAKEN", ClientErrorKind::MachineAlreadyActivated},
+    {"COMPONENTS_FINGERPRINT_TAKEN", ClientErrorKind::ComponentAlreadyActivated},
+    {"COMPONENTS_FINGERPRINT_CONFLICT", ClientErrorKind::ComponentConflict},
+    {"MACHINE_LIMIT_EXCEEDED", ClientErrorKind::MachineLimitExceeded},
+    {"MACHINE_PROCESS_LIMIT_EXCEEDED", ClientErrorKind::ProcessLimitExceeded},
+    {"MACHINE_HEARTBEAT_DEAD", ClientErrorKind::HeartbeatDead},
+    {"PROCESS_HEARTBEAT_DEAD", ClientErrorKind::HeartbeatDead},
+    {"ENVIRONMENT_INVALID", ClientErrorKind::EnvironmentError},
+    {"ENVIRONMENT_NOT_SUPPORTED", ClientErrorKind::EnvironmentError},
+};
+
+template <std::size_t N>
+ClientError by_code(const CodeRule (&rules)[N], FirstError first, nlohmann::json body) {
+    for (const auto& rule : rules) {
+        if (rule.code == first.code)
+            return ClientError::coded(rule.kind, std::move(first.code), std::move(first.detail));
+    }
+    return api_error(std::move(first.code), std::move(first.detail), std::move(body));
+}
+
+std::string status_text(long status) {
+    std::string_view reason = reason_phrase(status);
+    return std::to_string(status) + " " +
+           (reason.empty() ? std::string("<unknown status code>") : std::string(reason));
+}
+
+}  // namespace
+
+bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) <
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+tl::expected<Response, ClientError> send_raw(const ClientConfig& config, const Request& request) {
+    const bool is_get = request.method == Method::Get;
+    const bool has_parameters = is_get ? request.query.has_value() : request.body.has_value();
+
+    auto url =
+        build_url(config, request.segments, is_get ? request.query : std::optional<QueryPairs>());
+    if (!url) return tl::unexpected(std::move(url.error()));
+
+    HttpCall call;
+    call.method = method_name(request.method);
+    call.url = std::move(*url);
+    call.headers.emplace_back("Accept", kMediaType);
+    if (has_parameters) call.headers.emplace_back("Content-Type", kMediaType);
+    if (config.user_agent) call.headers.emplace_back("User-Agent", *config.user_agent);
+    if (config.environment) call.headers.emplace_back("Keygen-Environment", *config.environment);
+    call.headers.emplace_back("Keygen-Version", config.api_version);
+    if (config.token) {
+        call.headers.emplace_back("Authorization", "Bearer " + config.token->reveal());
+    } else if (config.license_key) {
+        call.headers.emplace_back("Authorization", "License " + *config.license_key);
+    }
+    if (!is_get && request.body) call.body = request.body->dump();
+
+    auto response = perform(call);
+    // The Authorization value holds the token: wipe it before the call is freed.
+    for (auto& [name, value] : call.headers) {
+        volatile char* p = value.data();
+        for (std::size_t i = 0; i < value.size(); ++i) p[i] = 0;
+    }
+    return response;
+}
+
+ClientError classify_error_answer(const Response& response) {
+    nlohmann::json body;
+    try {
+        body = nlohmann::json::parse(response.body);
+    } catch (const nlohmann::json::exception& e) {
+        return ClientError::with_text(ClientErrorKind::HttpClient, e.what());
+    }
+    const long status = response.status;
+    if (status == 403) {
+        auto first = first_error(body);
+        if (!first) return api_error("API_ERROR", "Unknown error", std::move(body));
+        return by_code(kForbiddenRules, std::move(*first), std::move(body));
+    }
+    if (status == 429) {
+        ClientError error;
+        error.kind = ClientErrorKind::RateLimitExceeded;
+        error.rate_limit = rate_limit_of(response.headers);
+        return error;
+    }
+    if (status >= 500) {
+        return ClientError::with_text(
+            ClientErrorKind::UnexpectedError,
+            "Unexpected API error: status=" + status_text(status) + ", body=" + body.dump());
+    }
+    auto first = first_error(body);
+    if (!first) {
+        std::string compact = body.dump();
+        return api_error("API_ERROR", std::move(compact), std::move(body));
+    }
+    return by_code(kClientErrorRules, std::move(*first), std::move(body));
+}
+
+tl::expected<nlohmann::json, ClientError> request_with(const ClientConfig& config,
+                                                       const Request& request) {
+    auto response = send_raw(config, request);
+    if (!response) return tl::unexpected(std::move(response.error()));
+    if (response->status >= 400 && response->status <= 599)
+        return tl::unexpected(classify_error_answer(*response));
+    if (response->status == 204) return nlohmann::json(nullptr);
+    try {
+        return nlohmann::json::parse(response->body);
+    } catch (const nlohmann::json::exception& e) {
+        return tl::unexpected(ClientError::json_error(e.what()));
+    }
+}
+
+tl::expected<nlohmann::json, ClientError> request(const Request& request) {
+    auto config = config_snapshot();
+    if (!config) return tl::unexpected(std::move(config.error()));
+    return request_with(*config, request);
+}
+
+}  // namespace keygen

@@ -1,0 +1,49 @@
+#include "keygen/config.hpp"
+
+#include <mutex>
+#include <shared_mutex>
+
+#include "build_settings.hpp"
+
+namespace keygen {
+namespace {
+
+struct InstalledConfig {
+    std::shared_mutex mutex;
+    ClientConfig value = default_config();
+};
+
+InstalledConfig& installed() {
+    static InstalledConfig config;
+    return config;
+}
+
+}  // namespace
+
+const std::string& public_api_url() {
+    static const std::string url = build_settings::kKeygenApiUrl;
+    return url;
+}
+
+ClientConfig default_config() {
+    ClientConfig config;
+    config.api_url = public_api_url();
+    return config;
+}
+
+// std::shared_mutex cannot be left unusable by a thread that ended while holding it, so neither
+// operation fails; the result type keeps the callers ready for a lock that can.
+tl::expected<ClientConfig, ClientError> config_snapshot() {
+    auto& config = installed();
+    std::shared_lock lock(config.mutex);
+    return config.value;
+}
+
+tl::expected<void, ClientError> install_config(ClientConfig value) {
+    auto& config = installed();
+    std::unique_lock lock(config.mutex);
+    config.value = std::move(value);
+    return {};
+}
+
+}  // namespace keygen

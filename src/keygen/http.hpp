@@ -1,0 +1,44 @@
+#pragma once
+// One HTTP exchange on libcurl, as every request of the program makes it: a new handle per call,
+// certificate verification on, proxies from the usual environment variables, no redirects
+// followed, only http and https, exactly the headers given (curl's own Accept, Expect and form
+// Content-Type suppressed). Thread: any; blocks until the answer is in or the time-out passes.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tl/expected.hpp>
+#include <utility>
+#include <vector>
+
+#include "keygen/client.hpp"
+#include "keygen/client_error.hpp"
+
+namespace keygen {
+
+/// Request headers in the order they are sent.
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpCall {
+    std::string method = "GET";
+    std::string url;
+    HeaderList headers;
+    /// Sent as it is; no body when absent.
+    std::optional<std::string> body;
+    long timeout_seconds = 30;
+};
+
+/// InvalidHeader ("failed to parse header value") when a value holds a byte 0 to 8, 10 to 31 or
+/// 127; a tab and bytes 128 to 255 are allowed. The message never quotes the value.
+tl::expected<void, ClientError> check_header_value(std::string_view value);
+
+/// Sends the call: every header value is checked first (nothing is sent on InvalidHeader). Any
+/// status is a Response, its header names in lower case. A handle that cannot be made gives
+/// UnexpectedError "Failed to build HTTP client: ...", every failure to send or receive
+/// HttpClient with curl's text.
+tl::expected<Response, ClientError> perform(const HttpCall& call);
+
+/// The standard reason phrase of a status ("Not Found"), empty for a status without one.
+std::string_view reason_phrase(long status);
+
+}  // namespace keygen

@@ -1,0 +1,68 @@
+#include "logging/sinks.hpp"
+
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/basic_file_sink.h>
+
+#include "logging/backend.hpp"
+#include "logging/record_format.hpp"
+#include "services/app_dirs.hpp"
+
+namespace logging {
+
+void FilteredSink::log(const spdlog::details::log_msg& msg) {
+    if (m_filter(std::string_view(msg.logger_name.data(), msg.logger_name.size()))) {
+        m_inner->log(msg);
+    }
+}
+
+WebviewSink::WebviewSink(std::shared_ptr<shell::EventBridge> events)
+    : m_events(std::move(events)), m_formatter(record_formatter("")) {}
+
+void WebviewSink::log(const spdlog::details::log_msg& msg) {
+    thread_local bool emitting = false;
+    if (!m_events || emitting) return;
+    spdlog::memory_buf_t line;
+    {
+        std::lock_guard lock(m_mutex);
+        m_formatter->format(msg, line);
+    }
+    nlohmann::json payload{{"message", std::string(line.data(), line.size())},
+                           {"level", static_cast<int>(from_spdlog(msg.level))}};
+    emitting = true;
+    // A failed delivery (the loop has quit) loses only this copy of the record.
+    (void)m_events->emit_all("log://log", payload.dump(-1, ' ', false,
+                                                       nlohmann::json::error_handler_t::replace));
+    emitting = false;
+}
+
+void WebviewSink::set_pattern(const std::string& pattern) {
+    std::lock_guard lock(m_mutex);
+    m_formatter = std::make_unique<spdlog::pattern_formatter>(pattern);
+}
+
+void WebviewSink::set_formatter(std::unique_ptr<spdlog::formatter> formatter) {
+    std::lock_guard lock(m_mutex);
+    m_formatter = std::move(formatter);
+}
+
+tl::expected<spdlog::sink_ptr, std::string> open_log_file(const std::filesystem::path& path) {
+    auto fail = [&](const std::string& why) {
+        return tl::unexpected("cannot open log file " + path.string() + ": " + why);
+    };
+    if (auto made = services::ensure_private_dir(path.parent_path()); !made) return fail(made.error());
+    std::error_code error;
+    auto size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxLogFileSize && !std::filesystem::remove(path, error)) {
+        return fail(error.message());
+    }
+    try {
+        return std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), false);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+}
+
+}  // namespace logging

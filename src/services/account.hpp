@@ -1,0 +1,62 @@
+#pragma once
+// The account registry: the operator's service accounts, kept in the settings store under
+// "accounts" (id to record) and "active_account_id", with the licensing-service client kept
+// configured for the active one.
+// Thread: any. One registry-wide lock spans each whole operation, so two never interleave.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+#include "services/account_config.hpp"
+#include "services/keygen.hpp"
+#include "services/service_error.hpp"
+#include "services/store.hpp"
+#include "shell/app_handle.hpp"
+
+namespace services {
+
+class AccountService {
+public:
+    AccountService(std::shared_ptr<StoreService> store, std::shared_ptr<KeygenService> keygen);
+
+    /// Takes the registered StoreService and KeygenService and registers the new service.
+    static std::shared_ptr<AccountService> create(const shell::AppHandle& app);
+
+    /// Every record, sorted by name (bytewise, stable). An unreadable stored list reads as empty.
+    std::vector<AccountConfig> get_accounts() const;
+    std::optional<AccountConfig> get_active_account() const;
+
+    /// The new record's id. The first account without an active one becomes active.
+    tl::expected<std::string, ServiceError> add_account(const AddAccountRequest& request);
+    /// False when no record has this id (nothing is written then).
+    tl::expected<bool, ServiceError> remove_account(const std::string& id);
+    tl::expected<bool, ServiceError> switch_account(const std::string& id);
+    tl::expected<void, ServiceError> clear_all_accounts();
+
+    /// Configures the client for the stored active account; never fails.
+    void init_keygen_for_active_account() const;
+
+private:
+    using AccountMap = std::map<std::string, AccountConfig>;
+
+    /// None when "accounts" holds something that is not a map of readable records.
+    std::optional<AccountMap> read_accounts() const;
+    /// The map a change starts from; refuses when the stored list is unreadable, so a change
+    /// never replaces records it could not read.
+    tl::expected<AccountMap, ServiceError> accounts_for_change() const;
+    tl::expected<void, ServiceError> write_accounts(const AccountMap& accounts);
+    std::optional<AccountConfig> active_account() const;
+    void make_active(AccountMap& accounts, const std::string& id) const;
+
+    std::shared_ptr<StoreService> m_store;
+    std::shared_ptr<KeygenService> m_keygen;
+    mutable std::mutex m_mutex;
+};
+
+}  // namespace services

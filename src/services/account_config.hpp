@@ -1,0 +1,67 @@
+#pragma once
+// The stored service account and the input that adds one. Two JSON forms: the stored form keeps
+// the token (it goes only into the encrypted settings file); the default form, which everything
+// else writes (procedure results), carries the empty text as token.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <tl/expected.hpp>
+
+#include "api/decode.hpp"
+#include "keygen/token.hpp"
+
+namespace services {
+
+struct AccountConfig {
+    std::string id;
+    std::string name;
+    std::string account_id;
+    keygen::Token token;
+    std::string domain;
+    std::optional<std::string> token_kind;
+    std::vector<std::string> permissions;
+    bool is_active = false;
+
+    static constexpr std::string_view type_name = "AccountConfig";
+    static constexpr auto fields() {
+        return std::make_tuple(api::field("id", &AccountConfig::id),
+                               api::field("name", &AccountConfig::name),
+                               api::field("account_id", &AccountConfig::account_id),
+                               api::field("token", &AccountConfig::token),
+                               api::field("domain", &AccountConfig::domain),
+                               api::field("token_kind", &AccountConfig::token_kind),
+                               api::field("permissions", &AccountConfig::permissions),
+                               api::field("is_active", &AccountConfig::is_active));
+    }
+};
+
+struct AddAccountRequest {
+    std::string name;
+    std::string account_id;
+    keygen::Token token;
+    std::string domain;
+
+    static constexpr std::string_view type_name = "AddAccountRequest";
+    static constexpr auto fields() {
+        return std::make_tuple(api::field("name", &AddAccountRequest::name),
+                               api::field("account_id", &AddAccountRequest::account_id),
+                               api::field("token", &AddAccountRequest::token),
+                               api::field("domain", &AddAccountRequest::domain));
+    }
+};
+
+/// The form sent over the procedure channel: every member, token as "".
+void to_json(nlohmann::json& j, const AccountConfig& account);
+
+/// The form kept in the settings file, token included.
+nlohmann::json stored_json(const AccountConfig& account);
+
+/// A random version-4 UUID, 36 lower-case characters with hyphens.
+tl::expected<std::string, std::string> new_account_id();
+
+}  // namespace services

@@ -1,0 +1,66 @@
+#include "services/app_dirs.hpp"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace services {
+namespace {
+
+tl::expected<std::filesystem::path, std::string> home_dir() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        return std::filesystem::path(home);
+    }
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir && found->pw_dir[0] == '/') {
+        return std::filesystem::path(found->pw_dir);
+    }
+    return tl::unexpected(std::string("no home directory is known"));
+}
+
+}  // namespace
+
+tl::expected<std::filesystem::path, std::string> app_data_dir() {
+    // Relative values are to be ignored, as the XDG base-directory rules say.
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
+        return std::filesystem::path(data) / kAppIdentifier;
+    }
+    auto home = home_dir();
+    if (!home) return tl::unexpected(home.error());
+    return *home / ".local" / "share" / kAppIdentifier;
+}
+
+tl::expected<std::filesystem::path, std::string> app_log_dir() {
+    auto data = app_data_dir();
+    if (!data) return tl::unexpected(data.error());
+    return *data / "logs";
+}
+
+tl::expected<void, std::string> ensure_private_dir(const std::filesystem::path& dir) {
+    std::filesystem::path partial;
+    for (const auto& part : dir) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+            return tl::unexpected(std::string(std::strerror(errno)));
+        }
+    }
+    struct stat info{};
+    if (::stat(dir.c_str(), &info) != 0) {
+        return tl::unexpected(std::string(std::strerror(errno)));
+    }
+    if (!S_ISDIR(info.st_mode)) return tl::unexpected(std::string(std::strerror(ENOTDIR)));
+    if ((info.st_mode & 07777) != 0700 && ::chmod(dir.c_str(), 0700) != 0) {
+        return tl::unexpected(std::string(std::strerror(errno)));
+    }
+    return {};
+}
+
+}  // namespace services

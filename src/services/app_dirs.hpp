@@ -1,0 +1,24 @@
+#pragma once
+// The application's own folders: $XDG_DATA_HOME/studio.velmoray.quorlan (default
+// ~/.local/share/...) for the settings file, and its "logs" folder.
+// Thread: any. Reads the environment on every call.
+
+#include <filesystem>
+#include <string>
+
+#include <tl/expected.hpp>
+
+namespace services {
+
+inline constexpr const char* kAppIdentifier = "studio.velmoray.quorlan";
+
+/// Fails with a short text when neither XDG_DATA_HOME (absolute) nor a home folder is known.
+tl::expected<std::filesystem::path, std::string> app_data_dir();
+
+tl::expected<std::filesystem::path, std::string> app_log_dir();
+
+/// Creates dir and its missing ancestors with mode 0700 and makes dir itself 0700 (folders that
+/// hold the settings and logs are private). Fails with the operating system's error text.
+tl::expected<void, std::string> ensure_private_dir(const std::filesystem::path& dir);
+
+}  // namespace services

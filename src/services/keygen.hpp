@@ -1,0 +1,31 @@
+#pragma once
+// Installs an account's credentials as the licensing-service client's process-wide
+// configuration, or puts the client's default back.
+// Thread: any; callers (the account registry) serialise the calls.
+
+#include <tl/expected.hpp>
+
+#include "keygen/client_error.hpp"
+#include "keygen/config.hpp"
+#include "services/account_config.hpp"
+
+namespace services {
+
+class KeygenService {
+public:
+    /// The configuration an account gets: its domain decides the base address (empty: the
+    /// public address; "http://" or "https://" kept as is; anything else gets "https://").
+    static keygen::ClientConfig config_for(const AccountConfig& account);
+
+    /// Writes the new configuration (token shown only as present or absent) to standard output,
+    /// installs it and logs Info. Fails only when the configuration lock is unusable.
+    tl::expected<void, keygen::ClientError> configure(const AccountConfig& account) const;
+
+    /// Installs the client's default configuration.
+    tl::expected<void, keygen::ClientError> clear() const;
+};
+
+/// One line naming every field in order; the token appears only as whether it is set.
+std::string describe_config(const keygen::ClientConfig& config);
+
+}  // namespace services

@@ -1,0 +1,316 @@
+#include "api/rpc_transport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "support/recording_event_bridge.hpp"
+
+namespace {
+
+using api::json;
+using api::RpcProcedureKind;
+
+/// Holds a handler until the test opens it.
+class Gate {
+  public:
+    void open() {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    void close() {
+        std::lock_guard lock(m_mutex);
+        m_open = false;
+    }
+    void wait() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_open; });
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+Gate g_gate;
+std::atomic<int> g_mutations{0};
+
+api::ResolverOutcome pending(std::function<api::Result<json>()> body) {
+    return api::PendingHandler(std::move(body));
+}
+
+api::Result<std::string> get_thing(const api::AppContext&, std::string id) {
+    return "thing " + id;
+}
+
+std::shared_ptr<const api::RpcRouter> test_router() {
+    auto router = std::make_shared<api::RpcRouter>();
+    auto add = [&](RpcProcedureKind kind, const char* key, api::ProcedureResolver resolver) {
+        router->add_procedure(kind, key, std::move(resolver), {});
+    };
+    add(RpcProcedureKind::Query, "echo", [](const api::AppContext&, const json& input) {
+        return pending([input] { return api::Result<json>(input); });
+    });
+    add(RpcProcedureKind::Query, "now",
+        [](const api::AppContext&, const json&) -> api::ResolverOutcome {
+            return json{{"at", "once"}};
+        });
+    add(RpcProcedureKind::Query, "refuse",
+        [](const api::AppContext&, const json&) -> api::ResolverOutcome {
+            return api::RpcError{api::RpcErrorCode::Unauthorized, "no entry", "hidden cause"};
+        });
+    add(RpcProcedureKind::Query, "fail_later", [](const api::AppContext&, const json&) {
+        return pending([]() -> api::Result<json> {
+            return tl::unexpected(
+                api::RpcError{api::RpcErrorCode::NotFound, "Failed to find thing: gone", {}});
+        });
+    });
+    add(RpcProcedureKind::Query, "throws", [](const api::AppContext&, const json&) {
+        return pending([]() -> api::Result<json> { throw std::runtime_error("handler bug"); });
+    });
+    add(RpcProcedureKind::Query, "not_utf8", [](const api::AppContext&, const json&) {
+        return pending([] { return api::Result<json>(json(std::string("bad \xFF"))); });
+    });
+    add(RpcProcedureKind::Query, "slow", [](const api::AppContext&, const json&) {
+        return pending([] {
+            g_gate.wait();
+            return api::Result<json>("slow done");
+        });
+    });
+    add(RpcProcedureKind::Mutation, "count", [](const api::AppContext&, const json&) {
+        return pending([] { return api::Result<json>(++g_mutations); });
+    });
+    router->query<std::string>("get_thing", &get_thing);
+    return router;
+}
+
+/// One transport per test process, set up as the shell does it.
+struct Transport {
+    std::shared_ptr<test_support::RecordingEventBridge> bridge =
+        std::make_shared<test_support::RecordingEventBridge>();
+    std::shared_ptr<const api::RpcRouter> router = test_router();
+    shell::AppHandle app{.events = bridge, .exit = {}};
+    shell::Plugin plugin = api::RpcTransport::plugin(router);
+
+    Transport() {
+        auto started = plugin.setup(app);
+        if (!started) throw std::runtime_error(started.error());
+    }
+
+    void send(const std::string& payload) { bridge->deliver(api::kRequestEvent, payload); }
+};
+
+Transport& transport() {
+    static Transport instance;
+    return instance;
+}
+
+std::string answer(const std::string& id, const std::string& data) {
+    return R"({"jsonrpc":"2.0","id":)" + id + R"(,"result":{"type":"response","data":)" + data +
+           "}}";
+}
+
+std::string failure(const std::string& id, int code, const std::string& message) {
+    return R"({"jsonrpc":"2.0","id":)" + id + R"(,"result":{"type":"error","data":{"code":)" +
+           std::to_string(code) + R"(,"message":")" + message + R"(","data":null}}})";
+}
+
+std::string query(const std::string& id, const std::string& path, const std::string& extra = "") {
+    return R"({"id":)" + id + R"(,"method":"query","params":{"path":")" + path + "\"" + extra +
+           "}}";
+}
+
+constexpr const char* kNotSupported = "the requested operation is not supported by this server";
+
+struct FrameCase {
+    const char* name;
+    std::string payload;
+    std::string frame;
+};
+
+class AnsweredRequest : public testing::TestWithParam<FrameCase> {};
+
+TEST_P(AnsweredRequest, GetsExactlyThisFrame) {
+    Transport& t = transport();
+    t.bridge->clear();
+    t.send(GetParam().payload);
+    auto emitted = t.bridge->wait_for(1);
+    ASSERT_EQ(emitted.size(), 1u);
+    EXPECT_EQ(emitted[0].event, "plugin:rspc:transport:resp");
+    EXPECT_EQ(emitted[0].payload, GetParam().frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transport, AnsweredRequest,
+    testing::Values(
+        FrameCase{"PendingResultSortedByMemberName",
+                  query("1", "echo",
+                        R"(,"input":{"success":true,"message":"ok","list":[{"b":1,"a":2}]})"),
+                  answer("1", R"({"list":[{"a":2,"b":1}],"message":"ok","success":true})")},
+        FrameCase{"ImmediateResult", query("2", "now"), answer("2", R"({"at":"once"})")},
+        FrameCase{"StringIdStaysString", query(R"("42")", "now"),
+                  answer(R"("42")", R"({"at":"once"})")},
+        FrameCase{"NullId", query("null", "now"), answer("null", R"({"at":"once"})")},
+        FrameCase{"LargestId", query("4294967295", "now"),
+                  answer("4294967295", R"({"at":"once"})")},
+        FrameCase{"CurrentVersion",
+                  R"({"jsonrpc":"2.0","id":3,"method":"query","params":{"path":"now"}})",
+                  answer("3", R"({"at":"once"})")},
+        FrameCase{"NullVersion",
+                  R"({"jsonrpc":null,"id":3,"method":"query","params":{"path":"now"}})",
+                  answer("3", R"({"at":"once"})")},
+        FrameCase{"OtherVersion",
+                  R"({"jsonrpc":"1.0","id":4,"method":"query","params":{"path":"now"}})",
+                  failure("4", 400, "invalid JSON-RPC version")},
+        FrameCase{"UnknownKey", query("5", "nothing.here"), failure("5", 404, kNotSupported)},
+        FrameCase{"KeyDiffersInCase", query("5", "Echo"), failure("5", 404, kNotSupported)},
+        FrameCase{"KeyWithTrailingBlank", query("5", "echo "), failure("5", 404, kNotSupported)},
+        FrameCase{"MutationKeyAsQuery", query("6", "count"), failure("6", 404, kNotSupported)},
+        FrameCase{"QueryKeyAsMutation", R"({"id":6,"method":"mutation","params":{"path":"now"}})",
+                  failure("6", 404, kNotSupported)},
+        FrameCase{
+            "SubscriptionUnderTheRequestId",
+            R"({"id":7,"method":"subscription","params":{"path":"now","input":["sub-1",null]}})",
+            failure("7", 404, kNotSupported)},
+        FrameCase{"ResolverError", query("8", "refuse"), failure("8", 401, "no entry")},
+        FrameCase{"HandlerError", query("9", "fail_later"),
+                  failure("9", 404, "Failed to find thing: gone")},
+        FrameCase{"HandlerThrows", query("10", "throws"),
+                  failure("10", 500, "error serializing procedure result")},
+        FrameCase{"ResultNotWritable", query("11", "not_utf8"),
+                  failure("11", 500, "error serializing procedure result")},
+        FrameCase{"InputOfTheWrongShape", query("12", "get_thing", R"(,"input":42)"),
+                  failure("12", 400, "error deserializing procedure arguments")},
+        FrameCase{"TypedHandlerRuns", query("13", "get_thing", R"(,"input":"")"),
+                  answer("13", R"("thing ")")}),
+    [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+
+// Executing a request directly shows every frame it queues once it returns.
+std::vector<std::string> frames_of(const std::string& payload) {
+    auto request = api::read_request(payload);
+    EXPECT_TRUE(request) << request.error();
+    auto [sender, receiver] = api::make_channel<api::ResponseFrame>();
+    api::RpcTransport::handle_request(transport().app, *transport().router, *request, sender);
+    std::vector<std::string> frames;
+    while (auto frame = receiver.try_receive()) frames.push_back(*frame);
+    return frames;
+}
+
+TEST(TransportVersion, OtherVersionIsAnsweredOnceAndNotRun) {
+    const char* versions[] = {R"("1.0")", R"("")", R"("2.0 ")", R"("2")"};
+    for (const char* version : versions) {
+        int before = g_mutations;
+        auto frames = frames_of(std::string(R"({"jsonrpc":)") + version +
+                                R"(,"id":"m","method":"mutation","params":{"path":"count"}})");
+        ASSERT_EQ(frames.size(), 1u) << version;
+        EXPECT_EQ(frames[0], failure(R"("m")", 400, "invalid JSON-RPC version")) << version;
+        EXPECT_EQ(g_mutations, before) << version;
+    }
+}
+
+TEST(TransportVersion, CurrentAbsentOrNullVersionRunsOnce) {
+    const char* prefixes[] = {R"("jsonrpc":"2.0",)", R"("jsonrpc":null,)", ""};
+    for (const char* prefix : prefixes) {
+        int before = g_mutations;
+        auto frames = frames_of(std::string("{") + prefix +
+                                R"("id":1,"method":"mutation","params":{"path":"count"}})");
+        ASSERT_EQ(frames.size(), 1u) << prefix;
+        EXPECT_EQ(frames[0], answer("1", std::to_string(before + 1))) << prefix;
+        EXPECT_EQ(g_mutations, before + 1) << prefix;
+    }
+}
+
+TEST(TransportSubscription, StopIsNeverAnswered) {
+    EXPECT_TRUE(
+        frames_of(R"({"id":1,"method":"subscriptionStop","params":{"input":"sub-1"}})").empty());
+    EXPECT_TRUE(
+        frames_of(R"({"id":null,"method":"subscriptionStop","params":{"input":null}})").empty());
+}
+
+TEST(TransportListener, UnreadablePayloadIsDroppedAndReadableOneQueued) {
+    const char* unreadable[] = {
+        "",
+        "not json",
+        "[1,2]",
+        R"({"id":true,"method":"query","params":{"path":"now"}})",
+        R"({"id":1,"method":"query","params":{"path":"now"}} trailing)",
+    };
+    auto [sender, receiver] = api::make_channel<api::RpcRequest>();
+    for (const char* payload : unreadable) {
+        api::RpcTransport::on_request_event(payload, sender);
+        EXPECT_FALSE(receiver.try_receive()) << payload;
+    }
+    api::RpcTransport::on_request_event(R"({"id":9,"method":"query","params":{"path":"now"}})",
+                                        sender);
+    auto queued = receiver.try_receive();
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(queued->id, api::RpcRequestId{9u});
+}
+
+TEST(TransportListener, ClosedQueueDropsTheRequest) {
+    auto [sender, receiver] = api::make_channel<api::RpcRequest>();
+    { auto gone = std::move(receiver); }
+    api::RpcTransport::on_request_event(R"({"id":9,"method":"query","params":{"path":"now"}})",
+                                        sender);
+    EXPECT_FALSE(sender.send(api::RpcRequest{}));
+}
+
+TEST(TransportConcurrency, SlowProcedureDoesNotHoldUpTheNext) {
+    Transport& t = transport();
+    t.bridge->clear();
+    g_gate.close();
+    t.send(query("1", "slow"));
+    t.send(query("2", "now"));
+    auto first = t.bridge->wait_for(1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].payload, answer("2", R"({"at":"once"})"));
+    g_gate.open();
+    auto both = t.bridge->wait_for(2);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[1].payload, answer("1", R"("slow done")"));
+}
+
+TEST(TransportConcurrency, RequestsSharingAnIdAreBothAnswered) {
+    Transport& t = transport();
+    t.bridge->clear();
+    t.send(query(R"("same")", "now"));
+    t.send(query(R"("same")", "echo", R"(,"input":1)"));
+    auto emitted = t.bridge->wait_for(2);
+    ASSERT_EQ(emitted.size(), 2u);
+    std::multiset<std::string> frames{emitted[0].payload, emitted[1].payload};
+    EXPECT_EQ(frames, (std::multiset<std::string>{answer(R"("same")", R"({"at":"once"})"),
+                                                  answer(R"("same")", "1")}));
+}
+
+TEST(TransportResponses, FailedEmitDoesNotStopTheLoop) {
+    Transport& t = transport();
+    t.bridge->clear();
+    t.bridge->fail_next_emits({"the window is gone"});
+    t.send(query("1", "now"));
+    t.send(query("2", "refuse"));
+    auto emitted = t.bridge->wait_for(1);
+    ASSERT_EQ(emitted.size(), 1u);
+    // Which of the two was lost depends on which task finished first.
+    EXPECT_TRUE(emitted[0].payload == answer("1", R"({"at":"once"})") ||
+                emitted[0].payload == failure("2", 401, "no entry"))
+        << emitted[0].payload;
+}
+
+TEST(TransportPlugin, IsRspcListeningOnTheRequestEvent) {
+    Transport& t = transport();
+    EXPECT_EQ(t.plugin.name, "rspc");
+    EXPECT_TRUE(t.plugin.commands.empty());
+    EXPECT_EQ(t.bridge->listener_count("plugin:rspc:transport"), 1u);
+    shell::AppHandle no_bridge;
+    EXPECT_FALSE(t.plugin.setup(no_bridge));
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "keygen/client.hpp"
+#include "support/recording_server.hpp"
+
+namespace {
+
+using keygen::ClientErrorKind;
+using Kind = ClientErrorKind;
+
+keygen::Response answer(long status, std::string body, keygen::Headers headers = {}) {
+    keygen::Response response;
+    response.status = status;
+    response.body = std::move(body);
+    response.headers = std::move(headers);
+    return response;
+}
+
+std::string errors_body(const std::string& code, const std::string& detail = "the detail") {
+    return R"({"errors":[{"code":")" + code + R"(","detail":")" + detail + R"(","title":"t"}]})";
+}
+
+struct CodedCase {
+    long status;
+    std::string code;
+    Kind kind;
+};
+
+TEST(ErrorClassification, FirstErrorCodesChooseTheKindByStatus) {
+    const CodedCase cases[] = {
+        {403, "TOKEN_INVALID", Kind::TokenInvalid},
+        {403, "TOKEN_EXPIRED", Kind::TokenExpired},
+        {403, "TOKEN_NOT_ALLOWED", Kind::TokenNotAllowed},
+        {403, "TOKEN_FORMAT_INVALID", Kind::TokenFormatInvalid},
+        {403, "LICENSE_SUSPENDED", Kind::LicenseSuspended},
+        {403, "LICENSE_EXPIRED", Kind::LicenseExpired},
+        {403, "LICENSE_NOT_ALLOWED", Kind::LicenseNotAllowed},
+        {403, "NOT_FOUND", Kind::ApiError},
+        {404, "NOT_FOUND", Kind::NotFound},
+        {401, "TOKEN_INVALID", Kind::LicenseTokenInvalid},
+        {422, "LICENSE_INVALID", Kind::LicenseKeyInvalid},
+        {422, "FINGERPRINT_TAKEN", Kind::MachineAlreadyActivated},
+        {422, "COMPONENTS_FINGERPRINT_TAKEN", Kind::ComponentAlreadyActivated},
+        {422, "COMPONENTS_FINGERPRINT_CONFLICT", Kind::ComponentConflict},
+        {422, "MACHINE_LIMIT_EXCEEDED", Kind::MachineLimitExceeded},
+        {422, "MACHINE_PROCESS_LIMIT_EXCEEDED", Kind::ProcessLimitExceeded},
+        {422, "MACHINE_HEARTBEAT_DEAD", Kind::HeartbeatDead},
+        {422, "PROCESS_HEARTBEAT_DEAD", Kind::HeartbeatDead},
+        {400, "ENVIRONMENT_INVALID", Kind::EnvironmentError},
+        {400, "ENVIRONMENT_NOT_SUPPORTED", Kind::EnvironmentError},
+        {404, "TOKEN_EXPIRED", Kind::ApiError},
+        {422, "not_found", Kind::ApiError},
+        {422, "VALUE_INVALID", Kind::ApiError},
+    };
+    for (const auto& c : cases) {
+        std::string body = errors_body(c.code);
+        auto error = keygen::classify_error_answer(answer(c.status, body));
+        EXPECT_EQ(error.kind, c.kind) << c.status << " " << c.code;
+        EXPECT_EQ(error.code, c.code) << c.status << " " << c.code;
+        EXPECT_EQ(error.detail, "the detail") << c.status << " " << c.code;
+        if (c.kind == Kind::ApiError) {
+            EXPECT_EQ(error.body, nlohmann::json::parse(body));
+        }
+    }
+}
+
+struct FallbackCase {
+    long status;
+    std::string body;
+    std::string detail;
+};
+
+TEST(ErrorClassification, AnUnreadableFirstErrorFallsBackToApiError) {
+    const FallbackCase cases[] = {
+        {403, "{}", "Unknown error"},
+        {403, R"({"errors":[{"detail":"no code"}]})", "Unknown error"},
+        {403, R"({"errors":[]})", "Unknown error"},
+        {422, "{}", "{}"},
+        {404, R"({"errors":[{"code":"NOT_FOUND","detail":7}]})",
+         R"({"errors":[{"code":"NOT_FOUND","detail":7}]})"},
+        {400, R"({"errors":"x"})", R"({"errors":"x"})"},
+        {409, R"({"errors":["x"]})", R"({"errors":["x"]})"},
+        {400, "[1, 2]", "[1,2]"},
+        {499, "null", "null"},
+    };
+    for (const auto& c : cases) {
+        auto error = keygen::classify_error_answer(answer(c.status, c.body));
+        EXPECT_EQ(error.kind, Kind::ApiError) << c.status << " " << c.body;
+        EXPECT_EQ(error.code, "API_ERROR") << c.status << " " << c.body;
+        EXPECT_EQ(error.detail, c.detail) << c.status << " " << c.body;
+        EXPECT_EQ(error.body, nlohmann::json::parse(c.body)) << c.status << " " << c.body;
+    }
+}
+
+TEST(ErrorClassification, ServerErrorsNameTheStatusAndTheCompactBody) {
+    struct Case {
+        long status;
+        std::string body;
+        std::string text;
+    };
+    const Case cases[] = {
+        {503, R"({ "b": 1, "a": [true] })",
+         R"(Unexpected API error: status=503 Service Unavailable, body={"a":[true],"b":1})"},
+        {500, errors_body("NOT_FOUND", "x"),
+         R"(Unexpected API error: status=500 Internal Server Error, body={"errors":[{"code":"NOT_FOUND","detail":"x","title":"t"}]})"},
+        {599, "null", "Unexpected API error: status=599 <unknown status code>, body=null"},
+    };
+    for (const auto& c : cases) {
+        auto error = keygen::classify_error_answer(answer(c.status, c.body));
+        EXPECT_EQ(error.kind, Kind::UnexpectedError) << c.status;
+        EXPECT_EQ(error.text, c.text) << c.status;
+    }
+}
+
+TEST(ErrorClassification, RateLimitValuesComeFromTheHeaders) {
+    auto error = keygen::classify_error_answer(answer(429, errors_body("TOKEN_INVALID"),
+                                                      {{"x-ratelimit-window", "1 minute"},
+                                                       {"x-ratelimit-count", "+61"},
+                                                       {"x-ratelimit-limit", "60"},
+                                                       {"x-ratelimit-remaining", "4294967296"},
+                                                       {"x-ratelimit-reset", "1700000000"},
+                                                       {"retry-after", "12s"}}));
+    EXPECT_EQ(error.kind, Kind::RateLimitExceeded);
+    EXPECT_EQ(error.rate_limit.window, "1 minute");
+    EXPECT_EQ(error.rate_limit.count, 61u);
+    EXPECT_EQ(error.rate_limit.limit, 60u);
+    EXPECT_EQ(error.rate_limit.remaining, 0u);  // beyond 32 bits
+    EXPECT_EQ(error.rate_limit.reset, 1700000000u);
+    EXPECT_EQ(error.rate_limit.retry_after, 0u);  // not a number
+
+    auto unreadable =
+        keygen::classify_error_answer(answer(429, "[]",
+                                             {{"x-ratelimit-window", "1\x01m"},
+                                              {"x-ratelimit-count", "-1"},
+                                              {"x-ratelimit-limit", "+"},
+                                              {"retry-after", "18446744073709551615"}}));
+    EXPECT_EQ(unreadable.kind, Kind::RateLimitExceeded);
+    EXPECT_EQ(unreadable.rate_limit.window, "");
+    EXPECT_EQ(unreadable.rate_limit.count, 0u);
+    EXPECT_EQ(unreadable.rate_limit.limit, 0u);
+    EXPECT_EQ(unreadable.rate_limit.retry_after, 18446744073709551615u);
+}
+
+TEST(ErrorClassification, AnErrorBodyThatIsNotJsonIsHttpClient) {
+    for (const char* body : {"<html>Bad gateway</html>", ""}) {
+        for (long status : {400L, 403L, 429L, 502L}) {
+            auto error = keygen::classify_error_answer(answer(status, body));
+            EXPECT_EQ(error.kind, Kind::HttpClient) << status << " " << body;
+            EXPECT_FALSE(error.text.empty());
+        }
+    }
+}
+
+TEST(ErrorClassification, RequestsClassifyEveryAnswerFrom400To599) {
+    test_support::RecordingServer server;
+    keygen::ClientConfig config = keygen::default_config();
+    config.api_url = server.base_url();
+    keygen::Request get;
+    get.segments = {"policies", "p1"};
+    struct Case {
+        int status;
+        std::string body;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {404, errors_body("NOT_FOUND"), Kind::NotFound},
+        {429, "{}", Kind::RateLimitExceeded},
+        {400, "<html></html>", Kind::HttpClient},
+        {599, "{}", Kind::UnexpectedError},
+    };
+    for (const auto& c : cases) {
+        test_support::CannedResponse canned;
+        canned.status = c.status;
+        canned.body = c.body;
+        canned.headers = {{"X-RateLimit-Limit", "60"}};
+        server.respond(canned);
+        auto result = keygen::request_with(config, get);
+        ASSERT_FALSE(result) << c.status;
+        EXPECT_EQ(result.error().kind, c.kind) << c.status;
+        if (c.kind == Kind::RateLimitExceeded) {
+            EXPECT_EQ(result.error().rate_limit.limit, 60u);
+        }
+    }
+}
+
+}  // namespace

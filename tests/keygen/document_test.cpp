@@ -1,0 +1,77 @@
+#include "keygen/document.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using keygen::json;
+
+TEST(Documents, ReadOneResourceAndAList) {
+    auto one = keygen::read_resource(json::parse(R"({"data":{"id":"p1","type":"products",
+        "attributes":{"name":"A"},"relationships":{"account":{"data":null}},"links":{}}})"));
+    ASSERT_TRUE(one) << one.error().text;
+    EXPECT_EQ(one->id, "p1");
+    EXPECT_EQ(one->type, "products");
+    EXPECT_EQ(one->attributes, json::parse(R"({"name":"A"})"));
+    EXPECT_EQ(one->relationships, json::parse(R"({"account":{"data":null}})"));
+
+    auto bare = keygen::read_resource(json::parse(R"({"data":{"id":"p1","type":"products"}})"));
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->attributes, json::object());
+    EXPECT_EQ(bare->relationships, json::object());
+
+    auto list = keygen::read_resource_list(json::parse(
+        R"({"data":[{"id":"b","type":"users","attributes":{}},{"id":"a","type":"users"}],"meta":{}})"));
+    ASSERT_TRUE(list) << list.error().text;
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[0].id, "b");
+    EXPECT_EQ((*list)[1].id, "a");
+
+    auto empty = keygen::read_resource_list(json::parse(R"({"data":[]})"));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+}
+
+TEST(Documents, AMismatchIsAJsonError) {
+    const char* single[] = {
+        "null",
+        R"({"data":null})",
+        R"({"errors":[]})",
+        R"({"data":[]})",
+        R"({"data":{"type":"products"}})",
+        R"({"data":{"id":1,"type":"products"}})",
+        R"({"data":{"id":"p1"}})",
+        R"({"data":{"id":"p1","type":"products","attributes":[]}})",
+        R"({"data":{"id":"p1","type":"products","relationships":"x"}})",
+    };
+    for (const char* text : single) {
+        auto result = keygen::read_resource(json::parse(text));
+        ASSERT_FALSE(result) << text;
+        EXPECT_EQ(result.error().kind, keygen::ClientErrorKind::JsonError) << text;
+        EXPECT_FALSE(result.error().text.empty()) << text;
+    }
+    const char* lists[] = {
+        "[]",
+        R"({"data":{"id":"p1","type":"products"}})",
+        R"({"data":[{"id":"p1","type":"products"},{"id":"p2"}]})",
+        R"({"data":[null]})",
+    };
+    for (const char* text : lists) {
+        auto result = keygen::read_resource_list(json::parse(text));
+        ASSERT_FALSE(result) << text;
+        EXPECT_EQ(result.error().kind, keygen::ClientErrorKind::JsonError) << text;
+    }
+}
+
+TEST(Documents, RequestDocumentsComeOutInByteOrder) {
+    EXPECT_EQ(keygen::resource_document("products", {{"name", "A"}, {"code", "a"}}).dump(),
+              R"({"data":{"attributes":{"code":"a","name":"A"},"type":"products"}})");
+    EXPECT_EQ(
+        keygen::resource_document("policies", {{"name", "P"}},
+                                  json{{"product", keygen::linkage("products", "p1")}})
+            .dump(),
+        R"({"data":{"attributes":{"name":"P"},"relationships":{"product":{"data":{"id":"p1","type":"products"}}},"type":"policies"}})");
+    EXPECT_EQ(keygen::linkage("users", "u1").dump(), R"({"data":{"id":"u1","type":"users"}})");
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <mutex>
+#include <regex>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "logging/backend.hpp"
+#include "logging/log.hpp"
+#include "plugins/log.hpp"
+#include "support/temp_data_home.hpp"
+
+namespace {
+
+using json = nlohmann::json;
+using test_support::read_file;
+using test_support::write_file;
+
+class RecordingEvents final : public shell::EventBridge {
+public:
+    void listen(const std::string&, Listener) override {}
+    tl::expected<void, std::string> emit_all(const std::string& event,
+                                             const std::string& payload) override {
+        std::lock_guard lock(m_mutex);
+        m_emitted.emplace_back(event, payload);
+        return {};
+    }
+    std::vector<std::pair<std::string, std::string>> emitted() {
+        std::lock_guard lock(m_mutex);
+        return m_emitted;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::pair<std::string, std::string>> m_emitted;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+/// The line without its time stamp, after checking the stamp's shape.
+std::string without_time(const std::string& line) {
+    static const std::regex stamp(R"(^\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2}\])");
+    EXPECT_TRUE(std::regex_search(line, stamp)) << line;
+    return std::regex_replace(line, stamp, "");
+}
+
+class LogPluginTest : public ::testing::Test {
+protected:
+    void TearDown() override { logging::uninstall(); }
+
+    tl::expected<void, std::string> set_up() {
+        app.events = events;
+        return plugins::build_log_plugin().setup(app);
+    }
+    std::filesystem::path log_dir() const { return home.app_dir() / "logs"; }
+    std::string native() const { return read_file(log_dir() / "quorlan.log"); }
+    std::string webview() const { return read_file(log_dir() / "webview.log"); }
+
+    test_support::TempDataHome home;
+    std::shared_ptr<RecordingEvents> events = std::make_shared<RecordingEvents>();
+    shell::AppHandle app;
+};
+
+TEST_F(LogPluginTest, NothingPassesBeforeTheSetUp) {
+    logging::uninstall();
+    EXPECT_FALSE(logging::enabled(logging::Level::Error));
+    logging::warn("quorlan_lib::plugins::mixpanel", "written too early");
+    ASSERT_TRUE(set_up());
+    EXPECT_TRUE(logging::enabled(logging::Level::Info));
+    EXPECT_FALSE(logging::enabled(logging::Level::Debug));
+    EXPECT_EQ(native(), "");
+}
+
+TEST_F(LogPluginTest, RecordsGoToTheirFilesAsOneLineEach) {
+    ASSERT_TRUE(set_up());
+    logging::info("quorlan_lib::services::factory", "Starting service registration...");
+    logging::debug("quorlan_lib::services::factory", "Registering StoreService...");
+    logging::warn("quorlan_lib", "a {brace} and 100% text");
+    logging::error("webview", "from the page");
+    logging::write(logging::Level::Info, "webview:src/main.ts:3", "with a location");
+
+    std::vector<std::string> native_lines;
+    for (const auto& line : lines_of(native())) native_lines.push_back(without_time(line));
+    EXPECT_EQ(native_lines, (std::vector<std::string>{
+                                "[INFO][quorlan_lib::services::factory] Starting service registration...",
+                                "[WARN][quorlan_lib] a {brace} and 100% text",
+                                "[INFO][webview:src/main.ts:3] with a location",
+                            }));
+    std::vector<std::string> webview_lines;
+    for (const auto& line : lines_of(webview())) webview_lines.push_back(without_time(line));
+    EXPECT_EQ(webview_lines, std::vector<std::string>{"[ERROR][webview] from the page"});
+}
+
+TEST_F(LogPluginTest, TheTimeIsWrittenInUtc) {
+    // Far from UTC, so a local time stamp would show.
+    ::setenv("TZ", "Asia/Kathmandu", 1);
+    ::tzset();
+    ASSERT_TRUE(set_up());
+    logging::info("quorlan_lib", "now");
+    const std::time_t now = std::time(nullptr);
+    ::unsetenv("TZ");
+    ::tzset();
+
+    std::tm stamp{};
+    const std::string line = native();
+    ASSERT_EQ(std::sscanf(line.c_str(), "[%d-%d-%d][%d:%d:%d]", &stamp.tm_year, &stamp.tm_mon,
+                          &stamp.tm_mday, &stamp.tm_hour, &stamp.tm_min, &stamp.tm_sec),
+              6)
+        << line;
+    stamp.tm_year -= 1900;
+    stamp.tm_mon -= 1;
+    EXPECT_LE(std::abs(static_cast<long>(::timegm(&stamp) - now)), 60L) << line;
+}
+
+TEST_F(LogPluginTest, TheWebViewAndStandardOutputGetEveryPassingRecord) {
+    ASSERT_TRUE(set_up());
+    testing::internal::CaptureStdout();
+    logging::warn("quorlan_lib::services::account", "to every sink");
+    logging::debug("quorlan_lib::services::account", "to no sink");
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(without_time(out), "[WARN][quorlan_lib::services::account] to every sink\n");
+    auto emitted = events->emitted();
+    ASSERT_EQ(emitted.size(), 1u);
+    EXPECT_EQ(emitted[0].first, "log://log");
+    json payload = json::parse(emitted[0].second);
+    EXPECT_EQ(payload["level"], 2);
+    EXPECT_EQ(without_time(payload["message"].get<std::string>()),
+              "[WARN][quorlan_lib::services::account] to every sink");
+}
+
+TEST_F(LogPluginTest, FilesOverTheLimitAreStartedAfreshAtStartUp) {
+    struct Case {
+        const char* file;
+        std::size_t size;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"quorlan.log", 40001, false},
+        {"quorlan.log", 40000, true},
+        {"quorlan.log", 10, true},
+        {"webview.log", 40001, false},
+        {"webview.log", 40000, true},
+    };
+    for (const auto& c : cases) {
+        const std::string old_content(c.size, 'o');
+        write_file(log_dir() / c.file, old_content);
+        ASSERT_TRUE(set_up()) << c.file;
+        const std::string target = std::string(c.file) == "webview.log" ? "webview" : "quorlan_lib";
+        logging::info(target, "fresh");
+        const std::string now = read_file(log_dir() / c.file);
+        const std::string expected_old = c.kept ? old_content : "";
+        ASSERT_GT(now.size(), expected_old.size()) << c.file << " " << c.size;
+        EXPECT_TRUE(now.compare(0, expected_old.size(), expected_old) == 0) << c.file << " " << c.size;
+        EXPECT_EQ(without_time(now.substr(expected_old.size())), "[INFO][" + target + "] fresh\n");
+        logging::uninstall();
+        std::filesystem::remove(log_dir() / c.file);
+    }
+}
+
+TEST_F(LogPluginTest, AFolderOrFileThatCannotBeOpenedFailsTheSetUp) {
+    write_file(home.app_dir(), "a file where the folder belongs");
+    EXPECT_FALSE(set_up());
+    std::filesystem::remove(home.app_dir());
+
+    std::filesystem::create_directories(log_dir() / "webview.log");
+    auto failed = set_up();
+    ASSERT_FALSE(failed);
+    EXPECT_NE(failed.error().find("webview.log"), std::string::npos) << failed.error();
+    EXPECT_FALSE(logging::enabled(logging::Level::Error));
+}
+
+TEST(LogFilters, CompareTheWholeTarget) {
+    EXPECT_TRUE(plugins::webview_log_filter("webview"));
+    EXPECT_FALSE(plugins::webview_log_filter("webview:src/main.ts:3"));
+    EXPECT_FALSE(plugins::native_log_filter("webview"));
+    EXPECT_TRUE(plugins::native_log_filter("webview:src/main.ts:3"));
+    EXPECT_TRUE(plugins::native_log_filter("quorlan_lib"));
+}
+
+}  // namespace

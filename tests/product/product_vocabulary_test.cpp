@@ -1,0 +1,66 @@
+// The interface's product texts: lower-cased with the full Unicode mapping, then matched exactly.
+
+#include "api/records/product_vocabulary.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using api::records::parse_distribution_strategy;
+using api::records::parse_platforms;
+
+struct TextCase {
+    std::string text;
+    std::optional<std::string> sent;  // the service text, nothing when unset
+};
+
+class DistributionStrategyText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(DistributionStrategyText, ParsesToItsServiceText) {
+    auto parsed = parse_distribution_strategy(GetParam().text);
+    ASSERT_EQ(parsed.has_value(), GetParam().sent.has_value());
+    if (parsed) {
+        EXPECT_EQ(parsed->service, *GetParam().sent);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DistributionStrategyText,
+    testing::Values(TextCase{"Licensed", "LICENSED"}, TextCase{"LICENSED", "LICENSED"},
+                    TextCase{"licensed", "LICENSED"}, TextCase{"Open", "OPEN"},
+                    TextCase{"cLoSeD", "CLOSED"}, TextCase{" open", std::nullopt},
+                    TextCase{"open ", std::nullopt}, TextCase{"opened", std::nullopt},
+                    TextCase{"free", std::nullopt}, TextCase{"", std::nullopt},
+                    // Full-width letters lower-case to full-width ones.
+                    TextCase{"\xEF\xBC\xAF\xEF\xBC\xB0\xEF\xBC\xA5\xEF\xBC\xAE", std::nullopt}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+struct PlatformsCase {
+    std::vector<std::string> texts;
+    std::vector<std::string> sent;
+};
+
+class PlatformTexts : public testing::TestWithParam<PlatformsCase> {};
+
+TEST_P(PlatformTexts, KeepRecognisedOnesInOrder) {
+    std::vector<std::string> sent;
+    for (const auto& platform : parse_platforms(GetParam().texts))
+        sent.emplace_back(platform.service);
+    EXPECT_EQ(sent, GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, PlatformTexts,
+                         testing::Values(PlatformsCase{{"MacOS", "IOS", "Windows", "windows"},
+                                                       {"macOS", "iOS", "windows", "windows"}},
+                                         PlatformsCase{{"LINUX", "Darwin", "android", "WEB"},
+                                                       {"linux", "darwin", "android", "web"}},
+                                         PlatformsCase{{"freebsd"}, {}},
+                                         PlatformsCase{{"freebsd", "web", " linux"}, {"web"}},
+                                         PlatformsCase{{}, {}}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+}  // namespace

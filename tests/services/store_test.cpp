@@ -1,0 +1,291 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "services/machine_id.hpp"
+#include "services/settings_cipher.hpp"
+#include "services/store.hpp"
+#include "support/temp_data_home.hpp"
+
+namespace {
+
+using services::StoreService;
+using json = nlohmann::json;
+using test_support::read_file;
+using test_support::write_file;
+
+constexpr const char* kMachine = "test-machine-0001";
+
+// Written independently of our code: AES-256-GCM under SHA-256("test-machine-0001"), nonce
+// 00 01 .. 0b, plaintext {"active_account_id":"abc","note":"café"}.
+constexpr const char* kKnownNonce = "AAECAwQFBgcICQoL";
+constexpr const char* kKnownCiphertext =
+    "5XO3S/vUhy8hWlGbdvtE3SvojlKlSXMJWvUT+0kOfkJ+5grV5H+jI2W8hxhg0SOF8e7GEigHZBgmvA==";
+
+std::string known_file() {
+    return std::string(R"({"nonce":")") + kKnownNonce + R"(","ciphertext":")" + kKnownCiphertext +
+           R"("})";
+}
+
+/// A file sealed with our cipher for content that the loader must judge after decryption.
+std::string sealed_file(const std::string& machine, const std::string& plaintext,
+                        const std::string& nonce = std::string(12, '\x07')) {
+    services::SettingsCipher cipher(machine);
+    auto sealed = cipher.seal(nonce, plaintext);
+    return json{{"nonce", services::base64_encode(nonce)},
+                {"ciphertext", services::base64_encode(*sealed)}}
+        .dump();
+}
+
+mode_t mode_of(const std::filesystem::path& path) {
+    struct stat info{};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    std::filesystem::path settings() const { return home.app_dir() / "settings.dat"; }
+    std::shared_ptr<StoreService> open_store(const std::string& machine = kMachine) {
+        auto store = StoreService::open(settings(), machine);
+        EXPECT_TRUE(store) << (store ? "" : store.error().full());
+        return store ? *store : nullptr;
+    }
+
+    test_support::TempDataHome home;
+};
+
+TEST_F(StoreTest, MissingFileStartsEmptyAndTheFirstChangeCreatesPrivateFolderAndFile) {
+    auto store = open_store();
+    EXPECT_EQ(store->get("accounts"), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(home.data_home())) << "nothing is written before a change";
+
+    ASSERT_TRUE(store->set("active_account_id", "abc"));
+    EXPECT_EQ(mode_of(settings()), 0600);
+    EXPECT_EQ(mode_of(home.app_dir()), 0700);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.app_dir()), {}), 1)
+        << "no temporary file stays behind";
+
+    auto reopened = open_store();
+    EXPECT_EQ(reopened->get_string("active_account_id"), "abc");
+}
+
+TEST_F(StoreTest, ReadsAFileSealedByAnotherImplementation) {
+    write_file(settings(), known_file());
+    auto store = open_store();
+    EXPECT_EQ(store->get_string("active_account_id"), "abc");
+    EXPECT_EQ(store->get_string("note"), "caf\xc3\xa9");
+}
+
+TEST_F(StoreTest, AcceptsEitherMemberOrderExtraMembersAndThePairForm) {
+    const std::vector<std::string> files{
+        std::string(R"({"ciphertext":")") + kKnownCiphertext + R"(","nonce":")" + kKnownNonce + R"("})",
+        std::string(R"({"nonce":")") + kKnownNonce + R"(","extra":1,"ciphertext":")" + kKnownCiphertext + R"("})",
+        std::string(R"([")") + kKnownNonce + R"(",")" + kKnownCiphertext + R"("])",
+    };
+    for (const auto& file : files) {
+        write_file(settings(), file);
+        auto store = open_store();
+        EXPECT_EQ(store->get_string("active_account_id"), "abc") << file;
+    }
+}
+
+TEST_F(StoreTest, SavesTheExactFileFormatWithAFreshNonceEachTime) {
+    auto store = open_store();
+    ASSERT_TRUE(store->set("k", json{{"b", 1}, {"a", 2}}));
+    const std::string first = read_file(settings());
+    ASSERT_TRUE(store->set("k", json{{"b", 1}, {"a", 2}}));
+    const std::string second = read_file(settings());
+
+    const std::regex format(R"(^\{"nonce":"[A-Za-z0-9+/]{16}","ciphertext":"[A-Za-z0-9+/]+=*"\}$)");
+    EXPECT_TRUE(std::regex_match(first, format)) << first;
+    EXPECT_TRUE(std::regex_match(second, format)) << second;
+    EXPECT_NE(first, second);
+    // plaintext {"k":{"a":2,"b":1}} (19 bytes) + 16-byte tag = 35 bytes = 48 base64 characters
+    EXPECT_EQ(json::parse(first)["ciphertext"].get<std::string>().size(), 48u);
+
+    for (const auto& file : {first, second}) {
+        write_file(settings(), file);
+        EXPECT_EQ(open_store()->get("k"), (json{{"a", 2}, {"b", 1}}));
+    }
+}
+
+TEST_F(StoreTest, UnreadableFilesFailTheStartAndStayByteIdentical) {
+    const std::string good = known_file();
+    const std::string bad_nonce_11 = json{{"nonce", services::base64_encode(std::string(11, 'n'))},
+                                          {"ciphertext", kKnownCiphertext}}.dump();
+    const std::string bad_nonce_13 = json{{"nonce", services::base64_encode(std::string(13, 'n'))},
+                                          {"ciphertext", kKnownCiphertext}}.dump();
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string machine;
+        std::string error_start;
+    };
+    const std::vector<Case> cases{
+        {"another machine's key", good, "other-machine", "Failed to decrypt data: "},
+        {"a changed ciphertext", std::string(good).replace(good.find("5XO3"), 4, "5XO4"), kMachine,
+         "Failed to decrypt data: "},
+        {"truncated", good.substr(0, good.size() / 2), kMachine, "[json.exception.parse_error"},
+        {"empty", "", kMachine, "[json.exception.parse_error"},
+        {"garbage", "\x89PNG\r\n\x1a\n garbage", kMachine, "[json.exception.parse_error"},
+        {"nonce of 11 bytes", bad_nonce_11, kMachine, "nonce has the wrong length: 11"},
+        {"nonce of 13 bytes", bad_nonce_13, kMachine, "nonce has the wrong length: 13"},
+        {"base64 without padding",
+         std::string(R"({"nonce":")") + kKnownNonce + R"(","ciphertext":")" +
+             std::string(kKnownCiphertext).substr(0, std::strlen(kKnownCiphertext) - 2) + R"("})",
+         kMachine, "Invalid base64"},
+        {"base64 with non-zero trailing bits",
+         std::string(R"({"nonce":")") + kKnownNonce + R"(","ciphertext":"5XO3S/vUhy8hWlGbdvtE3SvojlKlSXMJWvUT+0kOfkJ+5grV5H+jI2W8hxhg0SOF8e7GEigHZBgmvB=="})",
+         kMachine, "Invalid base64"},
+        {"ciphertext shorter than a tag",
+         json{{"nonce", kKnownNonce}, {"ciphertext", services::base64_encode("short")}}.dump(),
+         kMachine, "Failed to decrypt data: "},
+        {"missing ciphertext", json{{"nonce", kKnownNonce}}.dump(), kMachine, "missing field `ciphertext`"},
+        {"doubled nonce",
+         std::string(R"({"nonce":")") + kKnownNonce + R"(","nonce":")" + kKnownNonce +
+             R"(","ciphertext":")" + kKnownCiphertext + R"("})",
+         kMachine, "duplicate field `nonce`"},
+        {"a number as nonce", R"({"nonce":1,"ciphertext":"AAAA"})", kMachine, "invalid type for `nonce`"},
+        {"pair form of three", std::string(R"(["a","b","c"])"), kMachine, "invalid settings file"},
+        {"plaintext not an object", sealed_file(kMachine, "[1,2]"), kMachine,
+         "invalid settings content: expected a map"},
+        {"plaintext not JSON", sealed_file(kMachine, "{\"token\":\"secret-token"), kMachine,
+         "invalid settings content: JSON syntax error"},
+    };
+    for (const auto& c : cases) {
+        write_file(settings(), c.file);
+        auto store = StoreService::open(settings(), c.machine);
+        ASSERT_FALSE(store) << c.name;
+        EXPECT_EQ(store.error().display().rfind(c.error_start, 0), 0u)
+            << c.name << ": " << store.error().display();
+        EXPECT_EQ(store.error().display().find("secret-token"), std::string::npos) << c.name;
+        EXPECT_EQ(read_file(settings()), c.file) << c.name;
+    }
+}
+
+TEST_F(StoreTest, OnlyAMissingFileStartsEmpty) {
+    // The folder is a regular file: the settings file's metadata cannot be read (ENOTDIR).
+    write_file(home.app_dir(), "not a folder");
+    auto under_file = StoreService::open(settings(), kMachine);
+    ASSERT_FALSE(under_file);
+    EXPECT_EQ(under_file.error().display(), "Not a directory");
+
+    std::filesystem::remove(home.app_dir());
+    std::filesystem::create_directories(settings());  // settings.dat is a folder
+    auto folder = StoreService::open(settings(), kMachine);
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().display(), "Is a directory");
+}
+
+TEST_F(StoreTest, AnEmptyMachineIdentifierIsRefused) {
+    auto store = StoreService::open(settings(), "");
+    ASSERT_FALSE(store);
+    EXPECT_EQ(store.error().display().rfind("Failed to get machine UID: ", 0), 0u);
+}
+
+TEST_F(StoreTest, ReadsNeverFailAndAWrongTypeGivesNone) {
+    auto store = open_store();
+    ASSERT_TRUE(store->set("active_account_id", 5));
+    EXPECT_EQ(store->get_string("active_account_id"), std::nullopt);
+    EXPECT_EQ(store->get_string("absent"), std::nullopt);
+}
+
+TEST_F(StoreTest, RemovingAnAbsentKeyStillRewritesTheFile) {
+    auto store = open_store();
+    ASSERT_TRUE(store->set("k", "v"));
+    const std::string before = read_file(settings());
+    auto removed = store->remove("absent");
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(*removed, std::nullopt);
+    EXPECT_NE(read_file(settings()), before);
+
+    auto removed_k = store->remove("k");
+    ASSERT_TRUE(removed_k);
+    EXPECT_EQ(*removed_k, json("v"));
+    EXPECT_EQ(open_store()->get("k"), std::nullopt);
+}
+
+TEST_F(StoreTest, AFailedSaveKeepsTheChangeInMemory) {
+    auto store = open_store();
+    ASSERT_TRUE(store->set("k", "old"));
+    // The settings file can no longer be replaced: its name is taken by a folder with content.
+    std::filesystem::remove(settings());
+    std::filesystem::create_directories(settings() / "child");
+    auto saved = store->set("k", "new");
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().display(), "Is a directory");
+    EXPECT_EQ(store->get_string("k"), "new");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.app_dir()), {}), 1)
+        << "the temporary file is removed after a failed save";
+}
+
+TEST_F(StoreTest, AProcessKilledPartWayThroughASaveLeavesTheOldFileWhole) {
+    {
+        auto store = open_store();
+        ASSERT_TRUE(store->set("generation", 0));
+    }
+    const std::string before = read_file(settings());
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The kernel kills the writer (SIGXFSZ) once a file it writes passes 64 KiB.
+        rlimit limit{65536, 65536};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        auto store = StoreService::open(settings(), kMachine);
+        if (store) (void)(*store)->set("generation", std::string(200000, 'x'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_TRUE(read_file(settings()) == before) << "the file changed";
+}
+
+TEST(MachineId, FirstReadableCandidateTrimmedAndNeverEmpty) {
+    test_support::TempDataHome home;
+    const auto present = home.root() / "machine-id";
+    const auto blank = home.root() / "blank-id";
+    const auto missing = home.root() / "missing";
+    write_file(present, "  0123456789abcdef\n");
+    write_file(blank, " \n\t");
+    struct Case {
+        std::vector<std::filesystem::path> candidates;
+        std::optional<std::string> id;
+    };
+    const std::vector<Case> cases{
+        {{present, blank}, "0123456789abcdef"},
+        {{missing, present}, "0123456789abcdef"},
+        {{blank, present}, std::nullopt},
+        {{missing}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto id = services::read_machine_id(c.candidates);
+        if (c.id) {
+            EXPECT_EQ(id.value_or("<error>"), *c.id);
+        } else {
+            EXPECT_FALSE(id) << *id;
+        }
+    }
+}
+
+TEST_F(StoreTest, CreateUsesTheDataFolderAndFallsBackToTheHomeFolder) {
+    auto store = StoreService::create({});
+    ASSERT_TRUE(store) << store.error().full();
+    EXPECT_EQ((*store)->path(), settings());
+
+    ::unsetenv("XDG_DATA_HOME");
+    auto fallback = StoreService::create({});
+    ASSERT_TRUE(fallback) << fallback.error().full();
+    EXPECT_EQ((*fallback)->path(),
+              home.root() / "home" / ".local" / "share" / "studio.velmoray.quorlan" / "settings.dat");
+}
+
+}  // namespace

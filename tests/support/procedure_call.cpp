@@ -1,0 +1,49 @@
+#include "support/procedure_call.hpp"
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "keygen/config.hpp"
+
+namespace test_support {
+
+ProcedureAnswer call_procedure(const api::RpcRouter& router, api::RpcProcedureKind kind,
+                               std::string_view key, const nlohmann::json& input) {
+    ProcedureAnswer answer;
+    const api::RpcProcedure* procedure = router.find(kind, key);
+    if (procedure == nullptr) {
+        ADD_FAILURE() << "no " << api::kind_name(kind) << " named " << key;
+        answer.code = 404;
+        return answer;
+    }
+    api::AppContext ctx;
+    auto outcome = procedure->resolver(ctx, input);
+    api::Result<nlohmann::json> result;
+    if (auto* value = std::get_if<nlohmann::json>(&outcome)) {
+        result = std::move(*value);
+    } else if (auto* pending = std::get_if<api::PendingHandler>(&outcome)) {
+        result = (*pending)();
+    } else {
+        result = tl::unexpected(std::get<api::RpcError>(outcome));
+    }
+    if (result) {
+        answer.ok = true;
+        answer.data = std::move(*result);
+    } else {
+        answer.code = static_cast<int>(result.error().code);
+        answer.message = result.error().message;
+    }
+    return answer;
+}
+
+void point_client_at(const std::string& base_url) {
+    keygen::ClientConfig config = keygen::default_config();
+    config.api_url = base_url;
+    config.account = "acct-1";
+    config.user_agent = "Quorlan/1.0.0";
+    config.token = keygen::Token("test-token");
+    ASSERT_TRUE(keygen::install_config(std::move(config)));
+}
+
+}  // namespace test_support

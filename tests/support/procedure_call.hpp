@@ -1,0 +1,28 @@
+#pragma once
+// Runs one procedure of a router the way the transport does: resolver, then the pending handler,
+// and points the licensing-service client at a loopback server.
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "api/router.hpp"
+
+namespace test_support {
+
+struct ProcedureAnswer {
+    bool ok = false;
+    nlohmann::json data;  // the result when ok
+    int code = 0;         // the error's code otherwise
+    std::string message;
+};
+
+/// Calls the procedure key of that kind with input. A key that is not registered fails the test
+/// and answers code 404.
+ProcedureAnswer call_procedure(const api::RpcRouter& router, api::RpcProcedureKind kind,
+                               std::string_view key, const nlohmann::json& input);
+
+/// Installs a client configuration for base_url (a loopback address) with an account and a token.
+void point_client_at(const std::string& base_url);
+
+}  // namespace test_support
