@@ -87,12 +87,15 @@ shell::Context create_context() {
                        .description = "A Shell App",
                        .package_name = "quorlan"};
     context.app_icon = std::nullopt;
-    context.default_window_icon = {.rgba = window_icon_rgba(), .width = kWindowIconSize, .height = kWindowIconSize};
+    context.default_window_icon = {
+        .rgba = window_icon_rgba(), .width = kWindowIconSize, .height = kWindowIconSize};
     context.permissions = resolve_permissions(permission_manifests(), main_window_capability());
     context.assets = shell::AssetTable(embedded_asset_entries());
     return context;
 }
 
-shell::Context context_creation_thread_body() { return create_context(); }
+shell::Context context_creation_thread_body() {
+    return create_context();
+}
 
 }  // namespace config

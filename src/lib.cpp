@@ -85,7 +85,8 @@ void run(int argc, char** argv) {
         .plugin(plugins::updater::init())
         .plugin(plugins::store::init())
         .plugin(plugins::dialogs::init())
-        .plugin(api::RpcTransport::plugin(std::make_shared<const api::RpcRouter>(api::build_router())));
+        .plugin(
+            api::RpcTransport::plugin(std::make_shared<const api::RpcRouter>(api::build_router())));
     builder.setup(&setup_app);
 
     shell::Context context = build_context_on_own_thread();

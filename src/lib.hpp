@@ -1,6 +1,5 @@
 #pragma once
 #include <string>
-
 #include <tl/expected.hpp>
 
 #include "shell/app_handle.hpp"

@@ -25,7 +25,7 @@ namespace {
 constexpr std::string_view kFolderName = "quorlan-crash-reporter";
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd = -1) : m_fd(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -34,7 +34,7 @@ public:
     }
     int get() const { return m_fd; }
 
-private:
+  private:
     int m_fd;
 };
 
@@ -101,7 +101,8 @@ tl::expected<std::filesystem::path, std::string> private_runtime_dir() {
         return tl::make_unexpected(dir.string() + " is not a private folder of this user");
     }
     if ((info.st_mode & 0777) != 0700 && ::chmod(dir.c_str(), 0700) != 0) {
-        return tl::make_unexpected("cannot make " + dir.string() + " private: " + std::strerror(errno));
+        return tl::make_unexpected("cannot make " + dir.string() +
+                                   " private: " + std::strerror(errno));
     }
     return dir;
 }
@@ -112,7 +113,8 @@ void serve(const std::string& socket_path) {
     Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (listener.get() < 0) return;
     ::unlink(socket_path.c_str());
-    if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0 ||
+    if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) !=
+            0 ||
         ::listen(listener.get(), 1) != 0) {
         return;
     }
@@ -136,7 +138,9 @@ struct Writer::State {
 
 Writer::Writer(std::shared_ptr<State> state) : m_state(std::move(state)) {}
 
-Writer::~Writer() { m_state->stop = true; }
+Writer::~Writer() {
+    m_state->stop = true;
+}
 
 namespace {
 
@@ -163,7 +167,8 @@ void signal_loop(std::shared_ptr<Writer::State> state) {
 
 }  // namespace
 
-tl::expected<std::unique_ptr<Writer>, std::string> start_writer(const std::filesystem::path& executable) {
+tl::expected<std::unique_ptr<Writer>, std::string> start_writer(
+    const std::filesystem::path& executable) {
     auto dir = private_runtime_dir();
     if (!dir) return tl::make_unexpected(dir.error());
     auto state = std::make_shared<Writer::State>();
@@ -172,8 +177,10 @@ tl::expected<std::unique_ptr<Writer>, std::string> start_writer(const std::files
     std::string program = executable.string();
     std::string argument = std::string(kServerMarker) + "=" + state->socket_path;
     char* argv[] = {program.data(), argument.data(), nullptr};
-    if (const int error = ::posix_spawn(&state->pid, program.c_str(), nullptr, nullptr, argv, environ)) {
-        return tl::make_unexpected("cannot start the crash reporter: " + std::string(std::strerror(error)));
+    if (const int error =
+            ::posix_spawn(&state->pid, program.c_str(), nullptr, nullptr, argv, environ)) {
+        return tl::make_unexpected("cannot start the crash reporter: " +
+                                   std::string(std::strerror(error)));
     }
     std::thread(signal_loop, state).detach();
     return std::make_unique<Writer>(std::move(state));

@@ -9,9 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 namespace plugins::crash_dumps {
 
@@ -38,17 +37,18 @@ void serve(const std::string& socket_path);
 
 /// Main instance: the running crash-reporter instance and the thread that signals it.
 class Writer {
-public:
+  public:
     ~Writer();
     struct State;
     explicit Writer(std::shared_ptr<State> state);
 
-private:
+  private:
     std::shared_ptr<State> m_state;
 };
 
 /// Main instance: starts the executable as crash-reporter instance with exactly one argument,
 /// the marker, "=" and the socket path, then connects and signals it from a thread of its own.
-tl::expected<std::unique_ptr<Writer>, std::string> start_writer(const std::filesystem::path& executable);
+tl::expected<std::unique_ptr<Writer>, std::string> start_writer(
+    const std::filesystem::path& executable);
 
 }  // namespace plugins::crash_dumps

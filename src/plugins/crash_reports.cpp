@@ -2,7 +2,8 @@
 
 namespace plugins::crash_reports {
 
-tl::expected<std::shared_ptr<Client>, std::string> init_client(std::string dsn, std::string release) {
+tl::expected<std::shared_ptr<Client>, std::string> init_client(std::string dsn,
+                                                               std::string release) {
     return std::make_shared<Client>(Client{std::move(dsn), std::move(release)});
 }
 

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-
 #include <tl/expected.hpp>
 
 #include "shell/plugin.hpp"
@@ -19,7 +18,8 @@ struct Client {
 
 /// The client for a trimmed DSN (empty: a client that sends nothing) and the release text.
 /// Fails with "invalid value for DSN" for a DSN it cannot read.
-tl::expected<std::shared_ptr<Client>, std::string> init_client(std::string dsn, std::string release);
+tl::expected<std::shared_ptr<Client>, std::string> init_client(std::string dsn,
+                                                               std::string release);
 
 /// The bridge plug-in "sentry". Its envelope and breadcrumb commands are still to come, so a page
 /// that calls them gets the shell's "not implemented" answer.

@@ -26,7 +26,8 @@ tl::expected<std::string, std::string> optional_text(const nlohmann::json& args,
     const auto it = args.find(name);
     if (it == args.end() || it->is_null()) return std::string();
     if (!it->is_string()) {
-        return tl::make_unexpected(std::string("invalid arguments: \"") + name + "\" must be a text");
+        return tl::make_unexpected(std::string("invalid arguments: \"") + name +
+                                   "\" must be a text");
     }
     return it->get<std::string>();
 }
@@ -56,7 +57,8 @@ shell::CommandHandler show_dialog(Kind kind) {
     return [kind](const shell::AppHandle&, const nlohmann::json& args, shell::CommandReply reply) {
         const auto message = args.find("message");
         if (message == args.end() || !message->is_string()) {
-            reply(tl::make_unexpected(std::string("invalid arguments: \"message\" must be a text")));
+            reply(
+                tl::make_unexpected(std::string("invalid arguments: \"message\" must be a text")));
             return;
         }
         auto title = optional_text(args, "title");
@@ -66,9 +68,10 @@ shell::CommandHandler show_dialog(Kind kind) {
             return;
         }
         GtkWidget* dialog = gtk_message_dialog_new(
-            dialog_parent(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), message_type(*severity),
-            kind == Kind::Confirm ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
-            message->get_ref<const std::string&>().c_str());
+            dialog_parent(),
+            static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+            message_type(*severity), kind == Kind::Confirm ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK,
+            "%s", message->get_ref<const std::string&>().c_str());
         if (!title->empty()) gtk_window_set_title(GTK_WINDOW(dialog), title->c_str());
         // The loop keeps running: the answer comes with the dialog's response.
         auto* pending = new PendingDialog{kind, std::move(reply)};

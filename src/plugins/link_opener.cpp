@@ -13,7 +13,8 @@ namespace {
 // Only web addresses leave the application, even where the scope would admit more.
 bool may_open(const shell::AppHandle& app, const std::string& url) {
     auto permissions = app.registry->try_state<shell::CommandAllowList>();
-    return permissions && shell::is_web_url(url) && shell::url_in_scope(*permissions, "opener", url);
+    return permissions && shell::is_web_url(url) &&
+           shell::url_in_scope(*permissions, "opener", url);
 }
 
 void open_url(const shell::AppHandle& app, const nlohmann::json& args, shell::CommandReply reply) {

@@ -1,11 +1,11 @@
 #include "shell/application.hpp"
 
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
 #include <cstdlib>
 #include <map>
 #include <vector>
-
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 #include "fatal.hpp"
 #include "page_scripts.hpp"
@@ -43,7 +43,8 @@ struct App::Impl {
     std::vector<std::string> page_scripts(const std::string& label) const {
         // The bridge comes first: every other script calls the host through it.
         std::vector<std::string> scripts;
-        scripts.push_back(std::string(page_scripts::bridge) + "(" + nlohmann::json(label).dump() + ");");
+        scripts.push_back(std::string(page_scripts::bridge) + "(" + nlohmann::json(label).dump() +
+                          ");");
         scripts.emplace_back(page_scripts::drag_region);
         for (const auto& plugin : plugins) {
             for (const auto& script : plugin.page_scripts) scripts.push_back(script);
@@ -59,7 +60,8 @@ struct App::Impl {
             return;
         }
         const auto& key = message->command;
-        if (auto allowed = check_command(context.permissions, key, {window.label(), from_app_origin});
+        if (auto allowed =
+                check_command(context.permissions, key, {window.label(), from_app_origin});
             !allowed) {
             reply(encode_command_reply(tl::make_unexpected(allowed.error())));
             return;
@@ -94,7 +96,8 @@ struct App::Impl {
         options.icon = &context.default_window_icon;
         options.page_scripts = page_scripts(config.label);
         options.controlled_by_automation = automation;
-        options.on_message = [this, label = config.label](const std::string& text, bool from_app_origin,
+        options.on_message = [this, label = config.label](const std::string& text,
+                                                          bool from_app_origin,
                                                           MessageReplyFn reply) {
             if (WebWindow* window = find_window(label)) {
                 handle_message(*window, text, from_app_origin, std::move(reply));
@@ -113,7 +116,8 @@ struct App::Impl {
         ++open_windows;
     }
 
-    static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+    static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                      gpointer data) {
         auto* self = static_cast<Impl*>(data);
         WebKitApplicationInfo* info = webkit_application_info_new();
         webkit_application_info_set_name(info, self->context.config.product_name.c_str());
@@ -142,7 +146,8 @@ void App::run() {
     }
     if (impl.setup) {
         if (auto result = impl.setup(impl.app); !result) {
-            fatal_error("Failed to setup app: error encountered during setup hook: " + result.error());
+            fatal_error("Failed to setup app: error encountered during setup hook: " +
+                        result.error());
         }
     }
     gtk_main();
@@ -179,9 +184,10 @@ tl::expected<App, std::string> Builder::build(Context context) {
     impl->app.manage(std::make_shared<Config>(impl->context.config));
     impl->app.manage(std::make_shared<CommandAllowList>(impl->context.permissions));
 
-    impl->core = core_commands({.config = &impl->context.config,
-                                .events = impl->events.get(),
-                                .find_window = [self](const std::string& label) { return self->find_window(label); }});
+    impl->core = core_commands(
+        {.config = &impl->context.config,
+         .events = impl->events.get(),
+         .find_window = [self](const std::string& label) { return self->find_window(label); }});
     for (const auto& plugin : impl->plugins) {
         for (const auto& [name, handler] : plugin.commands) {
             impl->plugin_commands["plugin:" + plugin.name + "|" + name] = handler;
@@ -202,7 +208,8 @@ tl::expected<App, std::string> Builder::build(Context context) {
     for (const auto& plugin : impl->plugins) {
         if (!plugin.setup) continue;
         if (auto result = plugin.setup(impl->app); !result) {
-            return tl::make_unexpected("plug-in " + plugin.name + " failed to set up: " + result.error());
+            return tl::make_unexpected("plug-in " + plugin.name +
+                                       " failed to set up: " + result.error());
         }
     }
     return App(std::move(impl));

@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
 #include <tl/expected.hpp>
 
 #include "shell/app_handle.hpp"
@@ -19,7 +18,7 @@ namespace shell {
 using SetupHook = std::function<tl::expected<void, std::string>(const AppHandle& app)>;
 
 class App {
-public:
+  public:
     struct Impl;
     explicit App(std::unique_ptr<Impl> impl);
     App(App&&) noexcept;
@@ -29,12 +28,12 @@ public:
     /// event loop; the process ends with the loop's exit code.
     [[noreturn]] void run();
 
-private:
+  private:
     std::unique_ptr<Impl> m_impl;
 };
 
 class Builder {
-public:
+  public:
     Builder& plugin(Plugin plugin);
     Builder& setup(SetupHook hook);
 
@@ -42,7 +41,7 @@ public:
     /// display cannot be opened or a set-up fails.
     tl::expected<App, std::string> build(Context context);
 
-private:
+  private:
     std::vector<Plugin> m_plugins;
     SetupHook m_setup;
 };

@@ -25,7 +25,8 @@ std::string asset_key(std::string_view path) {
     std::size_t start = 0;
     while (start <= path.size()) {
         const auto end = path.find_first_of("/\\", start);
-        const auto segment = path.substr(start, end == std::string_view::npos ? path.npos : end - start);
+        const auto segment =
+            path.substr(start, end == std::string_view::npos ? path.npos : end - start);
         if (!segment.empty() && segment != ".") {
             key += '/';
             key += segment;
@@ -58,7 +59,8 @@ AssetAnswer serve(const AssetTable& table, std::string_view url) {
         answer.body = std::move(*bytes);
         return answer;
     }
-    return AssetAnswer{.status = 500, .content_type = "text/plain", .body = "asset not found: " + path};
+    return AssetAnswer{
+        .status = 500, .content_type = "text/plain", .body = "asset not found: " + path};
 }
 
 }  // namespace shell

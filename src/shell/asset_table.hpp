@@ -15,7 +15,7 @@ struct AssetEntry {
 };
 
 class AssetTable {
-public:
+  public:
     AssetTable() = default;
     explicit AssetTable(std::span<const AssetEntry> entries) : m_entries(entries) {}
 
@@ -26,7 +26,7 @@ public:
     /// Every entry with its stored bytes, in table order.
     std::span<const AssetEntry> entries() const { return m_entries; }
 
-private:
+  private:
     std::span<const AssetEntry> m_entries;
 };
 

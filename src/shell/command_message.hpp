@@ -2,10 +2,9 @@
 // The JSON text that the page bridge posts for a command, and the JSON text it gets back.
 // Thread: any.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 #include <tl/expected.hpp>
 
 #include "shell/plugin.hpp"

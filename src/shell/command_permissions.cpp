@@ -8,8 +8,9 @@ namespace {
 bool grant_matches(const CommandGrant& grant, const CommandCaller& caller) {
     const auto caller_kind = caller.local_origin ? OriginKind::Local : OriginKind::Remote;
     if (grant.origin != caller_kind) return false;
-    return std::any_of(grant.window_patterns.begin(), grant.window_patterns.end(),
-                       [&](const std::string& pattern) { return glob_match(pattern, caller.window_label); });
+    return std::any_of(
+        grant.window_patterns.begin(), grant.window_patterns.end(),
+        [&](const std::string& pattern) { return glob_match(pattern, caller.window_label); });
 }
 
 bool any_grant_matches(const std::map<std::string, std::vector<CommandGrant>>& grants,
@@ -53,7 +54,8 @@ bool glob_match(std::string_view pattern, std::string_view text) {
 
 tl::expected<void, std::string> check_command(const CommandAllowList& table, std::string_view key,
                                               const CommandCaller& caller) {
-    if (!any_grant_matches(table.denied, key, caller) && any_grant_matches(table.allowed, key, caller)) {
+    if (!any_grant_matches(table.denied, key, caller) &&
+        any_grant_matches(table.allowed, key, caller)) {
         return {};
     }
     return tl::make_unexpected("Command " + std::string(key) + " not allowed by ACL");

@@ -6,9 +6,8 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 namespace shell {
 
@@ -27,7 +26,8 @@ struct UrlScope {
 };
 
 struct CommandAllowList {
-    std::map<std::string, std::vector<CommandGrant>> allowed;  // key: "plugin:<namespace>|<command>"
+    std::map<std::string, std::vector<CommandGrant>>
+        allowed;  // key: "plugin:<namespace>|<command>"
     std::map<std::string, std::vector<CommandGrant>> denied;
     std::map<std::string, UrlScope> namespace_scopes;
 };

@@ -10,22 +10,40 @@ bool starts_with_bytes(std::string_view bytes, std::string_view prefix, std::siz
     return bytes.size() >= at + prefix.size() && bytes.substr(at, prefix.size()) == prefix;
 }
 
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char ascii_upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool is_html(std::string_view bytes) {
-    static constexpr std::array<std::string_view, 17> kPatterns = {
-        "<!DOCTYPE HTML", "<HTML", "<HEAD", "<SCRIPT", "<IFRAME", "<H1", "<DIV", "<FONT", "<TABLE",
-        "<A", "<STYLE", "<TITLE", "<B", "<BODY", "<BR", "<P", "<!--"};
+    static constexpr std::array<std::string_view, 17> kPatterns = {"<!DOCTYPE HTML",
+                                                                   "<HTML",
+                                                                   "<HEAD",
+                                                                   "<SCRIPT",
+                                                                   "<IFRAME",
+                                                                   "<H1",
+                                                                   "<DIV",
+                                                                   "<FONT",
+                                                                   "<TABLE",
+                                                                   "<A",
+                                                                   "<STYLE",
+                                                                   "<TITLE",
+                                                                   "<B",
+                                                                   "<BODY",
+                                                                   "<BR",
+                                                                   "<P",
+                                                                   "<!--"};
     std::size_t start = 0;
-    while (start < bytes.size() && (bytes[start] == '\t' || bytes[start] == '\n' ||
-                                    bytes[start] == '\f' || bytes[start] == '\r' || bytes[start] == ' ')) {
+    while (start < bytes.size() &&
+           (bytes[start] == '\t' || bytes[start] == '\n' || bytes[start] == '\f' ||
+            bytes[start] == '\r' || bytes[start] == ' ')) {
         ++start;
     }
     const auto rest = bytes.substr(start);
     for (auto pattern : kPatterns) {
         if (rest.size() <= pattern.size()) continue;
         bool same = true;
-        for (std::size_t i = 0; i < pattern.size() && same; ++i) same = ascii_upper(rest[i]) == pattern[i];
+        for (std::size_t i = 0; i < pattern.size() && same; ++i)
+            same = ascii_upper(rest[i]) == pattern[i];
         const char next = rest[pattern.size()];
         if (same && (next == ' ' || next == '>')) return true;
     }
@@ -38,7 +56,9 @@ struct Signature {
     std::string_view type;
 };
 
-constexpr std::string_view operator""_b(const char* s, std::size_t n) { return {s, n}; }
+constexpr std::string_view operator""_b(const char* s, std::size_t n) {
+    return {s, n};
+}
 
 const std::array<Signature, 19> kSignatures = {{
     {"\x89PNG\r\n\x1A\n"_b, 0, "image/png"},
@@ -54,11 +74,15 @@ const std::array<Signature, 19> kSignatures = {{
     {"wOF2"_b, 0, "font/woff2"},
     {"\x00\x01\x00\x00\x00"_b, 0, "font/ttf"},
     {"OTTO"_b, 0, "font/otf"},
-    {"\x00" "asm"_b, 0, "application/wasm"},
+    {"\x00"
+     "asm"_b,
+     0, "application/wasm"},
     {"OggS"_b, 0, "audio/ogg"},
     {"ID3"_b, 0, "audio/mpeg"},
     {"ftyp"_b, 4, "video/mp4"},
-    {"\x7F" "ELF"_b, 0, "application/x-executable"},
+    {"\x7F"
+     "ELF"_b,
+     0, "application/x-executable"},
     {"#!/"_b, 0, "application/x-sh"},
 }};
 

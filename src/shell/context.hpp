@@ -2,12 +2,11 @@
 // The fixed description of the application that the shell is built from: identity, windows,
 // plug-in settings, package information, icons, the embedded assets and the command permissions.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "shell/asset_table.hpp"
 #include "shell/command_permissions.hpp"

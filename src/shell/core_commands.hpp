@@ -4,9 +4,8 @@
 
 #include <functional>
 #include <map>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "shell/context.hpp"
 #include "shell/gtk_event_bridge.hpp"
@@ -16,7 +15,8 @@
 namespace shell {
 
 /// Answers at once, for the page in the caller's window.
-using CoreCommand = std::function<CommandResult(WebWindow& caller, const nlohmann::ordered_json& args)>;
+using CoreCommand =
+    std::function<CommandResult(WebWindow& caller, const nlohmann::ordered_json& args)>;
 
 struct CoreCommandEnv {
     const Config* config = nullptr;

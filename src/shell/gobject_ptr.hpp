@@ -1,9 +1,9 @@
 #pragma once
 // Owners of GLib handles: each releases its object exactly once.
 
-#include <memory>
-
 #include <glib-object.h>
+
+#include <memory>
 
 namespace shell {
 

@@ -1,9 +1,9 @@
 #include "shell/gtk_event_bridge.hpp"
 
-#include <algorithm>
-
-#include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "shell/main_thread.hpp"
 #include "shell/origin.hpp"
@@ -44,14 +44,17 @@ tl::expected<void, std::string> GtkEventBridge::emit_all(const std::string& even
             // A view that shows another origin gets nothing from the host.
             const gchar* uri = webkit_web_view_get_uri(view);
             if (!uri || !is_app_origin(uri)) continue;
-            webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()),
-                                                nullptr, nullptr, nullptr, nullptr, nullptr);
+            webkit_web_view_evaluate_javascript(view, script.c_str(),
+                                                static_cast<gssize>(script.size()), nullptr,
+                                                nullptr, nullptr, nullptr, nullptr);
         }
     });
     return {};
 }
 
-void GtkEventBridge::add_view(WebKitWebView* view) { m_views.push_back(view); }
+void GtkEventBridge::add_view(WebKitWebView* view) {
+    m_views.push_back(view);
+}
 
 void GtkEventBridge::remove_view(WebKitWebView* view) {
     m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());

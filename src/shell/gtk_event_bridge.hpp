@@ -19,7 +19,7 @@ namespace shell {
 std::string event_delivery_script(const std::string& event, const std::string& payload_json);
 
 class GtkEventBridge final : public EventBridge {
-public:
+  public:
     void listen(const std::string& event, Listener listener) override;
     tl::expected<void, std::string> emit_all(const std::string& event,
                                              const std::string& payload_json) override;
@@ -31,7 +31,7 @@ public:
     void add_view(WebKitWebView* view);
     void remove_view(WebKitWebView* view);
 
-private:
+  private:
     std::mutex m_mutex;
     std::map<std::string, std::vector<Listener>> m_listeners;
     std::vector<WebKitWebView*> m_views;  // main thread only

@@ -1,8 +1,8 @@
 #include "shell/main_thread.hpp"
 
-#include <atomic>
-
 #include <glib.h>
+
+#include <atomic>
 
 namespace shell {
 namespace {
@@ -14,7 +14,9 @@ gboolean run_posted(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void free_posted(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+void free_posted(gpointer data) {
+    delete static_cast<std::function<void()>*>(data);
+}
 
 }  // namespace
 
@@ -24,8 +26,12 @@ void post_to_main(std::function<void()> fn) {
                                new std::function<void()>(std::move(fn)), &free_posted);
 }
 
-bool main_loop_quit() { return g_quit.load(); }
+bool main_loop_quit() {
+    return g_quit.load();
+}
 
-void mark_main_loop_quit() { g_quit.store(true); }
+void mark_main_loop_quit() {
+    g_quit.store(true);
+}
 
 }  // namespace shell

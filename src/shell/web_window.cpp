@@ -20,7 +20,7 @@ std::string page_url(const std::string& page) {
 // The pending reply to one page message. WebKit objects are released on the main thread only,
 // wherever the last owner lets go.
 class PendingReply {
-public:
+  public:
     PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
         : m_reply(webkit_script_message_reply_ref(reply)), m_context(ref_object(context)) {}
     PendingReply(const PendingReply&) = delete;
@@ -34,16 +34,17 @@ public:
         webkit_script_message_reply_return_value(m_reply, value.get());
     }
 
-private:
+  private:
     WebKitScriptMessageReply* m_reply;
     GObjectPtr<JSCContext> m_context;
     bool m_sent = false;
 };
 
-std::shared_ptr<PendingReply> make_pending_reply(WebKitScriptMessageReply* reply, JSCContext* context) {
-    return std::shared_ptr<PendingReply>(new PendingReply(reply, context), [](PendingReply* pending) {
-        post_to_main([pending] { delete pending; });
-    });
+std::shared_ptr<PendingReply> make_pending_reply(WebKitScriptMessageReply* reply,
+                                                 JSCContext* context) {
+    return std::shared_ptr<PendingReply>(
+        new PendingReply(reply, context),
+        [](PendingReply* pending) { post_to_main([pending] { delete pending; }); });
 }
 
 }  // namespace
@@ -87,9 +88,7 @@ struct WebWindow::Impl {
         const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         const std::string url = uri ? uri : "";
         const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
-        const bool requested_by_user =
-            new_window || webkit_navigation_action_get_navigation_type(action) ==
-                              WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+        const bool requested_by_user = webkit_navigation_action_is_user_gesture(action);
         auto verdict = decide_navigation(url, requested_by_user);
         // No new windows: even an application page stays in the one view.
         if (new_window && verdict == NavigationVerdict::Allow) verdict = NavigationVerdict::Refuse;
@@ -101,7 +100,9 @@ struct WebWindow::Impl {
         return TRUE;
     }
 
-    static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+    static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+        return nullptr;
+    }
 
     static void on_destroy(GtkWidget*, gpointer data) {
         auto* self = static_cast<Impl*>(data);
@@ -127,7 +128,9 @@ struct WebWindow::Impl {
             hints.max_height = config.max_height.value_or(G_MAXINT);
             mask |= GDK_HINT_MAX_SIZE;
         }
-        if (mask) gtk_window_set_geometry_hints(gtk_window, nullptr, &hints, static_cast<GdkWindowHints>(mask));
+        if (mask)
+            gtk_window_set_geometry_hints(gtk_window, nullptr, &hints,
+                                          static_cast<GdkWindowHints>(mask));
         gtk_window_set_resizable(gtk_window, config.resizable);
         gtk_window_set_decorated(gtk_window, config.decorations);
         gtk_window_set_deletable(gtk_window, config.closable);
@@ -169,14 +172,15 @@ WebWindow::WebWindow(WebKitWebContext* context, WebWindowOptions options)
 
     impl.content_manager.reset(webkit_user_content_manager_new());
     impl.add_page_scripts();
-    webkit_user_content_manager_register_script_message_handler_with_reply(impl.content_manager.get(),
-                                                                           "shell", nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        impl.content_manager.get(), "shell", nullptr);
     impl.connect(impl.content_manager.get(), "script-message-with-reply-received::shell",
                  G_CALLBACK(&Impl::on_message));
 
-    impl.view = WEBKIT_WEB_VIEW(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", impl.content_manager.get(),
-        "is-controlled-by-automation", impl.options.controlled_by_automation ? TRUE : FALSE, nullptr));
+    impl.view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                     impl.content_manager.get(), "is-controlled-by-automation",
+                     impl.options.controlled_by_automation ? TRUE : FALSE, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(impl.view);
     webkit_settings_set_enable_developer_extras(settings, config.devtools);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -197,9 +201,13 @@ WebWindow::~WebWindow() {
     gtk_widget_destroy(m_impl->window);
 }
 
-const std::string& WebWindow::label() const { return m_impl->options.config->label; }
+const std::string& WebWindow::label() const {
+    return m_impl->options.config->label;
+}
 
-WebKitWebView* WebWindow::view() const { return m_impl->view; }
+WebKitWebView* WebWindow::view() const {
+    return m_impl->view;
+}
 
 void WebWindow::show() {
     if (!m_impl->window) return;
@@ -219,7 +227,8 @@ void WebWindow::start_dragging() {
     gint x = 0;
     gint y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
-    gtk_window_begin_move_drag(GTK_WINDOW(m_impl->window), GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
+    gtk_window_begin_move_drag(GTK_WINDOW(m_impl->window), GDK_BUTTON_PRIMARY, x, y,
+                               GDK_CURRENT_TIME);
 }
 
 void WebWindow::toggle_maximize() {

@@ -25,7 +25,8 @@ struct WebWindowOptions {
     bool controlled_by_automation = false;
     /// A page message: its JSON text, whether the view showed the application origin, and how to
     /// answer it.
-    std::function<void(const std::string& text, bool from_app_origin, MessageReplyFn reply)> on_message;
+    std::function<void(const std::string& text, bool from_app_origin, MessageReplyFn reply)>
+        on_message;
     /// A web address the user asked for that must not load in the view.
     std::function<void(const std::string& url)> on_external_url;
     /// The window was closed and destroyed.
@@ -33,7 +34,7 @@ struct WebWindowOptions {
 };
 
 class WebWindow {
-public:
+  public:
     WebWindow(WebKitWebContext* context, WebWindowOptions options);
     ~WebWindow();
     WebWindow(const WebWindow&) = delete;
@@ -48,7 +49,7 @@ public:
     void start_dragging();
     void toggle_maximize();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

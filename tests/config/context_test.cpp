@@ -43,9 +43,10 @@ TEST(Context, PackageAndIcons) {
     EXPECT_EQ(context.default_window_icon.width, 32);
     EXPECT_EQ(context.default_window_icon.height, 32);
     EXPECT_EQ(context.default_window_icon.rgba.size(), 4096u);
-    EXPECT_EQ(context.config.bundle_icons,
-              (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
-                                        "icons/icon.icns", "icons/icon.ico"}));
+    EXPECT_EQ(
+        context.config.bundle_icons,
+        (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                                  "icons/icon.icns", "icons/icon.ico"}));
 }
 
 TEST(Context, OnlyTheUpdaterHasPluginSettings) {

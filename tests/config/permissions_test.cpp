@@ -22,26 +22,62 @@ std::set<std::string> granted_keys() {
 }
 
 TEST(MainWindowPermissions, GrantsExactlyTheListedCommands) {
-    std::set<std::string> expected = {
-        "plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit", "plugin:event|emit_to",
-        "plugin:window|show", "plugin:window|close", "plugin:window|start_dragging",
-        "plugin:app|version", "plugin:app|name", "plugin:app|identifier", "plugin:app|shell_version",
-        "plugin:dialog|ask", "plugin:dialog|confirm", "plugin:dialog|message", "plugin:dialog|save",
-        "plugin:dialog|open", "plugin:opener|open_url", "plugin:opener|reveal_item_in_dir",
-        "plugin:sentry|envelope", "plugin:sentry|breadcrumb"};
-    for (const char* query :
-         {"get_all_windows", "scale_factor", "inner_position", "outer_position", "inner_size", "outer_size",
-          "is_fullscreen", "is_minimized", "is_maximized", "is_focused", "is_decorated", "is_resizable",
-          "is_maximizable", "is_minimizable", "is_closable", "is_visible", "is_enabled", "title",
-          "current_monitor", "primary_monitor", "monitor_from_point", "available_monitors",
-          "cursor_position", "theme", "is_always_on_top", "internal_toggle_maximize"}) {
+    std::set<std::string> expected = {"plugin:event|listen",
+                                      "plugin:event|unlisten",
+                                      "plugin:event|emit",
+                                      "plugin:event|emit_to",
+                                      "plugin:window|show",
+                                      "plugin:window|close",
+                                      "plugin:window|start_dragging",
+                                      "plugin:app|version",
+                                      "plugin:app|name",
+                                      "plugin:app|identifier",
+                                      "plugin:app|shell_version",
+                                      "plugin:dialog|ask",
+                                      "plugin:dialog|confirm",
+                                      "plugin:dialog|message",
+                                      "plugin:dialog|save",
+                                      "plugin:dialog|open",
+                                      "plugin:opener|open_url",
+                                      "plugin:opener|reveal_item_in_dir",
+                                      "plugin:sentry|envelope",
+                                      "plugin:sentry|breadcrumb"};
+    for (const char* query : {"get_all_windows",    "scale_factor",
+                              "inner_position",     "outer_position",
+                              "inner_size",         "outer_size",
+                              "is_fullscreen",      "is_minimized",
+                              "is_maximized",       "is_focused",
+                              "is_decorated",       "is_resizable",
+                              "is_maximizable",     "is_minimizable",
+                              "is_closable",        "is_visible",
+                              "is_enabled",         "title",
+                              "current_monitor",    "primary_monitor",
+                              "monitor_from_point", "available_monitors",
+                              "cursor_position",    "theme",
+                              "is_always_on_top",   "internal_toggle_maximize"}) {
         expected.insert(std::string("plugin:window|") + query);
     }
-    for (const char* analytics :
-         {"people_append", "people_delete_user", "people_increment", "people_remove", "people_set_once",
-          "people_union", "people_unset", "add_group", "alias", "get_distinct_id", "get_property",
-          "people_set", "remove_group", "reset", "set_group", "time_event", "track", "identify", "register",
-          "register_once", "unregister"}) {
+    for (const char* analytics : {"people_append",
+                                  "people_delete_user",
+                                  "people_increment",
+                                  "people_remove",
+                                  "people_set_once",
+                                  "people_union",
+                                  "people_unset",
+                                  "add_group",
+                                  "alias",
+                                  "get_distinct_id",
+                                  "get_property",
+                                  "people_set",
+                                  "remove_group",
+                                  "reset",
+                                  "set_group",
+                                  "time_event",
+                                  "track",
+                                  "identify",
+                                  "register",
+                                  "register_once",
+                                  "unregister"}) {
         expected.insert(std::string("plugin:mixpanel|") + analytics);
     }
     EXPECT_EQ(expected.size(), 67u);
@@ -98,15 +134,19 @@ TEST(MainWindowPermissions, AdmitsAndRefusesAsThePageNeeds) {
 TEST(MainWindowPermissions, OpenerScopeHoldsTheFourUrlPatterns) {
     ASSERT_EQ(main_table().namespace_scopes.size(), 1u);
     const auto& scope = main_table().namespace_scopes.at("opener");
-    EXPECT_EQ(scope.allow, (std::vector<std::string>{"mailto:*", "tel:*", "http://*", "https://*"}));
+    EXPECT_EQ(scope.allow,
+              (std::vector<std::string>{"mailto:*", "tel:*", "http://*", "https://*"}));
     EXPECT_TRUE(scope.deny.empty());
     EXPECT_FALSE(shell::url_in_scope(main_table(), "opener", "file:///etc/passwd"));
 }
 
 TEST(MainWindowPermissions, UnknownPermissionsAreProgrammingErrors) {
-    for (const char* identifier : {"core:window:allow-fly", "nothing:default", "dialog:allow-nothing", "malformed"}) {
-        config::Capability capability{.windows = {"main"}, .origin = shell::OriginKind::Local, .permissions = {identifier}};
-        EXPECT_THROW(config::resolve_permissions(config::permission_manifests(), capability), std::logic_error)
+    for (const char* identifier :
+         {"core:window:allow-fly", "nothing:default", "dialog:allow-nothing", "malformed"}) {
+        config::Capability capability{
+            .windows = {"main"}, .origin = shell::OriginKind::Local, .permissions = {identifier}};
+        EXPECT_THROW(config::resolve_permissions(config::permission_manifests(), capability),
+                     std::logic_error)
             << identifier;
     }
 }

@@ -38,7 +38,8 @@ TEST(CrashReporterArgument, OnlyAnArgumentBeginningWithTheMarkerCounts) {
         {{"--Crash-reporter-server=/s"}, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(dumps::server_socket_argument(c.args), c.socket) << (c.args.empty() ? "" : c.args.back());
+        EXPECT_EQ(dumps::server_socket_argument(c.args), c.socket)
+            << (c.args.empty() ? "" : c.args.back());
     }
 }
 
@@ -54,7 +55,7 @@ TEST(CrashReporterSocket, NamesAreFreshRandomHex) {
 }
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (fs::temp_directory_path() / "crash-dump-test-XXXXXX").string();
         m_path = ::mkdtemp(pattern.data());
@@ -62,7 +63,7 @@ public:
     ~TempDir() { fs::remove_all(m_path); }
     const fs::path& path() const { return m_path; }
 
-private:
+  private:
     fs::path m_path;
 };
 
@@ -94,13 +95,14 @@ TEST(CrashReporterSocket, RuntimeFolderIsPrivate) {
 
 // The real executable as crash-reporter instance, without a display: it must create no window.
 class CrashReporterInstance : public ::testing::Test {
-protected:
+  protected:
     pid_t start(const std::string& argument) {
         const char* binary_dir = std::getenv("QUORLAN_BINARY_DIR");
         std::string program = (fs::path(binary_dir ? binary_dir : ".") / "quorlan").string();
         std::string arg = argument;
         char* argv[] = {program.data(), arg.data(), nullptr};
-        std::vector<std::string> env_texts = {"PATH=/usr/bin:/bin", "HOME=" + m_dir.path().string()};
+        std::vector<std::string> env_texts = {"PATH=/usr/bin:/bin",
+                                              "HOME=" + m_dir.path().string()};
         std::vector<char*> env;
         for (auto& text : env_texts) env.push_back(text.data());
         env.push_back(nullptr);
@@ -115,7 +117,8 @@ protected:
         std::strncpy(address.sun_path, socket_path.c_str(), sizeof(address.sun_path) - 1);
         for (int attempt = 0; attempt < 200; ++attempt) {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) return fd;
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+                return fd;
             ::close(fd);
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }

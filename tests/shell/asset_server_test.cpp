@@ -10,7 +10,8 @@
 namespace {
 
 constexpr const char* kIndex =
-    "<!DOCTYPE html><html lang=\"en\"><head><title>Quorlan</title></head><body><div id=\"root\"></div></body></html>";
+    "<!DOCTYPE html><html lang=\"en\"><head><title>Quorlan</title></head><body><div "
+    "id=\"root\"></div></body></html>";
 constexpr const char* kScript = "console.log('interface');";
 constexpr const char* kStyle = "body { margin: 0; }";
 constexpr const char* kLogo = "<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>";
@@ -19,14 +20,15 @@ std::vector<unsigned char> brotli(const std::string& text) {
     std::vector<unsigned char> out(BrotliEncoderMaxCompressedSize(text.size()) + 16);
     std::size_t size = out.size();
     EXPECT_TRUE(BrotliEncoderCompress(9, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, text.size(),
-                                      reinterpret_cast<const uint8_t*>(text.data()), &size, out.data()));
+                                      reinterpret_cast<const uint8_t*>(text.data()), &size,
+                                      out.data()));
     out.resize(size);
     return out;
 }
 
 // A table as the build embeds it, plus entries the tests need to reach the fallbacks.
 class Fixture {
-public:
+  public:
     Fixture& add(std::string key, const std::string& content) {
         return add_stored(std::move(key), brotli(content));
     }
@@ -38,7 +40,7 @@ public:
     }
     shell::AssetTable table() const { return shell::AssetTable(m_entries); }
 
-private:
+  private:
     std::deque<std::string> m_keys;
     std::deque<std::vector<unsigned char>> m_streams;
     std::vector<shell::AssetEntry> m_entries;
@@ -63,7 +65,9 @@ struct ServeCase {
     const char* body;
 };
 
-void PrintTo(const ServeCase& c, std::ostream* os) { *os << c.url; }
+void PrintTo(const ServeCase& c, std::ostream* os) {
+    *os << c.url;
+}
 
 class ServeTest : public ::testing::TestWithParam<ServeCase> {};
 
@@ -92,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         ServeCase{"app://localhost/logo.svg", "image/svg+xml", kLogo},
         ServeCase{"app://localhost/index", "text/html", kIndex},
         ServeCase{"app://localhost/guide", "text/html", "<p>guide</p>"},
-        ServeCase{"app://localhost/dashboard/6f1c2b4e-0000-4000-8000-000000000001/licenses", "text/html", kIndex},
+        ServeCase{"app://localhost/dashboard/6f1c2b4e-0000-4000-8000-000000000001/licenses",
+                  "text/html", kIndex},
         // A missing script is answered with the page, whose bytes are recognised as HTML first.
         ServeCase{"app://localhost/assets/missing.js", "text/html", kIndex},
         ServeCase{"app://localhost/missing.svg", "image/svg+xml", kIndex},
@@ -105,7 +110,8 @@ TEST(AssetServer, StreamThatDoesNotDecodeFallsThroughToTheIndexPage) {
     auto fixture = interface_fixture();
     auto truncated = brotli(std::string(4000, 'x') + "tail");
     truncated.resize(truncated.size() / 2);
-    fixture.add_stored("/broken.js", {0x1b, 0xff, 0xff, 0xff, 0xff}).add_stored("/cut.js", truncated);
+    fixture.add_stored("/broken.js", {0x1b, 0xff, 0xff, 0xff, 0xff})
+        .add_stored("/cut.js", truncated);
     const auto table = fixture.table();
     for (const char* url : {"app://localhost/broken.js", "app://localhost/cut.js"}) {
         const auto answer = shell::serve(table, url);
@@ -147,8 +153,9 @@ TEST(AssetKey, NormalisesSegments) {
         const char* path;
         const char* key;
     };
-    for (const auto& c : {Case{"index.html", "/index.html"}, Case{"a//b", "/a/b"}, Case{"./a/./b", "/a/b"},
-                          Case{"a\\b", "/a/b"}, Case{"a/../b", "/a/../b"}, Case{"", "/"}}) {
+    for (const auto& c :
+         {Case{"index.html", "/index.html"}, Case{"a//b", "/a/b"}, Case{"./a/./b", "/a/b"},
+          Case{"a\\b", "/a/b"}, Case{"a/../b", "/a/../b"}, Case{"", "/"}}) {
         EXPECT_EQ(shell::asset_key(c.path), c.key) << c.path;
     }
 }

@@ -13,7 +13,8 @@ TEST(CommandMessage, ReadsCommandAndArgumentsKeepingMemberOrder) {
 }
 
 TEST(CommandMessage, MissingOrNullArgumentsAreAnEmptyObject) {
-    for (const char* text : {R"({"cmd":"plugin:window|show"})", R"({"cmd":"plugin:window|show","args":null})"}) {
+    for (const char* text :
+         {R"({"cmd":"plugin:window|show"})", R"({"cmd":"plugin:window|show","args":null})"}) {
         const auto message = shell::parse_command_message(text);
         ASSERT_TRUE(message) << text;
         EXPECT_TRUE(message->args.is_object() && message->args.empty()) << text;
@@ -31,8 +32,10 @@ TEST(CommandMessage, RefusesMalformedMessages) {
              Case{"[1]", "invalid command message: not a JSON object"},
              Case{R"({"args":{}})", "invalid command message: \"cmd\" must be a string"},
              Case{R"({"cmd":7})", "invalid command message: \"cmd\" must be a string"},
-             Case{R"({"cmd":"x","args":[1]})", "invalid command message: \"args\" must be an object"},
-             Case{R"({"cmd":"x","args":"text"})", "invalid command message: \"args\" must be an object"},
+             Case{R"({"cmd":"x","args":[1]})",
+                  "invalid command message: \"args\" must be an object"},
+             Case{R"({"cmd":"x","args":"text"})",
+                  "invalid command message: \"args\" must be an object"},
          }) {
         const auto message = shell::parse_command_message(c.text);
         ASSERT_FALSE(message) << c.text;
@@ -41,9 +44,11 @@ TEST(CommandMessage, RefusesMalformedMessages) {
 }
 
 TEST(CommandMessage, RepliesCarryTheValueOrTheErrorText) {
-    EXPECT_EQ(shell::encode_command_reply(nlohmann::json{{"b", 1}, {"a", nullptr}}), R"({"ok":{"a":null,"b":1}})");
+    EXPECT_EQ(shell::encode_command_reply(nlohmann::json{{"b", 1}, {"a", nullptr}}),
+              R"({"ok":{"a":null,"b":1}})");
     EXPECT_EQ(shell::encode_command_reply(nlohmann::json(nullptr)), R"({"ok":null})");
-    EXPECT_EQ(shell::encode_command_reply(tl::make_unexpected(std::string("Command x not allowed by ACL"))),
+    EXPECT_EQ(shell::encode_command_reply(
+                  tl::make_unexpected(std::string("Command x not allowed by ACL"))),
               R"({"error":"Command x not allowed by ACL"})");
 }
 

@@ -18,7 +18,8 @@ shell::CommandAllowList table() {
     t.allowed["plugin:dialog|message"] = {grant("main")};
     t.denied["plugin:dialog|message"] = {grant("main")};
     t.allowed["plugin:remote|ping"] = {grant("main", shell::OriginKind::Remote)};
-    t.namespace_scopes["opener"] = {.allow = {"https://*", "mailto:*"}, .deny = {"https://blocked.example/*"}};
+    t.namespace_scopes["opener"] = {.allow = {"https://*", "mailto:*"},
+                                    .deny = {"https://blocked.example/*"}};
     return t;
 }
 
@@ -59,9 +60,12 @@ TEST(CommandPermissions, UrlScopeAllowsMatchingPatternsUnlessDenied) {
         const char* url;
         bool allowed;
     };
-    for (const auto& c : {Case{"opener", "https://example.com/x", true}, Case{"opener", "mailto:a@b.c", true},
-                          Case{"opener", "http://example.com/", false}, Case{"opener", "https://blocked.example/a", false},
-                          Case{"opener", "file:///etc/passwd", false}, Case{"dialog", "https://example.com/", false}}) {
+    for (const auto& c :
+         {Case{"opener", "https://example.com/x", true}, Case{"opener", "mailto:a@b.c", true},
+          Case{"opener", "http://example.com/", false},
+          Case{"opener", "https://blocked.example/a", false},
+          Case{"opener", "file:///etc/passwd", false},
+          Case{"dialog", "https://example.com/", false}}) {
         EXPECT_EQ(shell::url_in_scope(t, c.ns, c.url), c.allowed) << c.url;
     }
 }
@@ -72,10 +76,11 @@ TEST(Glob, StarMatchesAnyRun) {
         const char* text;
         bool match;
     };
-    for (const auto& c : {Case{"main", "main", true}, Case{"main", "main2", false}, Case{"*", "", true},
-                          Case{"a*c", "abbbc", true}, Case{"a*c", "abbb", false}, Case{"*b*", "abc", true},
-                          Case{"https://*", "https://", true}, Case{"https://*", "http://x", false},
-                          Case{"a*b*c", "aXbYbZc", true}, Case{"", "", true}, Case{"", "x", false}}) {
+    for (const auto& c :
+         {Case{"main", "main", true}, Case{"main", "main2", false}, Case{"*", "", true},
+          Case{"a*c", "abbbc", true}, Case{"a*c", "abbb", false}, Case{"*b*", "abc", true},
+          Case{"https://*", "https://", true}, Case{"https://*", "http://x", false},
+          Case{"a*b*c", "aXbYbZc", true}, Case{"", "", true}, Case{"", "x", false}}) {
         EXPECT_EQ(shell::glob_match(c.pattern, c.text), c.match) << c.pattern << " ~ " << c.text;
     }
 }

@@ -1,6 +1,6 @@
-#include "shell/gtk_event_bridge.hpp"
-
 #include <gtest/gtest.h>
+
+#include "shell/gtk_event_bridge.hpp"
 
 namespace {
 
@@ -15,11 +15,15 @@ TEST(EventDelivery, PayloadTravelsAsOneJsonStringLiteral) {
     const Case cases[] = {
         {"plugin:rspc:transport:resp", R"({"jsonrpc":"2.0","id":1})",
          R"(window.__SHELL__&&window.__SHELL__._dispatch("plugin:rspc:transport:resp","{\"jsonrpc\":\"2.0\",\"id\":1}");)"},
-        {"e", "\"\");alert(1);//", R"(window.__SHELL__&&window.__SHELL__._dispatch("e","\"\");alert(1);//");)"},
-        {"e", "</script>\n\\", R"(window.__SHELL__&&window.__SHELL__._dispatch("e","</script>\n\\");)"},
-        {"e", "bad \xFF byte", "window.__SHELL__&&window.__SHELL__._dispatch(\"e\",\"bad \xEF\xBF\xBD byte\");"},
+        {"e", "\"\");alert(1);//",
+         R"(window.__SHELL__&&window.__SHELL__._dispatch("e","\"\");alert(1);//");)"},
+        {"e", "</script>\n\\",
+         R"(window.__SHELL__&&window.__SHELL__._dispatch("e","</script>\n\\");)"},
+        {"e", "bad \xFF byte",
+         "window.__SHELL__&&window.__SHELL__._dispatch(\"e\",\"bad \xEF\xBF\xBD byte\");"},
     };
-    for (const auto& c : cases) EXPECT_EQ(shell::event_delivery_script(c.event, c.payload), c.script);
+    for (const auto& c : cases)
+        EXPECT_EQ(shell::event_delivery_script(c.event, c.payload), c.script);
 }
 
 }  // namespace

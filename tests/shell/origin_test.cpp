@@ -11,12 +11,13 @@ TEST(Origin, OnlyTheApplicationOriginIsLocal) {
         const char* url;
         bool local;
     };
-    for (const auto& c : {Case{"app://localhost", true}, Case{"app://localhost/", true},
-                          Case{"app://localhost/dashboard?x=1#y", true}, Case{"app://localhost?x", true},
-                          Case{"app://localhost:8080/", false}, Case{"app://localhost.evil.example/", false},
-                          Case{"app://user@localhost/", false}, Case{"app://other/", false},
-                          Case{"http://localhost/", false}, Case{"https://example.com/app://localhost", false},
-                          Case{"about:blank", false}, Case{"", false}}) {
+    for (const auto& c :
+         {Case{"app://localhost", true}, Case{"app://localhost/", true},
+          Case{"app://localhost/dashboard?x=1#y", true}, Case{"app://localhost?x", true},
+          Case{"app://localhost:8080/", false}, Case{"app://localhost.evil.example/", false},
+          Case{"app://user@localhost/", false}, Case{"app://other/", false},
+          Case{"http://localhost/", false}, Case{"https://example.com/app://localhost", false},
+          Case{"about:blank", false}, Case{"", false}}) {
         EXPECT_EQ(shell::is_app_origin(c.url), c.local) << c.url;
     }
 }

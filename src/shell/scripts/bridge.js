@@ -1,7 +1,7 @@
 // The page side of the host bridge, injected at document start into application pages. The host
 // appends the call with the window's label. Commands travel as JSON text through the one message
 // handler, whose reply ({"ok": value} or {"error": text}) settles the promise; host events arrive
-// through _dispatch(eventText, payloadText), both JSON texts, and reach each listener as
+// through _dispatch(event name, payload as JSON text) and reach each listener as
 // {event, id, payload}.
 (function (windowLabel) {
   "use strict";
@@ -44,8 +44,7 @@
     };
   }
 
-  function dispatch(eventText, payloadText) {
-    const event = JSON.parse(eventText);
+  function dispatch(event, payloadText) {
     const forEvent = listeners.get(event);
     if (!forEvent) return;
     const payload = JSON.parse(payloadText);
