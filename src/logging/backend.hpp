@@ -3,11 +3,11 @@
 // of that name over the installed sinks.
 // Thread: any.
 
-#include <string_view>
-#include <vector>
-
 #include <spdlog/common.h>
 #include <spdlog/sinks/sink.h>
+
+#include <string_view>
+#include <vector>
 
 #include "logging/log.hpp"
 

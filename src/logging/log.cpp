@@ -1,12 +1,12 @@
 #include "logging/log.hpp"
 
+#include <spdlog/logger.h>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
-
-#include <spdlog/logger.h>
 
 #include "logging/backend.hpp"
 
@@ -34,8 +34,8 @@ std::shared_ptr<spdlog::logger> logger_for(std::string_view target) {
     if (all.sinks.empty()) return nullptr;
     auto it = all.by_target.find(std::string(target));
     if (it != all.by_target.end()) return it->second;
-    auto logger = std::make_shared<spdlog::logger>(std::string(target), all.sinks.begin(),
-                                                   all.sinks.end());
+    auto logger =
+        std::make_shared<spdlog::logger>(std::string(target), all.sinks.begin(), all.sinks.end());
     logger->set_level(spdlog::level::trace);
     logger->flush_on(spdlog::level::trace);
     return all.by_target.emplace(std::string(target), std::move(logger)).first->second;
@@ -43,7 +43,9 @@ std::shared_ptr<spdlog::logger> logger_for(std::string_view target) {
 
 }  // namespace
 
-bool enabled(Level level) { return static_cast<int>(level) <= g_level.load(); }
+bool enabled(Level level) {
+    return static_cast<int>(level) <= g_level.load();
+}
 
 void write(Level level, std::string_view target, std::string_view message) {
     if (!enabled(level)) return;
@@ -65,15 +67,22 @@ void install(std::vector<spdlog::sink_ptr> sinks, Level level) {
     for (auto& sink : old) sink->flush();
 }
 
-void uninstall() { install({}, Level::Error); }
+void uninstall() {
+    install({}, Level::Error);
+}
 
 spdlog::level::level_enum to_spdlog(Level level) {
     switch (level) {
-        case Level::Error: return spdlog::level::err;
-        case Level::Warn: return spdlog::level::warn;
-        case Level::Info: return spdlog::level::info;
-        case Level::Debug: return spdlog::level::debug;
-        case Level::Trace: return spdlog::level::trace;
+        case Level::Error:
+            return spdlog::level::err;
+        case Level::Warn:
+            return spdlog::level::warn;
+        case Level::Info:
+            return spdlog::level::info;
+        case Level::Debug:
+            return spdlog::level::debug;
+        case Level::Trace:
+            return spdlog::level::trace;
     }
     return spdlog::level::trace;
 }
@@ -81,21 +90,31 @@ spdlog::level::level_enum to_spdlog(Level level) {
 Level from_spdlog(spdlog::level::level_enum level) {
     switch (level) {
         case spdlog::level::critical:
-        case spdlog::level::err: return Level::Error;
-        case spdlog::level::warn: return Level::Warn;
-        case spdlog::level::info: return Level::Info;
-        case spdlog::level::debug: return Level::Debug;
-        default: return Level::Trace;
+        case spdlog::level::err:
+            return Level::Error;
+        case spdlog::level::warn:
+            return Level::Warn;
+        case spdlog::level::info:
+            return Level::Info;
+        case spdlog::level::debug:
+            return Level::Debug;
+        default:
+            return Level::Trace;
     }
 }
 
 std::string_view level_name(Level level) {
     switch (level) {
-        case Level::Error: return "ERROR";
-        case Level::Warn: return "WARN";
-        case Level::Info: return "INFO";
-        case Level::Debug: return "DEBUG";
-        case Level::Trace: return "TRACE";
+        case Level::Error:
+            return "ERROR";
+        case Level::Warn:
+            return "WARN";
+        case Level::Info:
+            return "INFO";
+        case Level::Debug:
+            return "DEBUG";
+        case Level::Trace:
+            return "TRACE";
     }
     return "TRACE";
 }

@@ -9,7 +9,7 @@ namespace {
 
 // spdlog's own level names are lower-case and say "warning"; the record line wants ours.
 class LevelFlag final : public spdlog::custom_flag_formatter {
-public:
+  public:
     void format(const spdlog::details::log_msg& msg, const std::tm&,
                 spdlog::memory_buf_t& dest) override {
         auto name = level_name(from_spdlog(msg.level));
@@ -23,8 +23,8 @@ public:
 }  // namespace
 
 std::unique_ptr<spdlog::formatter> record_formatter(const std::string& line_end) {
-    auto formatter = std::make_unique<spdlog::pattern_formatter>(spdlog::pattern_time_type::utc,
-                                                                 line_end);
+    auto formatter =
+        std::make_unique<spdlog::pattern_formatter>(spdlog::pattern_time_type::utc, line_end);
     formatter->add_flag<LevelFlag>('*').set_pattern("[%Y-%m-%d][%H:%M:%S][%*][%n] %v");
     return formatter;
 }

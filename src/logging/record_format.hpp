@@ -1,10 +1,10 @@
 #pragma once
 // The record line: "[YYYY-MM-DD][HH:MM:SS][LEVEL][target] message", time in UTC.
 
+#include <spdlog/formatter.h>
+
 #include <memory>
 #include <string>
-
-#include <spdlog/formatter.h>
 
 namespace logging {
 

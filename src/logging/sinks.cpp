@@ -1,10 +1,10 @@
 #include "logging/sinks.hpp"
 
-#include <system_error>
-
-#include <nlohmann/json.hpp>
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/basic_file_sink.h>
+
+#include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "logging/backend.hpp"
 #include "logging/record_format.hpp"
@@ -33,8 +33,8 @@ void WebviewSink::log(const spdlog::details::log_msg& msg) {
                            {"level", static_cast<int>(from_spdlog(msg.level))}};
     emitting = true;
     // A failed delivery (the loop has quit) loses only this copy of the record.
-    (void)m_events->emit_all("log://log", payload.dump(-1, ' ', false,
-                                                       nlohmann::json::error_handler_t::replace));
+    (void)m_events->emit_all(
+        "log://log", payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     emitting = false;
 }
 
@@ -52,7 +52,8 @@ tl::expected<spdlog::sink_ptr, std::string> open_log_file(const std::filesystem:
     auto fail = [&](const std::string& why) {
         return tl::unexpected("cannot open log file " + path.string() + ": " + why);
     };
-    if (auto made = services::ensure_private_dir(path.parent_path()); !made) return fail(made.error());
+    if (auto made = services::ensure_private_dir(path.parent_path()); !made)
+        return fail(made.error());
     std::error_code error;
     auto size = std::filesystem::file_size(path, error);
     if (!error && size > kMaxLogFileSize && !std::filesystem::remove(path, error)) {

@@ -2,14 +2,14 @@
 // The sinks behind the facade besides standard output: a filter in front of another sink, the
 // web view's event sink, and a log file opened with the start-up rotation rule.
 
+#include <spdlog/sinks/sink.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-
-#include <spdlog/sinks/sink.h>
 #include <tl/expected.hpp>
 
 #include "shell/event_bridge.hpp"
@@ -20,7 +20,7 @@ using TargetFilter = std::function<bool(std::string_view target)>;
 
 /// Passes a record on only when the filter accepts its target. Thread: any.
 class FilteredSink final : public spdlog::sinks::sink {
-public:
+  public:
     FilteredSink(TargetFilter filter, spdlog::sink_ptr inner)
         : m_filter(std::move(filter)), m_inner(std::move(inner)) {}
     void log(const spdlog::details::log_msg& msg) override;
@@ -30,7 +30,7 @@ public:
         m_inner->set_formatter(std::move(formatter));
     }
 
-private:
+  private:
     TargetFilter m_filter;
     spdlog::sink_ptr m_inner;
 };
@@ -38,14 +38,14 @@ private:
 /// Sends each record to every web view as "log://log" {"message": the record line, "level": 1 for
 /// Error to 5 for Trace}. Thread: any. Records logged while emitting are not sent again.
 class WebviewSink final : public spdlog::sinks::sink {
-public:
+  public:
     explicit WebviewSink(std::shared_ptr<shell::EventBridge> events);
     void log(const spdlog::details::log_msg& msg) override;
     void flush() override {}
     void set_pattern(const std::string& pattern) override;
     void set_formatter(std::unique_ptr<spdlog::formatter> formatter) override;
 
-private:
+  private:
     std::shared_ptr<shell::EventBridge> m_events;
     std::mutex m_mutex;  // guards the formatter only; emitting happens outside it
     std::unique_ptr<spdlog::formatter> m_formatter;

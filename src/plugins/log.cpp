@@ -25,7 +25,8 @@ tl::expected<void, std::string> set_up_logging(const shell::AppHandle& app) {
     std::vector<spdlog::sink_ptr> sinks{
         with_record_line(std::make_shared<spdlog::sinks::stdout_sink_mt>()),
         std::make_shared<logging::WebviewSink>(app.events),
-        std::make_shared<logging::FilteredSink>(webview_log_filter, with_record_line(*webview_file)),
+        std::make_shared<logging::FilteredSink>(webview_log_filter,
+                                                with_record_line(*webview_file)),
         std::make_shared<logging::FilteredSink>(native_log_filter, with_record_line(*native_file)),
     };
     logging::install(std::move(sinks), logging::Level::Info);
@@ -34,9 +35,13 @@ tl::expected<void, std::string> set_up_logging(const shell::AppHandle& app) {
 
 }  // namespace
 
-bool webview_log_filter(std::string_view target) { return target == "webview"; }
+bool webview_log_filter(std::string_view target) {
+    return target == "webview";
+}
 
-bool native_log_filter(std::string_view target) { return target != "webview"; }
+bool native_log_filter(std::string_view target) {
+    return target != "webview";
+}
 
 shell::Plugin build_log_plugin() {
     shell::Plugin plugin;

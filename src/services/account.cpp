@@ -18,7 +18,8 @@ AccountService::AccountService(std::shared_ptr<StoreService> store,
     : m_store(std::move(store)), m_keygen(std::move(keygen)) {}
 
 std::shared_ptr<AccountService> AccountService::create(const shell::AppHandle& app) {
-    auto service = std::make_shared<AccountService>(app.state<StoreService>(), app.state<KeygenService>());
+    auto service =
+        std::make_shared<AccountService>(app.state<StoreService>(), app.state<KeygenService>());
     app.manage(service);
     return service;
 }
@@ -38,8 +39,8 @@ std::optional<AccountService::AccountMap> AccountService::read_accounts() const 
 
 tl::expected<AccountService::AccountMap, ServiceError> AccountService::accounts_for_change() const {
     if (auto accounts = read_accounts()) return std::move(*accounts);
-    return tl::unexpected(ServiceError::make(
-        "The stored accounts cannot be read; they are left unchanged"));
+    return tl::unexpected(
+        ServiceError::make("The stored accounts cannot be read; they are left unchanged"));
 }
 
 tl::expected<void, ServiceError> AccountService::write_accounts(const AccountMap& accounts) {
@@ -72,9 +73,11 @@ void AccountService::make_active(AccountMap& accounts, const std::string& id) co
 std::vector<AccountConfig> AccountService::get_accounts() const {
     std::lock_guard lock(m_mutex);
     std::vector<AccountConfig> list;
-    for (auto& [id, account] : read_accounts().value_or(AccountMap{})) list.push_back(std::move(account));
-    std::stable_sort(list.begin(), list.end(),
-                     [](const AccountConfig& a, const AccountConfig& b) { return a.name < b.name; });
+    for (auto& [id, account] : read_accounts().value_or(AccountMap{}))
+        list.push_back(std::move(account));
+    std::stable_sort(list.begin(), list.end(), [](const AccountConfig& a, const AccountConfig& b) {
+        return a.name < b.name;
+    });
     return list;
 }
 
@@ -83,7 +86,8 @@ std::optional<AccountConfig> AccountService::get_active_account() const {
     return active_account();
 }
 
-tl::expected<std::string, ServiceError> AccountService::add_account(const AddAccountRequest& request) {
+tl::expected<std::string, ServiceError> AccountService::add_account(
+    const AddAccountRequest& request) {
     std::lock_guard lock(m_mutex);
     auto accounts = accounts_for_change();
     if (!accounts) return tl::unexpected(accounts.error());
@@ -99,7 +103,8 @@ tl::expected<std::string, ServiceError> AccountService::add_account(const AddAcc
                             .permissions = {},
                             .is_active = false};
     if (!m_store->get(kActiveKey)) {
-        if (auto stored = m_store->set(kActiveKey, *id); !stored) return tl::unexpected(stored.error());
+        if (auto stored = m_store->set(kActiveKey, *id); !stored)
+            return tl::unexpected(stored.error());
         account.is_active = true;
         if (auto configured = m_keygen->configure(account); !configured) {
             logging::warn(kTarget, "Failed to configure keygen for new account: " +
@@ -118,10 +123,12 @@ tl::expected<bool, ServiceError> AccountService::remove_account(const std::strin
     if (m_store->get_string(kActiveKey) == id) {
         if (!accounts->empty()) {
             const std::string chosen = accounts->begin()->first;
-            if (auto stored = m_store->set(kActiveKey, chosen); !stored) return tl::unexpected(stored.error());
+            if (auto stored = m_store->set(kActiveKey, chosen); !stored)
+                return tl::unexpected(stored.error());
             make_active(*accounts, chosen);
         } else {
-            if (auto removed = m_store->remove(kActiveKey); !removed) return tl::unexpected(removed.error());
+            if (auto removed = m_store->remove(kActiveKey); !removed)
+                return tl::unexpected(removed.error());
             if (auto cleared = m_keygen->clear(); !cleared) {
                 logging::warn(kTarget, "Failed to clear keygen config: " +
                                            keygen::display_text(cleared.error()));
@@ -147,9 +154,11 @@ tl::expected<void, ServiceError> AccountService::clear_all_accounts() {
     std::lock_guard lock(m_mutex);
     if (auto accounts = accounts_for_change(); !accounts) return tl::unexpected(accounts.error());
     if (auto written = write_accounts({}); !written) return tl::unexpected(written.error());
-    if (auto removed = m_store->remove(kActiveKey); !removed) return tl::unexpected(removed.error());
+    if (auto removed = m_store->remove(kActiveKey); !removed)
+        return tl::unexpected(removed.error());
     if (auto cleared = m_keygen->clear(); !cleared) {
-        logging::warn(kTarget, "Failed to clear keygen config: " + keygen::display_text(cleared.error()));
+        logging::warn(kTarget,
+                      "Failed to clear keygen config: " + keygen::display_text(cleared.error()));
     }
     return {};
 }
@@ -170,4 +179,3 @@ void AccountService::init_keygen_for_active_account() const {
 }
 
 }  // namespace services
-

@@ -9,9 +9,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "services/account_config.hpp"
 #include "services/keygen.hpp"
@@ -22,7 +21,7 @@
 namespace services {
 
 class AccountService {
-public:
+  public:
     AccountService(std::shared_ptr<StoreService> store, std::shared_ptr<KeygenService> keygen);
 
     /// Takes the registered StoreService and KeygenService and registers the new service.
@@ -42,7 +41,7 @@ public:
     /// Configures the client for the stored active account; never fails.
     void init_keygen_for_active_account() const;
 
-private:
+  private:
     using AccountMap = std::map<std::string, AccountConfig>;
 
     /// None when "accounts" holds something that is not a map of readable records.

@@ -23,7 +23,9 @@ nlohmann::json account_json(const AccountConfig& account, std::string_view token
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const AccountConfig& account) { j = account_json(account, ""); }
+void to_json(nlohmann::json& j, const AccountConfig& account) {
+    j = account_json(account, "");
+}
 
 nlohmann::json stored_json(const AccountConfig& account) {
     return account_json(account, account.token.reveal());

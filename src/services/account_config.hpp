@@ -3,14 +3,13 @@
 // the token (it goes only into the encrypted settings file); the default form, which everything
 // else writes (procedure results), carries the empty text as token.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tl/expected.hpp>
 #include <tuple>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <tl/expected.hpp>
 
 #include "api/decode.hpp"
 #include "keygen/token.hpp"

@@ -52,7 +52,7 @@ tl::expected<void, std::string> ensure_private_dir(const std::filesystem::path& 
             return tl::unexpected(std::string(std::strerror(errno)));
         }
     }
-    struct stat info{};
+    struct stat info {};
     if (::stat(dir.c_str(), &info) != 0) {
         return tl::unexpected(std::string(std::strerror(errno)));
     }

@@ -21,8 +21,9 @@ tl::expected<void, ServiceError> register_one(std::string_view type_name, Regist
             logging::error(kTarget, "Failed to register " + std::string(type_name) + ": " +
                                         done.error().display());
         }
-        return tl::unexpected(std::move(done.error())
-                                  .context("Service registration failed for " + std::string(type_name)));
+        return tl::unexpected(
+            std::move(done.error())
+                .context("Service registration failed for " + std::string(type_name)));
     }
     logging::info(kTarget, std::string(type_name) + " registered successfully");
     return {};
@@ -34,12 +35,13 @@ tl::expected<void, ServiceError> register_services(const shell::AppHandle& app) 
     using Step = tl::expected<void, ServiceError>;
     logging::info(kTarget, "Starting service registration...");
     // Only the store can fail; AccountService takes the two registered before it.
-    if (auto done = register_one("StoreService", [&]() -> Step {
-            auto store = StoreService::create(app);
-            if (!store) return tl::unexpected(std::move(store.error()));
-            app.manage(std::move(*store));
-            return {};
-        });
+    if (auto done = register_one("StoreService",
+                                 [&]() -> Step {
+                                     auto store = StoreService::create(app);
+                                     if (!store) return tl::unexpected(std::move(store.error()));
+                                     app.manage(std::move(*store));
+                                     return {};
+                                 });
         !done) {
         return done;
     }

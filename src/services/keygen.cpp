@@ -53,15 +53,17 @@ std::string describe_config(const keygen::ClientConfig& c) {
            "\", api_prefix: \"" + c.api_prefix + "\", account: \"" + c.account +
            "\", environment: " + optional_text(c.environment) +
            ", user_agent: " + optional_text(c.user_agent) + ", product: \"" + c.product +
-           "\", package: \"" + c.package + "\", license_key: " +
-           (c.license_key ? "present" : "none") + ", public_key: " + optional_text(c.public_key) +
+           "\", package: \"" + c.package +
+           "\", license_key: " + (c.license_key ? "present" : "none") +
+           ", public_key: " + optional_text(c.public_key) +
            ", platform: " + optional_text(c.platform) +
            ", max_clock_drift: " + optional_text(c.max_clock_drift) +
            ", verify_keygen_signature: " + optional_text(c.verify_keygen_signature) +
            ", token: " + (c.token ? "present" : "none") + " }";
 }
 
-tl::expected<void, keygen::ClientError> KeygenService::configure(const AccountConfig& account) const {
+tl::expected<void, keygen::ClientError> KeygenService::configure(
+    const AccountConfig& account) const {
     auto config = config_for(account);
     std::string line = "Configuring keygen with: " + describe_config(config) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -72,7 +74,8 @@ tl::expected<void, keygen::ClientError> KeygenService::configure(const AccountCo
 }
 
 tl::expected<void, keygen::ClientError> KeygenService::clear() const {
-    if (auto installed = keygen::install_config(keygen::default_config()); !installed) return installed;
+    if (auto installed = keygen::install_config(keygen::default_config()); !installed)
+        return installed;
     logging::info(kTarget, "Keygen configuration cleared");
     return {};
 }

@@ -12,7 +12,7 @@
 namespace services {
 
 class KeygenService {
-public:
+  public:
     /// The configuration an account gets: its domain decides the base address (empty: the
     /// public address; "http://" or "https://" kept as is; anything else gets "https://").
     static keygen::ClientConfig config_for(const AccountConfig& account);

@@ -11,7 +11,9 @@
 namespace services {
 namespace {
 
-std::string os_error() { return std::strerror(errno); }
+std::string os_error() {
+    return std::strerror(errno);
+}
 
 tl::expected<void, std::string> write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {

@@ -16,7 +16,9 @@ constexpr const char* kAeadFailure = "authentication failed";
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-CipherContext new_context() { return CipherContext(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free); }
+CipherContext new_context() {
+    return CipherContext(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+}
 
 const unsigned char* bytes_of(std::string_view s) {
     return reinterpret_cast<const unsigned char*>(s.data());
@@ -29,7 +31,9 @@ SettingsCipher::SettingsCipher(std::string_view machine_id) {
     EVP_Digest(machine_id.data(), machine_id.size(), m_key.data(), &length, EVP_sha256(), nullptr);
 }
 
-SettingsCipher::~SettingsCipher() { OPENSSL_cleanse(m_key.data(), m_key.size()); }
+SettingsCipher::~SettingsCipher() {
+    OPENSSL_cleanse(m_key.data(), m_key.size());
+}
 
 tl::expected<Bytes, std::string> SettingsCipher::seal(std::string_view nonce,
                                                       std::string_view plaintext) const {
@@ -58,7 +62,9 @@ tl::expected<Bytes, std::string> SettingsCipher::seal(std::string_view nonce,
 
 tl::expected<Bytes, std::string> SettingsCipher::open(std::string_view nonce,
                                                       std::string_view sealed) const {
-    auto fail = [] { return tl::unexpected(std::string("Failed to decrypt data: ") + kAeadFailure); };
+    auto fail = [] {
+        return tl::unexpected(std::string("Failed to decrypt data: ") + kAeadFailure);
+    };
     if (nonce.size() != kNonceSize || sealed.size() < kTagSize) return fail();
     auto ctx = new_context();
     if (!ctx) return fail();

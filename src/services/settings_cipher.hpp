@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-
 #include <tl/expected.hpp>
 
 namespace services {
@@ -18,7 +17,7 @@ inline constexpr std::size_t kTagSize = 16;
 using Bytes = std::string;  // raw bytes
 
 class SettingsCipher {
-public:
+  public:
     /// The key is the SHA-256 digest of the identifier's UTF-8 bytes; it is kept only in memory.
     explicit SettingsCipher(std::string_view machine_id);
     ~SettingsCipher();
@@ -32,7 +31,7 @@ public:
     /// machine's file, a changed file) or the input is shorter than a tag.
     tl::expected<Bytes, std::string> open(std::string_view nonce, std::string_view sealed) const;
 
-private:
+  private:
     std::array<unsigned char, 32> m_key{};
 };
 

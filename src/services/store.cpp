@@ -70,7 +70,8 @@ tl::expected<json, std::string> parse_without_duplicates(std::string_view text) 
 tl::expected<std::string, std::string> string_member(const json& object, const char* name) {
     auto it = object.find(name);
     if (it == object.end()) return Unexpected(std::string("missing field `") + name + "`");
-    if (!it->is_string()) return Unexpected(std::string("invalid type for `") + name + "`, expected a string");
+    if (!it->is_string())
+        return Unexpected(std::string("invalid type for `") + name + "`, expected a string");
     return it->get<std::string>();
 }
 
@@ -84,7 +85,8 @@ tl::expected<EncryptedData, std::string> read_encrypted_data(std::string_view te
         }
         return EncryptedData{(*parsed)[0].get<std::string>(), (*parsed)[1].get<std::string>()};
     }
-    if (!parsed->is_object()) return Unexpected("invalid settings file: expected struct EncryptedData");
+    if (!parsed->is_object())
+        return Unexpected("invalid settings file: expected struct EncryptedData");
     auto nonce = string_member(*parsed, "nonce");
     if (!nonce) return Unexpected(nonce.error());
     auto ciphertext = string_member(*parsed, "ciphertext");
@@ -148,21 +150,28 @@ tl::expected<void, std::string> EncryptedStore::save() const {
 tl::expected<std::shared_ptr<StoreService>, ServiceError> StoreService::create(
     const shell::AppHandle&) {
     auto folder = app_data_dir();
-    if (!folder) return tl::unexpected(ServiceError::make("Failed to get app data directory: " + folder.error()));
+    if (!folder)
+        return tl::unexpected(
+            ServiceError::make("Failed to get app data directory: " + folder.error()));
     auto machine_id = read_machine_id();
-    if (!machine_id) return tl::unexpected(ServiceError::make("Failed to get machine UID: " + machine_id.error()));
+    if (!machine_id)
+        return tl::unexpected(
+            ServiceError::make("Failed to get machine UID: " + machine_id.error()));
     return open(*folder / "settings.dat", *machine_id);
 }
 
 tl::expected<std::shared_ptr<StoreService>, ServiceError> StoreService::open(
     std::filesystem::path path, std::string_view machine_id) {
     if (machine_id.empty()) {
-        return tl::unexpected(ServiceError::make("Failed to get machine UID: the machine identifier is empty"));
+        return tl::unexpected(
+            ServiceError::make("Failed to get machine UID: the machine identifier is empty"));
     }
-    EncryptedStore store{std::move(path), std::make_unique<SettingsCipher>(machine_id), json::object()};
-    struct stat info{};
+    EncryptedStore store{std::move(path), std::make_unique<SettingsCipher>(machine_id),
+                         json::object()};
+    struct stat info {};
     if (::stat(store.path.c_str(), &info) == 0) {
-        if (auto loaded = store.load(); !loaded) return tl::unexpected(ServiceError::make(loaded.error()));
+        if (auto loaded = store.load(); !loaded)
+            return tl::unexpected(ServiceError::make(loaded.error()));
     } else if (errno != ENOENT) {
         return tl::unexpected(ServiceError::make(std::strerror(errno)));
     }
@@ -191,7 +200,8 @@ tl::expected<void, ServiceError> StoreService::set(const std::string& key, json 
     }
     std::lock_guard lock(m_mutex);
     m_store.entries[key] = std::move(value);
-    if (auto saved = m_store.save(); !saved) return tl::unexpected(ServiceError::make(saved.error()));
+    if (auto saved = m_store.save(); !saved)
+        return tl::unexpected(ServiceError::make(saved.error()));
     return {};
 }
 
@@ -202,7 +212,8 @@ tl::expected<std::optional<json>, ServiceError> StoreService::remove(const std::
         removed = std::move(*it);
         m_store.entries.erase(it);
     }
-    if (auto saved = m_store.save(); !saved) return tl::unexpected(ServiceError::make(saved.error()));
+    if (auto saved = m_store.save(); !saved)
+        return tl::unexpected(ServiceError::make(saved.error()));
     return removed;
 }
 

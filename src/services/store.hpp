@@ -6,11 +6,10 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 #include <tl/expected.hpp>
 
 #include "services/service_error.hpp"
@@ -34,7 +33,7 @@ struct EncryptedStore {
 };
 
 class StoreService {
-public:
+  public:
     /// Settings file in the application-data folder, key from the machine identifier. Fails with
     /// "Failed to get app data directory: ", "Failed to get machine UID: " or the load's text.
     static tl::expected<std::shared_ptr<StoreService>, ServiceError> create(
@@ -57,7 +56,7 @@ public:
 
     const std::filesystem::path& path() const { return m_store.path; }
 
-private:
+  private:
     explicit StoreService(EncryptedStore store) : m_store(std::move(store)) {}
 
     mutable std::mutex m_mutex;

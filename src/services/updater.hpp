@@ -1,22 +1,28 @@
 #pragma once
 #include <memory>
+#include <optional>
 
 #include "shell/app_handle.hpp"
 
 namespace services {
 
-/// The start-up update check's service: keeps the application handle it installs through.
+/// The start-up update check's service. It refers to the application without owning it: the
+/// registry owns the service, so an owning handle here would keep both alive for ever.
 class UpdaterService {
-public:
-    explicit UpdaterService(shell::AppHandle app) : m_app(std::move(app)) {}
+  public:
+    explicit UpdaterService(const shell::AppHandle& app)
+        : m_registry(app.registry), m_events(app.events), m_exit(app.exit) {}
 
     /// Builds the service and registers it.
     static std::shared_ptr<UpdaterService> create(const shell::AppHandle& app);
 
-    const shell::AppHandle& app() const { return m_app; }
+    /// The application handle, while the application exists.
+    std::optional<shell::AppHandle> app() const;
 
-private:
-    shell::AppHandle m_app;
+  private:
+    std::weak_ptr<shell::StateRegistry> m_registry;
+    std::shared_ptr<shell::EventBridge> m_events;
+    std::function<void(int)> m_exit;
 };
 
 /// Thread: a task of the runtime. Looks for a newer version and installs it silently.

@@ -1,6 +1,8 @@
 #include "api/rpc_transport.hpp"
 
 #include <gtest/gtest.h>
+#include <spdlog/details/log_msg.h>
+#include <spdlog/sinks/base_sink.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -10,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "logging/backend.hpp"
 #include "support/recording_event_bridge.hpp"
 
 namespace {
@@ -38,6 +41,36 @@ class Gate {
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_open = false;
+};
+
+/// Collects the facade's records while it lives: "[LEVEL][target] message".
+class LogCapture {
+  public:
+    LogCapture() : m_sink(std::make_shared<Sink>()) {
+        logging::install({m_sink}, logging::Level::Trace);
+    }
+    ~LogCapture() { logging::uninstall(); }
+
+    std::vector<std::string> records() {
+        std::lock_guard lock(m_sink->records_mutex);
+        return m_sink->records;
+    }
+
+  private:
+    struct Sink : spdlog::sinks::base_sink<std::mutex> {
+        std::mutex records_mutex;
+        std::vector<std::string> records;
+
+        void sink_it_(const spdlog::details::log_msg& msg) override {
+            std::lock_guard lock(records_mutex);
+            records.push_back("[" +
+                              std::string(logging::level_name(logging::from_spdlog(msg.level))) +
+                              "][" + std::string(msg.logger_name.data(), msg.logger_name.size()) +
+                              "] " + std::string(msg.payload.data(), msg.payload.size()));
+        }
+        void flush_() override {}
+    };
+    std::shared_ptr<Sink> m_sink;
 };
 
 Gate g_gate;
@@ -235,32 +268,70 @@ TEST(TransportSubscription, StopIsNeverAnswered) {
         frames_of(R"({"id":null,"method":"subscriptionStop","params":{"input":null}})").empty());
 }
 
-TEST(TransportListener, UnreadablePayloadIsDroppedAndReadableOneQueued) {
-    const char* unreadable[] = {
-        "",
-        "not json",
-        "[1,2]",
-        R"({"id":true,"method":"query","params":{"path":"now"}})",
-        R"({"id":1,"method":"query","params":{"path":"now"}} trailing)",
+constexpr const char* kParseFailure =
+    "[ERROR][quorlan_lib::api::rpc_transport] failed to parse JSON-RPC request: ";
+
+struct ListenerCase {
+    const char* payload;
+    const char* record;  // after kParseFailure
+};
+
+TEST(TransportListener, UnreadablePayloadIsLoggedOnceWithoutItsTextAndDropped) {
+    const ListenerCase cases[] = {
+        {"", "EOF while parsing a value at line 1 column 0"},
+        {"token SECRET", "expected ident at line 1 column 2"},
+        {R"(["SECRET"])", "invalid type: sequence, expected a request object at line 1 column 10"},
+        {R"({"id":true,"method":"query","params":{"path":"now","input":"SECRET"}})",
+         "data did not match any variant of untagged enum RequestId at line 1 column 10"},
+        {R"({"id":1,"method":"SECRET","params":{"path":"now"}})",
+         "unknown variant, expected one of `query`, `mutation`, `subscription`, `subscriptionStop` "
+         "at line 1 column 25"},
+        {"{\"id\":1,\"method\":\"query\",\n\"params\":{\"path\":\"now\",\"input\":\"SECRET}}",
+         "EOF while parsing a string at line 2 column 40"},
+        {R"({"id":1,"method":"query","params":{"path":"now"}} SECRET)",
+         "trailing characters at line 1 column 51"},
     };
     auto [sender, receiver] = api::make_channel<api::RpcRequest>();
-    for (const char* payload : unreadable) {
-        api::RpcTransport::on_request_event(payload, sender);
-        EXPECT_FALSE(receiver.try_receive()) << payload;
+    for (const auto& c : cases) {
+        LogCapture log;
+        api::RpcTransport::on_request_event(c.payload, sender);
+        EXPECT_FALSE(receiver.try_receive()) << c.payload;
+        EXPECT_EQ(log.records(), std::vector<std::string>{kParseFailure + std::string(c.record)})
+            << c.payload;
     }
+}
+
+TEST(TransportListener, ReadablePayloadIsQueuedWithoutARecord) {
+    LogCapture log;
+    auto [sender, receiver] = api::make_channel<api::RpcRequest>();
     api::RpcTransport::on_request_event(R"({"id":9,"method":"query","params":{"path":"now"}})",
                                         sender);
     auto queued = receiver.try_receive();
     ASSERT_TRUE(queued);
     EXPECT_EQ(queued->id, api::RpcRequestId{9u});
+    EXPECT_EQ(queued->call.path, "now");
+    EXPECT_TRUE(log.records().empty());
 }
 
 TEST(TransportListener, ClosedQueueDropsTheRequest) {
+    LogCapture log;
     auto [sender, receiver] = api::make_channel<api::RpcRequest>();
     { auto gone = std::move(receiver); }
     api::RpcTransport::on_request_event(R"({"id":9,"method":"query","params":{"path":"now"}})",
                                         sender);
-    EXPECT_FALSE(sender.send(api::RpcRequest{}));
+    EXPECT_EQ(log.records(),
+              std::vector<std::string>{"[ERROR][quorlan_lib::api::rpc_transport] failed to send "
+                                       "JSON-RPC request: channel closed"});
+}
+
+TEST(TransportExecution, WritesNoRecord) {
+    LogCapture log;
+    frames_of(R"({"id":1,"method":"subscriptionStop","params":{"input":"sub-1"}})");
+    frames_of(R"({"jsonrpc":"1.0","id":1,"method":"query","params":{"path":"now"}})");
+    frames_of(query("1", "refuse"));
+    frames_of(query("1", "throws"));
+    frames_of(query("1", "nothing.here"));
+    EXPECT_TRUE(log.records().empty());
 }
 
 TEST(TransportConcurrency, SlowProcedureDoesNotHoldUpTheNext) {
@@ -290,7 +361,8 @@ TEST(TransportConcurrency, RequestsSharingAnIdAreBothAnswered) {
                                                   answer(R"("same")", "1")}));
 }
 
-TEST(TransportResponses, FailedEmitDoesNotStopTheLoop) {
+TEST(TransportResponses, FailedEmitIsLoggedAndTheLoopGoesOn) {
+    LogCapture log;
     Transport& t = transport();
     t.bridge->clear();
     t.bridge->fail_next_emits({"the window is gone"});
@@ -302,6 +374,9 @@ TEST(TransportResponses, FailedEmitDoesNotStopTheLoop) {
     EXPECT_TRUE(emitted[0].payload == answer("1", R"({"at":"once"})") ||
                 emitted[0].payload == failure("2", 401, "no entry"))
         << emitted[0].payload;
+    EXPECT_EQ(log.records(),
+              std::vector<std::string>{"[ERROR][quorlan_lib::api::rpc_transport] "
+                                       "failed to emit JSON-RPC response: the window is gone"});
 }
 
 TEST(TransportPlugin, IsRspcListeningOnTheRequestEvent) {

@@ -2,10 +2,9 @@
 
 #include <ctime>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "logging/backend.hpp"
 #include "logging/log.hpp"
@@ -19,7 +18,7 @@ using test_support::read_file;
 using test_support::write_file;
 
 class RecordingEvents final : public shell::EventBridge {
-public:
+  public:
     void listen(const std::string&, Listener) override {}
     tl::expected<void, std::string> emit_all(const std::string& event,
                                              const std::string& payload) override {
@@ -32,7 +31,7 @@ public:
         return m_emitted;
     }
 
-private:
+  private:
     std::mutex m_mutex;
     std::vector<std::pair<std::string, std::string>> m_emitted;
 };
@@ -52,7 +51,7 @@ std::string without_time(const std::string& line) {
 }
 
 class LogPluginTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { logging::uninstall(); }
 
     tl::expected<void, std::string> set_up() {
@@ -88,11 +87,12 @@ TEST_F(LogPluginTest, RecordsGoToTheirFilesAsOneLineEach) {
 
     std::vector<std::string> native_lines;
     for (const auto& line : lines_of(native())) native_lines.push_back(without_time(line));
-    EXPECT_EQ(native_lines, (std::vector<std::string>{
-                                "[INFO][quorlan_lib::services::factory] Starting service registration...",
-                                "[WARN][quorlan_lib] a {brace} and 100% text",
-                                "[INFO][webview:src/main.ts:3] with a location",
-                            }));
+    EXPECT_EQ(native_lines,
+              (std::vector<std::string>{
+                  "[INFO][quorlan_lib::services::factory] Starting service registration...",
+                  "[WARN][quorlan_lib] a {brace} and 100% text",
+                  "[INFO][webview:src/main.ts:3] with a location",
+              }));
     std::vector<std::string> webview_lines;
     for (const auto& line : lines_of(webview())) webview_lines.push_back(without_time(line));
     EXPECT_EQ(webview_lines, std::vector<std::string>{"[ERROR][webview] from the page"});
@@ -143,11 +143,8 @@ TEST_F(LogPluginTest, FilesOverTheLimitAreStartedAfreshAtStartUp) {
         bool kept;
     };
     const std::vector<Case> cases{
-        {"quorlan.log", 40001, false},
-        {"quorlan.log", 40000, true},
-        {"quorlan.log", 10, true},
-        {"webview.log", 40001, false},
-        {"webview.log", 40000, true},
+        {"quorlan.log", 40001, false}, {"quorlan.log", 40000, true}, {"quorlan.log", 10, true},
+        {"webview.log", 40001, false}, {"webview.log", 40000, true},
     };
     for (const auto& c : cases) {
         const std::string old_content(c.size, 'o');
@@ -158,7 +155,8 @@ TEST_F(LogPluginTest, FilesOverTheLimitAreStartedAfreshAtStartUp) {
         const std::string now = read_file(log_dir() / c.file);
         const std::string expected_old = c.kept ? old_content : "";
         ASSERT_GT(now.size(), expected_old.size()) << c.file << " " << c.size;
-        EXPECT_TRUE(now.compare(0, expected_old.size(), expected_old) == 0) << c.file << " " << c.size;
+        EXPECT_TRUE(now.compare(0, expected_old.size(), expected_old) == 0)
+            << c.file << " " << c.size;
         EXPECT_EQ(without_time(now.substr(expected_old.size())), "[INFO][" + target + "] fresh\n");
         logging::uninstall();
         std::filesystem::remove(log_dir() / c.file);

@@ -2,22 +2,29 @@
 // records each answer gives (every strategy the service documents), and the errors of every step.
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "api/handlers/modules.hpp"
-#include "product/exact_requests.hpp"
-#include "support/procedure_call.hpp"
+#include "logging/backend.hpp"
+#include "product/procedure_checks.hpp"
 #include "support/recording_server.hpp"
 
 namespace {
 
 using api::RpcProcedureKind;
 using nlohmann::json;
+using test_support::bad_input;
 using test_support::CannedResponse;
+using test_support::error_answer;
 using test_support::ExpectedRequest;
+using test_support::FailureCase;
+using test_support::listing;
+using test_support::RequestCase;
+using test_support::single;
 
 constexpr auto Query = RpcProcedureKind::Query;
 constexpr auto Mutation = RpcProcedureKind::Mutation;
@@ -63,13 +70,6 @@ const std::string kPolicyRecord =
     R"("require_check_in":false,"require_heartbeat":true,"strict":true,)"
     R"("transfer_strategy":"KeepExpiry","updated":"2024-05-02T10:00:00+02:00","use_pool":false})";
 
-std::string single(const json& resource) {
-    return json{{"data", resource}}.dump();
-}
-std::string listing(const json& resources) {
-    return json{{"data", resources}}.dump();
-}
-
 json with(const std::string& attribute, json value) {
     json resource = kPolicy;
     resource["attributes"][attribute] = std::move(value);
@@ -80,11 +80,6 @@ json without(const std::string& attribute) {
     json resource = kPolicy;
     resource["attributes"].erase(attribute);
     return resource;
-}
-
-CannedResponse error_answer(int status, const std::string& code, const std::string& detail) {
-    return {.status = status,
-            .body = json{{"errors", {{{"code", code}, {"detail", detail}}}}}.dump()};
 }
 
 class PolicyProcedures : public testing::Test {
@@ -158,14 +153,6 @@ json array_create() {
     return in;
 }
 
-struct RequestCase {
-    std::string name;
-    RpcProcedureKind kind;
-    std::string key;
-    json input;
-    std::vector<ExpectedRequest> requests;
-};
-
 class PolicyRequests : public PolicyProcedures, public testing::WithParamInterface<RequestCase> {};
 
 TEST_P(PolicyRequests, SendsExactlyTheseRequests) {
@@ -176,9 +163,7 @@ TEST_P(PolicyRequests, SendsExactlyTheseRequests) {
             return CannedResponse{.body = listing(json::array({kPolicy}))};
         return CannedResponse{.body = single(kPolicy)};
     });
-    auto answer = call(c.kind, c.key, c.input);
-    ASSERT_TRUE(answer.ok) << answer.code << " " << answer.message;
-    test_support::expect_requests(server.requests(), c.requests);
+    test_support::check_requests(router, server, c);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -479,6 +464,29 @@ TEST_F(PolicyProcedures, ListWithUnknownTextsReturnsEveryPolicy) {
     EXPECT_EQ(shown["name"], "Standard");
 }
 
+// Each unknown text is reported once, with the policy it came from; documented texts never are.
+TEST_F(PolicyProcedures, UnknownTextsAreLoggedOnceWithTheResource) {
+    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
+    logging::install({sink}, logging::Level::Warn);
+    json odd = with("overageStrategy", "ALLOW_3X_OVERAGE");
+    odd["id"] = "pol-odd";
+    odd["attributes"]["platforms"] = {"not", "read"};
+    server.respond({.body = listing(json::array({with("authenticationStrategy", "SESSION"), odd,
+                                                 with("transferStrategy", "RESET_EXPIRY")}))});
+    auto answer = call(Query, "list_policies", nullptr);
+    auto records = sink->last_raw();
+    logging::uninstall();
+    ASSERT_TRUE(answer.ok) << answer.message;
+    ASSERT_EQ(records.size(), 1u);
+    const auto& record = records[0];
+    const std::string text(record.payload.data(), record.payload.size());
+    EXPECT_EQ(record.level, spdlog::level::warn);
+    EXPECT_EQ(std::string(record.logger_name.data(), record.logger_name.size()),
+              "quorlan_lib::api::handlers::policy");
+    EXPECT_NE(text.find("pol-odd"), std::string::npos) << text;
+    EXPECT_NE(text.find("ALLOW_3X_OVERAGE"), std::string::npos) << text;
+}
+
 // --- deletion answers -------------------------------------------------------------------------
 
 class PolicyDeletionAnswer : public PolicyProcedures,
@@ -501,38 +509,15 @@ INSTANTIATE_TEST_SUITE_P(Statuses, PolicyDeletionAnswer,
 
 // --- failures ---------------------------------------------------------------------------------
 
-struct FailureCase {
-    std::string name;
-    RpcProcedureKind kind;
-    std::string key;
-    json input;
-    std::vector<CannedResponse> answers;
-    int code;
-    std::string message;  // the whole message, or its beginning when it ends in "..."
-    std::size_t requests;
-};
-
 class PolicyFailures : public PolicyProcedures, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(PolicyFailures, ReportTheFailedStep) {
-    const auto& c = GetParam();
-    if (!c.answers.empty()) server.respond_sequence(c.answers);
-    auto answer = call(c.kind, c.key, c.input);
-    ASSERT_FALSE(answer.ok);
-    EXPECT_EQ(answer.code, c.code);
-    if (c.message.ends_with("...")) {
-        EXPECT_TRUE(answer.message.starts_with(c.message.substr(0, c.message.size() - 3)))
-            << answer.message;
-    } else {
-        EXPECT_EQ(answer.message, c.message);
-    }
-    EXPECT_EQ(server.requests().size(), c.requests);
+    test_support::check_failure(router, server, GetParam());
 }
 
 const CannedResponse kFound{.body = single(kPolicy)};
 const CannedResponse kNotFound = error_answer(404, "NOT_FOUND", "gone");
 const CannedResponse kInvalid = error_answer(422, "VALUE_INVALID", "bad value");
-constexpr const char* kBadInput = "error deserializing procedure arguments";
 
 FailureCase unreadable(const std::string& name, json resource) {
     return {name,
@@ -543,11 +528,6 @@ FailureCase unreadable(const std::string& name, json resource) {
             500,
             "Failed to fetch policy: JSON error: ...",
             1};
-}
-
-FailureCase bad_input(const std::string& name, RpcProcedureKind kind, const std::string& key,
-                      json input) {
-    return {name, kind, key, std::move(input), {}, 400, kBadInput, 0};
 }
 
 json create_with(const std::string& member, json value) {

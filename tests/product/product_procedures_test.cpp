@@ -8,16 +8,21 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
-#include "product/exact_requests.hpp"
-#include "support/procedure_call.hpp"
+#include "product/procedure_checks.hpp"
 #include "support/recording_server.hpp"
 
 namespace {
 
 using api::RpcProcedureKind;
 using nlohmann::json;
+using namespace nlohmann::literals;
+using test_support::bad_input;
 using test_support::CannedResponse;
-using test_support::ExpectedRequest;
+using test_support::error_answer;
+using test_support::FailureCase;
+using test_support::listing;
+using test_support::RequestCase;
+using test_support::single;
 
 constexpr auto Query = RpcProcedureKind::Query;
 constexpr auto Mutation = RpcProcedureKind::Mutation;
@@ -40,25 +45,13 @@ const std::string kProductRecord =
     R"("platforms":["macos","ios","windows","linux","darwin","android","web"],)"
     R"("updated":"2024-05-02T10:00:00+02:00","url":"https://example.org"})";
 
-std::string single(const json& resource) {
-    return json{{"data", resource}}.dump();
-}
-std::string listing(const json& resources) {
-    return json{{"data", resources}}.dump();
-}
-
-CannedResponse error_answer(int status, const std::string& code, const std::string& detail) {
-    return {.status = status,
-            .body = json{{"errors", {{{"code", code}, {"detail", detail}}}}}.dump()};
-}
-
 class ProductProcedures : public testing::Test {
   protected:
     void SetUp() override { test_support::point_client_at(server.base_url()); }
 
     test_support::ProcedureAnswer call(RpcProcedureKind kind, const std::string& key,
-                                       const std::string& input) {
-        return test_support::call_procedure(router, kind, key, json::parse(input));
+                                       const json& input) {
+        return test_support::call_procedure(router, kind, key, input);
     }
 
     test_support::RecordingServer server;
@@ -66,14 +59,6 @@ class ProductProcedures : public testing::Test {
 };
 
 // --- exact requests ---------------------------------------------------------------------------
-
-struct RequestCase {
-    std::string name;
-    RpcProcedureKind kind;
-    std::string key;
-    std::string input;
-    std::vector<ExpectedRequest> requests;
-};
 
 class ProductRequests : public ProductProcedures,
                         public testing::WithParamInterface<RequestCase> {};
@@ -86,9 +71,7 @@ TEST_P(ProductRequests, SendsExactlyTheseRequests) {
             return CannedResponse{.body = listing(json::array({kProduct}))};
         return CannedResponse{.body = single(kProduct)};
     });
-    auto answer = call(c.kind, c.key, c.input);
-    ASSERT_TRUE(answer.ok) << answer.code << " " << answer.message;
-    test_support::expect_requests(server.requests(), c.requests);
+    test_support::check_requests(router, server, c);
 }
 
 const std::string kType = R"(,"type":"products"}})";
@@ -99,46 +82,49 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"ListWithoutInput",
                     Query,
                     "list_products",
-                    "null",
+                    "null"_json,
                     {{"GET", "/v1/products", std::nullopt, ""}}},
-        RequestCase{
-            "ListWithEmptyFilter", Query, "list_products", "{}", {{"GET", "/v1/products", "", ""}}},
+        RequestCase{"ListWithEmptyFilter",
+                    Query,
+                    "list_products",
+                    "{}"_json,
+                    {{"GET", "/v1/products", "", ""}}},
         RequestCase{"ListWithEveryFilter",
                     Query,
                     "list_products",
-                    R"({"page_number": 2, "page_size": 20, "limit": 20})",
+                    R"({"page_number": 2, "page_size": 20, "limit": 20})"_json,
                     {{"GET", "/v1/products", "limit=20&page%5Bsize%5D=20&page%5Bnumber%5D=2", ""}}},
         RequestCase{"ListWithPageNumberOnly",
                     Query,
                     "list_products",
-                    R"({"page_number": 3, "pageSize": 9})",
+                    R"({"page_number": 3, "pageSize": 9})"_json,
                     {{"GET", "/v1/products", "page%5Bnumber%5D=3", ""}}},
         RequestCase{"ListFromArray",
                     Query,
                     "list_products",
-                    "[20, 20, 1]",
+                    "[20, 20, 1]"_json,
                     {{"GET", "/v1/products", "limit=20&page%5Bsize%5D=20&page%5Bnumber%5D=1", ""}}},
         RequestCase{"Get",
                     Query,
                     "get_product",
-                    R"("p-1")",
+                    R"("p-1")"_json,
                     {{"GET", "/v1/products/p-1", std::nullopt, ""}}},
         RequestCase{"GetIdIsOneSegment",
                     Query,
                     "get_product",
-                    R"("a/b?c#d")",
+                    R"("a/b?c#d")"_json,
                     {{"GET", "/v1/products/a%2Fb%3Fc%23d", std::nullopt, ""}}},
         RequestCase{"GetDotIdStaysInCollection",
                     Query,
                     "get_product",
-                    R"("..")",
+                    R"("..")"_json,
                     {{"GET", "/v1/products/%2E%2E", std::nullopt, ""}}},
         RequestCase{"CreateWithEveryMember",
                     Mutation,
                     "create_product",
                     R"({"name": "Editor", "code": "ed", "distribution_strategy": "Open",
                         "url": "https://e.org", "platforms": ["MacOS", "IOS", "Windows", "windows"],
-                        "permissions": ["license.read"], "metadata": {"z": 1, "a": [1, null]}})",
+                        "permissions": ["license.read"], "metadata": {"z": 1, "a": [1, null]}})"_json,
                     {{"POST", "/v1/products", std::nullopt,
                       R"({"data":{"attributes":{"code":"ed","distributionStrategy":"OPEN",)"
                       R"("metadata":{"a":[1,null],"z":1},"name":"Editor",)"
@@ -148,13 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Mutation,
                     "create_product",
                     R"({"name": "", "code": "", "distribution_strategy": "free",
-                        "platforms": ["freebsd"]})",
+                        "platforms": ["freebsd"]})"_json,
                     {{"POST", "/v1/products", std::nullopt,
                       R"({"data":{"attributes":{"name":"","platforms":[]})" + kType}}},
         RequestCase{"CreateFromArray",
                     Mutation,
                     "create_product",
-                    R"(["Editor", "ed", "LICENSED", null, null, null, null])",
+                    R"(["Editor", "ed", "LICENSED", null, null, null, null])"_json,
                     {{"POST", "/v1/products", std::nullopt,
                       R"({"data":{"attributes":{"code":"ed","distributionStrategy":"LICENSED",)"
                       R"("name":"Editor"})" +
@@ -163,21 +149,21 @@ INSTANTIATE_TEST_SUITE_P(
             "UpdateNothingPatchesTheFetchedId",
             Mutation,
             "update_product",
-            R"(["p-input", {}])",
+            R"(["p-input", {}])"_json,
             {{"GET", "/v1/products/p-input", std::nullopt, ""},
              {"PATCH", "/v1/products/p-1", std::nullopt, R"({"data":{"attributes":{})" + kType}}},
         RequestCase{"UpdateSendsEmptyCodeAndEmptyPlatforms",
                     Mutation,
                     "update_product",
                     R"(["p-1", {"code": "", "platforms": ["freebsd"], "name": null,
-                                "distributionStrategy": "OPEN"}])",
+                                "distributionStrategy": "OPEN"}])"_json,
                     {{"GET", "/v1/products/p-1", std::nullopt, ""},
                      {"PATCH", "/v1/products/p-1", std::nullopt,
                       R"({"data":{"attributes":{"code":"","platforms":[]})" + kType}}},
         RequestCase{"UpdateFromArray",
                     Mutation,
                     "update_product",
-                    R"(["p-1", ["Renamed", null, "closed", "https://e.org", null, null, {}]])",
+                    R"(["p-1", ["Renamed", null, "closed", "https://e.org", null, null, {}]])"_json,
                     {{"GET", "/v1/products/p-1", std::nullopt, ""},
                      {"PATCH", "/v1/products/p-1", std::nullopt,
                       R"({"data":{"attributes":{"distributionStrategy":"CLOSED","metadata":{},)"
@@ -186,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"DeleteRemovesTheFetchedId",
                     Mutation,
                     "delete_product",
-                    R"("p/input")",
+                    R"("p/input")"_json,
                     {{"GET", "/v1/products/p%2Finput", std::nullopt, ""},
                      {"DELETE", "/v1/products/p-1", std::nullopt, ""}}}),
     [](const auto& info) { return info.param.name; });
@@ -199,12 +185,13 @@ TEST_F(ProductProcedures, EveryProcedureAnswersTheRecordOfTheServiceResource) {
             return CannedResponse{.body = listing(json::array({kProduct, kProduct}))};
         return CannedResponse{.body = single(kProduct)};
     });
-    EXPECT_EQ(call(Query, "get_product", R"("p-1")").data.dump(), kProductRecord);
-    EXPECT_EQ(call(Query, "list_products", "null").data.dump(),
+    EXPECT_EQ(call(Query, "get_product", R"("p-1")"_json).data.dump(), kProductRecord);
+    EXPECT_EQ(call(Query, "list_products", "null"_json).data.dump(),
               "[" + kProductRecord + "," + kProductRecord + "]");
-    EXPECT_EQ(call(Mutation, "create_product", R"({"name": "Editor", "code": "ed"})").data.dump(),
-              kProductRecord);
-    EXPECT_EQ(call(Mutation, "update_product", R"(["p-1", {}])").data.dump(), kProductRecord);
+    EXPECT_EQ(
+        call(Mutation, "create_product", R"({"name": "Editor", "code": "ed"})"_json).data.dump(),
+        kProductRecord);
+    EXPECT_EQ(call(Mutation, "update_product", R"(["p-1", {}])"_json).data.dump(), kProductRecord);
 }
 
 TEST_F(ProductProcedures, AbsentValuesAreWrittenAsNull) {
@@ -212,7 +199,7 @@ TEST_F(ProductProcedures, AbsentValuesAreWrittenAsNull) {
         {.body = single(json::parse(R"({"id": "p-2", "type": "products", "relationships": {},
             "attributes": {"name": "Bare", "code": null, "distributionStrategy": null,
                            "created": "c", "updated": "u"}})"))});
-    EXPECT_EQ(call(Query, "get_product", R"("p-2")").data.dump(),
+    EXPECT_EQ(call(Query, "get_product", R"("p-2")"_json).data.dump(),
               R"({"code":null,"created":"c","distribution_strategy":null,"id":"p-2",)"
               R"("metadata":null,"name":"Bare","permissions":null,"platforms":null,)"
               R"("updated":"u","url":null})");
@@ -220,7 +207,7 @@ TEST_F(ProductProcedures, AbsentValuesAreWrittenAsNull) {
 
 TEST_F(ProductProcedures, EmptyListGivesEmptyArray) {
     server.respond({.body = R"({"data": [], "meta": {"count": 0}})"});
-    auto answer = call(Query, "list_products", "null");
+    auto answer = call(Query, "list_products", "null"_json);
     ASSERT_TRUE(answer.ok) << answer.message;
     EXPECT_EQ(answer.data, json::array());
 }
@@ -232,7 +219,7 @@ TEST_F(ProductProcedures, UnknownTextsArePassedOnAsSent) {
     odd["attributes"]["distributionStrategy"] = "open";
     odd["attributes"]["platforms"] = {"Windows", "freebsd", "macOS"};
     server.respond({.body = listing(json::array({kProduct, odd, kProduct}))});
-    auto answer = call(Query, "list_products", "null");
+    auto answer = call(Query, "list_products", "null"_json);
     ASSERT_TRUE(answer.ok) << answer.message;
     ASSERT_EQ(answer.data.size(), 3u);
     EXPECT_EQ(answer.data[0].dump(), kProductRecord);
@@ -249,7 +236,7 @@ class ProductDeletionAnswer : public ProductProcedures,
 
 TEST_P(ProductDeletionAnswer, AnySuccessStatusDeletes) {
     server.respond_sequence({{.body = single(kProduct)}, GetParam()});
-    auto answer = call(Mutation, "delete_product", R"("p-1")");
+    auto answer = call(Mutation, "delete_product", R"("p-1")"_json);
     ASSERT_TRUE(answer.ok) << answer.code << " " << answer.message;
     EXPECT_EQ(answer.data, json(nullptr));
 }
@@ -265,33 +252,11 @@ INSTANTIATE_TEST_SUITE_P(Statuses, ProductDeletionAnswer,
 
 // --- failures ---------------------------------------------------------------------------------
 
-struct FailureCase {
-    std::string name;
-    RpcProcedureKind kind;
-    std::string key;
-    std::string input;
-    std::vector<CannedResponse> answers;
-    int code;
-    std::string message;  // the whole message, or its beginning when it ends in "..."
-    std::size_t requests;
-};
-
 class ProductFailures : public ProductProcedures,
                         public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ProductFailures, ReportTheFailedStep) {
-    const auto& c = GetParam();
-    if (!c.answers.empty()) server.respond_sequence(c.answers);
-    auto answer = call(c.kind, c.key, c.input);
-    ASSERT_FALSE(answer.ok);
-    EXPECT_EQ(answer.code, c.code);
-    if (c.message.ends_with("...")) {
-        EXPECT_TRUE(answer.message.starts_with(c.message.substr(0, c.message.size() - 3)))
-            << answer.message;
-    } else {
-        EXPECT_EQ(answer.message, c.message);
-    }
-    EXPECT_EQ(server.requests().size(), c.requests);
+    test_support::check_failure(router, server, GetParam());
 }
 
 const CannedResponse kFound{.body = single(kProduct)};
@@ -310,15 +275,13 @@ json with(std::string attribute, json value) {
     return resource;
 }
 
-constexpr const char* kBadInput = "error deserializing procedure arguments";
-
 INSTANTIATE_TEST_SUITE_P(
     Steps, ProductFailures,
     testing::Values(
         FailureCase{"ListRateLimited",
                     Query,
                     "list_products",
-                    "null",
+                    "null"_json,
                     {{.status = 429, .body = R"({"errors": []})"}},
                     500,
                     "Failed to fetch products: Rate limit exceeded",
@@ -326,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ListWithOneUnreadableProduct",
                     Query,
                     "list_products",
-                    "null",
+                    "null"_json,
                     {{.body = listing(json::array({kProduct, without("name")}))}},
                     500,
                     "Failed to fetch products: JSON error: ...",
@@ -334,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"GetNotFound",
                     Query,
                     "get_product",
-                    R"("p-1")",
+                    R"("p-1")"_json,
                     {kNotFound},
                     404,
                     "Failed to fetch product: Resource not found NOT_FOUND: gone",
@@ -342,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"GetAnsweredWithAList",
                     Query,
                     "get_product",
-                    R"("")",
+                    R"("")"_json,
                     {{.body = listing(json::array({kProduct}))}},
                     500,
                     "Failed to fetch product: JSON error: ...",
@@ -350,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"GetWithoutCreated",
                     Query,
                     "get_product",
-                    R"("p-1")",
+                    R"("p-1")"_json,
                     {{.body = single(without("created"))}},
                     500,
                     "Failed to fetch product: JSON error: ...",
@@ -358,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"GetWithNumericStrategy",
                     Query,
                     "get_product",
-                    R"("p-1")",
+                    R"("p-1")"_json,
                     {{.body = single(with("distributionStrategy", 1))}},
                     500,
                     "Failed to fetch product: JSON error: ...",
@@ -366,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"GetWithPlatformsNotAList",
                     Query,
                     "get_product",
-                    R"("p-1")",
+                    R"("p-1")"_json,
                     {{.body = single(with("platforms", "web"))}},
                     500,
                     "Failed to fetch product: JSON error: ...",
@@ -374,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"GetWithMetadataNotAnObject",
                     Query,
                     "get_product",
-                    R"("p-1")",
+                    R"("p-1")"_json,
                     {{.body = single(with("metadata", json::array()))}},
                     500,
                     "Failed to fetch product: JSON error: ...",
@@ -382,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"CreateRefused",
                     Mutation,
                     "create_product",
-                    R"({"name": "x", "code": ""})",
+                    R"({"name": "x", "code": ""})"_json,
                     {kInvalid},
                     400,
                     "Failed to create product: API Error VALUE_INVALID: bad value",
@@ -390,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UpdateFetchNotFound",
                     Mutation,
                     "update_product",
-                    R"(["p-1", {}])",
+                    R"(["p-1", {}])"_json,
                     {kNotFound},
                     404,
                     "Failed to find product: Resource not found NOT_FOUND: gone",
@@ -398,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UpdateRefused",
                     Mutation,
                     "update_product",
-                    R"(["p-1", {}])",
+                    R"(["p-1", {}])"_json,
                     {kFound, kInvalid},
                     400,
                     "Failed to update product: API Error VALUE_INVALID: bad value",
@@ -406,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UpdateAnswerUnreadable",
                     Mutation,
                     "update_product",
-                    R"(["p-1", {}])",
+                    R"(["p-1", {}])"_json,
                     {kFound, {.body = single(without("updated"))}},
                     500,
                     "Failed to update product: JSON error: ...",
@@ -414,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DeleteFetchNotFound",
                     Mutation,
                     "delete_product",
-                    R"("p-1")",
+                    R"("p-1")"_json,
                     {kNotFound},
                     404,
                     "Failed to find product: Resource not found NOT_FOUND: gone",
@@ -422,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DeleteNotFound",
                     Mutation,
                     "delete_product",
-                    R"("p-1")",
+                    R"("p-1")"_json,
                     {kFound, kNotFound},
                     404,
                     "Failed to delete product: Resource not found NOT_FOUND: gone",
@@ -430,134 +393,184 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DeleteServiceDown",
                     Mutation,
                     "delete_product",
-                    R"("p-1")",
+                    R"("p-1")"_json,
                     {kFound, {.status = 503, .body = R"({"b": 1, "a": 2})"}},
                     500,
                     R"(Failed to delete product: Unexpected error: Unexpected API error: )"
                     R"(status=503 Service Unavailable, body={"a":2,"b":1})",
                     2},
         // Inputs that do not decode never reach the service.
-        FailureCase{"GetNumber", Query, "get_product", "42", {}, 400, kBadInput, 0},
-        FailureCase{"GetNull", Query, "get_product", "null", {}, 400, kBadInput, 0},
-        FailureCase{"GetObject", Query, "get_product", R"({"id": "p"})", {}, 400, kBadInput, 0},
-        FailureCase{"DeleteArray", Mutation, "delete_product", R"(["p"])", {}, 400, kBadInput, 0},
+        FailureCase{
+            "GetNumber", Query, "get_product", "42"_json, {}, 400, test_support::kBadInput, 0},
+        FailureCase{
+            "GetNull", Query, "get_product", "null"_json, {}, 400, test_support::kBadInput, 0},
+        FailureCase{"GetObject",
+                    Query,
+                    "get_product",
+                    R"({"id": "p"})"_json,
+                    {},
+                    400,
+                    test_support::kBadInput,
+                    0},
+        FailureCase{"DeleteArray",
+                    Mutation,
+                    "delete_product",
+                    R"(["p"])"_json,
+                    {},
+                    400,
+                    test_support::kBadInput,
+                    0},
         FailureCase{"ListNegativePageSize",
                     Query,
                     "list_products",
-                    R"({"page_size": -1})",
+                    R"({"page_size": -1})"_json,
                     {},
                     400,
-                    kBadInput,
+                    test_support::kBadInput,
                     0},
         FailureCase{"ListFractionLimit",
                     Query,
                     "list_products",
-                    R"({"limit": 1.5})",
+                    R"({"limit": 1.5})"_json,
                     {},
                     400,
-                    kBadInput,
+                    test_support::kBadInput,
                     0},
         FailureCase{"ListWholeFloatLimit",
                     Query,
                     "list_products",
-                    R"({"limit": 20.0})",
+                    R"({"limit": 20.0})"_json,
                     {},
                     400,
-                    kBadInput,
+                    test_support::kBadInput,
                     0},
         FailureCase{"ListDigitsAsText",
                     Query,
                     "list_products",
-                    R"({"limit": "20"})",
+                    R"({"limit": "20"})"_json,
                     {},
                     400,
-                    kBadInput,
+                    test_support::kBadInput,
                     0},
         FailureCase{"ListBeyond32Bits",
                     Query,
                     "list_products",
-                    R"({"limit": 4294967296})",
+                    R"({"limit": 4294967296})"_json,
                     {},
                     400,
-                    kBadInput,
+                    test_support::kBadInput,
                     0},
-        FailureCase{"ListShortArray", Query, "list_products", "[20, 20]", {}, 400, kBadInput, 0},
-        FailureCase{"CreateNull", Mutation, "create_product", "null", {}, 400, kBadInput, 0},
+        FailureCase{"ListShortArray",
+                    Query,
+                    "list_products",
+                    "[20, 20]"_json,
+                    {},
+                    400,
+                    test_support::kBadInput,
+                    0},
+        FailureCase{"CreateNull",
+                    Mutation,
+                    "create_product",
+                    "null"_json,
+                    {},
+                    400,
+                    test_support::kBadInput,
+                    0},
         FailureCase{"CreateWithoutCode",
                     Mutation,
                     "create_product",
-                    R"({"name": "x"})",
+                    R"({"name": "x"})"_json,
                     {},
                     400,
-                    kBadInput,
+                    test_support::kBadInput,
                     0},
         FailureCase{"CreateWithoutName",
                     Mutation,
                     "create_product",
-                    R"({"code": ""})",
+                    R"({"code": ""})"_json,
                     {},
                     400,
-                    kBadInput,
+                    test_support::kBadInput,
                     0},
         FailureCase{"CreateMetadataArray",
                     Mutation,
                     "create_product",
-                    R"({"name": "x", "code": "", "metadata": []})",
+                    R"({"name": "x", "code": "", "metadata": []})"_json,
                     {},
                     400,
-                    kBadInput,
+                    test_support::kBadInput,
                     0},
         FailureCase{"CreatePlatformsText",
                     Mutation,
                     "create_product",
-                    R"({"name": "x", "code": "", "platforms": "web"})",
+                    R"({"name": "x", "code": "", "platforms": "web"})"_json,
                     {},
                     400,
-                    kBadInput,
+                    test_support::kBadInput,
                     0},
         FailureCase{"CreatePlatformNumber",
                     Mutation,
                     "create_product",
-                    R"({"name": "x", "code": "", "platforms": [1]})",
+                    R"({"name": "x", "code": "", "platforms": [1]})"_json,
                     {},
                     400,
-                    kBadInput,
+                    test_support::kBadInput,
                     0},
         FailureCase{"CreateShortArray",
                     Mutation,
                     "create_product",
-                    R"(["x", "", null, null, null, null])",
+                    R"(["x", "", null, null, null, null])"_json,
                     {},
                     400,
-                    kBadInput,
+                    test_support::kBadInput,
                     0},
         FailureCase{"UpdateObject",
                     Mutation,
                     "update_product",
-                    R"({"id": "p", "name": "x"})",
+                    R"({"id": "p", "name": "x"})"_json,
                     {},
                     400,
-                    kBadInput,
+                    test_support::kBadInput,
                     0},
-        FailureCase{"UpdateIdOnly", Mutation, "update_product", R"(["p"])", {}, 400, kBadInput, 0},
-        FailureCase{"UpdateNumberId", Mutation, "update_product", "[1, {}]", {}, 400, kBadInput, 0},
+        FailureCase{"UpdateIdOnly",
+                    Mutation,
+                    "update_product",
+                    R"(["p"])"_json,
+                    {},
+                    400,
+                    test_support::kBadInput,
+                    0},
+        FailureCase{"UpdateNumberId",
+                    Mutation,
+                    "update_product",
+                    "[1, {}]"_json,
+                    {},
+                    400,
+                    test_support::kBadInput,
+                    0},
         FailureCase{"UpdateThreeElements",
                     Mutation,
                     "update_product",
-                    R"(["p", {}, {}])",
+                    R"(["p", {}, {}])"_json,
                     {},
                     400,
-                    kBadInput,
+                    test_support::kBadInput,
                     0},
-        FailureCase{
-            "UpdateTextRecord", Mutation, "update_product", R"(["p", "x"])", {}, 400, kBadInput, 0},
+        FailureCase{"UpdateTextRecord",
+                    Mutation,
+                    "update_product",
+                    R"(["p", "x"])"_json,
+                    {},
+                    400,
+                    test_support::kBadInput,
+                    0},
         FailureCase{"UpdateUrlNumber",
                     Mutation,
                     "update_product",
-                    R"(["p", {"url": 5}])",
+                    R"(["p", {"url": 5}])"_json,
                     {},
                     400,
-                    kBadInput,
+                    test_support::kBadInput,
                     0}),
     [](const auto& info) { return info.param.name; });
 

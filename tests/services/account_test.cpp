@@ -1,3 +1,5 @@
+#include "services/account.hpp"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -5,7 +7,6 @@
 #include <thread>
 
 #include "keygen/config.hpp"
-#include "services/account.hpp"
 #include "support/temp_data_home.hpp"
 
 namespace {
@@ -19,14 +20,12 @@ using test_support::read_file;
 constexpr const char* kMachine = "account-test-machine";
 
 AddAccountRequest request(const std::string& name, std::string token = "tok-1") {
-    return AddAccountRequest{.name = name,
-                             .account_id = "acc-" + name,
-                             .token = keygen::Token(token),
-                             .domain = ""};
+    return AddAccountRequest{
+        .name = name, .account_id = "acc-" + name, .token = keygen::Token(token), .domain = ""};
 }
 
 class AccountTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(keygen::install_config(keygen::default_config()));
         reopen();
@@ -37,7 +36,8 @@ protected:
         auto store = services::StoreService::open(settings(), kMachine);
         ASSERT_TRUE(store) << store.error().full();
         m_store = *store;
-        accounts = std::make_shared<AccountService>(m_store, std::make_shared<services::KeygenService>());
+        accounts =
+            std::make_shared<AccountService>(m_store, std::make_shared<services::KeygenService>());
     }
 
     std::filesystem::path settings() const { return home.app_dir() / "settings.dat"; }
@@ -72,7 +72,8 @@ protected:
 
 TEST_F(AccountTest, TheFirstAccountBecomesActiveAndConfiguresTheClientLaterOnesDoNot) {
     const std::string first = add("First", "tok-first");
-    EXPECT_TRUE(std::regex_match(first, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+    EXPECT_TRUE(std::regex_match(
+        first, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << first;
     EXPECT_EQ(stored("active_account_id"), json(first));
     EXPECT_EQ(client().account, "acc-First");
@@ -84,10 +85,10 @@ TEST_F(AccountTest, TheFirstAccountBecomesActiveAndConfiguresTheClientLaterOnesD
     EXPECT_EQ(active_ids(), std::vector<std::string>{first});
     EXPECT_EQ(client().account, "acc-First");
 
-    const json expected_second{{"account_id", "acc-Second"}, {"domain", ""},
-                               {"id", second},                  {"is_active", false},
-                               {"name", "Second"},              {"permissions", json::array()},
-                               {"token", "tok-second"},         {"token_kind", nullptr}};
+    const json expected_second{
+        {"account_id", "acc-Second"}, {"domain", ""},         {"id", second},
+        {"is_active", false},         {"name", "Second"},     {"permissions", json::array()},
+        {"token", "tok-second"},      {"token_kind", nullptr}};
     EXPECT_EQ(stored("accounts").value_or(json())[second], expected_second);
 }
 
@@ -181,8 +182,8 @@ TEST_F(AccountTest, ClearAllLeavesAnEmptyMapAndNoActiveAccount) {
 }
 
 TEST_F(AccountTest, ARecordWithoutTokenKindReads) {
-    json record{{"id", "r1"},       {"name", "N"},        {"account_id", "acc"},
-                {"token", "t"},     {"domain", ""},       {"permissions", json::array()},
+    json record{{"id", "r1"},       {"name", "N"},  {"account_id", "acc"},
+                {"token", "t"},     {"domain", ""}, {"permissions", json::array()},
                 {"is_active", true}};
     ASSERT_TRUE(m_store->set("accounts", json{{"r1", record}}));
     ASSERT_TRUE(m_store->set("active_account_id", "r1"));
@@ -191,8 +192,8 @@ TEST_F(AccountTest, ARecordWithoutTokenKindReads) {
 }
 
 TEST_F(AccountTest, OneUnreadableRecordReadsAsEmptyAndRefusesEveryWrite) {
-    json good{{"id", "g"},     {"name", "Good"}, {"account_id", "acc"},
-              {"token", "t"},  {"domain", ""},   {"permissions", json::array()},
+    json good{{"id", "g"},        {"name", "Good"}, {"account_id", "acc"},
+              {"token", "t"},     {"domain", ""},   {"permissions", json::array()},
               {"is_active", true}};
     json broken = good;
     broken.erase("permissions");
@@ -222,7 +223,8 @@ TEST_F(AccountTest, AFailedWriteOfTheActiveIdKeepsTheNewRecordOutOfTheMap) {
 TEST_F(AccountTest, ConcurrentAddsAreAllKept) {
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i) {
-        threads.emplace_back([this, i] { (void)accounts->add_account(request("N" + std::to_string(i))); });
+        threads.emplace_back(
+            [this, i] { (void)accounts->add_account(request("N" + std::to_string(i))); });
     }
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(accounts->get_accounts().size(), 8u);
@@ -232,11 +234,17 @@ TEST_F(AccountTest, ConcurrentAddsAreAllKept) {
 }
 
 TEST(AccountJson, TheChannelFormNeverCarriesTheToken) {
-    AccountConfig account{.id = "i", .name = "n", .account_id = "a", .token = keygen::Token("secret"),
-                          .domain = "d", .token_kind = std::nullopt, .permissions = {"p"},
+    AccountConfig account{.id = "i",
+                          .name = "n",
+                          .account_id = "a",
+                          .token = keygen::Token("secret"),
+                          .domain = "d",
+                          .token_kind = std::nullopt,
+                          .permissions = {"p"},
                           .is_active = true};
-    EXPECT_EQ(json(account).dump(),
-              R"({"account_id":"a","domain":"d","id":"i","is_active":true,"name":"n","permissions":["p"],"token":"","token_kind":null})");
+    EXPECT_EQ(
+        json(account).dump(),
+        R"({"account_id":"a","domain":"d","id":"i","is_active":true,"name":"n","permissions":["p"],"token":"","token_kind":null})");
     EXPECT_EQ(services::stored_json(account)["token"], "secret");
 }
 

@@ -29,7 +29,8 @@ TEST(KeygenService, TheDomainDecidesTheBaseAddress) {
         {"http://10.0.0.5:3000/api/", "http://10.0.0.5:3000/api/"},
         {"https://host.example/base", "https://host.example/base"},
         {" host.example", "https:// host.example"},  // used as stored, never trimmed
-        {"HTTP://host.example", "https://HTTP://host.example"},  // the scheme test is case-sensitive
+        {"HTTP://host.example",
+         "https://HTTP://host.example"},  // the scheme test is case-sensitive
         {public_url, public_url},
     };
     for (const auto& c : cases) {

@@ -1,16 +1,16 @@
+#include "services/store.hpp"
+
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <regex>
 
 #include "services/machine_id.hpp"
 #include "services/settings_cipher.hpp"
-#include "services/store.hpp"
 #include "support/temp_data_home.hpp"
 
 namespace {
@@ -44,13 +44,13 @@ std::string sealed_file(const std::string& machine, const std::string& plaintext
 }
 
 mode_t mode_of(const std::filesystem::path& path) {
-    struct stat info{};
+    struct stat info {};
     ::stat(path.c_str(), &info);
     return info.st_mode & 07777;
 }
 
 class StoreTest : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path settings() const { return home.app_dir() / "settings.dat"; }
     std::shared_ptr<StoreService> open_store(const std::string& machine = kMachine) {
         auto store = StoreService::open(settings(), machine);
@@ -85,8 +85,10 @@ TEST_F(StoreTest, ReadsAFileSealedByAnotherImplementation) {
 
 TEST_F(StoreTest, AcceptsEitherMemberOrderExtraMembersAndThePairForm) {
     const std::vector<std::string> files{
-        std::string(R"({"ciphertext":")") + kKnownCiphertext + R"(","nonce":")" + kKnownNonce + R"("})",
-        std::string(R"({"nonce":")") + kKnownNonce + R"(","extra":1,"ciphertext":")" + kKnownCiphertext + R"("})",
+        std::string(R"({"ciphertext":")") + kKnownCiphertext + R"(","nonce":")" + kKnownNonce +
+            R"("})",
+        std::string(R"({"nonce":")") + kKnownNonce + R"(","extra":1,"ciphertext":")" +
+            kKnownCiphertext + R"("})",
         std::string(R"([")") + kKnownNonce + R"(",")" + kKnownCiphertext + R"("])",
     };
     for (const auto& file : files) {
@@ -118,10 +120,12 @@ TEST_F(StoreTest, SavesTheExactFileFormatWithAFreshNonceEachTime) {
 
 TEST_F(StoreTest, UnreadableFilesFailTheStartAndStayByteIdentical) {
     const std::string good = known_file();
-    const std::string bad_nonce_11 = json{{"nonce", services::base64_encode(std::string(11, 'n'))},
-                                          {"ciphertext", kKnownCiphertext}}.dump();
-    const std::string bad_nonce_13 = json{{"nonce", services::base64_encode(std::string(13, 'n'))},
-                                          {"ciphertext", kKnownCiphertext}}.dump();
+    const std::string bad_nonce_11 = json{
+        {"nonce", services::base64_encode(std::string(11, 'n'))},
+        {"ciphertext", kKnownCiphertext}}.dump();
+    const std::string bad_nonce_13 = json{
+        {"nonce", services::base64_encode(std::string(13, 'n'))},
+        {"ciphertext", kKnownCiphertext}}.dump();
     struct Case {
         const char* name;
         std::string file;
@@ -142,17 +146,20 @@ TEST_F(StoreTest, UnreadableFilesFailTheStartAndStayByteIdentical) {
              std::string(kKnownCiphertext).substr(0, std::strlen(kKnownCiphertext) - 2) + R"("})",
          kMachine, "Invalid base64"},
         {"base64 with non-zero trailing bits",
-         std::string(R"({"nonce":")") + kKnownNonce + R"(","ciphertext":"5XO3S/vUhy8hWlGbdvtE3SvojlKlSXMJWvUT+0kOfkJ+5grV5H+jI2W8hxhg0SOF8e7GEigHZBgmvB=="})",
+         std::string(R"({"nonce":")") + kKnownNonce +
+             R"(","ciphertext":"5XO3S/vUhy8hWlGbdvtE3SvojlKlSXMJWvUT+0kOfkJ+5grV5H+jI2W8hxhg0SOF8e7GEigHZBgmvB=="})",
          kMachine, "Invalid base64"},
         {"ciphertext shorter than a tag",
          json{{"nonce", kKnownNonce}, {"ciphertext", services::base64_encode("short")}}.dump(),
          kMachine, "Failed to decrypt data: "},
-        {"missing ciphertext", json{{"nonce", kKnownNonce}}.dump(), kMachine, "missing field `ciphertext`"},
+        {"missing ciphertext", json{{"nonce", kKnownNonce}}.dump(), kMachine,
+         "missing field `ciphertext`"},
         {"doubled nonce",
          std::string(R"({"nonce":")") + kKnownNonce + R"(","nonce":")" + kKnownNonce +
              R"(","ciphertext":")" + kKnownCiphertext + R"("})",
          kMachine, "duplicate field `nonce`"},
-        {"a number as nonce", R"({"nonce":1,"ciphertext":"AAAA"})", kMachine, "invalid type for `nonce`"},
+        {"a number as nonce", R"({"nonce":1,"ciphertext":"AAAA"})", kMachine,
+         "invalid type for `nonce`"},
         {"pair form of three", std::string(R"(["a","b","c"])"), kMachine, "invalid settings file"},
         {"plaintext not an object", sealed_file(kMachine, "[1,2]"), kMachine,
          "invalid settings content: expected a map"},
@@ -284,8 +291,8 @@ TEST_F(StoreTest, CreateUsesTheDataFolderAndFallsBackToTheHomeFolder) {
     ::unsetenv("XDG_DATA_HOME");
     auto fallback = StoreService::create({});
     ASSERT_TRUE(fallback) << fallback.error().full();
-    EXPECT_EQ((*fallback)->path(),
-              home.root() / "home" / ".local" / "share" / "studio.velmoray.quorlan" / "settings.dat");
+    EXPECT_EQ((*fallback)->path(), home.root() / "home" / ".local" / "share" /
+                                       "studio.velmoray.quorlan" / "settings.dat");
 }
 
 }  // namespace

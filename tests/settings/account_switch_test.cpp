@@ -34,9 +34,15 @@ TEST(AccountSwitch, TheNextRequestCarriesTheActiveAccountsCredentials) {
     };
 
     call(RpcProcedureKind::Mutation, "add_account",
-         json{{"name", "A"}, {"account_id", "acct-a"}, {"token", "tok-a"}, {"domain", server.base_url()}});
+         json{{"name", "A"},
+              {"account_id", "acct-a"},
+              {"token", "tok-a"},
+              {"domain", server.base_url()}});
     call(RpcProcedureKind::Mutation, "add_account",
-         json{{"name", "B"}, {"account_id", "acct-b"}, {"token", "tok-b"}, {"domain", server.base_url()}});
+         json{{"name", "B"},
+              {"account_id", "acct-b"},
+              {"token", "tok-b"},
+              {"domain", server.base_url()}});
     auto first = ping();
     EXPECT_EQ(first.path, "/v1/ping");
     EXPECT_EQ(first.header("Authorization"), "Bearer tok-a");

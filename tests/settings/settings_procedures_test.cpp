@@ -4,6 +4,8 @@
 
 #include "api/handlers/modules.hpp"
 #include "keygen/config.hpp"
+#include "logging/backend.hpp"
+#include "plugins/log.hpp"
 #include "services/account.hpp"
 #include "services/factory.hpp"
 #include "support/temp_data_home.hpp"
@@ -26,7 +28,7 @@ std::string answer_text(const api::ResolverOutcome& outcome) {
 }
 
 class SettingsProceduresTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(keygen::install_config(keygen::default_config()));
         testing::internal::CaptureStdout();
@@ -42,7 +44,9 @@ protected:
 
     std::string add(const std::string& name) {
         EXPECT_EQ(call(M, "add_account",
-                       json{{"name", name}, {"account_id", "acc-" + name}, {"token", "tok-" + name},
+                       json{{"name", name},
+                            {"account_id", "acc-" + name},
+                            {"token", "tok-" + name},
                             {"domain", ""}}),
                   R"({"message":"Account added successfully","success":true})");
         for (const auto& account : app.state<services::AccountService>()->get_accounts()) {
@@ -61,14 +65,26 @@ TEST_F(SettingsProceduresTest, AnEmptyRegistry) {
         {Q, "get_accounts", nullptr, "[]"},
         {Q, "get_active_account", nullptr, "null"},
         {Q, "test_current_configuration", nullptr, "true"},
-        {M, "clear_all_accounts", nullptr, R"({"message":"All accounts cleared successfully","success":true})"},
+        {M, "clear_all_accounts", nullptr,
+         R"({"message":"All accounts cleared successfully","success":true})"},
         {Q, "get_accounts", json::object(), "ERR 400 error deserializing procedure arguments"},
-        {Q, "test_current_configuration", json::array(), "ERR 400 error deserializing procedure arguments"},
+        {Q, "test_current_configuration", json::array(),
+         "ERR 400 error deserializing procedure arguments"},
         {M, "clear_all_accounts", 0, "ERR 400 error deserializing procedure arguments"},
     };
     for (const auto& [kind, name, input, expected] : cases) {
         EXPECT_EQ(call(kind, name, input), expected) << name << " " << input.dump();
     }
+}
+
+TEST_F(SettingsProceduresTest, TheConfigurationTestWritesOneInfoRecord) {
+    ASSERT_TRUE(plugins::build_log_plugin().setup(app));
+    EXPECT_EQ(call(Q, "test_current_configuration"), "true");
+    logging::uninstall();
+    const std::string log = test_support::read_file(home.app_dir() / "logs" / "quorlan.log");
+    ASSERT_GT(log.size(), 22u);
+    EXPECT_EQ(log.substr(22),
+              "[INFO][quorlan_lib::api::handlers::settings] Testing keygen configuration...\n");
 }
 
 TEST_F(SettingsProceduresTest, AccountsComeBackWithoutTheirTokens) {
@@ -80,9 +96,10 @@ TEST_F(SettingsProceduresTest, AccountsComeBackWithoutTheirTokens) {
         R"({"account_id":"acc-Beta","domain":"","id":")" + beta +
         R"(","is_active":true,"name":"Beta","permissions":[],"token":"","token_kind":null}])";
     EXPECT_EQ(call(Q, "get_accounts"), expected);
-    EXPECT_EQ(call(Q, "get_active_account"),
-              R"({"account_id":"acc-Beta","domain":"","id":")" + beta +
-                  R"(","is_active":true,"name":"Beta","permissions":[],"token":"","token_kind":null})");
+    EXPECT_EQ(
+        call(Q, "get_active_account"),
+        R"({"account_id":"acc-Beta","domain":"","id":")" + beta +
+            R"(","is_active":true,"name":"Beta","permissions":[],"token":"","token_kind":null})");
     // The token is kept where requests need it.
     EXPECT_EQ(keygen::config_snapshot()->token->reveal(), "tok-Beta");
 }
@@ -90,14 +107,18 @@ TEST_F(SettingsProceduresTest, AccountsComeBackWithoutTheirTokens) {
 TEST_F(SettingsProceduresTest, AddAccountInputs) {
     const std::vector<std::pair<json, std::string>> cases{
         {nullptr, "ERR 400 error deserializing procedure arguments"},
-        {json{{"name", "n"}, {"account_id", "a"}, {"token", "t"}}, "ERR 400 error deserializing procedure arguments"},
-        {json{{"name", "n"}, {"account_id", "a"}, {"token", 5}, {"domain", ""}}, "ERR 400 error deserializing procedure arguments"},
+        {json{{"name", "n"}, {"account_id", "a"}, {"token", "t"}},
+         "ERR 400 error deserializing procedure arguments"},
+        {json{{"name", "n"}, {"account_id", "a"}, {"token", 5}, {"domain", ""}},
+         "ERR 400 error deserializing procedure arguments"},
         {json::array({"n", "a", "t"}), "ERR 400 error deserializing procedure arguments"},
-        {json::array({"n", "a", "t", ""}), R"({"message":"Account added successfully","success":true})"},
+        {json::array({"n", "a", "t", ""}),
+         R"({"message":"Account added successfully","success":true})"},
         {json{{"name", ""}, {"account_id", ""}, {"token", ""}, {"domain", ""}, {"extra", 1}},
          R"({"message":"Account added successfully","success":true})"},
     };
-    for (const auto& [input, expected] : cases) EXPECT_EQ(call(M, "add_account", input), expected) << input.dump();
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(call(M, "add_account", input), expected) << input.dump();
     EXPECT_EQ(app.state<services::AccountService>()->get_accounts().size(), 2u);
 }
 
@@ -109,11 +130,13 @@ TEST_F(SettingsProceduresTest, RemoveAndSwitchSelectors) {
             {nullptr, "ERR 400 error deserializing procedure arguments"},
             {json::object(), "ERR 400 account_id is required"},
             {json{{"account_id", 5}}, "ERR 400 error deserializing procedure arguments"},
-            {json{{"account_id", b}, {"extra", 1}}, "ERR 400 error deserializing procedure arguments"},
+            {json{{"account_id", b}, {"extra", 1}},
+             "ERR 400 error deserializing procedure arguments"},
             {json{{"account_id", "nope"}}, "ERR 404 Account with id 'nope' not found"},
             {json{{"account_id", ""}}, "ERR 404 Account with id '' not found"},
         };
-        for (const auto& [input, expected] : cases) EXPECT_EQ(call(M, name, input), expected) << name << input.dump();
+        for (const auto& [input, expected] : cases)
+            EXPECT_EQ(call(M, name, input), expected) << name << input.dump();
     }
     EXPECT_EQ(call(M, "switch_account", json{{"account_id", b}, {"note", "x"}}),
               R"({"message":"Account switched successfully","success":true})");
@@ -139,10 +162,14 @@ TEST_F(SettingsProceduresTest, TheTypeMapDescribesTheRecords) {
     ASSERT_TRUE(types.contains("AddAccountRequest"));
     ASSERT_TRUE(types.contains("SettingsResponse"));
     using Members = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(types.at("AccountConfig").members,
-              (Members{{"id", "string"}, {"name", "string"}, {"account_id", "string"},
-                       {"token", "string"}, {"domain", "string"}, {"token_kind", "string | null"},
-                       {"permissions", "string[]"}, {"is_active", "boolean"}}));
+    EXPECT_EQ(types.at("AccountConfig").members, (Members{{"id", "string"},
+                                                          {"name", "string"},
+                                                          {"account_id", "string"},
+                                                          {"token", "string"},
+                                                          {"domain", "string"},
+                                                          {"token_kind", "string | null"},
+                                                          {"permissions", "string[]"},
+                                                          {"is_active", "boolean"}}));
     EXPECT_EQ(types.at("SettingsResponse").members,
               (Members{{"success", "boolean"}, {"message", "string"}}));
     EXPECT_EQ(router.find(Q, "get_active_account")->description.result, "AccountConfig | null");

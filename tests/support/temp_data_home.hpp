@@ -13,9 +13,10 @@
 namespace test_support {
 
 class TempDataHome {
-public:
+  public:
     TempDataHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorlan-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quorlan-test-XXXXXX").string();
         m_root = ::mkdtemp(pattern.data());
         save("HOME", m_saved_home);
         save("XDG_DATA_HOME", m_saved_data);
@@ -36,7 +37,7 @@ public:
     /// The application's folder under the data folder.
     std::filesystem::path app_dir() const { return data_home() / "studio.velmoray.quorlan"; }
 
-private:
+  private:
     static void save(const char* name, std::optional<std::string>& slot) {
         if (const char* value = std::getenv(name)) slot = value;
     }

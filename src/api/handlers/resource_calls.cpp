@@ -32,4 +32,18 @@ Result<Unit> delete_resource(std::string_view collection, std::string id,
     return Unit{};
 }
 
+Result<Unit> delete_resource_without_content(std::string_view collection, std::string id,
+                                             std::string_view context) {
+    auto answer = keygen::request(
+        {.method = keygen::Method::Delete, .segments = {std::string(collection), std::move(id)}});
+    if (!answer) return tl::unexpected(map_client_error(std::move(answer.error()), context));
+    if (!answer->is_null()) {
+        return tl::unexpected(
+            map_client_error(keygen::ClientError::json_error("expected no content, got a JSON " +
+                                                             std::string(answer->type_name())),
+                             context));
+    }
+    return Unit{};
+}
+
 }  // namespace api::handlers

@@ -59,4 +59,9 @@ Result<std::string> find_resource_id(std::string_view collection, std::string id
 /// DELETE collection/id. Any 2xx answer is a success, whatever its body.
 Result<Unit> delete_resource(std::string_view collection, std::string id, std::string_view context);
 
+/// DELETE collection/id where only a 204, or a body that is the JSON text null, is a success; any
+/// other success answer is the client's JSON error (the user and webhook deletions).
+Result<Unit> delete_resource_without_content(std::string_view collection, std::string id,
+                                             std::string_view context);
+
 }  // namespace api::handlers

@@ -43,12 +43,13 @@ template <class Change>
 Result<SettingsResponse> change_account(const StringMap& selector, Change change,
                                         std::string success_message) {
     auto id = selector.find("account_id");
-    if (id == selector.end()) return tl::unexpected(RpcError::bad_request("account_id is required"));
+    if (id == selector.end())
+        return tl::unexpected(RpcError::bad_request("account_id is required"));
     auto changed = change(id->second);
     if (!changed) return tl::unexpected(service_failure(changed.error()));
     if (!*changed) {
-        return tl::unexpected(RpcError{RpcErrorCode::NotFound,
-                                       "Account with id '" + id->second + "' not found", {}});
+        return tl::unexpected(
+            RpcError{RpcErrorCode::NotFound, "Account with id '" + id->second + "' not found", {}});
     }
     return done(std::move(success_message));
 }

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "api/datetime.hpp"
+
 namespace api::records {
 
 namespace {
@@ -10,6 +12,7 @@ const json kNotAnObject = json::object();
 
 AttributeReader::AttributeReader(const keygen::Resource& resource, std::string_view log_target)
     : m_attributes(resource.attributes.is_object() ? resource.attributes : kNotAnObject),
+      m_relationships(resource.relationships.is_object() ? resource.relationships : kNotAnObject),
       m_resource_id(resource.id),
       m_log_target(log_target) {
     if (!resource.attributes.is_object()) m_failure = "attributes: expected an object";
@@ -119,6 +122,27 @@ std::optional<json> AttributeReader::optional_object(std::string_view name) {
     return *value;
 }
 
+json AttributeReader::value(std::string_view name) {
+    if (m_failure) return nullptr;
+    auto it = m_attributes.find(name);
+    if (it == m_attributes.end()) {
+        fail(name, "missing");
+        return nullptr;
+    }
+    return *it;
+}
+
+std::string AttributeReader::utc_datetime(std::string_view name) {
+    std::string sent = text(name);
+    if (m_failure) return {};
+    auto instant = parse_rfc3339(sent);
+    if (!instant) {
+        fail(name, "expected an RFC 3339 date-time with an offset");
+        return {};
+    }
+    return format_rfc3339(*instant, OffsetForm::NumericUtc);
+}
+
 std::string AttributeReader::vocabulary(std::string_view name,
                                         std::span<const VocabularyEntry> entries,
                                         std::string_view what) {
@@ -140,6 +164,37 @@ std::optional<std::vector<std::string>> AttributeReader::optional_vocabulary_lis
     for (auto& text : *sent)
         text = read_vocabulary(entries, text, what, m_resource_id, m_log_target);
     return sent;
+}
+
+std::vector<std::string> AttributeReader::vocabulary_list_or_empty(
+    std::string_view name, std::span<const VocabularyEntry> entries, std::string_view what) {
+    auto it = m_attributes.find(name);
+    if (it != m_attributes.end() && it->is_null()) {
+        fail(name, "expected an array, got null");
+        return {};
+    }
+    return optional_vocabulary_list(name, entries, what).value_or(std::vector<std::string>{});
+}
+
+std::optional<std::string> AttributeReader::relationship_id(std::string_view name) {
+    if (m_failure) return std::nullopt;
+    auto it = m_relationships.find(name);
+    if (it == m_relationships.end() || it->is_null()) return std::nullopt;
+    std::string where = "relationship " + std::string(name);
+    if (!it->is_object()) {
+        m_failure = where + ": expected an object";
+        return std::nullopt;
+    }
+    auto data = it->find("data");
+    if (data == it->end() || data->is_null()) return std::nullopt;
+    // find() gives end() on anything that is not an object.
+    auto id = data->find("id");
+    auto type = data->find("type");
+    if (id == data->end() || !id->is_string() || type == data->end() || !type->is_string()) {
+        m_failure = where + ": expected data with string id and type";
+        return std::nullopt;
+    }
+    return id->get<std::string>();
 }
 
 tl::expected<void, keygen::ClientError> AttributeReader::finish() const {

@@ -33,6 +33,10 @@ class AttributeReader {
     std::optional<std::vector<std::string>> optional_texts(std::string_view name);
     /// An object of any JSON values, or null.
     std::optional<json> optional_object(std::string_view name);
+    /// Any JSON value, null included, that must be present.
+    json value(std::string_view name);
+    /// An RFC 3339 date-time with an offset, written again in UTC with the offset "+00:00".
+    std::string utc_datetime(std::string_view name);
 
     /// An enumerated text: the display text of a known one, an unknown one as sent (logged).
     std::string vocabulary(std::string_view name, std::span<const VocabularyEntry> entries,
@@ -43,6 +47,15 @@ class AttributeReader {
     /// A list of enumerated texts, each read as vocabulary() reads one.
     std::optional<std::vector<std::string>> optional_vocabulary_list(
         std::string_view name, std::span<const VocabularyEntry> entries, std::string_view what);
+
+    /// As optional_vocabulary_list(), but an absent list is the empty one and null is a failure.
+    std::vector<std::string> vocabulary_list_or_empty(std::string_view name,
+                                                      std::span<const VocabularyEntry> entries,
+                                                      std::string_view what);
+
+    /// The id in relationships.<name>.data; nothing when the relationship or its data is absent
+    /// or null. Other relationships are never looked at.
+    std::optional<std::string> relationship_id(std::string_view name);
 
     /// The first failure, as the client's JSON error; success when every member read.
     tl::expected<void, keygen::ClientError> finish() const;
@@ -56,6 +69,7 @@ class AttributeReader {
     std::optional<Int> optional_integer(std::string_view name);
 
     const json& m_attributes;
+    const json& m_relationships;
     std::string_view m_resource_id;
     std::string_view m_log_target;
     std::optional<std::string> m_failure;

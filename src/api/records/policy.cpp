@@ -1,7 +1,7 @@
 #include "api/records/policy.hpp"
 
 #include "api/records/attribute_reader.hpp"
-#include "api/records/nullable.hpp"
+#include "api/records/encode.hpp"
 #include "api/records/policy_strategies.hpp"
 
 namespace api::records {
@@ -23,8 +23,7 @@ void put_strategy(json& attributes, const char* name, const std::optional<std::s
 }
 
 // The members create and update share; each only when set.
-template <class Input>
-void put_shared_attributes(json& a, const Input& in) {
+void put_shared_attributes(json& a, const PolicySettings& in) {
     put_strategy(a, "authenticationStrategy", in.authentication_strategy, kAuthenticationStrategy);
     put_if_set(a, "checkInInterval", in.check_in_interval);
     put_if_set(a, "checkInIntervalCount", in.check_in_interval_count);
@@ -141,47 +140,8 @@ tl::expected<PolicyResponse, keygen::ClientError> PolicyResponse::from_policy(
     return out;
 }
 
-void to_json(json& j, const PolicyResponse& p) {
-    j = json{
-        {"id", p.id},
-        {"name", p.name},
-        {"duration", or_null(p.duration)},
-        {"strict", p.strict},
-        {"floating", p.floating},
-        {"require_heartbeat", p.require_heartbeat},
-        {"heartbeat_duration", or_null(p.heartbeat_duration)},
-        {"heartbeat_cull_strategy", or_null(p.heartbeat_cull_strategy)},
-        {"heartbeat_resurrection_strategy", or_null(p.heartbeat_resurrection_strategy)},
-        {"heartbeat_basis", or_null(p.heartbeat_basis)},
-        {"machine_uniqueness_strategy", or_null(p.machine_uniqueness_strategy)},
-        {"component_uniqueness_strategy", or_null(p.component_uniqueness_strategy)},
-        {"machine_matching_strategy", or_null(p.machine_matching_strategy)},
-        {"component_matching_strategy", or_null(p.component_matching_strategy)},
-        {"expiration_strategy", p.expiration_strategy},
-        {"expiration_basis", or_null(p.expiration_basis)},
-        {"renewal_basis", or_null(p.renewal_basis)},
-        {"authentication_strategy", p.authentication_strategy},
-        {"machine_leasing_strategy", p.machine_leasing_strategy},
-        {"process_leasing_strategy", p.process_leasing_strategy},
-        {"overage_strategy", p.overage_strategy},
-        {"transfer_strategy", p.transfer_strategy},
-        {"max_machines", or_null(p.max_machines)},
-        {"max_processes", or_null(p.max_processes)},
-        {"max_cores", or_null(p.max_cores)},
-        {"max_uses", or_null(p.max_uses)},
-        {"encrypted", p.encrypted},
-        {"protected", p.protected_},
-        {"require_check_in", p.require_check_in},
-        {"check_in_interval", or_null(p.check_in_interval)},
-        {"check_in_interval_count", or_null(p.check_in_interval_count)},
-        {"use_pool", p.use_pool},
-        {"max_licenses", or_null(p.max_licenses)},
-        {"max_users", or_null(p.max_users)},
-        {"metadata", or_null(p.metadata)},
-        {"created", p.created},
-        {"updated", p.updated},
-        {"product_id", or_null(p.product_id)},
-    };
+void to_json(json& j, const PolicyResponse& policy) {
+    j = encode_record(policy);
 }
 
 json create_policy_attributes(const CreatePolicyRequestDto& in) {

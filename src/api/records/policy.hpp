@@ -11,13 +11,14 @@
 #include <tuple>
 
 #include "api/decode.hpp"
+#include "api/records/shared_fields.hpp"
 #include "keygen/client_error.hpp"
 #include "keygen/document.hpp"
 
 namespace api::records {
 
-struct CreatePolicyRequestDto {
-    std::string name;
+/// The members create and update share, each optional. Strategy fields hold interface texts.
+struct PolicySettings {
     std::optional<std::int32_t> duration;
     std::optional<bool> strict;
     std::optional<bool> floating;
@@ -42,112 +43,89 @@ struct CreatePolicyRequestDto {
     std::optional<std::int32_t> max_processes;
     std::optional<std::int32_t> max_cores;
     std::optional<std::int32_t> max_uses;
-    std::optional<bool> encrypted;
     std::optional<bool> protected_;  // "protected" is a keyword
     std::optional<bool> require_check_in;
     std::optional<std::string> check_in_interval;
     std::optional<std::int32_t> check_in_interval_count;
-    std::optional<bool> use_pool;
-    std::optional<std::int32_t> max_licenses;
     std::optional<std::int32_t> max_users;
     std::optional<json> metadata;
+
+    // The shared members come in three runs, between which create has members of its own.
+    template <class Record>
+    static constexpr auto leading_fields_of() {
+        using S = PolicySettings;
+        return std::make_tuple(
+            inherited_field<Record>("duration", &S::duration),
+            inherited_field<Record>("strict", &S::strict),
+            inherited_field<Record>("floating", &S::floating),
+            inherited_field<Record>("require_heartbeat", &S::require_heartbeat),
+            inherited_field<Record>("heartbeat_duration", &S::heartbeat_duration),
+            inherited_field<Record>("heartbeat_cull_strategy", &S::heartbeat_cull_strategy),
+            inherited_field<Record>("heartbeat_resurrection_strategy",
+                                    &S::heartbeat_resurrection_strategy),
+            inherited_field<Record>("heartbeat_basis", &S::heartbeat_basis),
+            inherited_field<Record>("machine_uniqueness_strategy", &S::machine_uniqueness_strategy),
+            inherited_field<Record>("component_uniqueness_strategy",
+                                    &S::component_uniqueness_strategy),
+            inherited_field<Record>("machine_matching_strategy", &S::machine_matching_strategy),
+            inherited_field<Record>("component_matching_strategy", &S::component_matching_strategy),
+            inherited_field<Record>("expiration_strategy", &S::expiration_strategy),
+            inherited_field<Record>("expiration_basis", &S::expiration_basis),
+            inherited_field<Record>("renewal_basis", &S::renewal_basis),
+            inherited_field<Record>("authentication_strategy", &S::authentication_strategy),
+            inherited_field<Record>("machine_leasing_strategy", &S::machine_leasing_strategy),
+            inherited_field<Record>("process_leasing_strategy", &S::process_leasing_strategy),
+            inherited_field<Record>("overage_strategy", &S::overage_strategy),
+            inherited_field<Record>("transfer_strategy", &S::transfer_strategy),
+            inherited_field<Record>("max_machines", &S::max_machines),
+            inherited_field<Record>("max_processes", &S::max_processes),
+            inherited_field<Record>("max_cores", &S::max_cores),
+            inherited_field<Record>("max_uses", &S::max_uses));
+    }
+    template <class Record>
+    static constexpr auto check_in_fields_of() {
+        using S = PolicySettings;
+        return std::make_tuple(
+            inherited_field<Record>("protected", &S::protected_),
+            inherited_field<Record>("require_check_in", &S::require_check_in),
+            inherited_field<Record>("check_in_interval", &S::check_in_interval),
+            inherited_field<Record>("check_in_interval_count", &S::check_in_interval_count));
+    }
+    template <class Record>
+    static constexpr auto closing_fields_of() {
+        using S = PolicySettings;
+        return std::make_tuple(inherited_field<Record>("max_users", &S::max_users),
+                               inherited_field<Record>("metadata", &S::metadata));
+    }
+};
+
+struct CreatePolicyRequestDto : PolicySettings {
+    std::string name;
+    std::optional<bool> encrypted;
+    std::optional<bool> use_pool;
+    std::optional<std::int32_t> max_licenses;
     std::string product_id;
 
     static constexpr std::string_view type_name = "CreatePolicyRequestDto";
     static constexpr auto fields() {
         using T = CreatePolicyRequestDto;
-        return std::make_tuple(
-            field("name", &T::name), field("duration", &T::duration), field("strict", &T::strict),
-            field("floating", &T::floating), field("require_heartbeat", &T::require_heartbeat),
-            field("heartbeat_duration", &T::heartbeat_duration),
-            field("heartbeat_cull_strategy", &T::heartbeat_cull_strategy),
-            field("heartbeat_resurrection_strategy", &T::heartbeat_resurrection_strategy),
-            field("heartbeat_basis", &T::heartbeat_basis),
-            field("machine_uniqueness_strategy", &T::machine_uniqueness_strategy),
-            field("component_uniqueness_strategy", &T::component_uniqueness_strategy),
-            field("machine_matching_strategy", &T::machine_matching_strategy),
-            field("component_matching_strategy", &T::component_matching_strategy),
-            field("expiration_strategy", &T::expiration_strategy),
-            field("expiration_basis", &T::expiration_basis),
-            field("renewal_basis", &T::renewal_basis),
-            field("authentication_strategy", &T::authentication_strategy),
-            field("machine_leasing_strategy", &T::machine_leasing_strategy),
-            field("process_leasing_strategy", &T::process_leasing_strategy),
-            field("overage_strategy", &T::overage_strategy),
-            field("transfer_strategy", &T::transfer_strategy),
-            field("max_machines", &T::max_machines), field("max_processes", &T::max_processes),
-            field("max_cores", &T::max_cores), field("max_uses", &T::max_uses),
-            field("encrypted", &T::encrypted), field("protected", &T::protected_),
-            field("require_check_in", &T::require_check_in),
-            field("check_in_interval", &T::check_in_interval),
-            field("check_in_interval_count", &T::check_in_interval_count),
-            field("use_pool", &T::use_pool), field("max_licenses", &T::max_licenses),
-            field("max_users", &T::max_users), field("metadata", &T::metadata),
-            field("product_id", &T::product_id));
+        return std::tuple_cat(
+            std::make_tuple(field("name", &T::name)), leading_fields_of<T>(),
+            std::make_tuple(field("encrypted", &T::encrypted)), check_in_fields_of<T>(),
+            std::make_tuple(field("use_pool", &T::use_pool),
+                            field("max_licenses", &T::max_licenses)),
+            closing_fields_of<T>(), std::make_tuple(field("product_id", &T::product_id)));
     }
 };
 
-struct UpdatePolicyRequestDto {
+struct UpdatePolicyRequestDto : PolicySettings {
     std::optional<std::string> name;
-    std::optional<std::int32_t> duration;
-    std::optional<bool> strict;
-    std::optional<bool> floating;
-    std::optional<bool> require_heartbeat;
-    std::optional<std::int32_t> heartbeat_duration;
-    std::optional<std::string> heartbeat_cull_strategy;
-    std::optional<std::string> heartbeat_resurrection_strategy;
-    std::optional<std::string> heartbeat_basis;
-    std::optional<std::string> machine_uniqueness_strategy;
-    std::optional<std::string> component_uniqueness_strategy;
-    std::optional<std::string> machine_matching_strategy;
-    std::optional<std::string> component_matching_strategy;
-    std::optional<std::string> expiration_strategy;
-    std::optional<std::string> expiration_basis;
-    std::optional<std::string> renewal_basis;
-    std::optional<std::string> authentication_strategy;
-    std::optional<std::string> machine_leasing_strategy;
-    std::optional<std::string> process_leasing_strategy;
-    std::optional<std::string> overage_strategy;
-    std::optional<std::string> transfer_strategy;
-    std::optional<std::int32_t> max_machines;
-    std::optional<std::int32_t> max_processes;
-    std::optional<std::int32_t> max_cores;
-    std::optional<std::int32_t> max_uses;
-    std::optional<bool> protected_;  // "protected" is a keyword
-    std::optional<bool> require_check_in;
-    std::optional<std::string> check_in_interval;
-    std::optional<std::int32_t> check_in_interval_count;
-    std::optional<std::int32_t> max_users;
-    std::optional<json> metadata;
 
     static constexpr std::string_view type_name = "UpdatePolicyRequestDto";
     static constexpr auto fields() {
         using T = UpdatePolicyRequestDto;
-        return std::make_tuple(
-            field("name", &T::name), field("duration", &T::duration), field("strict", &T::strict),
-            field("floating", &T::floating), field("require_heartbeat", &T::require_heartbeat),
-            field("heartbeat_duration", &T::heartbeat_duration),
-            field("heartbeat_cull_strategy", &T::heartbeat_cull_strategy),
-            field("heartbeat_resurrection_strategy", &T::heartbeat_resurrection_strategy),
-            field("heartbeat_basis", &T::heartbeat_basis),
-            field("machine_uniqueness_strategy", &T::machine_uniqueness_strategy),
-            field("component_uniqueness_strategy", &T::component_uniqueness_strategy),
-            field("machine_matching_strategy", &T::machine_matching_strategy),
-            field("component_matching_strategy", &T::component_matching_strategy),
-            field("expiration_strategy", &T::expiration_strategy),
-            field("expiration_basis", &T::expiration_basis),
-            field("renewal_basis", &T::renewal_basis),
-            field("authentication_strategy", &T::authentication_strategy),
-            field("machine_leasing_strategy", &T::machine_leasing_strategy),
-            field("process_leasing_strategy", &T::process_leasing_strategy),
-            field("overage_strategy", &T::overage_strategy),
-            field("transfer_strategy", &T::transfer_strategy),
-            field("max_machines", &T::max_machines), field("max_processes", &T::max_processes),
-            field("max_cores", &T::max_cores), field("max_uses", &T::max_uses),
-            field("protected", &T::protected_), field("require_check_in", &T::require_check_in),
-            field("check_in_interval", &T::check_in_interval),
-            field("check_in_interval_count", &T::check_in_interval_count),
-            field("max_users", &T::max_users), field("metadata", &T::metadata));
+        return std::tuple_cat(std::make_tuple(field("name", &T::name)), leading_fields_of<T>(),
+                              check_in_fields_of<T>(), closing_fields_of<T>());
     }
 };
 
@@ -207,6 +185,39 @@ struct PolicyResponse {
     std::optional<std::string> product_id;
 
     static constexpr std::string_view type_name = "PolicyResponse";
+    static constexpr auto fields() {
+        using T = PolicyResponse;
+        return std::make_tuple(
+            field("id", &T::id), field("name", &T::name), field("duration", &T::duration),
+            field("strict", &T::strict), field("floating", &T::floating),
+            field("require_heartbeat", &T::require_heartbeat),
+            field("heartbeat_duration", &T::heartbeat_duration),
+            field("heartbeat_cull_strategy", &T::heartbeat_cull_strategy),
+            field("heartbeat_resurrection_strategy", &T::heartbeat_resurrection_strategy),
+            field("heartbeat_basis", &T::heartbeat_basis),
+            field("machine_uniqueness_strategy", &T::machine_uniqueness_strategy),
+            field("component_uniqueness_strategy", &T::component_uniqueness_strategy),
+            field("machine_matching_strategy", &T::machine_matching_strategy),
+            field("component_matching_strategy", &T::component_matching_strategy),
+            field("expiration_strategy", &T::expiration_strategy),
+            field("expiration_basis", &T::expiration_basis),
+            field("renewal_basis", &T::renewal_basis),
+            field("authentication_strategy", &T::authentication_strategy),
+            field("machine_leasing_strategy", &T::machine_leasing_strategy),
+            field("process_leasing_strategy", &T::process_leasing_strategy),
+            field("overage_strategy", &T::overage_strategy),
+            field("transfer_strategy", &T::transfer_strategy),
+            field("max_machines", &T::max_machines), field("max_processes", &T::max_processes),
+            field("max_cores", &T::max_cores), field("max_uses", &T::max_uses),
+            field("encrypted", &T::encrypted), field("protected", &T::protected_),
+            field("require_check_in", &T::require_check_in),
+            field("check_in_interval", &T::check_in_interval),
+            field("check_in_interval_count", &T::check_in_interval_count),
+            field("use_pool", &T::use_pool), field("max_licenses", &T::max_licenses),
+            field("max_users", &T::max_users), field("metadata", &T::metadata),
+            field("created", &T::created), field("updated", &T::updated),
+            field("product_id", &T::product_id));
+    }
 
     /// Reads one policy resource. A missing required attribute, a null required flag or
     /// strategy, or a value of the wrong kind or width is the client's JSON error; a strategy text

@@ -1,7 +1,7 @@
 #include "api/records/product.hpp"
 
 #include "api/records/attribute_reader.hpp"
-#include "api/records/nullable.hpp"
+#include "api/records/encode.hpp"
 #include "api/records/product_vocabulary.hpp"
 
 namespace api::records {
@@ -17,8 +17,7 @@ json service_texts(const std::vector<VocabularyEntry>& values) {
 }
 
 // The members create and update treat alike: each only when present in the input.
-template <class Input>
-void add_optional_attributes(json& attributes, const Input& in) {
+void add_optional_attributes(json& attributes, const ProductSettings& in) {
     if (in.distribution_strategy) {
         if (auto strategy = parse_distribution_strategy(*in.distribution_strategy))
             attributes["distributionStrategy"] = strategy->service;
@@ -51,18 +50,7 @@ tl::expected<ProductResponse, keygen::ClientError> ProductResponse::from_product
 }
 
 void to_json(json& j, const ProductResponse& product) {
-    j = json{
-        {"id", product.id},
-        {"name", product.name},
-        {"code", or_null(product.code)},
-        {"distribution_strategy", or_null(product.distribution_strategy)},
-        {"url", or_null(product.url)},
-        {"platforms", or_null(product.platforms)},
-        {"permissions", or_null(product.permissions)},
-        {"metadata", or_null(product.metadata)},
-        {"created", product.created},
-        {"updated", product.updated},
-    };
+    j = encode_record(product);
 }
 
 json create_product_attributes(const CreateProductRequestDto& in) {

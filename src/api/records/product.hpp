@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/decode.hpp"
+#include "api/records/shared_fields.hpp"
 #include "keygen/client_error.hpp"
 #include "keygen/document.hpp"
 
@@ -30,43 +31,47 @@ struct ListProductsRequestDto {
     }
 };
 
-struct CreateProductRequestDto {
-    std::string name;
-    std::string code;
+/// The members create and update share, each optional.
+struct ProductSettings {
     std::optional<std::string> distribution_strategy;
     std::optional<std::string> url;
     std::optional<std::vector<std::string>> platforms;
     std::optional<std::vector<std::string>> permissions;
     std::optional<json> metadata;
+
+    template <class Record>
+    static constexpr auto fields_of() {
+        using S = ProductSettings;
+        return std::make_tuple(
+            inherited_field<Record>("distribution_strategy", &S::distribution_strategy),
+            inherited_field<Record>("url", &S::url),
+            inherited_field<Record>("platforms", &S::platforms),
+            inherited_field<Record>("permissions", &S::permissions),
+            inherited_field<Record>("metadata", &S::metadata));
+    }
+};
+
+struct CreateProductRequestDto : ProductSettings {
+    std::string name;
+    std::string code;  // may be empty: then no code is sent
 
     static constexpr std::string_view type_name = "CreateProductRequestDto";
     static constexpr auto fields() {
         using T = CreateProductRequestDto;
-        return std::make_tuple(field("name", &T::name), field("code", &T::code),
-                               field("distribution_strategy", &T::distribution_strategy),
-                               field("url", &T::url), field("platforms", &T::platforms),
-                               field("permissions", &T::permissions),
-                               field("metadata", &T::metadata));
+        return std::tuple_cat(std::make_tuple(field("name", &T::name), field("code", &T::code)),
+                              fields_of<T>());
     }
 };
 
-struct UpdateProductRequestDto {
+struct UpdateProductRequestDto : ProductSettings {
     std::optional<std::string> name;
-    std::optional<std::string> code;
-    std::optional<std::string> distribution_strategy;
-    std::optional<std::string> url;
-    std::optional<std::vector<std::string>> platforms;
-    std::optional<std::vector<std::string>> permissions;
-    std::optional<json> metadata;
+    std::optional<std::string> code;  // an empty code is sent
 
     static constexpr std::string_view type_name = "UpdateProductRequestDto";
     static constexpr auto fields() {
         using T = UpdateProductRequestDto;
-        return std::make_tuple(field("name", &T::name), field("code", &T::code),
-                               field("distribution_strategy", &T::distribution_strategy),
-                               field("url", &T::url), field("platforms", &T::platforms),
-                               field("permissions", &T::permissions),
-                               field("metadata", &T::metadata));
+        return std::tuple_cat(std::make_tuple(field("name", &T::name), field("code", &T::code)),
+                              fields_of<T>());
     }
 };
 
@@ -83,6 +88,15 @@ struct ProductResponse {
     std::string updated;
 
     static constexpr std::string_view type_name = "ProductResponse";
+    static constexpr auto fields() {
+        using T = ProductResponse;
+        return std::make_tuple(
+            field("id", &T::id), field("name", &T::name), field("code", &T::code),
+            field("distribution_strategy", &T::distribution_strategy), field("url", &T::url),
+            field("platforms", &T::platforms), field("permissions", &T::permissions),
+            field("metadata", &T::metadata), field("created", &T::created),
+            field("updated", &T::updated));
+    }
 
     /// Reads one product resource. A missing required attribute or a value of the wrong kind is
     /// the client's JSON error; an unknown strategy or platform text is passed on as sent.

@@ -1,0 +1,103 @@
+// The procedure transport's own cost and its concurrency, measured in process: a payload goes in
+// through the event bridge, is read, queued, run on a task of its own, and its answer is emitted.
+// Prints figures only; nothing here passes or fails.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/rpc_transport.hpp"
+#include "tests/support/recording_event_bridge.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+api::Result<bool> ping(const api::AppContext&) {
+    return true;
+}
+
+api::Result<bool> wait_200ms(const api::AppContext&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return true;
+}
+
+struct Transport {
+    std::shared_ptr<test_support::RecordingEventBridge> bridge =
+        std::make_shared<test_support::RecordingEventBridge>();
+    shell::AppHandle app{.events = bridge, .exit = {}};
+
+    Transport() {
+        auto router = std::make_shared<api::RpcRouter>();
+        router->query<api::NoInput>("bench.ping", &ping);
+        router->query<api::NoInput>("bench.wait_200ms", &wait_200ms);
+        auto plugin = api::RpcTransport::plugin(router);
+        if (!plugin.setup(app)) std::abort();
+    }
+
+    void send(const std::string& payload) { bridge->deliver(api::kRequestEvent, payload); }
+};
+
+Transport& transport() {
+    static Transport instance;
+    return instance;
+}
+
+std::string request(int id, const char* path) {
+    return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+           R"(,"method":"query","params":{"path":")" + path + R"("}})";
+}
+
+// One trivial procedure, start to answer. The median of single calls is reported as median_us.
+void BM_TrivialProcedureRoundTrip(benchmark::State& state) {
+    Transport& t = transport();
+    const std::string payload = request(1, "bench.ping");
+    std::vector<double> micros;
+    micros.reserve(1 << 20);
+    for (auto _ : state) {
+        t.bridge->clear();
+        auto start = Clock::now();
+        t.send(payload);
+        t.bridge->wait_for(1);
+        auto elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        if (micros.size() < micros.capacity()) micros.push_back(elapsed * 1e6);
+    }
+    std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+}
+BENCHMARK(BM_TrivialProcedureRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// 200 procedures at once whose handlers each wait 200 ms; total_ms is the time until the last
+// answer. Under 400 ms means no procedure waited for another.
+void BM_TwoHundredWaitingProcedures(benchmark::State& state) {
+    Transport& t = transport();
+    constexpr int kCount = 200;
+    std::vector<std::string> payloads;
+    for (int i = 0; i < kCount; ++i) payloads.push_back(request(i, "bench.wait_200ms"));
+    double worst_ms = 0;
+    for (auto _ : state) {
+        t.bridge->clear();
+        auto start = Clock::now();
+        for (const auto& payload : payloads) t.send(payload);
+        auto answered = t.bridge->wait_for(kCount, std::chrono::seconds(60));
+        auto elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        worst_ms = std::max(worst_ms, elapsed * 1e3);
+        state.counters["answered"] = static_cast<double>(answered.size());
+    }
+    state.counters["worst_total_ms"] = worst_ms;
+}
+BENCHMARK(BM_TwoHundredWaitingProcedures)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,184 @@
+#include "api/records/license.hpp"
+
+#include <sstream>
+
+#include "api/records/encode.hpp"
+
+namespace api::records {
+namespace {
+
+/// Writes the set attribute values under the service's names.
+json attributes_json(const LicenseAttributesChange& a) {
+    json out = json::object();
+    auto put = [&out](const char* name, const auto& value) {
+        if (value) out[name] = *value;
+    };
+    put("name", a.name);
+    put("key", a.key);
+    if (a.expiry) out["expiry"] = format_rfc3339(*a.expiry, OffsetForm::Zulu);
+    put("maxMachines", a.max_machines);
+    put("maxProcesses", a.max_processes);
+    put("maxUsers", a.max_users);
+    put("maxCores", a.max_cores);
+    put("maxUses", a.max_uses);
+    put("protected", a.is_protected);
+    put("suspended", a.suspended);
+    put("permissions", a.permissions);
+    put("metadata", a.metadata);
+    return out;
+}
+
+json linkage(std::string_view type, const std::string& id) {
+    return {{"data", {{"id", id}, {"type", type}}}};
+}
+
+std::string debug_value(const std::optional<std::string>& v) {
+    return v ? "Some(" + json(*v).dump() + ")" : "None";
+}
+std::string debug_value(const std::optional<std::int32_t>& v) {
+    return v ? "Some(" + std::to_string(*v) + ")" : "None";
+}
+std::string debug_value(const std::optional<bool>& v) {
+    return v ? std::string("Some(") + (*v ? "true" : "false") + ")" : "None";
+}
+std::string debug_value(const std::optional<Instant>& v) {
+    return v ? "Some(" + format_rfc3339(*v, OffsetForm::Zulu) + ")" : "None";
+}
+std::string debug_value(const std::optional<Strings>& v) {
+    return v ? "Some(" + json(*v).dump() + ")" : "None";
+}
+std::string debug_value(const std::optional<json>& v) {
+    return v ? "Some(" + v->dump() + ")" : "None";
+}
+
+}  // namespace
+
+LicenseResponse LicenseResponse::from_license(LicenseRecord r) {
+    LicenseResponse out;
+    out.id = std::move(r.id);
+    out.key = std::move(r.key);
+    out.name = std::move(r.name);
+    if (r.expiry) out.expiry = format_rfc3339(*r.expiry, OffsetForm::NumericUtc);
+    out.status = std::move(r.status);
+    out.uses = r.uses;
+    out.max_machines = r.max_machines;
+    out.max_cores = r.max_cores;
+    out.max_uses = r.max_uses;
+    out.max_processes = r.max_processes;
+    out.max_users = r.max_users;
+    out.is_protected = r.is_protected;
+    out.suspended = r.suspended;
+    out.permissions = std::move(r.permissions);
+    out.policy = std::move(r.policy);
+    out.metadata = std::move(r.metadata);
+    out.account_id = std::move(r.account_id);
+    out.product_id = std::move(r.product_id);
+    out.group_id = std::move(r.group_id);
+    out.owner_id = std::move(r.owner_id);
+    return out;
+}
+
+void to_json(json& out, const LicenseResponse& response) {
+    out = encode_record(response);
+}
+
+std::optional<json> LicenseListOptions::to_query(const std::optional<LicenseListOptions>& options) {
+    if (!options) return std::nullopt;
+    json query = json::object();
+    auto put = [&query](const char* name, const auto& value) {
+        if (value) query[name] = *value;
+    };
+    put("limit", options->limit);
+    put("page[number]", options->page_number);
+    put("page[size]", options->page_size);
+    put("status", options->status);
+    put("product", options->product);
+    put("policy", options->policy);
+    put("owner", options->owner);
+    put("user", options->user);
+    if (query.empty()) return std::nullopt;
+    return query;
+}
+
+Result<std::optional<Instant>> parse_optional_rfc3339(const std::optional<std::string>& text) {
+    if (!text) return std::optional<Instant>{};
+    auto instant = parse_rfc3339(*text);
+    if (!instant) return tl::unexpected(RpcError::bad_request(std::string(kCreateExpiryError)));
+    return std::optional<Instant>{*instant};
+}
+
+Result<LicenseCreateRequest> build_license_create_request(CreateLicenseRequestDto dto) {
+    auto expiry = parse_optional_rfc3339(dto.expiry);
+    if (!expiry) return tl::unexpected(std::move(expiry.error()));
+    LicenseCreateRequest out;
+    out.policy_id = std::move(dto.policy);
+    out.owner_id = std::move(dto.owner);
+    out.group_id = std::move(dto.group);
+    auto& a = out.attributes;
+    a.name = std::move(dto.name);
+    a.key = std::move(dto.key);
+    a.expiry = *expiry;
+    a.max_machines = dto.max_machines;
+    a.max_cores = dto.max_cores;
+    a.max_uses = dto.max_uses;
+    a.max_processes = dto.max_processes;
+    a.max_users = dto.max_users;
+    a.is_protected = dto.is_protected;
+    a.suspended = dto.suspended;
+    a.permissions = std::move(dto.permissions);
+    a.metadata = std::move(dto.metadata);
+    return out;
+}
+
+Result<LicenseUpdateRequest> build_license_update_request(UpdateLicenseRequestDto dto) {
+    LicenseUpdateRequest out;
+    auto& a = out.attributes;
+    if (dto.expiry) {
+        auto instant = parse_rfc3339(*dto.expiry);
+        if (!instant) return tl::unexpected(RpcError::bad_request(std::string(kUpdateExpiryError)));
+        a.expiry = *instant;
+    }
+    a.name = std::move(dto.name);
+    a.max_machines = dto.max_machines;
+    a.max_cores = dto.max_cores;
+    a.max_uses = dto.max_uses;
+    a.max_processes = dto.max_processes;
+    a.max_users = dto.max_users;
+    a.is_protected = dto.is_protected;
+    a.suspended = dto.suspended;
+    a.permissions = std::move(dto.permissions);
+    a.metadata = std::move(dto.metadata);
+    return out;
+}
+
+json license_create_document(const LicenseCreateRequest& request) {
+    json relationships = {{"policy", linkage("policies", request.policy_id)}};
+    if (request.owner_id) relationships["owner"] = linkage("users", *request.owner_id);
+    if (request.group_id) relationships["group"] = linkage("groups", *request.group_id);
+    return {{"data",
+             {{"attributes", attributes_json(request.attributes)},
+              {"relationships", std::move(relationships)},
+              {"type", "licenses"}}}};
+}
+
+json license_update_document(const LicenseUpdateRequest& request) {
+    return {{"data", {{"attributes", attributes_json(request.attributes)}, {"type", "licenses"}}}};
+}
+
+std::string debug_text(const LicenseUpdateRequest& request) {
+    const auto& a = request.attributes;
+    std::ostringstream out;
+    out << "LicenseUpdateRequest { name: " << debug_value(a.name)
+        << ", expiry: " << debug_value(a.expiry)
+        << ", max_machines: " << debug_value(a.max_machines)
+        << ", max_processes: " << debug_value(a.max_processes)
+        << ", max_users: " << debug_value(a.max_users)
+        << ", max_cores: " << debug_value(a.max_cores) << ", max_uses: " << debug_value(a.max_uses)
+        << ", protected: " << debug_value(a.is_protected)
+        << ", suspended: " << debug_value(a.suspended)
+        << ", permissions: " << debug_value(a.permissions)
+        << ", metadata: " << debug_value(a.metadata) << " }";
+    return out.str();
+}
+
+}  // namespace api::records

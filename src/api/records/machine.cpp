@@ -1,0 +1,170 @@
+#include "api/records/machine.hpp"
+
+#include <array>
+
+#include "api/records/encode.hpp"
+#include "api/records/json_reader.hpp"
+#include "api/vocabulary.hpp"
+
+namespace api::records {
+namespace {
+
+constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::machine";
+
+constexpr std::array<VocabularyEntry, 4> kHeartbeatStatuses{{
+    {"ALIVE", "ALIVE"},
+    {"DEAD", "DEAD"},
+    {"NOT_STARTED", "NOT_STARTED"},
+    {"RESURRECTED", "RESURRECTED"},
+}};
+
+struct MachineAttributes {
+    std::optional<std::string> name;
+    std::optional<std::string> platform;
+    std::optional<std::string> hostname;
+    std::optional<std::string> ip;
+    std::optional<std::int32_t> cores;
+    std::optional<json> metadata;
+};
+
+json attributes_json(const MachineAttributes& a) {
+    json out = json::object();
+    auto put = [&out](const char* name, const auto& value) {
+        if (value) out[name] = *value;
+    };
+    put("name", a.name);
+    put("platform", a.platform);
+    put("hostname", a.hostname);
+    put("ip", a.ip);
+    put("cores", a.cores);
+    put("metadata", a.metadata);
+    return out;
+}
+
+json create_document(const std::string& fingerprint, const std::string& license_id,
+                     const MachineAttributes& given) {
+    json attributes = attributes_json(given);
+    attributes["fingerprint"] = fingerprint;
+    return {
+        {"data",
+         {{"attributes", std::move(attributes)},
+          {"relationships", {{"license", {{"data", {{"id", license_id}, {"type", "licenses"}}}}}}},
+          {"type", "machines"}}}};
+}
+
+Read<MachineRecord> read_machine_data(const json& value) {
+    auto data = ObjectReader::open(value, "Machine");
+    if (!data) return tl::unexpected(data.error());
+    MachineRecord r;
+    QUORLAN_READ_INTO(r.id, data->required_string("id"));
+    if (auto type = data->required_string("type"); !type) return tl::unexpected(type.error());
+    auto attributes_value = data->require("attributes");
+    if (!attributes_value) return tl::unexpected(attributes_value.error());
+    auto attributes = ObjectReader::open(**attributes_value, "MachineAttributes");
+    if (!attributes) return tl::unexpected(attributes.error());
+    const auto& a = *attributes;
+    QUORLAN_READ_INTO(r.fingerprint, a.required_string("fingerprint"));
+    QUORLAN_READ_INTO(r.name, a.optional_string("name"));
+    QUORLAN_READ_INTO(r.platform, a.optional_string("platform"));
+    QUORLAN_READ_INTO(r.hostname, a.optional_string("hostname"));
+    QUORLAN_READ_INTO(r.ip, a.optional_string("ip"));
+    QUORLAN_READ_INTO(r.cores, a.optional_i32("cores"));
+    QUORLAN_READ_INTO(r.metadata, a.optional_object("metadata"));
+    QUORLAN_READ_INTO(r.require_heartbeat, a.required_bool("requireHeartbeat"));
+    QUORLAN_READ_INTO(r.heartbeat_status, a.required_string("heartbeatStatus"));
+    QUORLAN_READ_INTO(r.heartbeat_duration, a.optional_i32("heartbeatDuration"));
+    QUORLAN_READ_INTO(r.created, a.required_datetime("created"));
+    QUORLAN_READ_INTO(r.updated, a.required_datetime("updated"));
+    auto relationships_value = data->require("relationships");
+    if (!relationships_value) return tl::unexpected(relationships_value.error());
+    auto relationships = ObjectReader::open(**relationships_value, "MachineRelationships");
+    if (!relationships) return tl::unexpected(relationships.error());
+    QUORLAN_READ_INTO(r.license_id, relationship_id(*relationships, "license"));
+    r.heartbeat_status = read_vocabulary(kHeartbeatStatuses, r.heartbeat_status,
+                                         "machine heartbeat status", r.id, kLogTarget);
+    return r;
+}
+
+}  // namespace
+
+MachineResponse MachineResponse::from_machine(MachineRecord r) {
+    MachineResponse out;
+    out.created = format_rfc3339(r.created, OffsetForm::NumericUtc);
+    out.updated = format_rfc3339(r.updated, OffsetForm::NumericUtc);
+    out.id = std::move(r.id);
+    out.fingerprint = std::move(r.fingerprint);
+    out.heartbeat_status = std::move(r.heartbeat_status);
+    out.name = std::move(r.name);
+    out.platform = std::move(r.platform);
+    out.hostname = std::move(r.hostname);
+    out.ip = std::move(r.ip);
+    out.cores = r.cores;
+    out.heartbeat_duration = r.heartbeat_duration;
+    out.metadata = std::move(r.metadata);
+    out.require_heartbeat = r.require_heartbeat;
+    return out;
+}
+
+void to_json(json& out, const MachineResponse& response) {
+    out = encode_record(response);
+}
+
+std::optional<keygen::QueryPairs> machine_filter_pairs(
+    const std::optional<MachineListFiltersDto>& filters) {
+    if (!filters) return std::nullopt;
+    keygen::QueryPairs pairs;
+    auto text = [&pairs](const char* name, const std::optional<std::string>& value) {
+        if (value) pairs.emplace_back(name, *value);
+    };
+    auto number = [&pairs](const char* name, const std::optional<std::uint32_t>& value) {
+        if (value) pairs.emplace_back(name, std::to_string(*value));
+    };
+    text("license", filters->license);
+    text("user", filters->user);
+    text("platform", filters->platform);
+    text("name", filters->name);
+    text("fingerprint", filters->fingerprint);
+    text("ip", filters->ip);
+    text("hostname", filters->hostname);
+    text("product", filters->product);
+    text("owner", filters->owner);
+    text("group", filters->group);
+    if (filters->metadata) {
+        for (const auto& [key, value] : filters->metadata->items()) {
+            pairs.emplace_back("metadata[" + key + "]", value.dump());
+        }
+    }
+    number("page[number]", filters->page_number);
+    number("page[size]", filters->page_size);
+    number("limit", filters->limit);
+    if (pairs.empty()) return std::nullopt;
+    return pairs;
+}
+
+json machine_create_document(const CreateMachineRequestDto& r) {
+    return create_document(r.fingerprint, r.license_id,
+                           {r.name, r.platform, r.hostname, r.ip, r.cores, r.metadata});
+}
+
+json machine_create_document(const ActivateMachineRequest& r) {
+    return create_document(r.fingerprint, r.license_id,
+                           {r.name, r.platform, r.hostname, r.ip, r.cores, std::nullopt});
+}
+
+json machine_update_document(const UpdateMachineRequestDto& r) {
+    return {{"data",
+             {{"attributes",
+               attributes_json({r.name, r.platform, r.hostname, r.ip, r.cores, r.metadata})},
+              {"type", "machines"}}}};
+}
+
+tl::expected<MachineRecord, keygen::ClientError> read_machine_document(const json& document) {
+    return read_single_document<MachineRecord>(document, "MachineDocument", read_machine_data);
+}
+
+tl::expected<std::vector<MachineRecord>, keygen::ClientError> read_machine_list_document(
+    const json& document) {
+    return read_list_document<MachineRecord>(document, "MachineListDocument", read_machine_data);
+}
+
+}  // namespace api::records

@@ -1,0 +1,136 @@
+#pragma once
+// The user records: the procedures' inputs, the result record, the role and state vocabularies,
+// and the reading of the service's user resource.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tl/expected.hpp>
+#include <tuple>
+#include <vector>
+
+#include "api/decode.hpp"
+#include "api/records/result_record.hpp"
+#include "keygen/client_error.hpp"
+#include "keygen/document.hpp"
+
+namespace api::records {
+
+inline constexpr std::string_view kUserLogTarget = "quorlan_lib::api::handlers::user";
+
+struct CreateUserRequestDto {
+    std::string email;
+    std::optional<std::string> first_name;
+    std::optional<std::string> last_name;
+    std::optional<std::string> role;
+    std::optional<std::vector<std::string>> permissions;
+    std::optional<nlohmann::json> metadata;
+
+    static constexpr std::string_view type_name = "CreateUserRequestDto";
+    static constexpr auto fields() {
+        using R = CreateUserRequestDto;
+        return std::make_tuple(field("email", &R::email), field("first_name", &R::first_name),
+                               field("last_name", &R::last_name), field("role", &R::role),
+                               field("permissions", &R::permissions),
+                               field("metadata", &R::metadata));
+    }
+};
+
+/// No permissions: they cannot be changed by an update.
+struct UpdateUserRequestDto {
+    std::optional<std::string> email;
+    std::optional<std::string> first_name;
+    std::optional<std::string> last_name;
+    std::optional<std::string> role;
+    std::optional<nlohmann::json> metadata;
+
+    static constexpr std::string_view type_name = "UpdateUserRequestDto";
+    static constexpr auto fields() {
+        using R = UpdateUserRequestDto;
+        return std::make_tuple(field("email", &R::email), field("first_name", &R::first_name),
+                               field("last_name", &R::last_name), field("role", &R::role),
+                               field("metadata", &R::metadata));
+    }
+};
+
+struct ListUsersFiltersDto {
+    std::optional<std::uint32_t> limit;
+    std::optional<std::uint32_t> page_size;
+    std::optional<std::uint32_t> page_number;
+    std::optional<std::string> status;
+    std::optional<bool> assigned;
+    std::optional<std::string> product;
+    std::optional<std::string> group;
+    std::optional<std::vector<std::string>> roles;
+    std::optional<nlohmann::json> metadata;
+
+    static constexpr std::string_view type_name = "ListUsersFiltersDto";
+    static constexpr auto fields() {
+        using R = ListUsersFiltersDto;
+        return std::make_tuple(field("limit", &R::limit), field("page_size", &R::page_size),
+                               field("page_number", &R::page_number), field("status", &R::status),
+                               field("assigned", &R::assigned), field("product", &R::product),
+                               field("group", &R::group), field("roles", &R::roles),
+                               field("metadata", &R::metadata));
+    }
+};
+
+enum class UserRole {
+    Admin,
+    Developer,
+    Environment,
+    Product,
+    License,
+    SalesAgent,
+    SupportAgent,
+    ReadOnly,
+    User
+};
+
+/// Exact, case-sensitive match of the nine role texts; anything else gives nothing.
+std::optional<UserRole> parse_user_role(std::string_view text);
+/// The role's text, which is also what the service is sent and sends.
+std::string_view user_role_text(UserRole role);
+
+enum class UserStatus { Active, Inactive, Banned };
+
+/// "active", "inactive" or "banned", exactly; anything else gives nothing.
+std::optional<UserStatus> parse_user_status(std::string_view text);
+/// "ACTIVE", "INACTIVE" or "BANNED": the service's text.
+std::string_view user_status_service_text(UserStatus status);
+
+struct UserResponse {
+    std::string id;
+    std::string email;
+    std::optional<std::string> first_name;
+    std::optional<std::string> last_name;
+    std::optional<std::string> full_name;
+    std::string status;
+    std::string role;
+    std::optional<std::vector<std::string>> permissions;
+    std::optional<nlohmann::json> metadata;
+    std::string created;
+    std::string updated;
+
+    static constexpr bool is_result = true;
+    static constexpr std::string_view type_name = "UserResponse";
+    static constexpr auto fields() {
+        using R = UserResponse;
+        return std::make_tuple(
+            field("id", &R::id), field("email", &R::email), field("first_name", &R::first_name),
+            field("last_name", &R::last_name), field("full_name", &R::full_name),
+            field("status", &R::status), field("role", &R::role),
+            field("permissions", &R::permissions), field("metadata", &R::metadata),
+            field("created", &R::created), field("updated", &R::updated));
+    }
+
+    /// Reads the service's user. A role or state outside the tables is passed on as sent (and
+    /// logged); a missing required attribute or a wrongly typed one is the client's JSON error.
+    /// The timestamps are passed on as the service wrote them.
+    static tl::expected<UserResponse, keygen::ClientError> from_resource(
+        const keygen::Resource& resource);
+};
+
+}  // namespace api::records

@@ -1,0 +1,100 @@
+#include "api/records/webhook_endpoint.hpp"
+
+#include <array>
+
+#include "api/records/attribute_reader.hpp"
+#include "api/vocabulary.hpp"
+
+namespace api::records {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kAlgorithmInputTexts = {"ed25519", "rsa-pss-sha256",
+                                                                  "rsa-sha256"};
+
+// The service writes an algorithm either in its own upper-case form or as the input text.
+constexpr std::array<VocabularyEntry, 6> kAlgorithmEntries = {{
+    {"ED25519", "Ed25519"},
+    {"ed25519", "Ed25519"},
+    {"RSA_2048_PSS_SHA256", "RsaPssSha256"},
+    {"rsa-pss-sha256", "RsaPssSha256"},
+    {"RSA_2048_PKCS1_SHA256", "RsaSha256"},
+    {"rsa-sha256", "RsaSha256"},
+}};
+
+// Names read the same on both sides; the table also tells which names the host knows.
+constexpr std::array<VocabularyEntry, 25> kEventEntries = {{
+    {"account.billing.updated", "account.billing.updated"},
+    {"account.plan.updated", "account.plan.updated"},
+    {"account.updated", "account.updated"},
+    {"license.created", "license.created"},
+    {"license.deleted", "license.deleted"},
+    {"license.expired", "license.expired"},
+    {"license.reinstated", "license.reinstated"},
+    {"license.renewed", "license.renewed"},
+    {"license.revoked", "license.revoked"},
+    {"license.suspended", "license.suspended"},
+    {"license.updated", "license.updated"},
+    {"license.validation.failed", "license.validation.failed"},
+    {"license.validation.succeeded", "license.validation.succeeded"},
+    {"machine.created", "machine.created"},
+    {"machine.deleted", "machine.deleted"},
+    {"machine.heartbeat.dead", "machine.heartbeat.dead"},
+    {"machine.heartbeat.ping", "machine.heartbeat.ping"},
+    {"machine.heartbeat.reset", "machine.heartbeat.reset"},
+    {"machine.updated", "machine.updated"},
+    {"user.banned", "user.banned"},
+    {"user.created", "user.created"},
+    {"user.deleted", "user.deleted"},
+    {"user.unbanned", "user.unbanned"},
+    {"user.updated", "user.updated"},
+    {"*", "*"},
+}};
+
+}  // namespace
+
+std::optional<SignatureAlgorithm> parse_signature_algorithm(std::string_view text) {
+    for (std::size_t i = 0; i < kAlgorithmInputTexts.size(); ++i) {
+        if (kAlgorithmInputTexts[i] == text) return static_cast<SignatureAlgorithm>(i);
+    }
+    return std::nullopt;
+}
+
+std::string_view signature_algorithm_wire_text(SignatureAlgorithm algorithm) {
+    return kAlgorithmInputTexts[static_cast<std::size_t>(algorithm)];
+}
+
+std::optional<WebhookEventType> parse_webhook_event_type(std::string_view text) {
+    auto name = find_service_text(kEventEntries, text);
+    if (!name) return std::nullopt;
+    return *name;
+}
+
+std::vector<WebhookEventType> parse_subscriptions(const std::vector<std::string>& texts) {
+    std::vector<WebhookEventType> out;
+    for (const auto& text : texts) {
+        if (auto event = parse_webhook_event_type(text)) out.push_back(*event);
+    }
+    return out;
+}
+
+tl::expected<WebhookEndpointResponse, keygen::ClientError> WebhookEndpointResponse::from_resource(
+    const keygen::Resource& resource) {
+    AttributeReader read(resource, kWebhookEndpointLogTarget);
+    WebhookEndpointResponse out;
+    out.id = resource.id;
+    out.url = read.text("url");
+    // Passed on as sent; the table only tells which names to report as unknown.
+    out.subscriptions =
+        read.vocabulary_list_or_empty("subscriptions", kEventEntries, "webhook event name");
+    out.signature_algorithm =
+        read.vocabulary("signatureAlgorithm", kAlgorithmEntries, "signature algorithm");
+    out.created = read.utc_datetime("created");
+    out.updated = read.utc_datetime("updated");
+    out.account_id = read.relationship_id("account");
+    out.environment_id = read.relationship_id("environment");
+    if (auto read_all = read.finish(); !read_all) return tl::unexpected(read_all.error());
+    return out;
+}
+
+}  // namespace api::records

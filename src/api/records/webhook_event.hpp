@@ -1,0 +1,55 @@
+#pragma once
+// The webhook-event result record, the delivery-state vocabulary and the reading of the service's
+// webhook-event resource.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tl/expected.hpp>
+#include <tuple>
+
+#include "api/decode.hpp"
+#include "api/records/result_record.hpp"
+#include "api/records/webhook_list.hpp"
+#include "keygen/client_error.hpp"
+#include "keygen/document.hpp"
+
+namespace api::records {
+
+inline constexpr std::string_view kWebhookEventLogTarget =
+    "quorlan_lib::api::handlers::webhook_event";
+
+struct WebhookEventResponse {
+    std::string id;
+    std::string endpoint;
+    /// As the service sent it: a JSON text stays a string, an object stays an object.
+    nlohmann::json payload;
+    std::string event;
+    std::string status;
+    std::optional<std::int32_t> last_response_code;
+    std::optional<std::string> last_response_body;
+    std::string created;
+    std::string updated;
+    std::optional<std::string> account_id;
+
+    static constexpr bool is_result = true;
+    static constexpr std::string_view type_name = "WebhookEventResponse";
+    static constexpr auto fields() {
+        using R = WebhookEventResponse;
+        return std::make_tuple(
+            field("id", &R::id), field("endpoint", &R::endpoint), field("payload", &R::payload),
+            field("event", &R::event), field("status", &R::status),
+            field("last_response_code", &R::last_response_code),
+            field("last_response_body", &R::last_response_body), field("created", &R::created),
+            field("updated", &R::updated), field("account_id", &R::account_id));
+    }
+
+    /// Reads the service's event. A delivery state the host does not know is passed on as sent
+    /// (and logged); the timestamps are written again in UTC.
+    static tl::expected<WebhookEventResponse, keygen::ClientError> from_resource(
+        const keygen::Resource& resource);
+};
+
+}  // namespace api::records

@@ -1,0 +1,52 @@
+#pragma once
+// The list input of the webhook endpoints and of the webhook events: signed paging members (the
+// service decides what a negative value means) and the query they give.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "api/decode.hpp"
+#include "keygen/client.hpp"
+
+namespace api::records {
+
+template <class Name>
+struct WebhookListRequest {
+    std::optional<std::int32_t> limit;
+    std::optional<std::int32_t> page_size;
+    std::optional<std::int32_t> page_number;
+
+    static constexpr std::string_view type_name = Name::value;
+    static constexpr auto fields() {
+        using R = WebhookListRequest;
+        return std::make_tuple(field("limit", &R::limit), field("page_size", &R::page_size),
+                               field("page_number", &R::page_number));
+    }
+};
+
+/// "limit", "page[number]", "page[size]" for the members that are set, in that order; no record
+/// gives the empty query, which is still sent.
+template <class Name>
+keygen::QueryPairs webhook_list_query(const std::optional<WebhookListRequest<Name>>& in) {
+    keygen::QueryPairs pairs;
+    if (!in) return pairs;
+    if (in->limit) pairs.emplace_back("limit", std::to_string(*in->limit));
+    if (in->page_number) pairs.emplace_back("page[number]", std::to_string(*in->page_number));
+    if (in->page_size) pairs.emplace_back("page[size]", std::to_string(*in->page_size));
+    return pairs;
+}
+
+struct WebhookEndpointListName {
+    static constexpr std::string_view value = "ListWebhookEndpointsRequestDto";
+};
+struct WebhookEventListName {
+    static constexpr std::string_view value = "ListWebhookEventsRequestDto";
+};
+
+using ListWebhookEndpointsRequestDto = WebhookListRequest<WebhookEndpointListName>;
+using ListWebhookEventsRequestDto = WebhookListRequest<WebhookEventListName>;
+
+}  // namespace api::records

@@ -1,0 +1,371 @@
+#include "fake_keygen/fake_keygen.hpp"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <random>
+
+#include "fake_keygen/resources.hpp"
+
+namespace fake_keygen {
+namespace {
+
+constexpr const char* kMediaType = "application/vnd.api+json; charset=utf-8";
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string percent_decode(std::string_view text, bool plus_is_blank) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+            hex_value(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+            i += 2;
+        } else if (plus_is_blank && text[i] == '+') {
+            out += ' ';
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> split(std::string_view text, char separator) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find(separator, start);
+        pieces.emplace_back(text.substr(start, end - start));
+        if (end == std::string_view::npos) return pieces;
+        start = end + 1;
+    }
+}
+
+std::string now_rfc3339() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t seconds = system_clock::to_time_t(now);
+    auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    char out[48];
+    std::snprintf(out, sizeof out, "%s.%03dZ", text, static_cast<int>(millis));
+    return out;
+}
+
+std::string http_date() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[40];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+    return text;
+}
+
+std::string new_uuid() {
+    static std::mutex mutex;
+    static std::mt19937_64 random{std::random_device{}()};
+    std::uint64_t high, low;
+    {
+        std::lock_guard lock(mutex);
+        high = random();
+        low = random();
+    }
+    high = (high & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
+    low = (low & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
+    char text[37];
+    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx",
+                  static_cast<unsigned>(high >> 32), static_cast<unsigned>((high >> 16) & 0xFFFF),
+                  static_cast<unsigned>(high & 0xFFFF), static_cast<unsigned>(low >> 48),
+                  static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
+    return text;
+}
+
+Reply endpoint_not_found() {
+    return error_reply(404, "Not found",
+                       "The requested endpoint was not found (check your HTTP method, Accept "
+                       "header, and URL path)",
+                       "NOT_FOUND");
+}
+
+bool matches(const std::vector<std::string>& pattern, const std::vector<std::string>& segments,
+             std::map<std::string, std::string>& params) {
+    if (pattern.size() != segments.size()) return false;
+    std::map<std::string, std::string> captured;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i].starts_with(':'))
+            captured[pattern[i].substr(1)] = segments[i];
+        else if (pattern[i] != segments[i])
+            return false;
+    }
+    params = std::move(captured);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> Call::query_value(std::string_view name) const {
+    for (const auto& [key, value] : query)
+        if (key == name) return value;
+    return std::nullopt;
+}
+
+Reply error_reply(int status, std::string title, std::string detail, std::string code,
+                  std::optional<std::string> pointer) {
+    json error = {
+        {"title", std::move(title)}, {"detail", std::move(detail)}, {"code", std::move(code)}};
+    if (pointer) error["source"] = {{"pointer", *pointer}};
+    Reply reply;
+    reply.status = status;
+    reply.body = {{"errors", json::array({std::move(error)})}};
+    return reply;
+}
+
+Reply not_found(std::string_view singular, std::string_view id) {
+    return error_reply(
+        404, "Not found",
+        "The requested " + std::string(singular) + " '" + std::string(id) + "' was not found",
+        "NOT_FOUND");
+}
+
+Reply invalid_attribute(std::string_view attribute, std::string code, std::string detail) {
+    return error_reply(422, "Unprocessable resource", std::move(detail), std::move(code),
+                       "/data/attributes/" + std::string(attribute));
+}
+
+Reply invalid_parameter(std::string_view parameter, std::string detail) {
+    Reply reply = error_reply(400, "Bad request", std::move(detail), "PARAMETER_INVALID");
+    reply.body["errors"][0]["source"] = {{"parameter", parameter}};
+    return reply;
+}
+
+// --- ResourceStore ---------------------------------------------------------------------------
+
+Record ResourceStore::insert(Record record) {
+    if (record.id.empty()) record.id = new_uuid();
+    if (!record.attributes.is_object()) record.attributes = json::object();
+    if (!record.relationships.is_object()) record.relationships = json::object();
+    std::string now = now_rfc3339();
+    if (!record.attributes.contains("created")) record.attributes["created"] = now;
+    if (!record.attributes.contains("updated")) record.attributes["updated"] = now;
+    std::lock_guard lock(m_mutex);
+    m_records[record.type].push_back(record);
+    return record;
+}
+
+std::optional<Record> ResourceStore::find(const std::string& type, const std::string& id) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_records.find(type);
+    if (it == m_records.end()) return std::nullopt;
+    for (const auto& record : it->second)
+        if (record.id == id) return record;
+    return std::nullopt;
+}
+
+std::vector<Record> ResourceStore::all(const std::string& type) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_records.find(type);
+    if (it == m_records.end()) return {};
+    return {it->second.rbegin(), it->second.rend()};
+}
+
+bool ResourceStore::replace(Record record) {
+    record.attributes["updated"] = now_rfc3339();
+    std::lock_guard lock(m_mutex);
+    for (auto& stored : m_records[record.type]) {
+        if (stored.id == record.id) {
+            stored = std::move(record);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ResourceStore::remove(const std::string& type, const std::string& id) {
+    std::lock_guard lock(m_mutex);
+    auto& records = m_records[type];
+    auto it = std::find_if(records.begin(), records.end(),
+                           [&](const Record& record) { return record.id == id; });
+    if (it == records.end()) return false;
+    records.erase(it);
+    return true;
+}
+
+// --- FakeKeygen --------------------------------------------------------------------------------
+
+FakeKeygen::FakeKeygen(Options options)
+    : m_options(std::move(options)), m_server(std::make_unique<httplib::Server>()) {
+    m_tokens[m_options.token] = TokenState::Active;
+    install_resources(*this);
+
+    auto handle = [this](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_received.push_back(req.method + " " + req.target);
+        }
+        Call call;
+        call.method = req.method;
+        std::string_view target = req.target;
+        std::string_view path = target.substr(0, target.find('?'));
+        if (auto q = target.find('?'); q != std::string_view::npos) {
+            for (const auto& pair : split(target.substr(q + 1), '&')) {
+                if (pair.empty()) continue;
+                auto equals = pair.find('=');
+                call.query.emplace_back(percent_decode(pair.substr(0, equals), true),
+                                        equals == std::string::npos
+                                            ? ""
+                                            : percent_decode(pair.substr(equals + 1), true));
+            }
+        }
+        for (const auto& piece : split(path, '/'))
+            call.segments.push_back(percent_decode(piece, false));
+        if (!call.segments.empty() && call.segments.front().empty())
+            call.segments.erase(call.segments.begin());
+
+        Reply reply;
+        if (!req.body.empty()) {
+            try {
+                call.body = json::parse(req.body);
+            } catch (const json::exception&) {
+                reply = error_reply(400, "Bad request",
+                                    "The request could not be completed because it contains "
+                                    "invalid JSON (check formatting/encoding)",
+                                    "JSON_INVALID");
+            }
+        }
+        if (reply.body.is_null()) {
+            std::optional<std::string> authorization;
+            if (req.has_header("Authorization"))
+                authorization = req.get_header_value("Authorization");
+            reply = dispatch(call, authorization);
+        }
+        res.status = reply.status;
+        for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+        if (!reply.body.is_null()) res.set_content(reply.body.dump(), kMediaType);
+    };
+    m_server->Get(".*", handle);
+    m_server->Post(".*", handle);
+    m_server->Put(".*", handle);
+    m_server->Patch(".*", handle);
+    m_server->Delete(".*", handle);
+    if (m_options.port == 0) {
+        m_port = m_server->bind_to_any_port("127.0.0.1");
+    } else {
+        m_port = m_server->bind_to_port("127.0.0.1", m_options.port) ? m_options.port : -1;
+    }
+    if (m_port <= 0) throw std::runtime_error("fake licensing service: cannot listen");
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    while (!m_server->is_running()) std::this_thread::yield();
+}
+
+FakeKeygen::~FakeKeygen() {
+    stop();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+std::string FakeKeygen::base_url() const {
+    return "http://127.0.0.1:" + std::to_string(m_port);
+}
+
+void FakeKeygen::wait() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void FakeKeygen::stop() {
+    m_server->stop();
+}
+
+void FakeKeygen::route(std::string method, std::string_view pattern, RouteHandler handler) {
+    std::lock_guard lock(m_mutex);
+    m_routes.push_back({std::move(method), split(pattern, '/'), std::move(handler)});
+}
+
+std::string FakeKeygen::link(std::string_view path) const {
+    return "/v1/accounts/" + m_options.account + "/" + std::string(path);
+}
+
+void FakeKeygen::set_token(std::string token, TokenState state) {
+    std::lock_guard lock(m_mutex);
+    m_tokens[std::move(token)] = state;
+}
+
+void FakeKeygen::set_api_version(std::string version) {
+    std::lock_guard lock(m_mutex);
+    m_options.api_version = std::move(version);
+}
+
+std::string FakeKeygen::api_version() const {
+    std::lock_guard lock(m_mutex);
+    return m_options.api_version;
+}
+
+std::vector<std::string> FakeKeygen::received() const {
+    std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
+std::optional<Reply> FakeKeygen::refuse_token(
+    const std::optional<std::string>& authorization) const {
+    if (!authorization || !authorization->starts_with("Bearer "))
+        return error_reply(401, "Unauthorized", "You must be authenticated to complete the request",
+                           "TOKEN_MISSING");
+    std::string token = authorization->substr(7);
+    std::lock_guard lock(m_mutex);
+    auto it = m_tokens.find(token);
+    if (it == m_tokens.end())
+        return error_reply(401, "Unauthorized", "Token format is invalid", "TOKEN_INVALID");
+    switch (it->second) {
+        case TokenState::Active:
+            return std::nullopt;
+        case TokenState::Expired:
+            return error_reply(403, "Access denied", "Token is expired", "TOKEN_EXPIRED");
+        case TokenState::Revoked:
+            return error_reply(403, "Access denied", "Token is invalid", "TOKEN_INVALID");
+    }
+    return std::nullopt;
+}
+
+Reply FakeKeygen::dispatch(Call& call, const std::optional<std::string>& authorization) const {
+    auto& segments = call.segments;
+    if (segments.empty() || segments.front() != "v1") return endpoint_not_found();
+    segments.erase(segments.begin());
+    if (segments.size() >= 2 && segments[0] == "accounts") {
+        if (segments[1] != m_options.account) return not_found("account", segments[1]);
+        segments.erase(segments.begin(), segments.begin() + 2);
+    }
+
+    // The ping needs no token.
+    if (call.method == "GET" && segments == std::vector<std::string>{"ping"}) {
+        Reply reply;
+        reply.body = {{"meta", {{"message", "pong"}}}};
+        reply.headers = {{"Keygen-Version", api_version()},
+                         {"Keygen-Account", m_options.account},
+                         {"Date", http_date()},
+                         {"X-Request-Id", new_uuid()}};
+        return reply;
+    }
+    if (auto refused = refuse_token(authorization)) return *refused;
+
+    RouteHandler handler;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& route : m_routes) {
+            if (route.method == call.method && matches(route.pattern, segments, call.params)) {
+                handler = route.handler;
+                break;
+            }
+        }
+    }
+    return handler ? handler(call) : endpoint_not_found();
+}
+
+}  // namespace fake_keygen

@@ -1,0 +1,64 @@
+// fake-keygen --port N --token T --account A [--api-version V]
+// The fake licensing service as a program: prints its base URL (the domain of a self-hosted
+// account) and serves until it is killed.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "fake_keygen/fake_keygen.hpp"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: fake-keygen [--port N] [--token T] [--account A] [--api-version V]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fake_keygen::Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view flag = argv[i];
+        if (i + 1 >= argc) return usage();
+        std::string value = argv[++i];
+        if (flag == "--port") {
+            char* end = nullptr;
+            long port = std::strtol(value.c_str(), &end, 10);
+            if (*end != '\0' || port < 0 || port > 65535) return usage();
+            options.port = static_cast<int>(port);
+        } else if (flag == "--token") {
+            options.token = value;
+        } else if (flag == "--account") {
+            options.account = value;
+        } else if (flag == "--api-version") {
+            options.api_version = value;
+        } else {
+            return usage();
+        }
+    }
+
+    // Block the stop signals before the server's threads start, then wait for one here.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+    try {
+        fake_keygen::FakeKeygen fake(options);
+        std::printf("%s\n", fake.base_url().c_str());
+        std::fflush(stdout);
+        int received = 0;
+        sigwait(&stop_signals, &received);
+        fake.stop();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fake-keygen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,544 @@
+// The webhook-endpoint procedures against a loopback service: exact requests, fetch-then-change,
+// the vocabularies, the records and every failure context.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "api/handlers/modules.hpp"
+#include "support/procedure_call.hpp"
+#include "support/recording_server.hpp"
+
+namespace {
+
+using api::RpcProcedureKind;
+using nlohmann::json;
+using test_support::CannedResponse;
+using test_support::RecordedRequest;
+
+json endpoint(const std::string& id, const std::string& algorithm = "ed25519") {
+    return {{"id", id},
+            {"type", "webhook-endpoints"},
+            {"attributes",
+             {{"url", "https://hooks.example.org/" + id},
+              {"subscriptions", {"license.created", "*"}},
+              {"signatureAlgorithm", algorithm},
+              {"created", "2024-01-31T23:59:59-01:00"},
+              {"updated", "2024-05-01T14:30:00.25+02:00"}}},
+            {"relationships",
+             {{"account", {{"data", {{"type", "accounts"}, {"id", "acct-1"}}}}},
+              {"environment", {{"data", nullptr}}}}}};
+}
+
+std::string record_of(const std::string& id, const std::string& algorithm = "Ed25519") {
+    return R"({"account_id":"acct-1","created":"2024-02-01T00:59:59+00:00","environment_id":null,)"
+           R"("id":")" +
+           id + R"(","signature_algorithm":")" + algorithm +
+           R"(","subscriptions":["license.created","*"],)"
+           R"("updated":"2024-05-01T12:30:00.250+00:00","url":"https://hooks.example.org/)" +
+           id + R"("})";
+}
+
+std::string single(const json& resource) {
+    return json{{"data", resource}}.dump();
+}
+
+struct Sent {
+    std::string method;
+    std::string path;
+    std::optional<std::string> query;
+    std::string body;
+};
+
+struct EndpointCase {
+    std::string name;
+    RpcProcedureKind kind;
+    std::string key;
+    std::string input;
+    std::vector<Sent> sent;
+    std::string result;
+};
+
+// Names the case in test output instead of its bytes.
+void PrintTo(const EndpointCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WebhookEndpointRequests : public testing::TestWithParam<EndpointCase> {
+  protected:
+    void SetUp() override { test_support::point_client_at(server.base_url()); }
+    test_support::RecordingServer server;
+    api::RpcRouter router = api::handlers::webhook_endpoint_router();
+};
+
+TEST_P(WebhookEndpointRequests, SendsTheseRequestsAndAnswersThisRecord) {
+    const auto& c = GetParam();
+    // The service knows every endpoint under its canonical id "ep-1", so a change must address
+    // the id the fetch gave back.
+    server.respond_with([](const RecordedRequest& r) {
+        if (r.method == "DELETE") return CannedResponse{.status = 204};
+        if (r.path == "/v1/webhook-endpoints" && r.method == "GET") {
+            return CannedResponse{
+                .body = json{{"data", json::array({endpoint("ep-1"), endpoint("ep-2")})}}.dump()};
+        }
+        return CannedResponse{.body = single(endpoint("ep-1"))};
+    });
+    auto answer = test_support::call_procedure(router, c.kind, c.key, json::parse(c.input));
+    ASSERT_TRUE(answer.ok) << answer.code << " " << answer.message;
+    EXPECT_EQ(answer.data.dump(), c.result);
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), c.sent.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& r = requests[i];
+        const auto& want = c.sent[i];
+        EXPECT_EQ(r.method, want.method);
+        EXPECT_EQ(r.path, want.path);
+        EXPECT_EQ(r.has_query, want.query.has_value());
+        if (want.query) {
+            EXPECT_EQ(r.query, *want.query);
+        }
+        EXPECT_EQ(r.body, want.body);
+        EXPECT_EQ(r.has_header("Content-Type"), !want.body.empty() || want.query.has_value());
+    }
+}
+
+const Sent kFetch{"GET", "/v1/webhook-endpoints/ep%201", std::nullopt, ""};
+
+const std::vector<EndpointCase> kEndpointCases = {
+    {"ListNullSendsAnEmptyQuery",
+     RpcProcedureKind::Query,
+     "list_webhook_endpoints",
+     "null",
+     {{"GET", "/v1/webhook-endpoints", "", ""}},
+     "[" + record_of("ep-1") + "," + record_of("ep-2") + "]"},
+    {"ListLimitAndPage",
+     RpcProcedureKind::Query,
+     "list_webhook_endpoints",
+     R"({"page_number": 2, "limit": 5})",
+     {{"GET", "/v1/webhook-endpoints", "limit=5&page%5Bnumber%5D=2", ""}},
+     "[" + record_of("ep-1") + "," + record_of("ep-2") + "]"},
+    {"ListSignedValuesAsGiven",
+     RpcProcedureKind::Query,
+     "list_webhook_endpoints",
+     R"([-1, 2147483647, 0])",
+     {{"GET", "/v1/webhook-endpoints", "limit=-1&page%5Bnumber%5D=0&page%5Bsize%5D=2147483647",
+       ""}},
+     "[" + record_of("ep-1") + "," + record_of("ep-2") + "]"},
+    {"Get",
+     RpcProcedureKind::Query,
+     "get_webhook_endpoint",
+     R"("ep 1")",
+     {kFetch},
+     record_of("ep-1")},
+    {"CreateOnlyUrl",
+     RpcProcedureKind::Mutation,
+     "create_webhook_endpoint",
+     R"({"url": ""})",
+     {{"POST", "/v1/webhook-endpoints", std::nullopt,
+       R"({"data":{"attributes":{"url":""},"type":"webhook-endpoints"}})"}},
+     record_of("ep-1")},
+    {"CreateEveryField",
+     RpcProcedureKind::Mutation,
+     "create_webhook_endpoint",
+     R"({"url": "https://h", "environment_id": "env-1", "signature_algorithm": "rsa-sha256",
+         "subscriptions": ["license.created", "LICENSE.CREATED", "product.created",
+                           "license.created", "*", "user.unbanned"]})",
+     {{"POST", "/v1/webhook-endpoints", std::nullopt,
+       R"({"data":{"attributes":{"signatureAlgorithm":"rsa-sha256","subscriptions":)"
+       R"(["license.created","license.created","*","user.unbanned"],"url":"https://h"},)"
+       R"("relationships":{"environment":{"data":{"id":"env-1","type":"environments"}}},)"
+       R"("type":"webhook-endpoints"}})"}},
+     record_of("ep-1")},
+    {"CreateUnknownTextsLeftOut",
+     RpcProcedureKind::Mutation,
+     "create_webhook_endpoint",
+     R"(["https://h", ["product.created"], "Ed25519", ""])",
+     {{"POST", "/v1/webhook-endpoints", std::nullopt,
+       R"({"data":{"attributes":{"subscriptions":[],"url":"https://h"},)"
+       R"("relationships":{"environment":{"data":{"id":"","type":"environments"}}},)"
+       R"("type":"webhook-endpoints"}})"}},
+     record_of("ep-1")},
+    {"UpdateFetchesThenPatchesTheFetchedId",
+     RpcProcedureKind::Mutation,
+     "update_webhook_endpoint",
+     R"(["ep 1", {"url": "https://n", "environment_id": "env-9",
+                  "signature_algorithm": "rsa-pss-sha256", "subscriptions": []}])",
+     {kFetch,
+      {"PATCH", "/v1/webhook-endpoints/ep-1", std::nullopt,
+       R"({"data":{"attributes":{"signatureAlgorithm":"rsa-pss-sha256","subscriptions":[],)"
+       R"("url":"https://n"},"type":"webhook-endpoints"}})"}},
+     record_of("ep-1")},
+    {"UpdateNothingSet",
+     RpcProcedureKind::Mutation,
+     "update_webhook_endpoint",
+     R"(["ep 1", {"signature_algorithm": "ED25519"}])",
+     {kFetch,
+      {"PATCH", "/v1/webhook-endpoints/ep-1", std::nullopt,
+       R"({"data":{"attributes":{},"type":"webhook-endpoints"}})"}},
+     record_of("ep-1")},
+    {"DeleteFetchesThenDeletesTheFetchedId",
+     RpcProcedureKind::Mutation,
+     "delete_webhook_endpoint",
+     R"("ep 1")",
+     {kFetch, {"DELETE", "/v1/webhook-endpoints/ep-1", std::nullopt, ""}},
+     "null"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, WebhookEndpointRequests, testing::ValuesIn(kEndpointCases),
+                         [](const auto& info) { return info.param.name; });
+
+class WebhookEndpointReading : public testing::Test {
+  protected:
+    void SetUp() override { test_support::point_client_at(server.base_url()); }
+    test_support::ProcedureAnswer get(const json& resource) {
+        server.respond({.body = single(resource)});
+        return test_support::call_procedure(router, RpcProcedureKind::Query, "get_webhook_endpoint",
+                                            "ep-1");
+    }
+    test_support::RecordingServer server;
+    api::RpcRouter router = api::handlers::webhook_endpoint_router();
+};
+
+TEST_F(WebhookEndpointReading, SignatureAlgorithmsReadAsDisplayTextsAndUnknownOnesAsSent) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ED25519", "Ed25519"},
+        {"ed25519", "Ed25519"},
+        {"RSA_2048_PSS_SHA256", "RsaPssSha256"},
+        {"rsa-pss-sha256", "RsaPssSha256"},
+        {"RSA_2048_PKCS1_SHA256", "RsaSha256"},
+        {"rsa-sha256", "RsaSha256"},
+        {"ecdsa-p256", "ecdsa-p256"},
+        {"Ed25519", "Ed25519"},
+    };
+    json list = json::array();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        list.push_back(endpoint("ep-" + std::to_string(i), cases[i].first));
+    }
+    server.respond({.body = json{{"data", list}}.dump()});
+    auto answer = test_support::call_procedure(router, RpcProcedureKind::Query,
+                                               "list_webhook_endpoints", nullptr);
+    ASSERT_TRUE(answer.ok) << answer.message;
+    ASSERT_EQ(answer.data.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(answer.data[i]["signature_algorithm"], cases[i].second) << cases[i].first;
+    }
+}
+
+TEST_F(WebhookEndpointReading, SubscriptionsArePassedOnAsSentUnknownNamesIncluded) {
+    json e = endpoint("ep-1");
+    e["attributes"]["subscriptions"] = {"license.usage.incremented", "*", "product.created", "*"};
+    auto answer = get(e);
+    ASSERT_TRUE(answer.ok) << answer.message;
+    EXPECT_EQ(answer.data["subscriptions"].dump(),
+              R"(["license.usage.incremented","*","product.created","*"])");
+    e["attributes"].erase("subscriptions");
+    answer = get(e);
+    ASSERT_TRUE(answer.ok) << answer.message;
+    EXPECT_EQ(answer.data["subscriptions"], json::array());
+}
+
+TEST_F(WebhookEndpointReading, TimestampsAreWrittenAgainInUtcWithANumericOffset) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"2024-05-01T12:30:00Z", "2024-05-01T12:30:00+00:00"},
+        {"2024-05-01T12:30:00.000Z", "2024-05-01T12:30:00+00:00"},
+        {"2024-05-01T14:30:00.25+02:00", "2024-05-01T12:30:00.250+00:00"},
+        {"2024-05-01T12:30:00.000001Z", "2024-05-01T12:30:00.000001+00:00"},
+        {"2024-05-01T12:30:00.123456789-00:30", "2024-05-01T13:00:00.123456789+00:00"},
+        {"2024-01-31T23:59:59-01:00", "2024-02-01T00:59:59+00:00"},
+    };
+    for (const auto& [sent, written] : cases) {
+        json e = endpoint("ep-1");
+        e["attributes"]["created"] = sent;
+        auto answer = get(e);
+        ASSERT_TRUE(answer.ok) << answer.message;
+        EXPECT_EQ(answer.data["created"], written) << sent;
+    }
+}
+
+TEST_F(WebhookEndpointReading, RelationshipsGiveTheAccountAndEnvironmentIds) {
+    json e = endpoint("ep-1");
+    e["relationships"] = {{"environment", {{"data", {{"type", "environments"}, {"id", "env-1"}}}}},
+                          {"policy", 5}};
+    auto answer = get(e);
+    ASSERT_TRUE(answer.ok) << answer.message;
+    EXPECT_EQ(answer.data["environment_id"], "env-1");
+    EXPECT_EQ(answer.data["account_id"], nullptr);
+}
+
+TEST_F(WebhookEndpointReading, EndpointsThatDoNotReadFailWithAJsonError) {
+    const std::vector<json> patches = {
+        {{"attributes", {{"subscriptions", nullptr}}}},
+        {{"attributes", {{"subscriptions", {1}}}}},
+        {{"attributes", {{"signatureAlgorithm", nullptr}}}},
+        {{"attributes", {{"signatureAlgorithm", 1}}}},
+        {{"attributes", {{"url", nullptr}}}},
+        {{"attributes", {{"created", "yesterday"}}}},
+        {{"attributes", {{"updated", "2024-02-30T00:00:00Z"}}}},
+        {{"attributes", {{"created", "2024-05-01T12:30:00"}}}},
+        {{"relationships", {{"account", {{"data", {{"type", "accounts"}}}}}}}},
+    };
+    for (const auto& patch : patches) {
+        SCOPED_TRACE(patch.dump());
+        json e = endpoint("ep-1");
+        // merge_patch would drop the nulls that some cases need to keep.
+        for (const auto& [part, members] : patch.items()) {
+            for (const auto& [name, value] : members.items()) e[part][name] = value;
+        }
+        auto answer = get(e);
+        EXPECT_EQ(answer.code, 500);
+        EXPECT_EQ(answer.message.rfind("Failed to fetch webhook endpoint: JSON error: ", 0), 0u)
+            << answer.message;
+    }
+}
+
+struct FailureCase {
+    std::string name;
+    RpcProcedureKind kind;
+    std::string key;
+    std::string input;
+    std::vector<CannedResponse> answers;  // in turn
+    std::size_t requests;
+    int code;
+    std::string message_start;
+};
+
+// Names the case in test output instead of its bytes.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WebhookEndpointFailures : public testing::TestWithParam<FailureCase> {
+  protected:
+    void SetUp() override { test_support::point_client_at(server.base_url()); }
+    test_support::RecordingServer server;
+    api::RpcRouter router = api::handlers::webhook_endpoint_router();
+};
+
+TEST_P(WebhookEndpointFailures, FailsWithThisContext) {
+    const auto& c = GetParam();
+    server.respond_sequence(c.answers);
+    auto answer = test_support::call_procedure(router, c.kind, c.key, json::parse(c.input));
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.code, c.code);
+    EXPECT_EQ(answer.message.rfind(c.message_start, 0), 0u) << answer.message;
+    EXPECT_EQ(server.requests().size(), c.requests);
+}
+
+const CannedResponse kNotFound{
+    .status = 404, .body = R"({"errors":[{"code":"NOT_FOUND","detail":"no such endpoint"}]})"};
+const CannedResponse kRefused{
+    .status = 422, .body = R"({"errors":[{"code":"URL_INVALID","detail":"must be https"}]})"};
+const CannedResponse kFound{.body = single(endpoint("ep-1"))};
+const CannedResponse kListAnswer{.body = R"({"data":[]})"};
+const std::string kInput400 = "error deserializing procedure arguments";
+
+const std::vector<FailureCase> kFailureCases = {
+    {"ListNotFound",
+     RpcProcedureKind::Query,
+     "list_webhook_endpoints",
+     "null",
+     {kNotFound},
+     1,
+     404,
+     "Failed to fetch webhook endpoints: Resource not found NOT_FOUND: no such endpoint"},
+    {"GetNotFound",
+     RpcProcedureKind::Query,
+     "get_webhook_endpoint",
+     R"("x")",
+     {kNotFound},
+     1,
+     404,
+     "Failed to fetch webhook endpoint: Resource not found NOT_FOUND: no such endpoint"},
+    {"GetEmptyIdReadsTheCollection",
+     RpcProcedureKind::Query,
+     "get_webhook_endpoint",
+     R"("")",
+     {kListAnswer},
+     1,
+     500,
+     "Failed to fetch webhook endpoint: JSON error: "},
+    {"CreateRefused",
+     RpcProcedureKind::Mutation,
+     "create_webhook_endpoint",
+     R"({"url": "h"})",
+     {kRefused},
+     1,
+     400,
+     "Failed to create webhook endpoint: API Error URL_INVALID: must be https"},
+    {"CreateAnswerUnreadable",
+     RpcProcedureKind::Mutation,
+     "create_webhook_endpoint",
+     R"({"url": "h"})",
+     {kListAnswer},
+     1,
+     500,
+     "Failed to create webhook endpoint: JSON error: "},
+    {"UpdateUnknownSendsNoPatch",
+     RpcProcedureKind::Mutation,
+     "update_webhook_endpoint",
+     R"(["x", {"url": "h"}])",
+     {kNotFound},
+     1,
+     404,
+     "Failed to find webhook endpoint: Resource not found NOT_FOUND: no such endpoint"},
+    {"UpdateRefused",
+     RpcProcedureKind::Mutation,
+     "update_webhook_endpoint",
+     R"(["x", {}])",
+     {kFound, kRefused},
+     2,
+     400,
+     "Failed to update webhook endpoint: API Error URL_INVALID: must be https"},
+    {"UpdateEmptyIdFailsAtTheFetch",
+     RpcProcedureKind::Mutation,
+     "update_webhook_endpoint",
+     R"(["", {}])",
+     {kListAnswer},
+     1,
+     500,
+     "Failed to find webhook endpoint: JSON error: "},
+    {"DeleteUnknownSendsNoDelete",
+     RpcProcedureKind::Mutation,
+     "delete_webhook_endpoint",
+     R"("x")",
+     {kNotFound},
+     1,
+     404,
+     "Failed to find webhook endpoint: Resource not found NOT_FOUND: no such endpoint"},
+    {"DeleteAnsweredWithADocument",
+     RpcProcedureKind::Mutation,
+     "delete_webhook_endpoint",
+     R"("x")",
+     {kFound, kFound},
+     2,
+     500,
+     "Failed to delete webhook endpoint: JSON error: "},
+    {"DeleteNotFoundAtTheDelete",
+     RpcProcedureKind::Mutation,
+     "delete_webhook_endpoint",
+     R"("x")",
+     {kFound, kNotFound},
+     2,
+     404,
+     "Failed to delete webhook endpoint: Resource not found "},
+    {"ListLimitBeyond32Bits",
+     RpcProcedureKind::Query,
+     "list_webhook_endpoints",
+     R"({"limit": 2147483648})",
+     {kListAnswer},
+     0,
+     400,
+     kInput400},
+    {"ListLimitWithFraction",
+     RpcProcedureKind::Query,
+     "list_webhook_endpoints",
+     R"({"limit": 2.0})",
+     {kListAnswer},
+     0,
+     400,
+     kInput400},
+    {"ListLimitAsText",
+     RpcProcedureKind::Query,
+     "list_webhook_endpoints",
+     R"({"limit": "2"})",
+     {kListAnswer},
+     0,
+     400,
+     kInput400},
+    {"ListWrongArity",
+     RpcProcedureKind::Query,
+     "list_webhook_endpoints",
+     "[1, 2]",
+     {kListAnswer},
+     0,
+     400,
+     kInput400},
+    {"CreateWithoutUrl",
+     RpcProcedureKind::Mutation,
+     "create_webhook_endpoint",
+     R"({"subscriptions": []})",
+     {kFound},
+     0,
+     400,
+     kInput400},
+    {"CreateNullUrl",
+     RpcProcedureKind::Mutation,
+     "create_webhook_endpoint",
+     R"({"url": null})",
+     {kFound},
+     0,
+     400,
+     kInput400},
+    {"CreateThreeElements",
+     RpcProcedureKind::Mutation,
+     "create_webhook_endpoint",
+     R"(["h", null, null])",
+     {kFound},
+     0,
+     400,
+     kInput400},
+    {"CreateFiveElements",
+     RpcProcedureKind::Mutation,
+     "create_webhook_endpoint",
+     R"(["h", null, null, null, null])",
+     {kFound},
+     0,
+     400,
+     kInput400},
+    {"CreateSubscriptionNotText",
+     RpcProcedureKind::Mutation,
+     "create_webhook_endpoint",
+     R"({"url": "h", "subscriptions": ["*", 1]})",
+     {kFound},
+     0,
+     400,
+     kInput400},
+    {"UpdateOnlyId",
+     RpcProcedureKind::Mutation,
+     "update_webhook_endpoint",
+     R"(["x"])",
+     {kFound},
+     0,
+     400,
+     kInput400},
+    {"UpdateThirdElement",
+     RpcProcedureKind::Mutation,
+     "update_webhook_endpoint",
+     R"(["x", {}, 1])",
+     {kFound},
+     0,
+     400,
+     kInput400},
+    {"UpdateNullId",
+     RpcProcedureKind::Mutation,
+     "update_webhook_endpoint",
+     R"([null, {}])",
+     {kFound},
+     0,
+     400,
+     kInput400},
+    {"UpdateRecordAlone",
+     RpcProcedureKind::Mutation,
+     "update_webhook_endpoint",
+     R"({"url": "h"})",
+     {kFound},
+     0,
+     400,
+     kInput400},
+    {"DeleteNumberId",
+     RpcProcedureKind::Mutation,
+     "delete_webhook_endpoint",
+     "7",
+     {kFound},
+     0,
+     400,
+     kInput400},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, WebhookEndpointFailures, testing::ValuesIn(kFailureCases),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace

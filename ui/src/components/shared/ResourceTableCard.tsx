@@ -1,0 +1,185 @@
+import {
+  flexRender,
+  getCoreRowModel,
+  getSortedRowModel,
+  useReactTable,
+  type ColumnDef,
+  type SortingFn,
+  type SortingState,
+} from "@tanstack/react-table";
+import { ArrowDownIcon, ArrowUpIcon, EllipsisIcon, LoaderCircleIcon } from "lucide-react";
+import { useState, type ReactNode } from "react";
+import { Button } from "@/components/ui/button";
+import { Card, CardAction, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
+import {
+  DropdownMenu,
+  DropdownMenuContent,
+  DropdownMenuLabel,
+  DropdownMenuSeparator,
+  DropdownMenuTrigger,
+} from "@/components/ui/dropdown-menu";
+import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
+
+const collator = new Intl.Collator("en", { numeric: true, sensitivity: "base" });
+
+function isEmpty(value: unknown): boolean {
+  return value === null || value === undefined || value === "";
+}
+
+/** Text without regard to case with digit runs as numbers; empty values after the others. */
+export function compareCellValues(a: unknown, b: unknown): number {
+  if (isEmpty(a) || isEmpty(b)) return Number(isEmpty(a)) - Number(isEmpty(b));
+  if (typeof a === "number" && typeof b === "number") return a - b;
+  if (typeof a === "boolean" && typeof b === "boolean") return Number(a) - Number(b);
+  return collator.compare(String(a), String(b));
+}
+
+const cellSorting: SortingFn<unknown> = (rowA, rowB, columnId) =>
+  compareCellValues(rowA.getValue(columnId), rowB.getValue(columnId));
+
+export interface EmptyState {
+  icon: ReactNode;
+  title: string;
+  description: string;
+}
+
+/**
+ * The list card of every list screen: header with title, fetch indicator, description and an
+ * action; a sortable table whose last column holds each row's menu, headed "Actions".
+ */
+export function ResourceTableCard<R>({
+  title,
+  description,
+  headerAction,
+  rows,
+  columns,
+  isFetching,
+  empty,
+  rowMenu,
+  getRowId,
+  footer,
+  className,
+}: {
+  title: string;
+  description: string;
+  headerAction?: ReactNode;
+  rows: R[];
+  columns: ColumnDef<R, unknown>[];
+  isFetching: boolean;
+  empty: EmptyState;
+  /** Menu items of one row, shown below the "Actions" label. */
+  rowMenu?: (row: R, close: () => void) => ReactNode;
+  getRowId: (row: R) => string;
+  /** Rows after the table: the sentinel, the loading row. */
+  footer?: ReactNode;
+  className?: string;
+}) {
+  const [sorting, setSorting] = useState<SortingState>([]);
+  const [menuRowId, setMenuRowId] = useState<string | null>(null);
+  const table = useReactTable({
+    data: rows,
+    columns,
+    state: { sorting },
+    onSortingChange: setSorting,
+    getCoreRowModel: getCoreRowModel(),
+    getSortedRowModel: getSortedRowModel(),
+    getRowId: (row) => getRowId(row),
+    defaultColumn: { sortingFn: cellSorting as SortingFn<R>, enableSorting: true },
+    isMultiSortEvent: (event) => (event as KeyboardEvent | MouseEvent).shiftKey,
+    enableSortingRemoval: true,
+  });
+
+  const showTable = rows.length > 0;
+  return (
+    <Card className={className}>
+      <CardHeader>
+        <CardTitle className="flex items-center gap-2">
+          {title}
+          {isFetching && <LoaderCircleIcon aria-label="Loading" className="size-4 animate-spin text-muted-foreground" />}
+        </CardTitle>
+        <CardDescription>{description}</CardDescription>
+        {headerAction && <CardAction>{headerAction}</CardAction>}
+      </CardHeader>
+      <CardContent className="min-h-0 flex-1">
+        {!showTable && !isFetching && (
+          <div className="flex flex-col items-center justify-center gap-3 py-12 text-center">
+            <div className="flex size-12 items-center justify-center rounded-full bg-muted text-muted-foreground">
+              {empty.icon}
+            </div>
+            <h3 className="text-lg font-semibold">{empty.title}</h3>
+            <p className="max-w-sm text-sm text-muted-foreground">{empty.description}</p>
+          </div>
+        )}
+        {!showTable && isFetching && <div className="py-12" />}
+        {showTable && (
+          <div className="relative max-h-full overflow-auto">
+            <Table>
+              <TableHeader className="sticky top-0 z-10 bg-card">
+                {table.getHeaderGroups().map((group) => (
+                  <TableRow key={group.id}>
+                    {group.headers.map((header) => {
+                      const sortable = header.column.getCanSort();
+                      const direction = header.column.getIsSorted();
+                      const toggle = header.column.getToggleSortingHandler();
+                      return (
+                        <TableHead
+                          key={header.id}
+                          tabIndex={sortable ? 0 : undefined}
+                          aria-sort={direction === "asc" ? "ascending" : direction === "desc" ? "descending" : undefined}
+                          className={sortable ? "cursor-pointer select-none" : undefined}
+                          onClick={sortable ? toggle : undefined}
+                          onKeyDown={(event) => {
+                            if (sortable && (event.key === "Enter" || event.key === " ")) {
+                              event.preventDefault();
+                              toggle?.(event);
+                            }
+                          }}
+                        >
+                          <span className="inline-flex items-center gap-1">
+                            {flexRender(header.column.columnDef.header, header.getContext())}
+                            {direction === "asc" && <ArrowUpIcon className="size-3" />}
+                            {direction === "desc" && <ArrowDownIcon className="size-3" />}
+                          </span>
+                        </TableHead>
+                      );
+                    })}
+                    {rowMenu && <TableHead className="w-[50px]" />}
+                  </TableRow>
+                ))}
+              </TableHeader>
+              <TableBody>
+                {table.getRowModel().rows.map((row) => (
+                  <TableRow key={row.id}>
+                    {row.getVisibleCells().map((cell) => (
+                      <TableCell key={cell.id}>{flexRender(cell.column.columnDef.cell, cell.getContext())}</TableCell>
+                    ))}
+                    {rowMenu && (
+                      <TableCell className="w-[50px]">
+                        <DropdownMenu
+                          open={menuRowId === row.id}
+                          onOpenChange={(open) => setMenuRowId(open ? row.id : null)}
+                        >
+                          <DropdownMenuTrigger asChild>
+                            <Button variant="ghost" size="iconSm" aria-label="Open menu">
+                              <EllipsisIcon />
+                            </Button>
+                          </DropdownMenuTrigger>
+                          <DropdownMenuContent align="end" className="w-48">
+                            <DropdownMenuLabel>Actions</DropdownMenuLabel>
+                            <DropdownMenuSeparator />
+                            {rowMenu(row.original, () => setMenuRowId(null))}
+                          </DropdownMenuContent>
+                        </DropdownMenu>
+                      </TableCell>
+                    )}
+                  </TableRow>
+                ))}
+              </TableBody>
+            </Table>
+            {footer}
+          </div>
+        )}
+      </CardContent>
+    </Card>
+  );
+}

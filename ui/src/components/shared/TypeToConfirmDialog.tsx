@@ -1,0 +1,136 @@
+import { LoaderCircleIcon, TriangleAlertIcon } from "lucide-react";
+import { useState, type ReactNode } from "react";
+import { Button } from "@/components/ui/button";
+import {
+  Dialog,
+  DialogContent,
+  DialogDescription,
+  DialogHeader,
+  DialogTitle,
+} from "@/components/ui/dialog";
+import { Input } from "@/components/ui/input";
+
+export interface ConfirmFact {
+  label: string;
+  value: ReactNode;
+  /** Identifiers and keys: monospace, wrapping anywhere. */
+  mono?: boolean;
+}
+
+export interface TypeToConfirmTexts {
+  title: string;
+  description: ReactNode;
+  warning: ReactNode;
+  /** Ending of the prompt "Type <target> ...". */
+  promptEnding: string;
+  placeholder: string;
+  confirmText: string;
+  runningText: string;
+}
+
+/** The confirm button is enabled only for an exact match, surrounding white space ignored. */
+export function confirmationMatches(typed: string, target: string): boolean {
+  return typed.trim() === target.trim();
+}
+
+/**
+ * Confirmation of a destructive action that opens only after the operator has typed the
+ * target. `onConfirm` runs the change; it reports its own success or failure and resolves
+ * true to close the dialog, false to stay open with the typed text kept.
+ */
+export function TypeToConfirmDialog({
+  open,
+  onClose,
+  target,
+  shownTarget,
+  facts,
+  texts,
+  onConfirm,
+}: {
+  open: boolean;
+  onClose: () => void;
+  /** The text compared with what is typed. */
+  target: string;
+  /** The text shown in the chip; the target when omitted. */
+  shownTarget?: string;
+  facts: ConfirmFact[];
+  texts: TypeToConfirmTexts;
+  onConfirm: () => Promise<boolean>;
+}) {
+  const [typed, setTyped] = useState("");
+  const [running, setRunning] = useState(false);
+
+  const close = () => {
+    setTyped("");
+    onClose();
+  };
+
+  const confirm = async () => {
+    setRunning(true);
+    try {
+      if (await onConfirm()) close();
+    } finally {
+      setRunning(false);
+    }
+  };
+
+  const enabled = confirmationMatches(typed, target) && !running;
+
+  return (
+    <Dialog
+      open={open}
+      onOpenChange={(next) => {
+        if (!next && !running) close();
+      }}
+    >
+      <DialogContent className="max-w-[480px] sm:max-w-[480px]" showCloseButton={false}>
+        <DialogHeader className="text-center sm:text-center">
+          <DialogTitle className="text-xl">{texts.title}</DialogTitle>
+          <DialogDescription>{texts.description}</DialogDescription>
+        </DialogHeader>
+        <div className="space-y-3 rounded-md border border-destructive/20 bg-muted p-3">
+          {facts.map((fact) => (
+            <div key={fact.label}>
+              <div className="text-xs font-medium text-muted-foreground uppercase">{fact.label}</div>
+              <div className={fact.mono ? "font-mono text-sm break-all" : "text-sm"}>{fact.value}</div>
+            </div>
+          ))}
+        </div>
+        <div className="flex gap-3 rounded-md border border-amber-200 bg-amber-50 p-3 text-sm text-amber-800">
+          <TriangleAlertIcon className="mt-0.5 size-4 shrink-0 text-amber-600" />
+          <div>
+            <div className="font-semibold">Warning</div>
+            <div>{texts.warning}</div>
+          </div>
+        </div>
+        <div className="space-y-2">
+          <label htmlFor="confirmation" className="text-sm">
+            Type{" "}
+            <code className="rounded bg-muted px-1.5 py-0.5 font-mono text-xs">
+              {shownTarget ?? target}
+            </code>{" "}
+            {texts.promptEnding}
+          </label>
+          <Input
+            id="confirmation"
+            className="font-mono"
+            value={typed}
+            placeholder={texts.placeholder}
+            disabled={running}
+            autoComplete="off"
+            onChange={(event) => setTyped(event.target.value)}
+          />
+        </div>
+        <div className="flex flex-col gap-2">
+          <Button variant="destructive" className="w-full" disabled={!enabled} onClick={() => void confirm()}>
+            {running && <LoaderCircleIcon className="animate-spin" />}
+            {running ? texts.runningText : texts.confirmText}
+          </Button>
+          <Button variant="outline" className="w-full" disabled={running} onClick={close}>
+            Cancel
+          </Button>
+        </div>
+      </DialogContent>
+    </Dialog>
+  );
+}

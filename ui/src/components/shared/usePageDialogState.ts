@@ -1,0 +1,37 @@
+import { useCallback, useMemo } from "react";
+import { CLOSED_DIALOGS, useUiStore } from "@/stores/uiStore";
+
+// Which dialog of a screen is open and for which row. Kept in the state store for the whole
+// page load, so it survives leaving and re-entering the screen. At most one flag is true.
+
+export type DialogKind = "create" | "view" | "edit" | "delete" | (string & {});
+
+export function usePageDialogState<T>(screen: string) {
+  const dialog = useUiStore((state) => state.dialogs[screen]) ?? CLOSED_DIALOGS;
+  const setDialog = useUiStore((state) => state.setDialog);
+
+  const open = useCallback(
+    (kind: DialogKind, item?: T) => setDialog(screen, { flags: { [kind]: true }, selected: item }),
+    [screen, setDialog],
+  );
+  const closeAll = useCallback(() => setDialog(screen, CLOSED_DIALOGS), [screen, setDialog]);
+  const setSelected = useCallback(
+    (item: T | undefined) => setDialog(screen, { ...dialog, selected: item }),
+    [screen, setDialog, dialog],
+  );
+
+  return useMemo(
+    () => ({
+      isOpen: (kind: DialogKind) => dialog.flags[kind] === true,
+      selected: dialog.selected as T | undefined,
+      setSelected,
+      openCreate: () => open("create"),
+      openView: (item: T) => open("view", item),
+      openEdit: (item: T) => open("edit", item),
+      openDelete: (item: T) => open("delete", item),
+      open,
+      closeAll,
+    }),
+    [dialog, setSelected, open, closeAll],
+  );
+}

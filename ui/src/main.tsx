@@ -1,0 +1,27 @@
+import { StrictMode } from "react";
+import { createRoot } from "react-dom/client";
+import { BrowserRouter } from "react-router";
+import { AppProviders } from "@/app/AppProviders";
+import { AppRoutes } from "@/app/AppRoutes";
+import { installPageGuards } from "@/app/pageGuards";
+import { ProcedureClient } from "@/rpc/client";
+import { shellTransport } from "@/rpc/shellTransport";
+import { createQueryClient } from "@/stores/queryClient";
+import "./index.css";
+
+const client = new ProcedureClient(shellTransport);
+const queryClient = createQueryClient();
+
+installPageGuards();
+
+createRoot(document.getElementById("root") as HTMLElement).render(
+  <StrictMode>
+    <BrowserRouter>
+      <div className="h-full">
+        <AppProviders client={client} queryClient={queryClient}>
+          <AppRoutes />
+        </AppProviders>
+      </div>
+    </BrowserRouter>
+  </StrictMode>,
+);

@@ -1,0 +1,4 @@
+import { emit, listen } from "@/bridge/shell";
+import type { ProcedureTransport } from "./client";
+
+export const shellTransport: ProcedureTransport = { emit, listen };

@@ -1,0 +1,103 @@
+import { zodResolver } from "@hookform/resolvers/zod";
+import { useForm } from "react-hook-form";
+import { useNavigate } from "react-router";
+import { toast } from "sonner";
+import { Button } from "@/components/ui/button";
+import {
+  Dialog,
+  DialogContent,
+  DialogDescription,
+  DialogFooter,
+  DialogHeader,
+  DialogTitle,
+} from "@/components/ui/dialog";
+import { FormField } from "@/components/ui/form-field";
+import { dataFailureText } from "@/lib/failureText";
+import { useAccountState } from "@/stores/accounts";
+import {
+  DEFAULT_DOMAIN,
+  INITIAL_ACCOUNT_FORM,
+  accountFormSchema,
+  type AccountFormValues,
+} from "./accountForm";
+
+const NAVIGATE_AFTER_ADD_MS = 100;
+
+/**
+ * The one dialog through which an account is handed to the host. Its form state lives as long
+ * as its owner, so closing and reopening keeps what was typed.
+ */
+export function AddAccountDialog({
+  open,
+  onOpenChange,
+}: {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+}) {
+  const navigate = useNavigate();
+  const { addAccount } = useAccountState();
+  const form = useForm<AccountFormValues>({
+    resolver: zodResolver(accountFormSchema),
+    defaultValues: INITIAL_ACCOUNT_FORM,
+  });
+  const { errors } = form.formState;
+
+  const submit = form.handleSubmit(async (values) => {
+    try {
+      await addAccount.mutateAsync({
+        name: values.name,
+        account_id: values.account_id,
+        token: values.token,
+        domain: values.domain,
+      });
+    } catch (error) {
+      console.error("Failed to add account:", error);
+      toast.error(dataFailureText(error, "Failed to add account"));
+      return;
+    }
+    form.reset(INITIAL_ACCOUNT_FORM);
+    onOpenChange(false);
+    toast.success("Account added successfully");
+    setTimeout(() => navigate("/dashboard"), NAVIGATE_AFTER_ADD_MS);
+  });
+
+  const adding = addAccount.isPending;
+  return (
+    <Dialog open={open} onOpenChange={onOpenChange}>
+      <DialogContent className="sm:max-w-md">
+        <DialogHeader>
+          <DialogTitle>Add New Account</DialogTitle>
+          <DialogDescription>
+            Add a new Keygen account to manage your licenses and products.
+          </DialogDescription>
+        </DialogHeader>
+        <form className="grid gap-4" onSubmit={submit} noValidate>
+          <FormField label="Name" placeholder="My Keygen Account" error={errors.name?.message} {...form.register("name")} />
+          <FormField
+            label="Account ID"
+            placeholder="your-account-id"
+            error={errors.account_id?.message}
+            {...form.register("account_id")}
+          />
+          <FormField
+            label="API Token"
+            type="password"
+            placeholder="your-api-token"
+            autoComplete="off"
+            error={errors.token?.message}
+            {...form.register("token")}
+          />
+          <FormField label="Domain" placeholder={DEFAULT_DOMAIN} error={errors.domain?.message} {...form.register("domain")} />
+          <DialogFooter>
+            <Button type="button" variant="outline" onClick={() => onOpenChange(false)}>
+              Cancel
+            </Button>
+            <Button type="submit" disabled={adding}>
+              {adding ? "Adding..." : "Add Account"}
+            </Button>
+          </DialogFooter>
+        </form>
+      </DialogContent>
+    </Dialog>
+  );
+}

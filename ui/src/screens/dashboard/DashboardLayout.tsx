@@ -1,0 +1,59 @@
+import { Navigate, Outlet, useParams } from "react-router";
+import { AppSidebar } from "@/components/sidebar/AppSidebar";
+import { Sidebar, SidebarContent, SidebarGroup, SidebarGroupLabel, SidebarHeader, SidebarInset, SidebarRail } from "@/components/sidebar/sidebar";
+import { SidebarProvider } from "@/components/sidebar/SidebarProvider";
+import { Skeleton } from "@/components/ui/skeleton";
+import { useAccountState } from "@/stores/accounts";
+
+const LICENSING_ITEM_COUNT = 5;
+
+function LayoutSkeleton() {
+  return (
+    <SidebarProvider>
+      <Sidebar>
+        <SidebarHeader className="pt-8">
+          <Skeleton className="h-12 w-full" />
+        </SidebarHeader>
+        <SidebarContent>
+          <SidebarGroup>
+            <SidebarGroupLabel>Licensing</SidebarGroupLabel>
+            <div className="flex flex-col gap-1">
+              {Array.from({ length: LICENSING_ITEM_COUNT }, (_, index) => (
+                <Skeleton key={index} className="h-8 w-full" />
+              ))}
+            </div>
+          </SidebarGroup>
+        </SidebarContent>
+        <SidebarRail />
+      </Sidebar>
+      <SidebarInset>
+        <div className="flex flex-col gap-4 p-4">
+          <Skeleton className="h-8 w-full" />
+          <Skeleton className="h-64 w-full" />
+        </div>
+      </SidebarInset>
+    </SidebarProvider>
+  );
+}
+
+/** The guard of every screen below an account, then the sidebar beside the screen. */
+export function DashboardLayout() {
+  const { account } = useParams();
+  const { isLoading, accounts, activeAccount } = useAccountState();
+
+  if (isLoading) return <LayoutSkeleton />;
+  if (accounts.length === 0) return <Navigate to="/" replace />;
+  if (!accounts.some((record) => record.id === account)) return <Navigate to="/" replace />;
+  if (!activeAccount) return <LayoutSkeleton />;
+
+  return (
+    <SidebarProvider className="h-full">
+      <AppSidebar />
+      <SidebarInset>
+        <div className="flex h-full min-h-0 flex-col gap-4 p-4">
+          <Outlet />
+        </div>
+      </SidebarInset>
+    </SidebarProvider>
+  );
+}

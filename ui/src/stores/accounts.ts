@@ -1,0 +1,86 @@
+import { useIsMutating, useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { settingsApi, type AccountConfig, type AddAccountRequest } from "@/api/settings";
+import { trackInBackground } from "@/lib/usage";
+import { useProcedureClient } from "./procedureClientContext";
+import { queryKeys } from "./queryKeys";
+
+export const ACCOUNT_SWITCHED_EVENT = "Account Switched";
+
+/** Every account change carries this key, so others can tell when one is under way. */
+export const ACCOUNT_CHANGE_KEY = ["settings"] as const;
+
+const NO_ACCOUNTS: AccountConfig[] = [];
+
+/** The stored service accounts and the changes of them, as every screen reads them. */
+export function useAccountState() {
+  const client = useProcedureClient();
+  const queryClient = useQueryClient();
+
+  const accountsQuery = useQuery({
+    queryKey: queryKeys.accounts(),
+    queryFn: () => settingsApi.getAccounts(client),
+    // A failed read stays shown until a later fetch succeeds; mounting a screen does not retry.
+    retryOnMount: false,
+  });
+  const activeQuery = useQuery({
+    queryKey: queryKeys.activeAccount(),
+    queryFn: () => settingsApi.getActiveAccount(client),
+    retryOnMount: false,
+  });
+  const changing = useIsMutating({ mutationKey: ACCOUNT_CHANGE_KEY }) > 0;
+
+  const refetchAccounts = () => queryClient.refetchQueries({ queryKey: queryKeys.accounts() });
+  const refetchActive = () => queryClient.refetchQueries({ queryKey: queryKeys.activeAccount() });
+
+  const addAccount = useMutation({
+    mutationKey: [...ACCOUNT_CHANGE_KEY, "add"],
+    mutationFn: (input: AddAccountRequest) => settingsApi.addAccount(client, input),
+    onSuccess: async () => {
+      await refetchAccounts();
+      await refetchActive();
+    },
+  });
+  const removeAccount = useMutation({
+    mutationKey: [...ACCOUNT_CHANGE_KEY, "remove"],
+    mutationFn: (accountRecordId: string) => settingsApi.removeAccount(client, accountRecordId),
+    onSuccess: async () => {
+      await refetchAccounts();
+      await refetchActive();
+    },
+  });
+  const switchAccount = useMutation({
+    mutationKey: [...ACCOUNT_CHANGE_KEY, "switch"],
+    mutationFn: (accountRecordId: string) => settingsApi.switchAccount(client, accountRecordId),
+    onSuccess: async () => {
+      trackInBackground(ACCOUNT_SWITCHED_EVENT);
+      await refetchActive();
+      await refetchAccounts();
+    },
+  });
+
+  const accounts = accountsQuery.data ?? NO_ACCOUNTS;
+  return {
+    accounts,
+    activeAccount: activeQuery.data ?? null,
+    isLoading: accountsQuery.isPending || activeQuery.isPending,
+    hasAccounts: accounts.length > 0,
+    error: accountsQuery.error ?? activeQuery.error ?? null,
+    /** An account change or one of its refetches is under way. */
+    isChanging: changing,
+    addAccount,
+    removeAccount,
+    switchAccount,
+  };
+}
+
+export type AccountState = ReturnType<typeof useAccountState>;
+
+/** The active account's record id, part of every resource query key. */
+export function useActiveAccountId(): string | undefined {
+  const client = useProcedureClient();
+  const { data } = useQuery({
+    queryKey: queryKeys.activeAccount(),
+    queryFn: () => settingsApi.getActiveAccount(client),
+  });
+  return data?.id;
+}

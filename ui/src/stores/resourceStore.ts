@@ -1,0 +1,169 @@
+import {
+  useInfiniteQuery,
+  useMutation,
+  useQuery,
+  useQueryClient,
+  keepPreviousData,
+  type InfiniteData,
+} from "@tanstack/react-query";
+import { useCallback } from "react";
+import { reportChangeFailure } from "@/lib/errorCapture";
+import { trackInBackground } from "@/lib/usage";
+import { useActiveAccountId } from "./accounts";
+import { useProcedureClient } from "./procedureClientContext";
+import { INFINITE_SUFFIX, queryKeys } from "./queryKeys";
+import { useUiStore, type FilterRecord } from "./uiStore";
+
+export const DEFAULT_PAGE_SIZE = 20;
+
+/** One change a store offers: its procedure, its usage event and its console failure text. */
+export interface ChangeDefinition {
+  procedure: string;
+  event: string;
+  failureText: string;
+}
+
+export interface PagedDefinition<F> {
+  /** Rows per page; an unset or zero value counts as 20. */
+  pageSize(filters: F): number;
+  /** Input of page n (from 1) with page size s. */
+  pageInput(filters: F, pageNumber: number, pageSize: number): unknown;
+}
+
+export interface ResourceStoreDefinition<F extends object, C extends string> {
+  /** Key of the filter record in the state store. */
+  name: string;
+  listProcedure: string;
+  initialFilters: F;
+  /** Lists fetched in one request with input null, keyed without filters (webhooks). */
+  oneRequest?: boolean;
+  paged?: PagedDefinition<F>;
+  changes: Record<C, ChangeDefinition>;
+  /** Whether a successful change fetches the store's lists again. */
+  refetchAfterChange: boolean;
+}
+
+export interface Page<R> {
+  rows: R[];
+  nextPage: number | undefined;
+}
+
+export function pageSizeOr20(value: unknown): number {
+  return typeof value === "number" && value > 0 ? value : DEFAULT_PAGE_SIZE;
+}
+
+export function nextPageNumber(pageNumber: number, rowCount: number, pageSize: number) {
+  return rowCount === pageSize ? pageNumber + 1 : undefined;
+}
+
+export function defineResourceStore<R, F extends object, C extends string>(
+  definition: ResourceStoreDefinition<F, C>,
+) {
+  const { name, listProcedure, initialFilters } = definition;
+
+  function useFilters() {
+    const stored = useUiStore((state) => state.filters[name]) as F | undefined;
+    const set = useUiStore((state) => state.setFilters);
+    const clear = useUiStore((state) => state.clearFilters);
+    const filters = stored ?? initialFilters;
+    const setFilters = useCallback(
+      (changes: Partial<F>) => set(name, initialFilters as FilterRecord, changes as FilterRecord),
+      [set],
+    );
+    const clearFilters = useCallback(() => clear(name, initialFilters as FilterRecord), [clear]);
+    return { filters, setFilters, clearFilters };
+  }
+
+  function listKey(accountId: string | undefined, filters: F) {
+    return definition.oneRequest
+      ? queryKeys.oneRequest(listProcedure, accountId)
+      : queryKeys.list(listProcedure, accountId, filters);
+  }
+
+  /** The plain list: what one request with the filter record returns. */
+  function useList() {
+    const client = useProcedureClient();
+    const accountId = useActiveAccountId();
+    const { filters } = useFilters();
+    const query = useQuery({
+      queryKey: listKey(accountId, filters),
+      queryFn: () => client.query<R[]>(listProcedure, definition.oneRequest ? null : filters),
+      enabled: accountId !== undefined,
+      placeholderData: keepPreviousData,
+    });
+    return {
+      rows: query.data ?? ([] as R[]),
+      isLoading: query.isLoading,
+      isFetching: query.isFetching,
+      error: query.error,
+      refetch: query.refetch,
+    };
+  }
+
+  /** The paged list: pages from 1, a next page only after a full page. */
+  function usePages() {
+    const paged = definition.paged;
+    if (!paged) throw new Error(`${name} has no paged list`);
+    const client = useProcedureClient();
+    const accountId = useActiveAccountId();
+    const { filters } = useFilters();
+    const pageSize = paged.pageSize(filters);
+    const query = useInfiniteQuery<Page<R>, Error, InfiniteData<Page<R>, number>, readonly unknown[], number>({
+      queryKey: queryKeys.pages(listProcedure, accountId, filters),
+      initialPageParam: 1,
+      queryFn: async ({ pageParam }) => {
+        if (accountId === undefined) return { rows: [], nextPage: undefined };
+        const answer = await client.query<unknown>(
+          listProcedure,
+          paged.pageInput(filters, pageParam, pageSize),
+        );
+        const rows = Array.isArray(answer) ? (answer as R[]) : [];
+        return { rows, nextPage: nextPageNumber(pageParam, rows.length, pageSize) };
+      },
+      getNextPageParam: (lastPage) => lastPage.nextPage,
+      enabled: accountId !== undefined,
+    });
+    const { hasNextPage, isFetchingNextPage, fetchNextPage } = query;
+    const loadMore = useCallback(() => {
+      if (hasNextPage && !isFetchingNextPage) void fetchNextPage();
+    }, [hasNextPage, isFetchingNextPage, fetchNextPage]);
+    return {
+      rows: query.data?.pages.flatMap((page) => page.rows) ?? ([] as R[]),
+      isPending: query.isPending,
+      isFetching: query.isFetching,
+      isFetchingNextPage,
+      hasNextPage,
+      error: query.error,
+      loadMore,
+      refetch: query.refetch,
+    };
+  }
+
+  /** A change: track its event, fetch the lists again, or report the failure. */
+  function useChange<I = unknown, O = unknown>(change: C) {
+    const client = useProcedureClient();
+    const queryClient = useQueryClient();
+    const accountId = useActiveAccountId();
+    const { procedure, event, failureText } = definition.changes[change];
+    return useMutation<O, unknown, I>({
+      mutationFn: (input: I) => client.mutation<O>(procedure, input),
+      onSuccess: async () => {
+        trackInBackground(event);
+        if (!definition.refetchAfterChange) return;
+        if (definition.oneRequest) {
+          await queryClient.invalidateQueries({
+            queryKey: queryKeys.oneRequest(listProcedure, accountId),
+          });
+          return;
+        }
+        await Promise.all([
+          queryClient.invalidateQueries({ queryKey: [listProcedure] }),
+          queryClient.invalidateQueries({ queryKey: [listProcedure + INFINITE_SUFFIX] }),
+        ]);
+      },
+      onError: (failure) => reportChangeFailure(failureText, failure),
+    });
+  }
+
+  return { definition, useFilters, useList, usePages, useChange };
+}

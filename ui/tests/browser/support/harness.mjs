@@ -1,0 +1,130 @@
+// Serves the built dist/ on loopback the way the host answers its origin (every unknown path
+// gets the index page) and opens it in Debian's Chromium with the fake page bridge.
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import { existsSync } from "node:fs";
+import { extname, join, normalize, dirname } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const distDir = process.env.QUORLAN_UI_DIST ?? join(here, "..", "..", "..", "dist");
+const fakeShellSource = await readFile(join(here, "fakeShell.js"), "utf8");
+
+const CONTENT_TYPES = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".svg": "image/svg+xml",
+};
+
+export const CHROMIUM = process.env.QUORLAN_CHROMIUM ?? "/usr/bin/chromium";
+const CHROMIUM_ARGS = [
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--no-first-run",
+  "--disable-sync",
+];
+
+function serveDist() {
+  if (!existsSync(join(distDir, "index.html"))) {
+    throw new Error(`no built interface in ${distDir}: run npm run build first`);
+  }
+  const server = createServer(async (request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+    const file = path !== "/" && !path.includes("..") ? join(distDir, path) : null;
+    const found = file && existsSync(file) ? file : join(distDir, "index.html");
+    response.writeHead(200, { "Content-Type": CONTENT_TYPES[extname(found)] ?? "text/html" });
+    response.end(await readFile(found));
+  });
+  return new Promise((resolve) => {
+    server.listen(0, "127.0.0.1", () => resolve(server));
+  });
+}
+
+/** One browser and one server for a test file. */
+export async function startHarness() {
+  const server = await serveDist();
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const browser = await chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS });
+
+  /**
+   * Opens the interface at a path with the fake bridge configured by `config` (see fakeShell.js).
+   * Console lines are collected in page.consoleLines.
+   */
+  async function open(path = "/", config = {}, viewport = { width: 1280, height: 800 }) {
+    const context = await browser.newContext({ viewport });
+    await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin });
+    const page = await context.newPage();
+    page.setDefaultTimeout(10_000);
+    page.consoleLines = [];
+    page.on("console", (message) => page.consoleLines.push({ type: message.type(), text: message.text() }));
+    page.on("pageerror", (error) => page.consoleLines.push({ type: "pageerror", text: String(error) }));
+    await page.addInitScript(`window.__FAKE_SHELL_CONFIG__ = ${JSON.stringify(config)};`);
+    await page.addInitScript(fakeShellSource);
+    await page.goto(origin + path);
+    return page;
+  }
+
+  async function stop() {
+    await browser.close();
+    await new Promise((resolve) => server.close(resolve));
+  }
+
+  return { origin, open, stop };
+}
+
+/** Everything the fake bridge recorded so far. */
+export function recorded(page) {
+  return page.evaluate(() => JSON.parse(JSON.stringify(window.__FAKE_SHELL__.log)));
+}
+
+/** The procedure requests sent so far, as [method, path, input] with "-" for no input. */
+export async function procedureCalls(page) {
+  const { requests } = await recorded(page);
+  return requests.map((request) => [
+    request.method,
+    request.params.path,
+    "input" in request.params ? request.params.input : "-",
+  ]);
+}
+
+export async function commandsNamed(page, command) {
+  const { commands } = await recorded(page);
+  return commands.filter((entry) => entry.command === command).map((entry) => entry.args);
+}
+
+export async function trackedEvents(page) {
+  return (await commandsNamed(page, "plugin:mixpanel|track")).map((args) => args.eventName);
+}
+
+/** Waits until a predicate over the recorded log holds. */
+export async function waitForLog(page, predicate, description) {
+  const deadline = Date.now() + 10_000;
+  for (;;) {
+    const log = await recorded(page);
+    if (predicate(log)) return log;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${description}`);
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+}
+
+export const ACCOUNT_A = {
+  id: "a1b2c3d4-0000-4000-8000-00000000000a",
+  name: "Acme Licensing",
+  account_id: "acme-prod",
+  token: "prod-token-never-shown",
+  domain: "https://api.keygen.sh",
+};
+
+export const ACCOUNT_B = {
+  id: "b1b2c3d4-0000-4000-8000-00000000000b",
+  name: "Beta Labs",
+  account_id: "beta-staging",
+  token: "beta-token-never-shown",
+  domain: "https://licensing.beta.example",
+  token_kind: "admin",
+  permissions: ["license.read", "license.create", "product.read", "product.update", "user.read"],
+};

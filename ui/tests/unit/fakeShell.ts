@@ -1,0 +1,26 @@
+import fakeShellSource from "../browser/support/fakeShell.js?raw";
+
+/** Installs the browser tests' fake page bridge into jsdom, configured as in fakeShell.js. */
+export function installFakeShell(config: Record<string, unknown> = {}) {
+  (window as any).__FAKE_SHELL_CONFIG__ = config;
+  new Function(fakeShellSource)();
+  const fake = (window as any).__FAKE_SHELL__;
+  return {
+    log: fake.log as {
+      commands: { command: string; args: any }[];
+      requests: { method: string; params: { path: string; input?: unknown } }[];
+      captured: unknown[];
+    },
+    setAnswer: fake.setAnswer as (path: string, answer: unknown) => void,
+    calls(path: string) {
+      return fake.log.requests
+        .filter((request: any) => request.params.path === path)
+        .map((request: any) => ("input" in request.params ? request.params.input : "-"));
+    },
+    tracked(): string[] {
+      return fake.log.commands
+        .filter((entry: any) => entry.command === "plugin:mixpanel|track")
+        .map((entry: any) => entry.args.eventName);
+    },
+  };
+}

@@ -1,0 +1,119 @@
+import { describe, expect, it } from "vitest";
+import { isBlockedShortcut } from "@/app/pageGuards";
+import { pathAfterSwitch } from "@/components/sidebar/navigation";
+import { isToggleShortcut, sidebarVisualState } from "@/components/sidebar/sidebarState";
+import { compareCellValues } from "@/components/shared/ResourceTableCard";
+import { confirmationMatches } from "@/components/shared/TypeToConfirmDialog";
+import { externalHttpUrl } from "@/lib/externalLink";
+import { accountFormSchema, INITIAL_ACCOUNT_FORM } from "@/screens/accounts/accountForm";
+import { permissionView } from "@/screens/settings/permissionList";
+
+describe("page shortcuts", () => {
+  it.each([
+    [{ key: "F12", ctrlKey: false, shiftKey: false }, true],
+    [{ key: "I", ctrlKey: true, shiftKey: true }, true],
+    [{ key: "J", ctrlKey: true, shiftKey: true }, true],
+    [{ key: "u", ctrlKey: true, shiftKey: false }, true],
+    [{ key: "U", ctrlKey: true, shiftKey: true }, true],
+    [{ key: "i", ctrlKey: true, shiftKey: false }, false],
+    [{ key: "I", ctrlKey: false, shiftKey: true }, false],
+    [{ key: "c", ctrlKey: true, shiftKey: false }, false],
+  ])("%j blocked: %s", (press, blocked) => {
+    expect(isBlockedShortcut(press)).toBe(blocked);
+  });
+
+  it.each([
+    [{ key: "b", ctrlKey: true, metaKey: false }, true],
+    [{ key: "b", ctrlKey: false, metaKey: true }, true],
+    [{ key: "B", ctrlKey: true, metaKey: false }, false],
+    [{ key: "b", ctrlKey: false, metaKey: false }, false],
+  ])("sidebar toggle %j: %s", (press, toggles) => {
+    expect(isToggleShortcut(press)).toBe(toggles);
+  });
+
+  it("shows the sidebar expanded only when open and the window is wide", () => {
+    expect([sidebarVisualState(true, false), sidebarVisualState(true, true), sidebarVisualState(false, false)]).toEqual([
+      "expanded",
+      "collapsed",
+      "collapsed",
+    ]);
+  });
+});
+
+describe("path after an account switch", () => {
+  it.each([
+    ["/dashboard/old-id/licenses", "/dashboard/new-id/licenses"],
+    ["/dashboard/old-id", "/dashboard/new-id"],
+    ["/dashboard/old-id/", "/dashboard/new-id/"],
+    ["/", "/dashboard/new-id"],
+    ["/dashboard", "/dashboard/new-id"],
+    ["/dashboard/x/dashboard/x/users", "/dashboard/new-id/dashboard/x/users"],
+  ])("%s leads to %s", (from, to) => {
+    expect(pathAfterSwitch(from, "new-id")).toBe(to);
+  });
+});
+
+describe("confirmation target", () => {
+  it.each([
+    ["Pro Plan", "Pro Plan", true],
+    ["  Pro Plan ", "Pro Plan", true],
+    ["pro plan", "Pro Plan", false],
+    ["Pro", "Pro Plan", false],
+    ["", "", true],
+  ])("typed %j against %j: %s", (typed, target, matches) => {
+    expect(confirmationMatches(typed, target)).toBe(matches);
+  });
+});
+
+describe("external links", () => {
+  it.each([
+    ["https://example.com/a?b", "https://example.com/a?b"],
+    ["http://example.com", "http://example.com/"],
+    ["javascript:alert(1)", undefined],
+    ["file:///etc/passwd", undefined],
+    ["mailto:a@example.com", undefined],
+    ["example.com", undefined],
+    ["", undefined],
+    [null, undefined],
+  ])("%j opens as %j", (text, url) => {
+    expect(externalHttpUrl(text)).toBe(url);
+  });
+});
+
+describe("sorting values", () => {
+  it("compares text without case, digit runs as numbers, and puts empty values last", () => {
+    const values = ["item 10", null, "Item 2", "", "alpha", undefined];
+    expect([...values].sort(compareCellValues)).toEqual(["alpha", "Item 2", "item 10", null, "", undefined]);
+    expect([3, 1, 2].sort(compareCellValues)).toEqual([1, 2, 3]);
+  });
+});
+
+describe("account form", () => {
+  const messages = (values: object) => {
+    const result = accountFormSchema.safeParse({ ...INITIAL_ACCOUNT_FORM, ...values });
+    return result.success ? [] : result.error.issues.map((issue) => issue.message);
+  };
+
+  it.each([
+    [{ name: "A", account_id: "b", token: "t" }, []],
+    [{ name: " ", account_id: "b", token: "t" }, []],
+    [{ name: "A", account_id: "b", token: "t", domain: "ftp://host" }, []],
+    [{}, ["Name is required", "Account ID is required", "Token is required"]],
+    [{ name: "A", account_id: "b", token: "t", domain: "api.example.com" }, ["Must be a valid URL"]],
+  ])("%j gives %j", (values, expected) => {
+    expect(messages(values)).toEqual(expected);
+  });
+});
+
+describe("permission list", () => {
+  const entries = (count: number) => Array.from({ length: count }, (_, index) => `p${index}`);
+  it.each([
+    [4, false, 4, undefined, undefined],
+    [5, false, 4, "+1 more", "Show all (5)"],
+    [7, false, 4, "+3 more", "Show all (7)"],
+    [7, true, 7, undefined, "Show less"],
+  ])("%i entries, expanded %s: %i shown, badge %s, toggle %s", (count, expanded, shown, badge, toggle) => {
+    const view = permissionView(entries(count), expanded);
+    expect([view.shown.length, view.moreBadge, view.toggleText]).toEqual([shown, badge, toggle]);
+  });
+});

@@ -1,0 +1,171 @@
+import { act, renderHook, waitFor } from "@testing-library/react";
+import type { ReactNode } from "react";
+import { describe, expect, it, vi } from "vitest";
+import { AppProviders } from "@/app/AppProviders";
+import { useAutomaticAccountChoice } from "@/app/useAutomaticAccountChoice";
+import { ProcedureClient } from "@/rpc/client";
+import { shellTransport } from "@/rpc/shellTransport";
+import { useAccountState } from "@/stores/accounts";
+import { createQueryClient } from "@/stores/queryClient";
+import { licenseStore, productStore } from "@/stores/resources";
+import { installFakeShell } from "./fakeShell";
+
+const ACCOUNT = { id: "rec-1", name: "Acme", account_id: "acme", token: "secret", domain: "" };
+const OTHER = { id: "rec-2", name: "Beta", account_id: "beta", token: "secret2", domain: "" };
+
+function setUp(config: Record<string, unknown>) {
+  const shell = installFakeShell(config);
+  const queryClient = createQueryClient();
+  const client = new ProcedureClient(shellTransport);
+  const wrapper = ({ children }: { children: ReactNode }) => (
+    <AppProviders client={client} queryClient={queryClient}>
+      {children}
+    </AppProviders>
+  );
+  return { shell, queryClient, wrapper };
+}
+
+const rows = (count: number, from = 0) => Array.from({ length: count }, (_, index) => ({ id: `p${from + index}` }));
+
+describe("paged lists", () => {
+  it.each([
+    ["45 rows in pages of 20, 20 and 5", [20, 20, 5], 45],
+    ["exactly 20 rows ends with an empty second page", [20, 0], 20],
+    ["a short first page ends the list", [3], 3],
+  ])("%s", async (_name, pageSizes, total) => {
+    const answers = pageSizes.map((size, index) => ({ data: rows(size, index * 20) }));
+    const { shell, wrapper } = setUp({ accounts: [ACCOUNT], activeId: ACCOUNT.id, answers: { "product.list_products": answers } });
+    const { result } = renderHook(() => productStore.usePages(), { wrapper });
+    for (let page = 1; page < pageSizes.length; page++) {
+      await waitFor(() => expect(result.current.hasNextPage).toBe(true));
+      await waitFor(() => expect(result.current.rows).toHaveLength(page * 20));
+      act(() => result.current.loadMore());
+    }
+    await waitFor(() => {
+      expect(shell.calls("product.list_products")).toHaveLength(pageSizes.length);
+      expect(result.current.isFetching).toBe(false);
+    });
+    expect(result.current.rows).toHaveLength(total);
+    expect(result.current.hasNextPage).toBe(false);
+    expect(shell.calls("product.list_products")).toEqual(
+      pageSizes.map((_, index) => ({ limit: 20, page_size: 20, page_number: index + 1 })),
+    );
+  });
+
+  it("asks license pages with the filter record's members and its page size", async () => {
+    const { shell, wrapper } = setUp({ accounts: [ACCOUNT], activeId: ACCOUNT.id, answers: { "license.list_licenses": { data: [] } } });
+    const { result } = renderHook(() => ({ pages: licenseStore.usePages(), filters: licenseStore.useFilters() }), { wrapper });
+    await waitFor(() => expect(result.current.pages.isPending).toBe(false));
+    act(() => result.current.filters.setFilters({ status: "ACTIVE", page_size: 50 }));
+    await waitFor(() => expect(shell.calls("license.list_licenses")).toHaveLength(2));
+    expect(shell.calls("license.list_licenses")).toEqual([
+      { limit: null, page_number: 1, page_size: 20, status: null, product: null, policy: null, owner: null, user: null },
+      { limit: null, page_number: 1, page_size: 50, status: "ACTIVE", product: null, policy: null, owner: null, user: null },
+    ]);
+    act(() => result.current.filters.clearFilters());
+    expect(result.current.filters.filters).toEqual(licenseStore.definition.initialFilters);
+  });
+
+  it("keys every resource list by the active account and the filter record", async () => {
+    const { queryClient, wrapper } = setUp({ accounts: [ACCOUNT], activeId: ACCOUNT.id, answers: { "product.list_products": { data: [] } } });
+    renderHook(() => [productStore.useList(), productStore.usePages()], { wrapper });
+    const filters = { limit: 20, page_size: null, page_number: null };
+    await waitFor(() =>
+      expect(queryClient.getQueryCache().getAll().map((query) => query.queryKey)).toEqual(
+        expect.arrayContaining([
+          ["product.list_products", "rec-1", filters],
+          ["product.list_products_infinite", "rec-1", filters],
+        ]),
+      ),
+    );
+  });
+
+  it("requests no resource list while no account is active", async () => {
+    const { shell, wrapper } = setUp({ accounts: [], activeId: null });
+    const { result } = renderHook(() => [productStore.useList(), productStore.usePages(), useAccountState()] as const, { wrapper });
+    await waitFor(() => expect(result.current[2].isLoading).toBe(false));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(shell.calls("product.list_products")).toEqual([]);
+    expect(result.current[0].rows).toEqual([]);
+  });
+});
+
+describe("resource changes", () => {
+  it("sends the usage event and fetches both lists again after a success", async () => {
+    const { shell, wrapper } = setUp({
+      accounts: [ACCOUNT],
+      activeId: ACCOUNT.id,
+      answers: { "license.list_licenses": { data: [] }, "license.suspend_license": { data: { id: "lic-1" } } },
+    });
+    const { result } = renderHook(
+      () => ({ list: licenseStore.useList(), pages: licenseStore.usePages(), suspend: licenseStore.useChange<string>("suspend") }),
+      { wrapper },
+    );
+    await waitFor(() => expect(shell.calls("license.list_licenses")).toHaveLength(2));
+    await act(() => result.current.suspend.mutateAsync("lic-1"));
+    expect(shell.calls("license.suspend_license")).toEqual(["lic-1"]);
+    expect(shell.tracked()).toEqual(["License Suspended"]);
+    expect(shell.log.commands.find((entry) => entry.command === "plugin:mixpanel|track")?.args).toEqual({
+      eventName: "License Suspended",
+      properties: {},
+    });
+    expect(shell.calls("license.list_licenses")).toHaveLength(4);
+  });
+
+  it("reports a failure to the console and the crash-report script, without an event or refetch", async () => {
+    const consoleError = vi.spyOn(console, "error").mockImplementation(() => {});
+    const failure = { code: 500, message: "Failed to create license: boom" };
+    const { shell, wrapper } = setUp({
+      accounts: [ACCOUNT],
+      activeId: ACCOUNT.id,
+      crashReporter: true,
+      answers: { "license.list_licenses": { data: [] }, "license.create_license": { error: failure } },
+    });
+    const { result } = renderHook(() => ({ list: licenseStore.useList(), create: licenseStore.useChange("create") }), { wrapper });
+    await waitFor(() => expect(shell.calls("license.list_licenses")).toHaveLength(1));
+    await act(() => expect(result.current.create.mutateAsync({ policy: "pol" })).rejects.toEqual(failure));
+    expect(consoleError).toHaveBeenCalledWith("License creation failed:", failure);
+    expect(consoleError).toHaveBeenCalledTimes(1);
+    expect(shell.log.captured).toEqual([failure]);
+    expect(shell.tracked()).toEqual([]);
+    expect(shell.calls("license.list_licenses")).toHaveLength(1);
+  });
+});
+
+describe("account state", () => {
+  it("fetches the active account before the account list after a switch, and sends its event", async () => {
+    const { shell, wrapper } = setUp({ accounts: [ACCOUNT, OTHER], activeId: ACCOUNT.id });
+    const { result } = renderHook(() => useAccountState(), { wrapper });
+    await waitFor(() => expect(result.current.isLoading).toBe(false));
+    const before = shell.log.requests.length;
+    await act(() => result.current.switchAccount.mutateAsync(OTHER.id));
+    expect(shell.log.requests.slice(before).map((request) => [request.params.path, request.params.input])).toEqual([
+      ["settings.switch_account", { account_id: "rec-2" }],
+      ["settings.get_active_account", undefined],
+      ["settings.get_accounts", undefined],
+    ]);
+    expect(result.current.activeAccount?.id).toBe("rec-2");
+    expect(shell.tracked()).toEqual(["Account Switched"]);
+  });
+
+  it.each([
+    ["the host switches", {}, 1, "rec-1"],
+    ["the host refuses the switch", { "settings.switch_account": { error: { code: 500, message: "store failed" } } }, 1, undefined],
+    ["the host answers but keeps none active", { "settings.switch_account": { data: { success: true, message: "" } } }, 1, undefined],
+  ])("chooses the first account by name once when %s", async (_name, answers, switches, activeId) => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const { shell, wrapper } = setUp({ accounts: [OTHER, ACCOUNT], activeId: null, answers });
+    const { result } = renderHook(
+      () => {
+        const state = useAccountState();
+        useAutomaticAccountChoice(state);
+        return state;
+      },
+      { wrapper },
+    );
+    await waitFor(() => expect(shell.calls("settings.switch_account")).toHaveLength(switches));
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(shell.calls("settings.switch_account")).toEqual([{ account_id: "rec-1" }]);
+    expect(result.current.activeAccount?.id).toBe(activeId);
+  });
+});
