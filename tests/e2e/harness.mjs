@@ -104,20 +104,21 @@ class Session {
   }
 
   /**
-   * Emits one event through the page bridge and resolves with the payload of the first event
-   * named answerEvent that follows.
+   * Sends one procedure request through the page bridge and resolves with the payload of the
+   * first response event that carries the request's id (the page's own requests may interleave).
    */
-  emitAndWait(event, payload, answerEvent) {
+  procedure(request) {
     return this.executeAsync(
-      `const [event, payload, answerEvent, done] = arguments;
+      `const [request, done] = arguments;
        (async () => {
-         const stop = await window.__SHELL__.listen(answerEvent, (message) => {
+         const stop = await window.__SHELL__.listen("plugin:rspc:transport:resp", (message) => {
+           if (JSON.stringify(message.payload.id) !== JSON.stringify(request.id)) return;
            stop();
            done({ payload: message.payload });
          });
-         await window.__SHELL__.emit(event, payload);
+         await window.__SHELL__.emit("plugin:rspc:transport", request);
        })().catch((error) => done({ error: String(error) }));`,
-      [event, payload, answerEvent],
+      [request],
     );
   }
 }

@@ -5,26 +5,35 @@ import { launchApp, missingPrerequisite } from "./harness.mjs";
 
 const skip = missingPrerequisite() ?? false;
 
-test("a procedure request sent through the page bridge is answered on the response event", { skip }, async (t) => {
+test("procedure requests sent through the page bridge are answered on the response event", { skip }, async (t) => {
   const app = await launchApp();
   t.after(() => app.close());
   await app.session.waitForShow();
 
-  const answer = await app.session.emitAndWait(
-    "plugin:rspc:transport",
-    { id: 1, method: "query", params: { path: "nope.unknown" } },
-    "plugin:rspc:transport:resp",
-  );
-  assert.deepEqual(answer, {
-    payload: {
-      jsonrpc: "2.0",
-      id: 1,
-      result: { type: "error", data: { code: 404, message: "the requested operation is not supported by this server", data: null } },
+  const notSupported = "the requested operation is not supported by this server";
+  const cases = [
+    {
+      request: { id: 1, method: "query", params: { path: "nope.unknown" } },
+      result: { type: "error", data: { code: 404, message: notSupported, data: null } },
     },
-  });
+    {
+      request: { id: "same-key-as-mutation", method: "mutation", params: { path: "settings.get_accounts" } },
+      result: { type: "error", data: { code: 404, message: notSupported, data: null } },
+    },
+    {
+      request: { id: 2, method: "mutation", params: { path: "settings.add_account", input: 5 } },
+      result: { type: "error", data: { code: 400, message: "error deserializing procedure arguments", data: null } },
+    },
+    // Fresh private folders hold no account.
+    { request: { id: 3, method: "query", params: { path: "settings.get_accounts" } }, result: { type: "response", data: [] } },
+  ];
+  for (const { request, result } of cases) {
+    const answer = await app.session.procedure(request);
+    assert.deepEqual(answer, { payload: { jsonrpc: "2.0", id: request.id, result } }, request.params.path);
+  }
 });
 
-test("commands outside the main window's permissions are refused with the permission text", { skip }, async (t) => {
+test("page commands are admitted by the main window's permissions only", { skip }, async (t) => {
   const app = await launchApp();
   t.after(() => app.close());
   await app.session.waitForShow();
@@ -38,6 +47,7 @@ test("commands outside the main window's permissions are refused with the permis
        attempt("plugin:log|log", { level: 1, message: "from the page" }),
        attempt("plugin:updater|check"),
        attempt("plugin:app|name"),
+       attempt("plugin:window|scale_factor"),
        attempt("plugin:opener|open_url", { url: "file:///etc/passwd" }),
      ]).then(done);`,
   );
@@ -46,6 +56,11 @@ test("commands outside the main window's permissions are refused with the permis
     { command: "plugin:log|log", error: "Command plugin:log|log not allowed by ACL" },
     { command: "plugin:updater|check", error: "Command plugin:updater|check not allowed by ACL" },
     { command: "plugin:app|name", value: "Quorlan" },
+    // Granted, but nothing in this program answers it: a clear error, never silence.
+    {
+      command: "plugin:window|scale_factor",
+      error: "Command plugin:window|scale_factor is not implemented by this application",
+    },
     { command: "plugin:opener|open_url", error: "Not allowed to open url file:///etc/passwd" },
   ]);
 });
