@@ -1,7 +1,8 @@
 // Drives the real executable through WebKitWebDriver: one driver per application run, each run
 // with private XDG folders so that the user's own files are never touched.
 import { spawn } from "node:child_process";
-import { mkdtemp, rm, mkdir, chmod } from "node:fs/promises";
+import { openSync, closeSync } from "node:fs";
+import { mkdtemp, rm, mkdir, chmod, readFile } from "node:fs/promises";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
@@ -123,7 +124,10 @@ class Session {
   }
 }
 
-/** Starts a driver and a session with the executable; close() ends both and removes the folders. */
+/**
+ * Starts a driver and a session with the executable; close() ends both and removes the folders.
+ * With QUORLAN_E2E_LOG set, close() prints what the driver and the program wrote.
+ */
 export async function launchApp() {
   const folders = await privateFolders();
   const port = await freePort();
@@ -132,13 +136,24 @@ export async function launchApp() {
   for (const name of ["XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"]) {
     env[name] = folders[name];
   }
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "inherit", "inherit"] });
+  // The driver, the program and its web processes write to a log file rather than to the test
+  // runner's pipes, which a lingering web process would otherwise hold open; the driver leads its
+  // own process group so that closing ends all of them.
+  const logPath = path.join(folders.root, "program.log");
+  const logFd = openSync(logPath, "a");
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, detached: true, stdio: ["ignore", logFd, logFd] });
+  closeSync(logFd);
   const driverExited = new Promise((resolve) => driver.once("exit", resolve));
 
   const close = async (session) => {
     if (session) await session.command("DELETE", "").catch(() => {});
-    driver.kill("SIGTERM");
+    try {
+      process.kill(-driver.pid, "SIGTERM");
+    } catch {
+      // already gone
+    }
     await driverExited;
+    if (process.env.QUORLAN_E2E_LOG) process.stderr.write(await readFile(logPath, "utf8").catch(() => ""));
     await rm(folders.root, { recursive: true, force: true });
   };
 
