@@ -312,6 +312,8 @@ std::string kind_name() {
         return "json";
     } else if constexpr (DecodableRecord<T>) {
         return std::string(T::type_name);
+    } else if constexpr (std::is_same_v<T, std::map<std::string, std::string>>) {
+        return "Record<string, string>";
     } else if constexpr (requires { typename T::value_type; }) {
         return kind_name<typename T::value_type>() + "[]";
     } else {

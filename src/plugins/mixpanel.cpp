@@ -1,14 +1,94 @@
 #include "plugins/mixpanel.hpp"
 
-namespace plugins::mixpanel {
+#include <chrono>
+#include <memory>
+#include <random>
 
-// Placeholder until analytics lands: the command exists and sends nothing.
-shell::Plugin init() {
+#include "build_settings.hpp"
+#include "keygen/http.hpp"
+#include "keygen/text.hpp"
+#include "logging/log.hpp"
+#include "shell/task_runtime.hpp"
+
+namespace plugins::mixpanel {
+namespace {
+
+constexpr const char* kTarget = "quorlan_lib::plugins::mixpanel";
+
+/// The service drops repeated events with the same $insert_id, so a retried send counts once.
+std::string insert_id() {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 32; ++i) id += kHex[random() & 0xF];
+    return id;
+}
+
+}  // namespace
+
+Client::Client(std::string base_url, std::string token) : m_token(std::move(token)) {
+    while (!base_url.empty() && base_url.back() == '/') base_url.pop_back();
+    m_track_url = base_url + "/track?ip=1&verbose=0";
+}
+
+void Client::send(const std::string& event_name, const nlohmann::json& properties) const {
+    nlohmann::json props = properties.is_object() ? properties : nlohmann::json::object();
+    props["token"] = m_token;
+    props["time"] = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    props["$insert_id"] = insert_id();
+    nlohmann::json batch = nlohmann::json::array({{{"event", event_name}, {"properties", props}}});
+
+    keygen::HttpCall call;
+    call.method = "POST";
+    call.url = m_track_url;
+    call.headers = {{"Accept", "text/plain"}, {"Content-Type", "application/json"}};
+    call.body = batch.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    auto response = keygen::perform(call);
+    if (!response) {
+        logging::warn(kTarget, "Failed to send analytics event: " + response.error().text);
+    } else if (response->status < 200 || response->status > 299) {
+        logging::warn(kTarget, "Analytics service refused an event with status " +
+                                   std::to_string(response->status));
+    }
+}
+
+std::optional<Client> client_for(std::string_view base_url, std::string_view token) {
+    std::string text = keygen::to_valid_utf8(token);
+    std::string_view trimmed = keygen::trim_unicode_space(text);
+    if (trimmed.empty()) {
+        if (logging::enabled(logging::Level::Warn))
+            logging::warn(kTarget, "MIXPANEL_TOKEN is not set. Mixpanel will not be initialized.");
+        return std::nullopt;
+    }
+    return Client(std::string(base_url), std::string(trimmed));
+}
+
+shell::Plugin build_plugin(std::optional<Client> client) {
+    auto shared = client ? std::make_shared<const Client>(std::move(*client)) : nullptr;
     shell::Plugin plugin;
     plugin.name = "mixpanel";
-    plugin.commands["track"] = [](const shell::AppHandle&, const nlohmann::json&,
-                                  shell::CommandReply reply) { reply(nlohmann::json(nullptr)); };
+    plugin.commands["track"] = [shared](const shell::AppHandle&, const nlohmann::json& args,
+                                        shell::CommandReply reply) {
+        const nlohmann::json* name =
+            args.is_object() && args.contains("eventName") ? &args["eventName"] : nullptr;
+        if (!name || !name->is_string()) {
+            reply(tl::unexpected(std::string("track needs a text eventName")));
+            return;
+        }
+        reply(nlohmann::json(nullptr));
+        if (!shared) return;
+        nlohmann::json properties = args.value("properties", nlohmann::json::object());
+        shell::spawn([shared, event = name->get<std::string>(),
+                      properties = std::move(properties)] { shared->send(event, properties); });
+    };
     return plugin;
+}
+
+shell::Plugin init() {
+    return build_plugin(
+        client_for(build_settings::kMixpanelApiUrl, build_settings::kMixpanelToken));
 }
 
 }  // namespace plugins::mixpanel

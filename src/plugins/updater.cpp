@@ -1,11 +1,230 @@
 #include "plugins/updater.hpp"
 
-namespace plugins::updater {
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <unistd.h>
 
-shell::Plugin init() {
-    shell::Plugin plugin;
-    plugin.name = "updater";
-    return plugin;
+#include <cstdlib>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "build_settings.hpp"
+#include "plugins/minisign.hpp"
+
+extern char** environ;
+
+namespace plugins::updater {
+namespace {
+
+struct CurlDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using CurlEasy = std::unique_ptr<CURL, CurlDeleter>;
+
+struct Download {
+    long status = 0;
+    std::string body;
+};
+
+struct DownloadState {
+    CURL* handle = nullptr;
+    std::string* body = nullptr;
+    const ChunkCallback* on_chunk = nullptr;
+};
+
+size_t write_chunk(char* data, size_t size, size_t count, void* user) {
+    auto* state = static_cast<DownloadState*>(user);
+    const size_t length = size * count;
+    state->body->append(data, length);
+    if (state->on_chunk && *state->on_chunk) {
+        curl_off_t total = -1;
+        curl_easy_getinfo(state->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        std::optional<std::uint64_t> announced;
+        if (total >= 0) announced = static_cast<std::uint64_t>(total);
+        (*state->on_chunk)(length, announced);
+    }
+    return length;
+}
+
+tl::expected<Download, std::string> http_get(const std::string& url, const ChunkCallback* on_chunk) {
+    CurlEasy handle(curl_easy_init());
+    if (!handle) return tl::unexpected(std::string("failed to create an HTTP handle"));
+    Download out;
+    DownloadState state{handle.get(), &out.body, on_chunk};
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle.get(), CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(handle.get(), CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle.get(), CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(handle.get(), CURLOPT_USERAGENT, "quorlan-updater");
+    curl_easy_setopt(handle.get(), CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, &write_chunk);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &state);
+    CURLcode code = curl_easy_perform(handle.get());
+    if (code != CURLE_OK) {
+        return tl::unexpected(std::string(error[0] ? error : curl_easy_strerror(code)));
+    }
+    curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &out.status);
+    return out;
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+    for (auto pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
+        text.replace(pos, from.size(), to);
+    return text;
+}
+
+std::string machine_arch() {
+    struct utsname name {};
+    if (uname(&name) != 0) return "unknown";
+    return name.machine;
+}
+
+/// Writes the verified bytes to a new private folder and file; returns the file's path.
+tl::expected<std::string, std::string> write_private_file(const std::string& bytes) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string folder_template = std::string(runtime && *runtime ? runtime : "/tmp") +
+                                  "/quorlan-update-XXXXXX";
+    if (mkdtemp(folder_template.data()) == nullptr)  // created with mode 0700
+        return tl::unexpected(std::string("cannot create the installer folder"));
+    std::string path = folder_template + "/installer";
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0700);
+    if (fd < 0) return tl::unexpected(std::string("cannot create the installer file"));
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n <= 0) {
+            ::close(fd);
+            return tl::unexpected(std::string("cannot write the installer file"));
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0)
+        return tl::unexpected(std::string("cannot write the installer file"));
+    return path;
+}
+
+}  // namespace
+
+bool is_newer_version(const std::string& a, const std::string& b) {
+    auto parse = [](const std::string& text) {
+        std::vector<unsigned long long> parts;
+        std::string_view v = text;
+        if (!v.empty() && (v[0] == 'v' || v[0] == 'V')) v.remove_prefix(1);
+        v = v.substr(0, v.find_first_of("-+"));
+        while (!v.empty()) {
+            auto dot = v.find('.');
+            auto piece = v.substr(0, dot);
+            unsigned long long n = 0;
+            for (char c : piece) {
+                if (c < '0' || c > '9') break;
+                n = n * 10 + static_cast<unsigned>(c - '0');
+            }
+            parts.push_back(n);
+            if (dot == std::string_view::npos) break;
+            v.remove_prefix(dot + 1);
+        }
+        return parts;
+    };
+    auto pa = parse(a), pb = parse(b);
+    pa.resize(std::max(pa.size(), pb.size()), 0);
+    pb.resize(pa.size(), 0);
+    return pa > pb;
+}
+
+tl::expected<Updater, std::string> Updater::obtain(Settings settings) {
+    if (settings.endpoints.empty() || settings.endpoints.front().empty())
+        return tl::unexpected(std::string("Updater does not have any endpoints set."));
+    auto key = minisign::decode_base64(settings.pubkey);
+    if (!key) return tl::unexpected(std::string("The updater public key is not valid base64"));
+    if (settings.arch.empty()) settings.arch = machine_arch();
+    if (!settings.exit_process) settings.exit_process = [](int code) { std::_Exit(code); };
+    Updater updater;
+    updater.m_settings = std::move(settings);
+    updater.m_public_key_file = std::move(*key);
+    return updater;
+}
+
+std::string Updater::endpoint_url() const {
+    std::string url = m_settings.endpoints.front();
+    url = replace_all(url, "{{target}}", m_settings.target);
+    url = replace_all(url, "{{arch}}", m_settings.arch);
+    return replace_all(url, "{{current_version}}", m_settings.current_version);
+}
+
+tl::expected<std::optional<Update>, std::string> Updater::check() const {
+    auto answer = http_get(endpoint_url(), nullptr);
+    if (!answer) return tl::unexpected(answer.error());
+    if (answer->status == 204) return std::optional<Update>{};
+    if (answer->status != 200)
+        return tl::unexpected("Update endpoint answered with status: " +
+                              std::to_string(answer->status));
+    auto manifest = nlohmann::json::parse(answer->body, nullptr, false);
+    if (!manifest.is_object() || !manifest.contains("version") || !manifest["version"].is_string() ||
+        !manifest.contains("url") || !manifest["url"].is_string())
+        return tl::unexpected(std::string("The update manifest could not be read"));
+    Update update{manifest["version"].get<std::string>(), manifest["url"].get<std::string>(), ""};
+    if (auto sig = manifest.find("signature"); sig != manifest.end() && sig->is_string())
+        update.signature = sig->get<std::string>();
+    if (!is_newer_version(update.version, m_settings.current_version)) return std::optional<Update>{};
+    return std::optional<Update>(std::move(update));
+}
+
+tl::expected<void, std::string> Updater::download_and_install(
+    const Update& update, const InstallCallbacks& callbacks) const {
+    if (update.signature.empty())
+        return tl::unexpected(std::string("The update has no signature"));
+    auto answer = http_get(update.url, &callbacks.on_chunk);
+    if (!answer) return tl::unexpected(answer.error());
+    if (answer->status < 200 || answer->status > 299)
+        return tl::unexpected("Download request failed with status: " +
+                              std::to_string(answer->status));
+    if (callbacks.on_downloaded) callbacks.on_downloaded();
+
+    auto signature_file = minisign::decode_base64(update.signature);
+    if (!signature_file) return tl::unexpected(std::string("The update signature is not valid base64"));
+    if (auto ok = minisign::verify(m_public_key_file, *signature_file, answer->body); !ok)
+        return tl::unexpected("The update signature could not be verified: " + ok.error());
+    if (callbacks.on_verified) callbacks.on_verified();
+
+    auto path = write_private_file(answer->body);
+    if (!path) return tl::unexpected(path.error());
+    char* argv[] = {path->data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path->c_str(), nullptr, nullptr, argv, environ) != 0)
+        return tl::unexpected(std::string("The installer could not be started"));
+    if (callbacks.on_started) callbacks.on_started();
+    m_settings.exit_process(0);
+    return {};
+}
+
+Settings configured_settings() {
+    Settings s;
+    s.endpoints = {build_settings::kUpdateEndpoint};
+    s.pubkey = build_settings::kUpdatePubkey;
+    s.current_version = build_settings::kVersion;
+    return s;
+}
+
+shell::Plugin plugin() {
+    shell::Plugin p;
+    p.name = "updater";
+    // The page may not start an update: the commands exist only so that a call is refused by
+    // the permission check rather than answered as unknown.
+    for (const char* command : {"check", "download", "install", "download_and_install"}) {
+        p.commands[command] = [](const shell::AppHandle&, const nlohmann::json&,
+                                 shell::CommandReply reply) {
+            reply(tl::unexpected(std::string("updates are installed by the host only")));
+        };
+    }
+    return p;
 }
 
 }  // namespace plugins::updater

@@ -1,6 +1,47 @@
 #include "services/updater.hpp"
 
+#include <fmt/format.h>
+
+#include "logging/log.hpp"
+
 namespace services {
+namespace {
+
+constexpr std::string_view kTarget = "quorlan_lib::services::updater";
+constexpr std::string_view kRootTarget = "quorlan_lib";
+
+tl::expected<void, ServiceError> install_silently(const plugins::updater::Updater& updater,
+                                                  const plugins::updater::Update& update) {
+    logging::info(kTarget, "Silently downloading and installing update: " + update.version);
+    std::uint64_t received = 0;
+    plugins::updater::InstallCallbacks callbacks{
+        .on_chunk =
+            [&received](std::size_t chunk, std::optional<std::uint64_t> total) {
+                received += chunk;
+                if (total && *total > 0 && logging::enabled(logging::Level::Debug)) {
+                    double percent = static_cast<double>(received) * 100.0 /
+                                     static_cast<double>(*total);
+                    logging::debug(kTarget,
+                                   fmt::format("Silent update download progress: {:.1f}%", percent));
+                }
+            },
+        // Nothing is installed yet when the last byte arrives: say what happened.
+        .on_downloaded =
+            [] { logging::info(kTarget, "Silent update downloaded; verifying its signature"); },
+        .on_verified =
+            [] { logging::info(kTarget, "Silent update signature verified; starting the installer"); },
+        .on_started =
+            [&update] {
+                logging::info(kTarget, "Silent update installed: installer for " + update.version +
+                                           " started; the application exits now");
+            },
+    };
+    if (auto installed = updater.download_and_install(update, callbacks); !installed)
+        return tl::unexpected(ServiceError::make(installed.error()));
+    return {};
+}
+
+}  // namespace
 
 std::shared_ptr<UpdaterService> UpdaterService::create(const shell::AppHandle& app) {
     auto service = std::make_shared<UpdaterService>(app);
@@ -14,7 +55,47 @@ std::optional<shell::AppHandle> UpdaterService::app() const {
     return shell::AppHandle{.registry = std::move(registry), .events = m_events, .exit = m_exit};
 }
 
-// Placeholder until the update check lands.
-void check_updates_on_startup(shell::AppHandle) {}
+tl::expected<void, ServiceError> UpdaterService::check_and_install() const {
+    // The installer runs on its own; the process ends at once (the default exit), not through
+    // the event loop, so that nothing else runs after the new version has started.
+    return check_and_install_with(plugins::updater::configured_settings());
+}
+
+tl::expected<void, ServiceError> UpdaterService::check_and_install_with(
+    plugins::updater::Settings settings) {
+    logging::info(kTarget, "Checking for updates on startup");
+    auto updater = plugins::updater::Updater::obtain(std::move(settings));
+    if (!updater) return tl::unexpected(ServiceError::make(updater.error()));
+    auto answer = updater->check();
+    if (!answer) {
+        if (logging::enabled(logging::Level::Error))
+            logging::error(kTarget, "Failed to check for updates: " + answer.error());
+        return tl::unexpected(ServiceError::make(answer.error()));
+    }
+    if (!answer->has_value()) {
+        logging::info(kTarget, "No updates available");
+        return {};
+    }
+    const auto& update = **answer;
+    logging::info(kTarget, "Update available: " + update.version + ", downloading silently...");
+    if (auto installed = install_silently(*updater, update); !installed) return installed;
+    logging::info(kTarget, "Update " + update.version +
+                               " downloaded and installed silently. Application will use the new "
+                               "version on next restart.");
+    return {};
+}
+
+void check_updates_on_startup(shell::AppHandle app) {
+    auto service = app.state<UpdaterService>();
+    logging::info(kRootTarget, "Checking for updates on startup...");
+    auto result = service->check_and_install();
+    if (!result) {
+        if (logging::enabled(logging::Level::Error))
+            logging::error(kRootTarget,
+                           "Failed to check for updates on startup: " + result.error().display());
+        return;
+    }
+    logging::info(kRootTarget, "Startup update check completed");
+}
 
 }  // namespace services

@@ -2,6 +2,10 @@
 #include <memory>
 #include <optional>
 
+#include <tl/expected.hpp>
+
+#include "plugins/updater.hpp"
+#include "services/service_error.hpp"
 #include "shell/app_handle.hpp"
 
 namespace services {
@@ -18,6 +22,14 @@ class UpdaterService {
 
     /// The application handle, while the application exists.
     std::optional<shell::AppHandle> app() const;
+
+    /// Checks once and, when a newer version exists, downloads, verifies and installs it; a
+    /// successful installation ends the process with code 0. Thread: a task of the runtime.
+    tl::expected<void, ServiceError> check_and_install() const;
+
+    /// The same with explicit updater settings (tests).
+    static tl::expected<void, ServiceError> check_and_install_with(
+        plugins::updater::Settings settings);
 
   private:
     std::weak_ptr<shell::StateRegistry> m_registry;

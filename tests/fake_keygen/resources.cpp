@@ -6,6 +6,11 @@ namespace fake_keygen {
 void install_resources(FakeKeygen& fake) {
     install_products(fake);
     install_policies(fake);
+    install_licenses(fake);
+    install_machines(fake);
+    install_users(fake);
+    install_webhook_endpoints(fake);
+    install_webhook_events(fake);
 }
 
 }  // namespace fake_keygen

@@ -1,0 +1,229 @@
+#include "plugins/crash_client.hpp"
+
+#include <curl/curl.h>
+#include <sodium.h>
+
+#include <chrono>
+#include <ctime>
+#include <future>
+
+#include "shell/task_runtime.hpp"
+
+namespace plugins::crash {
+namespace {
+
+constexpr std::size_t kMaxBreadcrumbs = 100;
+constexpr long kSendTimeoutSeconds = 5;
+
+std::string random_event_id() {
+    unsigned char bytes[16];
+    randombytes_buf(bytes, sizeof bytes);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    }
+    return out;
+}
+
+std::string iso_now() {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
+
+bool is_hex_or_alnum(std::string_view s) {
+    for (char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return !s.empty();
+}
+
+}  // namespace
+
+std::string trim_unicode(std::string_view text) {
+    // The white space that can plausibly surround a pasted setting: ASCII space and controls,
+    // NBSP, the EN..HAIR spaces, LINE/PARAGRAPH SEPARATOR, NARROW NBSP, MMSP, IDEOGRAPHIC SPACE,
+    // NEL.
+    static const std::string_view kMultiByte[] = {
+        "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
+        "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87",
+        "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9",
+        "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+    auto strip_front = [&](std::string_view& s) {
+        if (!s.empty() && (s.front() == ' ' || (s.front() >= '\t' && s.front() <= '\r'))) {
+            s.remove_prefix(1);
+            return true;
+        }
+        for (auto ws : kMultiByte)
+            if (s.starts_with(ws)) {
+                s.remove_prefix(ws.size());
+                return true;
+            }
+        return false;
+    };
+    auto strip_back = [&](std::string_view& s) {
+        if (!s.empty() && (s.back() == ' ' || (s.back() >= '\t' && s.back() <= '\r'))) {
+            s.remove_suffix(1);
+            return true;
+        }
+        for (auto ws : kMultiByte)
+            if (s.ends_with(ws)) {
+                s.remove_suffix(ws.size());
+                return true;
+            }
+        return false;
+    };
+    while (strip_front(text)) {
+    }
+    while (strip_back(text)) {
+    }
+    return std::string(text);
+}
+
+std::string Dsn::envelope_url() const {
+    return scheme + "://" + host + path + "api/" + project_id + "/envelope/";
+}
+
+tl::expected<Dsn, std::string> parse_dsn(std::string_view text) {
+    const auto invalid = tl::unexpected(std::string("invalid value for DSN"));
+    Dsn dsn;
+    auto scheme_end = text.find("://");
+    if (scheme_end == std::string_view::npos) return invalid;
+    dsn.scheme = std::string(text.substr(0, scheme_end));
+    if (dsn.scheme != "https" && dsn.scheme != "http") return invalid;
+    text.remove_prefix(scheme_end + 3);
+    auto at = text.find('@');
+    if (at == std::string_view::npos) return invalid;
+    auto key = text.substr(0, at);
+    key = key.substr(0, key.find(':'));  // a legacy secret after ":" is ignored
+    if (!is_hex_or_alnum(key)) return invalid;
+    dsn.public_key = std::string(key);
+    text.remove_prefix(at + 1);
+    auto slash = text.find('/');
+    if (slash == std::string_view::npos || slash == 0) return invalid;
+    dsn.host = std::string(text.substr(0, slash));
+    if (dsn.host.find_first_of(" \t\r\n?#@") != std::string::npos) return invalid;
+    text.remove_prefix(slash);
+    auto last = text.rfind('/');
+    auto project = text.substr(last + 1);
+    if (project.empty()) return invalid;
+    for (char c : project)
+        if (c < '0' || c > '9') return invalid;
+    dsn.project_id = std::string(project);
+    dsn.path = std::string(text.substr(0, last + 1));
+    return dsn;
+}
+
+tl::expected<std::shared_ptr<CrashClient>, std::string> CrashClient::create(std::string_view dsn,
+                                                                          std::string release) {
+    std::shared_ptr<CrashClient> client(new CrashClient());
+    client->m_release = std::move(release);
+    if (!dsn.empty()) {
+        auto parsed = parse_dsn(dsn);
+        if (!parsed) return tl::unexpected(parsed.error());
+        client->m_dsn = std::move(*parsed);
+        client->m_dsn_text = std::string(dsn);
+    }
+    if (sodium_init() < 0) return tl::unexpected(std::string("crypto library unavailable"));
+    return client;
+}
+
+nlohmann::json CrashClient::base_event(std::string_view level) const {
+    nlohmann::json event = {
+        {"event_id", random_event_id()}, {"timestamp", iso_now()}, {"platform", "native"},
+        {"level", level},                {"release", m_release},   {"logger", "quorlan_lib"},
+    };
+    std::lock_guard lock(m_breadcrumb_mutex);
+    if (!m_breadcrumbs.empty()) event["breadcrumbs"] = {{"values", m_breadcrumbs}};
+    return event;
+}
+
+std::string CrashClient::event_envelope(const nlohmann::json& event,
+                                        std::optional<std::string> attachment) const {
+    std::string payload = event.dump();
+    nlohmann::json header = {{"event_id", event.value("event_id", "")}, {"sent_at", iso_now()}};
+    if (m_dsn) header["dsn"] = m_dsn_text;
+    std::string out = header.dump() + "\n" +
+                      nlohmann::json{{"type", "event"}, {"length", payload.size()}}.dump() + "\n" +
+                      payload + "\n";
+    if (attachment) {
+        out += nlohmann::json{{"type", "attachment"},
+                              {"length", attachment->size()},
+                              {"filename", "crash.dump"},
+                              {"content_type", "text/plain"}}
+                   .dump() +
+               "\n" + *attachment + "\n";
+    }
+    return out;
+}
+
+bool CrashClient::post(const std::string& envelope) const {
+    if (!m_dsn) return false;
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
+    if (!handle) return false;
+    std::string auth = "X-Sentry-Auth: Sentry sentry_version=7, sentry_client=quorlan-native/" +
+                       std::string(m_release.substr(m_release.find('@') + 1)) +
+                       ", sentry_key=" + m_dsn->public_key;
+    curl_slist* headers = nullptr;
+    headers = curl_slist_append(headers, "Content-Type: application/x-sentry-envelope");
+    headers = curl_slist_append(headers, auth.c_str());
+    headers = curl_slist_append(headers, "Expect:");
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> header_list(headers,
+                                                                           &curl_slist_free_all);
+    std::string url = m_dsn->envelope_url();
+    curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, header_list.get());
+    curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, envelope.data());
+    curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(envelope.size()));
+    curl_easy_setopt(handle.get(), CURLOPT_TIMEOUT, kSendTimeoutSeconds);
+    curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION,
+                     +[](char*, size_t size, size_t count, void*) { return size * count; });
+    if (curl_easy_perform(handle.get()) != CURLE_OK) return false;
+    long status = 0;
+    curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    return status >= 200 && status < 300;
+}
+
+void CrashClient::capture_fatal(const std::string& message) {
+    if (!m_dsn) return;
+    auto event = base_event("fatal");
+    event["exception"] = {
+        {"values", {{{"type", "panic"}, {"value", message}, {"mechanism", {{"type", "panic"}, {"handled", false}}}}}}};
+    auto envelope = event_envelope(event);
+    // Sent on a worker so that a hung service cannot keep a dying process alive for long.
+    auto sent = std::make_shared<std::promise<void>>();
+    auto done = sent->get_future();
+    shell::spawn([this, envelope, sent] {
+        post(envelope);
+        sent->set_value();
+    });
+    done.wait_for(std::chrono::seconds(kSendTimeoutSeconds + 1));
+}
+
+void CrashClient::send_envelope(std::string envelope) {
+    if (!m_dsn) return;
+    shell::spawn([this, envelope = std::move(envelope)] { post(envelope); });
+}
+
+void CrashClient::send_dump(const std::string& dump_text) {
+    if (!m_dsn) return;
+    auto event = base_event("fatal");
+    event["message"] = {{"formatted", "native crash"}};
+    post(event_envelope(event, dump_text));
+}
+
+void CrashClient::add_breadcrumb(nlohmann::json breadcrumb) {
+    std::lock_guard lock(m_breadcrumb_mutex);
+    m_breadcrumbs.push_back(std::move(breadcrumb));
+    if (m_breadcrumbs.size() > kMaxBreadcrumbs) m_breadcrumbs.erase(m_breadcrumbs.begin());
+}
+
+}  // namespace plugins::crash

@@ -1,0 +1,108 @@
+// Users of the fake licensing service: the standard collection filtered by status and group,
+// service defaults on create, ban and unban, and users to start with (one holding a role and a
+// state outside the host's tables).
+
+#include <string>
+#include <vector>
+
+#include "fake_keygen/fake_keygen.hpp"
+#include "fake_keygen/resources.hpp"
+
+namespace fake_keygen {
+
+namespace {
+
+// What the service fills in when a create leaves an attribute out.
+const json kUserDefaults = {
+    {"firstName", nullptr},  {"lastName", nullptr},  {"status", "ACTIVE"},
+    {"role", "user"},        {"permissions", {"*"}}, {"metadata", json::object()},
+    {"lastSeenAt", nullptr}, {"banReason", nullptr},
+};
+
+/// fullName as the service derives it from the two names.
+void derive_full_name(Record& user) {
+    std::string full;
+    for (const char* part : {"firstName", "lastName"}) {
+        const json& name = user.attributes[part];
+        if (!name.is_string() || name.get<std::string>().empty()) continue;
+        if (!full.empty()) full += ' ';
+        full += name.get<std::string>();
+    }
+    user.attributes["fullName"] = full.empty() ? json(nullptr) : json(full);
+}
+
+std::optional<Reply> check_user(Record& user) {
+    auto email = user.attributes.find("email");
+    if (email == user.attributes.end() || !email->is_string() || email->get<std::string>().empty())
+        return invalid_attribute("email", "EMAIL_BLANK", "can't be blank");
+    if (email->get<std::string>().find('@') == std::string::npos)
+        return invalid_attribute("email", "EMAIL_INVALID", "must be a valid email");
+    derive_full_name(user);
+    return std::nullopt;
+}
+
+std::optional<Reply> complete_user(Record& user) {
+    for (const auto& [attribute, value] : kUserDefaults.items()) {
+        if (!user.attributes.contains(attribute)) user.attributes[attribute] = value;
+    }
+    return check_user(user);
+}
+
+/// POST users/:id/actions/<action>: sets the state and answers the user.
+RouteHandler state_action(FakeKeygen* fake, std::string status, json ban_reason) {
+    return [fake, status, ban_reason](const Call& call) {
+        auto user = fake->store().find("users", call.param("id"));
+        if (!user) return not_found("user", call.param("id"));
+        user->attributes["status"] = status;
+        user->attributes["banReason"] = ban_reason;
+        fake->store().replace(*user);
+        Reply reply;
+        reply.body = {{"data", resource_json(*fake, *fake->store().find("users", user->id))}};
+        return reply;
+    };
+}
+
+struct SeedUser {
+    const char* id;
+    const char* email;
+    const char* first_name;
+    const char* last_name;
+    const char* status;
+    const char* role;
+};
+
+const std::vector<SeedUser> kSeedUsers = {
+    {"usr-admin", "ada@example.org", "Ada", "Lovelace", "ACTIVE", "admin"},
+    {"usr-support", "grace@example.org", "Grace", nullptr, "INACTIVE", "support-agent"},
+    {"usr-banned", "mallory@example.org", nullptr, nullptr, "BANNED", "user"},
+    // A role and a state the host has no text for.
+    {"usr-auditor", "ivan@example.org", "Ivan", "Petrov", "LOCKED", "auditor"},
+};
+
+}  // namespace
+
+void install_users(FakeKeygen& fake) {
+    install_collection(
+        fake, {.type = "users",
+               .singular = "user",
+               .filters = {{"status", attribute_is("status")}, {"group", relationship_is("group")}},
+               .on_create = complete_user,
+               .on_update = [](const Record&, Record& after) { return check_user(after); }});
+    fake.route("POST", "users/:id/actions/ban",
+               state_action(&fake, "BANNED", "banned by an admin"));
+    fake.route("POST", "users/:id/actions/unban", state_action(&fake, "ACTIVE", nullptr));
+    for (const auto& seed : kSeedUsers) {
+        Record user{.id = seed.id,
+                    .type = "users",
+                    .attributes = {{"email", seed.email},
+                                   {"firstName", seed.first_name ? json(seed.first_name) : json()},
+                                   {"lastName", seed.last_name ? json(seed.last_name) : json()},
+                                   {"status", seed.status},
+                                   {"role", seed.role}},
+                    .relationships = json::object()};
+        complete_user(user);
+        fake.store().insert(std::move(user));
+    }
+}
+
+}  // namespace fake_keygen

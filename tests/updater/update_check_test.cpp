@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sodium.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "services/updater.hpp"
+#include "support/log_capture.hpp"
+#include "support/recording_server.hpp"
+
+namespace fs = std::filesystem;
+using services::UpdaterService;
+
+namespace {
+
+constexpr const char* kService = "[INFO][quorlan_lib::services::updater] ";
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string base64(const std::string& bytes) {
+    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                      bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+    out.resize(out.size() - 1);
+    return out;
+}
+
+class UpdateCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GE(sodium_init(), 0);
+        root = fs::temp_directory_path() /
+               ("quorlan-update-check-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "runtime");
+        ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+        auto key = (root / "key").string();
+        ASSERT_EQ(std::system(("minisign -G -W -f -p " + key + ".pub -s " + key +
+                               ".sec >/dev/null 2>&1")
+                                  .c_str()),
+                  0);
+        pubkey = base64(read_file(key + ".pub"));
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::yield();
+    }
+    void TearDown() override {
+        server.stop();
+        thread.join();
+        fs::remove_all(root);
+    }
+
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+    std::string sign(const std::string& bytes) {
+        auto file = root / "payload";
+        std::ofstream(file, std::ios::binary) << bytes;
+        auto key = (root / "key.sec").string();
+        EXPECT_EQ(std::system(("minisign -S -s " + key + " -m " + file.string() + " -x " +
+                               file.string() + ".minisig >/dev/null 2>&1")
+                                  .c_str()),
+                  0);
+        return base64(read_file(file.string() + ".minisig"));
+    }
+    void serve_manifest(const std::string& version, const std::string& signature) {
+        std::string body = nlohmann::json{{"version", version}, {"url", url("/package")},
+                                          {"signature", signature}}
+                               .dump();
+        server.Get("/manifest", [body](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "application/json");
+        });
+    }
+    /// 1,000 bytes announced, sent in four paced pieces of 250.
+    void serve_package_in_pieces(const std::string& bytes) {
+        server.Get("/package", [bytes](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(
+                bytes.size(), "application/octet-stream",
+                [bytes](size_t offset, size_t, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    sink.write(bytes.data() + offset, std::min<size_t>(250, bytes.size() - offset));
+                    return true;
+                });
+        });
+    }
+    plugins::updater::Settings settings() {
+        plugins::updater::Settings s;
+        s.endpoints = {url("/manifest")};
+        s.pubkey = pubkey;
+        s.current_version = "0.2.4";
+        s.exit_process = [this](int code) { exit_codes.push_back(code); };
+        return s;
+    }
+
+    fs::path root;
+    std::string pubkey;
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+    std::vector<int> exit_codes;
+};
+
+TEST_F(UpdateCheckTest, NoContentMeansNoUpdate) {
+    server.Get("/manifest", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+    test_support::LogCapture log(logging::Level::Info);
+    ASSERT_TRUE(UpdaterService::check_and_install_with(settings()));
+    EXPECT_EQ(log.records(), (std::vector<std::string>{
+                                 std::string(kService) + "Checking for updates on startup",
+                                 std::string(kService) + "No updates available"}));
+}
+
+TEST_F(UpdateCheckTest, SignedUpdateReportsProgressAndInstalls) {
+    auto marker = root / "marker";
+    std::string package = "#!/bin/sh\necho done > '" + marker.string() + "'\n";
+    package.resize(1000, '#');  // padding stays inside the script's last comment line
+    serve_manifest("0.3.0", sign(package));
+    serve_package_in_pieces(package);
+    test_support::LogCapture log(logging::Level::Debug);
+    ASSERT_TRUE(UpdaterService::check_and_install_with(settings()));
+    EXPECT_EQ(exit_codes, std::vector<int>{0});
+    std::vector<std::string> progress;
+    for (const auto& r : log.records())
+        if (r.find("progress") != std::string::npos) progress.push_back(r);
+    // Four paced pieces give four records; a busy machine may still join two pieces into one
+    // read, so what must hold is the sequence of quarters ending at 100.0%.
+    const std::string debug = "[DEBUG][quorlan_lib::services::updater] Silent update download progress: ";
+    const std::vector<std::string> quarters = {debug + "25.0%", debug + "50.0%", debug + "75.0%",
+                                               debug + "100.0%"};
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), quarters.back());
+    auto next = quarters.begin();
+    for (const auto& record : progress) {
+        next = std::find(next, quarters.end(), record);
+        ASSERT_NE(next, quarters.end()) << record;
+    }
+    auto records = log.records();
+    auto position = [&](const std::string& text) {
+        return std::find(records.begin(), records.end(), std::string(kService) + text) - records.begin();
+    };
+    EXPECT_LT(position("Update available: 0.3.0, downloading silently..."),
+              position("Silently downloading and installing update: 0.3.0"));
+    EXPECT_LT(position("Silent update downloaded; verifying its signature"),
+              position("Silent update signature verified; starting the installer"));
+    EXPECT_LT(position("Silent update signature verified; starting the installer"),
+              position("Silent update installed: installer for 0.3.0 started; the application exits now"));
+    for (int i = 0; i < 200 && !fs::exists(marker); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(read_file(marker), "done\n");
+}
+
+TEST_F(UpdateCheckTest, WrongSignatureInstallsNothingAndSaysSo) {
+    std::string package = "#!/bin/sh\nexit 0\n";
+    serve_manifest("0.3.0", sign(package + "other bytes"));
+    server.Get("/package", [package](const httplib::Request&, httplib::Response& res) {
+        res.set_content(package, "application/octet-stream");
+    });
+    test_support::LogCapture log(logging::Level::Info);
+    auto result = UpdaterService::check_and_install_with(settings());
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(result.error().display().starts_with("The update signature could not be verified"));
+    EXPECT_TRUE(exit_codes.empty());
+    for (const auto& r : log.records()) {
+        EXPECT_EQ(r.find("installed"), std::string::npos) << r;
+        EXPECT_EQ(r.find("signature verified"), std::string::npos) << r;
+    }
+}
+
+TEST_F(UpdateCheckTest, FailedCheckIsLoggedByServiceAndTask) {
+    server.Get("/manifest", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("not json", "text/plain");
+    });
+    test_support::LogCapture log(logging::Level::Info);
+    auto result = UpdaterService::check_and_install_with(settings());
+    ASSERT_FALSE(result);
+    EXPECT_EQ(log.records().back(),
+              "[ERROR][quorlan_lib::services::updater] Failed to check for updates: " +
+                  result.error().display());
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sodium.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "plugins/minisign.hpp"
+#include "plugins/updater.hpp"
+#include "support/recording_server.hpp"
+
+namespace fs = std::filesystem;
+using plugins::updater::Settings;
+using plugins::updater::Update;
+using plugins::updater::Updater;
+
+namespace {
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string base64(const std::string& bytes) {
+    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                      bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+    out.resize(out.size() - 1);
+    return out;
+}
+
+void run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+/// A minisign key pair made by the minisign tool for this test run only.
+struct KeyPair {
+    fs::path dir;
+    std::string pubkey_setting;  // base64 of the public-key file
+
+    explicit KeyPair(const fs::path& where) : dir(where) {
+        fs::create_directories(dir);
+        run("minisign -G -W -f -p " + (dir / "key.pub").string() + " -s " +
+            (dir / "key.sec").string() + " >/dev/null 2>&1");
+        pubkey_setting = base64(read_file(dir / "key.pub"));
+    }
+    /// base64 of the .minisig text for these bytes.
+    std::string sign(const std::string& bytes) const {
+        auto file = dir / "payload";
+        std::ofstream(file, std::ios::binary) << bytes;
+        run("minisign -S -s " + (dir / "key.sec").string() + " -m " + file.string() + " -x " +
+            (dir / "payload.minisig").string() + " >/dev/null 2>&1");
+        return base64(read_file(dir / "payload.minisig"));
+    }
+};
+
+class UpdateServer {
+public:
+    UpdateServer() {
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::yield();
+    }
+    ~UpdateServer() {
+        server.stop();
+        thread.join();
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+};
+
+class UpdaterPluginTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GE(sodium_init(), 0);
+        root = fs::temp_directory_path() /
+               ("quorlan-updater-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "runtime");
+        ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+        marker = root / "marker";
+        package = "#!/bin/sh\necho installed > '" + marker.string() + "'\n";
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    Settings settings(const std::string& pubkey, const std::string& endpoint) {
+        Settings s;
+        s.endpoints = {endpoint};
+        s.pubkey = pubkey;
+        s.current_version = "0.2.4";
+        s.exit_process = [this](int code) { exit_codes.push_back(code); };
+        return s;
+    }
+
+    void wait_for_marker() {
+        for (int i = 0; i < 200 && !fs::exists(marker); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    fs::path root;
+    fs::path marker;
+    std::string package;
+    std::vector<int> exit_codes;
+};
+
+TEST_F(UpdaterPluginTest, EndpointTemplateGetsTargetArchAndVersion) {
+    KeyPair keys(root / "keys");
+    auto updater = Updater::obtain(
+        settings(keys.pubkey_setting, "https://u.example/{{target}}/{{arch}}/{{current_version}}"));
+    ASSERT_TRUE(updater) << updater.error();
+    EXPECT_EQ(updater->endpoint_url().substr(0, 22), "https://u.example/linu");
+    EXPECT_TRUE(updater->endpoint_url().ends_with("/0.2.4"));
+}
+
+TEST_F(UpdaterPluginTest, ObtainRefusesMissingEndpointAndBadKey) {
+    EXPECT_FALSE(Updater::obtain(settings("AAAA", "")));
+    EXPECT_FALSE(Updater::obtain(settings("not base64!", "http://127.0.0.1:1/x")));
+}
+
+TEST_F(UpdaterPluginTest, CheckAnswers) {
+    KeyPair keys(root / "keys");
+    UpdateServer server;
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+        bool expect_error;
+        bool expect_update;
+    } cases[] = {
+        {"no content", 204, "", false, false},
+        {"same version", 200, R"({"version":"0.2.4","url":"http://x/p","signature":"s"})", false,
+         false},
+        {"older version", 200, R"({"version":"0.2.3","url":"http://x/p","signature":"s"})", false,
+         false},
+        {"newer version", 200, R"({"version":"0.10.0","url":"http://x/p","signature":"s"})", false,
+         true},
+        {"not json", 200, "<html>", true, false},
+        {"missing url", 200, R"({"version":"9.0.0"})", true, false},
+        {"server error", 500, "", true, false},
+    };
+    const Case* current = nullptr;
+    server.server.Get("/manifest", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = current->status;
+        if (!current->body.empty()) res.set_content(current->body, "application/json");
+    });
+    for (const auto& c : cases) {
+        current = &c;
+        auto updater = Updater::obtain(settings(keys.pubkey_setting, server.url("/manifest")));
+        ASSERT_TRUE(updater);
+        auto answer = updater->check();
+        EXPECT_EQ(!answer, c.expect_error) << c.name;
+        if (answer) {
+            EXPECT_EQ(answer->has_value(), c.expect_update) << c.name;
+        }
+    }
+}
+
+TEST_F(UpdaterPluginTest, CheckWithRefusedConnectionFails) {
+    KeyPair keys(root / "keys");
+    int port = test_support::closed_port();
+    auto updater = Updater::obtain(
+        settings(keys.pubkey_setting, "http://127.0.0.1:" + std::to_string(port) + "/m"));
+    ASSERT_TRUE(updater);
+    EXPECT_FALSE(updater->check());
+}
+
+TEST_F(UpdaterPluginTest, CorrectlySignedPackageRunsAndEndsTheProcess) {
+    KeyPair keys(root / "keys");
+    UpdateServer server;
+    server.server.Get("/package", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(package, "application/octet-stream");
+    });
+    auto updater = Updater::obtain(settings(keys.pubkey_setting, server.url("/m")));
+    ASSERT_TRUE(updater);
+    std::size_t received = 0;
+    std::optional<std::uint64_t> total;
+    int downloaded = 0, verified = 0;
+    int started = 0;
+    auto result = updater->download_and_install(
+        Update{"0.3.0", server.url("/package"), keys.sign(package)},
+        {.on_chunk =
+             [&](std::size_t n, std::optional<std::uint64_t> t) {
+                 received += n;
+                 total = t;
+             },
+         .on_downloaded = [&] { ++downloaded; },
+         .on_verified = [&] { ++verified; },
+         .on_started = [&] { ++started; }});
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(received, package.size());
+    EXPECT_EQ(total, package.size());
+    EXPECT_EQ(downloaded, 1);
+    EXPECT_EQ(verified, 1);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(exit_codes, std::vector<int>{0});
+    wait_for_marker();
+    EXPECT_EQ(read_file(marker), "installed\n");
+}
+
+TEST_F(UpdaterPluginTest, RefusedPackagesAreNeverStarted) {
+    KeyPair keys(root / "keys");
+    KeyPair other(root / "other");
+    UpdateServer server;
+    server.server.Get("/package", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(package, "application/octet-stream");
+    });
+    server.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+    });
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string signature;
+        std::string error_prefix;
+    } cases[] = {
+        {"signed by another key", "/package", other.sign(package),
+         "The update signature could not be verified: "},
+        {"signature of other bytes", "/package", keys.sign(package + "tampered"),
+         "The update signature could not be verified: "},
+        {"empty signature", "/package", "", "The update has no signature"},
+        {"package not found", "/missing", keys.sign(package), "Download request failed with status: 404"},
+    };
+    for (const auto& c : cases) {
+        auto updater = Updater::obtain(settings(keys.pubkey_setting, server.url("/m")));
+        ASSERT_TRUE(updater);
+        int started = 0;
+        auto result = updater->download_and_install(Update{"0.3.0", server.url(c.path), c.signature},
+                                                    {.on_started = [&] { ++started; }});
+        EXPECT_EQ(started, 0) << c.name;
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_TRUE(result.error().starts_with(c.error_prefix)) << c.name << ": " << result.error();
+    }
+    EXPECT_TRUE(exit_codes.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(UpdaterPluginTest, ChunksWithoutAnnouncedLengthHaveNoTotal) {
+    KeyPair keys(root / "keys");
+    UpdateServer server;
+    server.server.Get("/package", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [&](size_t offset, httplib::DataSink& sink) {
+                                             if (offset < 1000) {
+                                                 std::string piece(250, 'x');
+                                                 sink.write(piece.data(), piece.size());
+                                             } else {
+                                                 sink.done();
+                                             }
+                                             return true;
+                                         });
+    });
+    auto updater = Updater::obtain(settings(keys.pubkey_setting, server.url("/m")));
+    ASSERT_TRUE(updater);
+    std::size_t received = 0;
+    bool any_total = false;
+    auto result = updater->download_and_install(
+        Update{"0.3.0", server.url("/package"), keys.sign("unused")},
+        {.on_chunk = [&](std::size_t n, std::optional<std::uint64_t> t) {
+            received += n;
+            any_total = any_total || t.has_value();
+        }});
+    EXPECT_FALSE(result);  // the signature is for other bytes
+    EXPECT_EQ(received, 1000u);
+    EXPECT_FALSE(any_total);
+}
+
+TEST(VersionOrder, NumericComponents) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool newer;
+    } cases[] = {
+        {"0.2.5", "0.2.4", true},  {"0.10.0", "0.9.9", true}, {"1.10", "1.8", true},
+        {"0.2.4", "0.2.4", false}, {"0.2.3", "0.2.4", false}, {"v0.3.0", "0.2.4", true},
+        {"0.2.4.1", "0.2.4", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plugins::updater::is_newer_version(c.a, c.b), c.newer) << c.a << " vs " << c.b;
+}
+
+}  // namespace

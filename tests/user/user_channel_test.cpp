@@ -1,0 +1,96 @@
+// The user procedures over the procedure channel against the fake licensing service.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "product/channel_host.hpp"
+#include "support/procedure_call.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+TEST(UserChannel, EveryUserIsListedTextsOutsideTheTablesIncluded) {
+    test_support::ChannelHost host;
+    auto listed = host.call("query", "user.list_users");
+    ASSERT_TRUE(listed.ok) << listed.message;
+    auto users = test_support::records_by_id(listed.data);
+    ASSERT_EQ(users.size(), 4u);
+    EXPECT_EQ(users["usr-auditor"]["role"], "auditor");
+    EXPECT_EQ(users["usr-auditor"]["status"], "LOCKED");
+    EXPECT_EQ(users["usr-auditor"]["full_name"], "Ivan Petrov");
+    EXPECT_EQ(users["usr-support"]["status"], "inactive");
+    EXPECT_EQ(users["usr-support"]["role"], "support-agent");
+    EXPECT_EQ(users["usr-support"]["last_name"], nullptr);
+
+    auto banned = host.call("query", "user.list_users", {{"status", "banned"}, {"limit", 5}});
+    ASSERT_TRUE(banned.ok) << banned.message;
+    ASSERT_EQ(banned.data.size(), 1u);
+    EXPECT_EQ(banned.data[0]["id"], "usr-banned");
+}
+
+TEST(UserChannel, AUsersLifeAgainstTheService) {
+    test_support::ChannelHost host;
+    auto created = host.call("mutation", "user.create_user",
+                             {{"email", "new@example.org"},
+                              {"first_name", "Nora"},
+                              {"last_name", "Nguyen"},
+                              {"role", "developer"},
+                              {"permissions", {"license.read"}},
+                              {"metadata", {{"team", "core"}}}});
+    ASSERT_TRUE(created.ok) << created.message;
+    const std::string id = created.data["id"];
+    EXPECT_EQ(created.data["full_name"], "Nora Nguyen");
+    EXPECT_EQ(created.data["status"], "active");
+    EXPECT_EQ(created.data["role"], "developer");
+    EXPECT_EQ(created.data["permissions"], json::parse(R"(["license.read"])"));
+
+    auto read = host.call("query", "user.get_user", id);
+    ASSERT_TRUE(read.ok) << read.message;
+    EXPECT_EQ(read.data, created.data);
+
+    // A role outside the table is not sent, so the service keeps the one it has.
+    auto updated = host.call("mutation", "user.update_user",
+                             json::array({id, {{"last_name", "Ng"}, {"role", "Admin"}}}));
+    ASSERT_TRUE(updated.ok) << updated.message;
+    EXPECT_EQ(updated.data["full_name"], "Nora Ng");
+    EXPECT_EQ(updated.data["role"], "developer");
+
+    auto banned = host.call("mutation", "user.ban_user", id);
+    ASSERT_TRUE(banned.ok) << banned.message;
+    EXPECT_EQ(banned.data["status"], "banned");
+    auto unbanned = host.call("mutation", "user.unban_user", id);
+    ASSERT_TRUE(unbanned.ok) << unbanned.message;
+    EXPECT_EQ(unbanned.data["status"], "active");
+
+    auto deleted = host.call("mutation", "user.delete_user", id);
+    ASSERT_TRUE(deleted.ok) << deleted.message;
+    EXPECT_EQ(deleted.data, json(nullptr));
+    auto gone = host.call("query", "user.get_user", id);
+    EXPECT_EQ(gone.code, 404);
+    EXPECT_TRUE(gone.message.starts_with("Failed to fetch user: Resource not found NOT_FOUND: "))
+        << gone.message;
+}
+
+TEST(UserChannel, RefusalsReachThePage) {
+    test_support::ChannelHost host;
+    auto blank = host.call("mutation", "user.create_user", {{"email", ""}});
+    EXPECT_EQ(blank.code, 400);
+    EXPECT_EQ(blank.message, "Failed to create user: API Error EMAIL_BLANK: can't be blank");
+
+    // Without the refusal this would be a DELETE of the whole collection.
+    auto empty = host.call("mutation", "user.delete_user", "");
+    EXPECT_EQ(empty.code, 400);
+    EXPECT_EQ(empty.message, "Failed to delete user: user id is empty");
+    auto listed = host.call("query", "user.list_users");
+    EXPECT_EQ(listed.data.size(), 4u);
+
+    auto unknown = host.call("mutation", "user.ban_user", "usr-nobody");
+    EXPECT_EQ(unknown.code, 404);
+    EXPECT_TRUE(unknown.message.starts_with("Failed to ban user: Resource not found NOT_FOUND: "))
+        << unknown.message;
+}
+
+}  // namespace
