@@ -82,7 +82,7 @@ void run(int argc, char** argv) {
         .plugin(plugins::mixpanel::init())
         .plugin(plugins::build_log_plugin())
         .plugin(plugins::link_opener::init())
-        .plugin(plugins::updater::init())
+        .plugin(plugins::updater::plugin())
         .plugin(plugins::store::init())
         .plugin(plugins::dialogs::init())
         .plugin(
