@@ -39,11 +39,12 @@ std::filesystem::path own_executable(const char* argv0) {
 
 // A crash-reporter instance serves its socket and ends here; the main instance gets the handle
 // of its crash-reporter instance, or nothing when it could not be started (not reported).
-std::unique_ptr<plugins::crash_dumps::Writer> start_crash_dump_writer(int argc, char** argv) {
+std::unique_ptr<plugins::crash_dumps::Writer> start_crash_dump_writer(
+    int argc, char** argv, const std::shared_ptr<plugins::crash_reports::Client>& client) {
     namespace dumps = plugins::crash_dumps;
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (auto socket = dumps::server_socket_argument(args)) {
-        dumps::serve(*socket);
+        dumps::serve(*socket, [client](const std::string& dump) { client->send_dump(dump); });
         std::exit(0);
     }
     auto writer = dumps::start_writer(own_executable(argc > 0 ? argv[0] : "quorlan"));
@@ -69,7 +70,7 @@ void run(int argc, char** argv) {
     const std::string release = std::string("quorlan") + "@" + "0.2.4";
     auto crash_client = plugins::crash_reports::init_client(dsn, release);
     if (!crash_client) fatal_error(crash_client.error());
-    const auto crash_dump_writer = start_crash_dump_writer(argc, argv);
+    const auto crash_dump_writer = start_crash_dump_writer(argc, argv, *crash_client);
 
     if (dsn.empty()) {
         logging::warn(kTarget, "SENTRY_DSN is not set. Sentry will not be initialized.");

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,9 +32,15 @@ std::string make_socket_name();
 /// mode 0700; refused when it exists as anything but the user's own folder.
 tl::expected<std::filesystem::path, std::string> private_runtime_dir();
 
+/// The folder of the dumps: "Crashes" inside the private runtime folder, mode 0700.
+tl::expected<std::filesystem::path, std::string> dump_dir();
+
 /// Crash-reporter instance: serves the socket until the main instance has disconnected or stayed
-/// silent for the stale time-out (also when it never connects). Thread: the caller's; blocks.
-void serve(const std::string& socket_path);
+/// silent for the stale time-out (also when it never connects). When the main instance reports a
+/// crash before it goes, the dump is written to dump_dir() (mode 0600) and handed to on_dump.
+/// Thread: the caller's; blocks.
+void serve(const std::string& socket_path,
+           const std::function<void(const std::string& dump)>& on_dump = {});
 
 /// Main instance: the running crash-reporter instance and the thread that signals it.
 class Writer {
@@ -41,6 +48,10 @@ class Writer {
     ~Writer();
     struct State;
     explicit Writer(std::shared_ptr<State> state);
+
+    /// Whether the crash-reporter instance accepted the connection within the time-out; from
+    /// then on a fatal signal of this process is reported to it before the process ends.
+    bool wait_connected(std::chrono::milliseconds timeout) const;
 
   private:
     std::shared_ptr<State> m_state;
