@@ -9,9 +9,32 @@ import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 
 const WAIT_LIMIT_MS = 20000;
+const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
 
-/** Why whole-program tests cannot run here, or null. */
-export function missingPrerequisite() {
+/** An XPath string literal for any text, quotes included. */
+function xpathLiteral(text) {
+  if (!text.includes("'")) return `'${text}'`;
+  return `concat(${text.split("'").map((part) => `'${part}'`).join(`, "'", `)})`;
+}
+
+/** XPath of the elements (of one tag, or any) whose whole visible text is `text`. */
+export function byText(text, tag = "*") {
+  return `//${tag}[normalize-space()=${xpathLiteral(text)}]`;
+}
+
+/** XPath of the form control that the label with exactly `label` names. */
+export function byLabel(label) {
+  return `//*[@id=//label[normalize-space()=${xpathLiteral(label)}]/@for]`;
+}
+
+/** XPath of the elements that contain `text` somewhere in their text. */
+export function containingText(text, tag = "*") {
+  return `//${tag}[contains(normalize-space(), ${xpathLiteral(text)})]`;
+}
+
+/** Why whole-program tests (with the fake service, if asked) cannot run here, or null. */
+export function missingPrerequisite({ fakeService = false } = {}) {
+  if (fakeService && !process.env.QUORLAN_FAKE_KEYGEN) return "QUORLAN_FAKE_KEYGEN is not set";
   if (!process.env.QUORLAN_EXECUTABLE) return "QUORLAN_EXECUTABLE is not set";
   if (!process.env.DISPLAY) return "no display (run through scripts/test.sh, which starts Xvfb)";
   return null;
@@ -97,6 +120,84 @@ class Session {
     return this.command("POST", "/execute/async", { script, args });
   }
 
+  /** Waits for the first shown element at an XPath and returns its reference. */
+  find(xpath) {
+    return until(`an element at ${xpath}`, async () => {
+      const found = await this.command("POST", "/elements", { using: "xpath", value: xpath });
+      for (const element of found) {
+        const id = element[ELEMENT_KEY];
+        if (await this.command("GET", `/element/${id}/displayed`)) return id;
+      }
+      return null;
+    });
+  }
+
+  /** Clicks the first shown element at an XPath, waiting until it takes the click. */
+  async click(xpath) {
+    await until(`a click on ${xpath}`, async () => {
+      const id = await this.find(xpath);
+      if (!(await this.command("GET", `/element/${id}/enabled`))) return false;
+      await this.command("POST", `/element/${id}/click`, {});
+      return true;
+    });
+  }
+
+  /**
+   * Replaces the value of the form control at an XPath by typing `text`, again if the form
+   * refilled itself meanwhile (it does when its record is fetched anew).
+   */
+  async type(xpath, text) {
+    await until(`${xpath} to hold ${JSON.stringify(text)}`, async () => {
+      const id = await this.find(xpath);
+      await this.command("POST", `/element/${id}/clear`, {});
+      await this.command("POST", `/element/${id}/value`, { text });
+      await sleep(200);
+      return (await this.command("GET", `/element/${id}/property/value`)) === text;
+    });
+  }
+
+  /** Waits until the form control at an XPath holds `value` (a form fills itself after opening). */
+  waitForValue(xpath, value) {
+    return until(`${xpath} to hold ${JSON.stringify(value)}`, async () => {
+      const id = await this.find(xpath);
+      return (await this.command("GET", `/element/${id}/property/value`)) === value;
+    });
+  }
+
+  /** Waits until some element at an XPath is shown, or until none is when `present` is false. */
+  async waitFor(xpath, present = true) {
+    if (present) return this.find(xpath);
+    return until(`no element at ${xpath}`, async () => {
+      const found = await this.command("POST", "/elements", { using: "xpath", value: xpath });
+      for (const element of found) {
+        if (await this.command("GET", `/element/${element[ELEMENT_KEY]}/displayed`)) return false;
+      }
+      return true;
+    });
+  }
+
+  /** Moves the page's router to a path without reloading the page. */
+  openPath(route) {
+    return this.execute(
+      `history.pushState(null, "", arguments[0]); dispatchEvent(new PopStateEvent("popstate"));`,
+      [route],
+    );
+  }
+
+  /** Adds an account through the procedure channel and returns its record id. */
+  async addAccount(account) {
+    const added = await this.procedure({
+      id: "add-account",
+      method: "mutation",
+      params: { path: "settings.add_account", input: account },
+    });
+    if (added.payload?.result?.type !== "response") throw new Error(`add_account: ${JSON.stringify(added)}`);
+    const listed = await this.procedure({ id: "accounts", method: "query", params: { path: "settings.get_accounts" } });
+    const record = listed.payload.result.data.find((entry) => entry.account_id === account.account_id);
+    if (!record) throw new Error(`the added account is not listed: ${JSON.stringify(listed)}`);
+    return record.id;
+  }
+
   /** Waits until the page has loaded and shown its hidden window. */
   waitForShow() {
     return until("the page to show its window", async () =>
@@ -179,4 +280,83 @@ export async function launchApp() {
     await close(null);
     throw error;
   }
+}
+
+/**
+ * Starts the fake licensing service (QUORLAN_FAKE_KEYGEN) on a free port; resolves with its base
+ * URL and a stop() that ends it.
+ */
+export async function startFakeKeygen({ token, account }) {
+  const port = await freePort();
+  const fake = spawn(process.env.QUORLAN_FAKE_KEYGEN, ["--port", String(port), "--token", token, "--account", account], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const exited = new Promise((resolve) => fake.once("exit", resolve));
+  const stop = async () => {
+    fake.kill("SIGTERM");
+    await exited;
+  };
+  try {
+    const url = await new Promise((resolve, reject) => {
+      let printed = "";
+      fake.stdout.on("data", (chunk) => {
+        printed += chunk;
+        if (printed.includes("\n")) resolve(printed.trim());
+      });
+      fake.once("exit", (code) => reject(new Error(`fake-keygen ended with ${code} before printing its URL`)));
+    });
+    // What the service holds now, to check that a screen's change reached it.
+    const records = async (kind) => {
+      const response = await fetch(`${url}/v1/accounts/${account}/${kind}`, {
+        headers: { authorization: `Bearer ${token}`, accept: "application/vnd.api+json" },
+      });
+      if (!response.ok) throw new Error(`GET ${kind}: ${response.status}`);
+      return (await response.json()).data;
+    };
+    return { url, records, stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
+
+/**
+ * Launches the program with one account on a fresh fake service and shows `screen` of that
+ * account; close() ends both.
+ */
+export async function launchWithAccount(screen) {
+  const credentials = { token: "admin-journey-token", account: "journey-account" };
+  const fake = await startFakeKeygen(credentials);
+  let app;
+  try {
+    app = await launchApp();
+    await app.session.waitForShow();
+    const id = await app.session.addAccount({
+      name: "Journey",
+      account_id: credentials.account,
+      token: credentials.token,
+      domain: fake.url,
+    });
+    // The page learns of the account from a fresh start: the welcome page then moves to the
+    // dashboard, and the screen is opened from there.
+    await app.session.navigate("app://localhost/");
+    await app.session.waitForShow();
+    const where = () => app.session.execute("return location.pathname;");
+    await until("the dashboard", async () => (await where()).startsWith("/dashboard"));
+    const route = `/dashboard/${id}/${screen}`;
+    await app.session.openPath(route);
+    await until(`the ${screen} screen`, async () => (await where()) === route);
+  } catch (error) {
+    await app?.close();
+    await fake.stop();
+    throw error;
+  }
+  return {
+    session: app.session,
+    fake,
+    close: async () => {
+      await app.close();
+      await fake.stop();
+    },
+  };
 }
