@@ -28,9 +28,17 @@ export interface TypeToConfirmTexts {
   runningText: string;
 }
 
-/** The confirm button is enabled only for an exact match, surrounding white space ignored. */
+/**
+ * The confirm button is enabled only for an exact match, surrounding white space ignored, and
+ * never for nothing typed (a blank target cannot be confirmed by typing blanks).
+ */
 export function confirmationMatches(typed: string, target: string): boolean {
-  return typed.trim() === target.trim();
+  return typed.trim() !== "" && typed.trim() === target.trim();
+}
+
+/** The target to type: the given text, or the fallback (an id) when the text is blank. */
+export function confirmationTarget(text: string | null | undefined, fallback: string): string {
+  return text && text.trim() !== "" ? text : fallback;
 }
 
 /**
