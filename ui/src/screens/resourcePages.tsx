@@ -1,5 +1,6 @@
 import type { ComponentType } from "react";
 import { PageHeader } from "@/components/shared/PageHeader";
+import { ProductsPage } from "@/screens/products/ProductsPage";
 
 // The resource screens below an account. Each entry is replaced by its screen's own folder as
 // the screens land; until then the page shows its header only.
@@ -11,7 +12,7 @@ function pendingPage(title: string): ComponentType {
 }
 
 export const resourcePages: { path: string; Page: ComponentType }[] = [
-  { path: "products", Page: pendingPage("Products") },
+  { path: "products", Page: ProductsPage },
   { path: "policies", Page: pendingPage("Policies") },
   { path: "licenses", Page: pendingPage("Licenses") },
   { path: "machines", Page: pendingPage("Machines") },
