@@ -38,5 +38,8 @@ export default defineConfig({
     include: ["tests/unit/**/*.test.{ts,tsx}"],
     setupFiles: ["tests/unit/setup.ts"],
     restoreMocks: true,
+    // Generous limits: CTest runs these beside the host's tests on a busy machine.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
   },
 });

@@ -109,6 +109,25 @@ describe("sidebar", () => {
     assert.match(await page.evaluate(() => document.cookie), /sidebar_state=true/);
   });
 
+  it("stays collapsed on a narrow window until it is widened, then shows the last choice", async () => {
+    const page = await harness.open(home(ACCOUNT_A), TWO_ACCOUNTS, { width: 900, height: 700 });
+    await page.getByRole("heading", { name: "Dashboard" }).waitFor();
+    const width = () => page.locator("[data-slot=sidebar] > div").first().evaluate((element) => element.getBoundingClientRect().width);
+    const settle = () => page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 400)));
+    await settle();
+    assert.equal(await width(), 72);
+    await page.getByRole("combobox").getByText("A", { exact: true }).waitFor();
+    await page.keyboard.press("Control+b");
+    await settle();
+    assert.equal(await width(), 72);
+    await page.setViewportSize({ width: 1280, height: 700 });
+    await settle();
+    assert.equal(await width(), 72);
+    await page.keyboard.press("Control+b");
+    await settle();
+    assert.equal(await width(), 208);
+  });
+
   it("marks the header as the window's drag region", async () => {
     const page = await harness.open(home(ACCOUNT_A), TWO_ACCOUNTS);
     await page.getByRole("heading", { name: "Dashboard" }).waitFor();
@@ -139,6 +158,16 @@ describe("sidebar", () => {
       ["settings.get_accounts", undefined],
     ]);
     assert.deepEqual(await trackedEvents(page), ["Account Switched"]);
+  });
+
+  it("completes a switch whose usage event the host refuses", async () => {
+    const page = await harness.open(home(ACCOUNT_A), { ...TWO_ACCOUNTS, refuse: ["plugin:mixpanel|track"] });
+    await page.getByRole("heading", { name: "Dashboard" }).waitFor();
+    await page.getByRole("combobox").click();
+    await page.getByRole("menuitem", { name: new RegExp(ACCOUNT_B.name) }).click();
+    await waitForPath(page, home(ACCOUNT_B));
+    await page.getByRole("combobox").getByText(ACCOUNT_B.name).waitFor();
+    assert.ok(page.consoleLines.some((line) => line.type === "pageerror" && line.text.includes("not allowed by ACL")));
   });
 
   it("leaves path and account as they were when the switch fails", async () => {

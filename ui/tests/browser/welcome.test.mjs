@@ -128,5 +128,7 @@ describe("welcome screen", () => {
     assert.equal(await page.getByLabel("Account ID").inputValue(), "acme");
     const lines = page.consoleLines.filter((line) => line.text.startsWith("Failed to add account:"));
     assert.equal(lines.length, 1);
+    // A settings change has no failure step of its own, so the query cache logs it as well.
+    assert.equal(page.consoleLines.filter((line) => line.text.startsWith("Procedure mutation failed:")).length, 1);
   });
 });

@@ -4,7 +4,8 @@ import { Toaster } from "sonner";
 import { describe, expect, it, vi } from "vitest";
 import { CopyButton } from "@/components/shared/CopyButton";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
-import { TypeToConfirmDialog } from "@/components/shared/TypeToConfirmDialog";
+import { TypeToConfirmDialog, confirmWithToasts } from "@/components/shared/TypeToConfirmDialog";
+import { exceptionFailureText } from "@/lib/failureText";
 
 const TEXTS = {
   title: "Delete Policy",
@@ -63,6 +64,20 @@ describe("type-to-confirm dialog", () => {
     await waitFor(() => expect(screen.getByRole("button", { name: "Yes, Delete Policy" })).toBeTruthy());
     expect(onClose).not.toHaveBeenCalled();
     expect((input as HTMLInputElement).value).toBe("Pro Plan");
+  });
+});
+
+describe("confirmation with toasts", () => {
+  it.each([
+    ["success", () => Promise.resolve(null), true, "Policy deleted successfully"],
+    ["a procedure failure", () => Promise.reject({ code: 500, message: "host text" }), false, "Failed to delete policy"],
+  ])("after %s", async (_name, run, closes, toastText) => {
+    render(<Toaster />);
+    const closed = await confirmWithToasts(run, "Policy deleted successfully", (failure) =>
+      exceptionFailureText(failure, "Failed to delete policy"),
+    );
+    expect(closed).toBe(closes);
+    expect(await screen.findByText(toastText)).toBeTruthy();
   });
 });
 

@@ -1,5 +1,6 @@
 import { LoaderCircleIcon, TriangleAlertIcon } from "lucide-react";
 import { useState, type ReactNode } from "react";
+import { toast } from "sonner";
 import { Button } from "@/components/ui/button";
 import {
   Dialog,
@@ -39,6 +40,25 @@ export function confirmationMatches(typed: string, target: string): boolean {
 /** The target to type: the given text, or the fallback (an id) when the text is blank. */
 export function confirmationTarget(text: string | null | undefined, fallback: string): string {
   return text && text.trim() !== "" ? text : fallback;
+}
+
+/**
+ * The usual `onConfirm`: run the change, then the success toast (when the instance has one) or
+ * the failure text of the instance's rule as an error toast. Resolves whether to close.
+ */
+export async function confirmWithToasts(
+  run: () => Promise<unknown>,
+  successText: string | undefined,
+  failureText: (failure: unknown) => string,
+): Promise<boolean> {
+  try {
+    await run();
+  } catch (failure) {
+    toast.error(failureText(failure));
+    return false;
+  }
+  if (successText) toast.success(successText);
+  return true;
 }
 
 /**
