@@ -1,6 +1,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { startHarness, trackedEvents } from "./support/harness.mjs";
+import { answerPending } from "./support/pendingAnswers.mjs";
 import {
   bodyCells,
   choose,
@@ -284,7 +285,7 @@ describe("machine actions", () => {
       withMachines([record], {
         "machine.reset_machine_heartbeat": [
           { error: { code: 422, message: "Failed to reset machine heartbeat: not required" } },
-          { data: record, delayMs: 300 },
+          { silent: true },
         ],
       }),
     );
@@ -299,6 +300,7 @@ describe("machine actions", () => {
     await dialog.getByRole("button", { name: "Resetting..." }).waitFor();
     assert.equal(await dialog.getByRole("button", { name: "Resetting..." }).isDisabled(), true);
     assert.equal(await dialog.getByRole("button", { name: "Cancel" }).isDisabled(), true);
+    await answerPending(page, "machine.reset_machine_heartbeat", record);
     await waitForToast(page, 'Heartbeat reset successfully for "agent-1"');
     assert.equal((await inputsOf(page, "machine.reset_machine_heartbeat")).length, 2);
     assert.deepEqual(await trackedEvents(page), ["Machine Heartbeat Reset"]);

@@ -1,6 +1,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { startHarness, trackedEvents } from "./support/harness.mjs";
+import { answerPending } from "./support/pendingAnswers.mjs";
 import {
   bodyCells,
   choose,
@@ -195,7 +196,7 @@ describe("user actions", () => {
     it(`${action}s after the confirmation, with its failure shown in the dialog first`, async () => {
       const page = await open(
         withUsers([record], {
-          [procedure]: [{ error: { code: 403, message: `Failed to ${action} user: forbidden` } }, { data: null, delayMs: 300 }],
+          [procedure]: [{ error: { code: 403, message: `Failed to ${action} user: forbidden` } }, { silent: true }],
         }),
       );
       const dialog = await openDialogFromMenu(page, "person1@", item);
@@ -207,6 +208,7 @@ describe("user actions", () => {
       const running = dialog.getByRole("button", { name: /ing\.\.\.$/ });
       await running.waitFor();
       assert.equal(await running.isDisabled(), true);
+      await answerPending(page, procedure, null);
       await waitForToast(page, toast);
       assert.deepEqual(await inputsOf(page, procedure), [record.id, record.id]);
       assert.deepEqual(await trackedEvents(page), [event]);
