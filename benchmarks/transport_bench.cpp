@@ -73,6 +73,44 @@ void BM_TrivialProcedureRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_TrivialProcedureRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The same call after a pause of 2 ms, when every thread on its road has parked: the cost of
+// an isolated request, wake-ups included.
+void BM_TrivialProcedureAfterPause(benchmark::State& state) {
+    Transport& t = transport();
+    const std::string payload = request(1, "bench.ping");
+    std::vector<double> micros;
+    for (auto _ : state) {
+        t.bridge->clear();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        auto start = Clock::now();
+        t.send(payload);
+        t.bridge->wait_for(1);
+        auto elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        micros.push_back(elapsed * 1e6);
+    }
+    std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+}
+BENCHMARK(BM_TrivialProcedureAfterPause)
+    ->UseManualTime()
+    ->Iterations(500)
+    ->Unit(benchmark::kMicrosecond);
+
+// What the event-dispatch thread spends per request: reading the payload and one queue push.
+void BM_ListenerReadAndQueue(benchmark::State& state) {
+    auto [sender, receiver] = api::make_channel<api::RpcRequest>();
+    const std::string payload =
+        R"({"jsonrpc":"2.0","id":17,"method":"mutation","params":{"path":"license.update_license",)"
+        R"("input":["4e2c9a3e-1b7f-4c1a-9d7e-0c5f3b2a1d00",{"name":"Site licence","max_machines":5,)"
+        R"("metadata":{"seats":[1,2,3],"note":"renewed"}}]}})";
+    for (auto _ : state) {
+        api::RpcTransport::on_request_event(payload, sender);
+        benchmark::DoNotOptimize(receiver.try_receive());
+    }
+}
+BENCHMARK(BM_ListenerReadAndQueue)->Unit(benchmark::kMicrosecond);
+
 // 200 procedures at once whose handlers each wait 200 ms; total_ms is the time until the last
 // answer. Under 400 ms means no procedure waited for another.
 void BM_TwoHundredWaitingProcedures(benchmark::State& state) {

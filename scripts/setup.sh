@@ -10,8 +10,11 @@ packages=(
   nlohmann-json3-dev libexpected-dev libcurl4-openssl-dev libssl-dev libsodium-dev minisign
   libspdlog-dev libfmt-dev libhowardhinnant-date-dev libbrotli-dev brotli
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
-  xvfb xauth dbus dbus-x11 chromium nodejs npm
+  xvfb xauth dbus dbus-x11 chromium
 )
+# Node.js and npm come with the machine (a newer npm than Debian's, which the interface's tools
+# need); Debian's are the fallback where there are none.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -12,22 +12,6 @@ namespace {
 
 constexpr const char* kMediaType = "application/vnd.api+json";
 
-std::string_view method_name(Method method) {
-    switch (method) {
-        case Method::Get:
-            return "GET";
-        case Method::Post:
-            return "POST";
-        case Method::Put:
-            return "PUT";
-        case Method::Patch:
-            return "PATCH";
-        case Method::Delete:
-            return "DELETE";
-    }
-    return "GET";
-}
-
 const std::string* find_header(const Headers& headers, const std::string& name) {
     auto it = headers.find(name);
     return it == headers.end() ? nullptr : &it->second;
@@ -139,6 +123,22 @@ std::string status_text(long status) {
 
 }  // namespace
 
+std::string_view method_name(Method method) {
+    switch (method) {
+        case Method::Get:
+            return "GET";
+        case Method::Post:
+            return "POST";
+        case Method::Put:
+            return "PUT";
+        case Method::Patch:
+            return "PATCH";
+        case Method::Delete:
+            return "DELETE";
+    }
+    return "GET";
+}
+
 bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) <
@@ -170,11 +170,7 @@ tl::expected<Response, ClientError> send_raw(const ClientConfig& config, const R
     if (!is_get && request.body) call.body = request.body->dump();
 
     auto response = perform(call);
-    // The Authorization value holds the token: wipe it before the call is freed.
-    for (auto& [name, value] : call.headers) {
-        volatile char* p = value.data();
-        for (std::size_t i = 0; i < value.size(); ++i) p[i] = 0;
-    }
+    wipe_header_values(call.headers);
     return response;
 }
 

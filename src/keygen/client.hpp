@@ -3,13 +3,13 @@
 // Thread: any; each request builds its own HTTP handle from a snapshot of the configuration.
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tl/expected.hpp>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <tl/expected.hpp>
 
 #include "keygen/client_error.hpp"
 #include "keygen/config.hpp"
@@ -17,6 +17,9 @@
 namespace keygen {
 
 enum class Method { Get, Post, Put, Patch, Delete };
+
+/// "GET", "POST", "PUT", "PATCH" or "DELETE".
+std::string_view method_name(Method method);
 
 /// Query pairs in the order they are sent, before form encoding.
 using QueryPairs = std::vector<std::pair<std::string, std::string>>;

@@ -20,14 +20,16 @@ struct CurlSlistDeleter {
 };
 using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 
+void wipe(std::string& text) {
+    volatile char* p = text.data();
+    for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
+}
+
 // Zeroes the header lines when freed: the Authorization line holds the token.
 struct WipedLines {
     std::vector<std::string> lines;
     ~WipedLines() {
-        for (auto& line : lines) {
-            volatile char* p = line.data();
-            for (std::size_t i = 0; i < line.size(); ++i) p[i] = 0;
-        }
+        for (auto& line : lines) wipe(line);
     }
 };
 
@@ -80,6 +82,10 @@ ClientError build_error(std::string_view text) {
 }
 
 }  // namespace
+
+void wipe_header_values(HeaderList& headers) {
+    for (auto& header : headers) wipe(header.second);
+}
 
 tl::expected<void, ClientError> check_header_value(std::string_view value) {
     for (char ch : value) {

@@ -38,6 +38,9 @@ tl::expected<void, ClientError> check_header_value(std::string_view value);
 /// HttpClient with curl's text.
 tl::expected<Response, ClientError> perform(const HttpCall& call);
 
+/// Zeroes every value (the Authorization value holds the token) before the list is freed.
+void wipe_header_values(HeaderList& headers);
+
 /// The standard reason phrase of a status ("Not Found"), empty for a status without one.
 std::string_view reason_phrase(long status);
 

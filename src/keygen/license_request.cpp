@@ -1,6 +1,7 @@
 #include "keygen/license_request.hpp"
 
 #include "keygen/http.hpp"
+#include "keygen/text.hpp"
 #include "keygen/url.hpp"
 
 namespace keygen {
@@ -10,22 +11,6 @@ using json = nlohmann::json;
 
 constexpr const char* kMediaType = "application/vnd.api+json";
 
-std::string_view method_text(Method method) {
-    switch (method) {
-        case Method::Get:
-            return "GET";
-        case Method::Post:
-            return "POST";
-        case Method::Put:
-            return "PUT";
-        case Method::Patch:
-            return "PATCH";
-        case Method::Delete:
-            return "DELETE";
-    }
-    return "GET";
-}
-
 HeaderList license_headers(const ClientConfig& config, bool has_body) {
     HeaderList headers{{"Accept", kMediaType}, {"Keygen-Version", config.api_version}};
     if (has_body) headers.emplace_back("Content-Type", kMediaType);
@@ -33,42 +18,6 @@ HeaderList license_headers(const ClientConfig& config, bool has_body) {
     if (config.user_agent) headers.emplace_back("User-Agent", *config.user_agent);
     if (config.token) headers.emplace_back("Authorization", "Bearer " + config.token->reveal());
     return headers;
-}
-
-void wipe(HeaderList& headers) {
-    for (auto& [name, value] : headers) {
-        volatile char* p = value.data();
-        for (std::size_t i = 0; i < value.size(); ++i) p[i] = 0;
-    }
-}
-
-/// Length of the valid UTF-8 sequence at i, or of its longest valid prefix negated (at least 1),
-/// so that an invalid prefix is replaced by one U+FFFD as a whole.
-int utf8_sequence(const std::string& s, std::size_t i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char lead = byte(i);
-    if (lead < 0x80) return 1;
-    int length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return -1;
-    }
-    for (int k = 1; k < length; ++k) {
-        if (i + k >= s.size()) return -k;
-        unsigned char c = byte(i + k);
-        if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return -k;
-    }
-    return length;
 }
 
 json parse_body(const std::string& body) {
@@ -104,19 +53,7 @@ ClientError api_error(long status, json body) {
 }  // namespace
 
 std::string lossy_utf8(const std::string& bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        int length = utf8_sequence(bytes, i);
-        if (length > 0) {
-            out.append(bytes, i, static_cast<std::size_t>(length));
-            i += static_cast<std::size_t>(length);
-        } else {
-            out += "\xEF\xBF\xBD";
-            i += static_cast<std::size_t>(-length);
-        }
-    }
-    return out;
+    return to_valid_utf8(bytes);
 }
 
 tl::expected<json, ClientError> send_license_request(std::optional<json> body,
@@ -134,12 +71,12 @@ tl::expected<json, ClientError> send_license_request(std::optional<json> body,
     auto url = build_url(*config, segments, pairs);
     if (!url) return tl::unexpected(std::move(url.error()));
     HttpCall call;
-    call.method = method_text(method);
+    call.method = method_name(method);
     call.url = std::move(*url);
     call.headers = license_headers(*config, body.has_value());
     if (body) call.body = body->dump();
     auto response = perform(call);
-    wipe(call.headers);
+    wipe_header_values(call.headers);
     if (!response) return tl::unexpected(std::move(response.error()));
     json value = parse_body(response->body);
     if (response->status >= 200 && response->status <= 299) return value;

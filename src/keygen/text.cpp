@@ -9,56 +9,44 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+/// Length of the valid UTF-8 sequence at i, or of its longest valid prefix negated (at least 1),
+/// so that an invalid prefix is replaced by one U+FFFD as a whole (the standard's "maximal
+/// subpart" rule).
+int utf8_sequence(std::string_view s, std::size_t i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char lead = byte(i);
+    if (lead < 0x80) return 1;
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
     } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        return -1;
     }
+    for (int k = 1; k < length; ++k) {
+        if (i + k >= s.size()) return -k;
+        unsigned char c = byte(i + k);
+        if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return -k;
+    }
+    return length;
 }
 
-/// Length of the valid UTF-8 sequence at the start of text (0 when invalid), and its code point.
-std::size_t sequence_at(std::string_view text, std::uint32_t& cp) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char b0 = byte(0);
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    std::size_t length = 0;
-    std::uint32_t min = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-        cp = b0 & 0x1F;
-        min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        cp = b0 & 0x0F;
-        min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        cp = b0 & 0x07;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(i) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return length;
+/// The code point of one valid sequence.
+std::uint32_t code_point(std::string_view sequence) {
+    auto lead = static_cast<unsigned char>(sequence[0]);
+    if (sequence.size() == 1) return lead;
+    std::uint32_t cp = lead & (0x7F >> sequence.size());
+    for (std::size_t k = 1; k < sequence.size(); ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
+    return cp;
 }
 
 bool is_unicode_space(std::uint32_t cp) {
@@ -92,19 +80,36 @@ std::string charset_of(std::string_view content_type) {
 
 }  // namespace
 
+void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
 std::string to_valid_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    while (!bytes.empty()) {
-        std::uint32_t cp = 0;
-        std::size_t length = sequence_at(bytes, cp);
-        if (length == 0) {
-            out += kReplacement;
-            length = 1;
+    for (std::size_t i = 0; i < bytes.size();) {
+        int length = utf8_sequence(bytes, i);
+        if (length > 0) {
+            out.append(bytes.substr(i, static_cast<std::size_t>(length)));
+            i += static_cast<std::size_t>(length);
         } else {
-            out.append(bytes.substr(0, length));
+            out += kReplacement;
+            i += static_cast<std::size_t>(-length);
         }
-        bytes.remove_prefix(length);
     }
     return out;
 }
@@ -120,22 +125,20 @@ std::string windows_1252_to_utf8(std::string_view bytes) {
 }
 
 std::string_view trim_unicode_space(std::string_view text) {
-    for (;;) {
-        std::uint32_t cp = 0;
-        std::size_t length = text.empty() ? 0 : sequence_at(text, cp);
-        if (length == 0 || !is_unicode_space(cp)) break;
-        text.remove_prefix(length);
+    while (!text.empty()) {
+        int length = utf8_sequence(text, 0);
+        if (length <= 0 || !is_unicode_space(code_point(text.substr(0, length)))) break;
+        text.remove_prefix(static_cast<std::size_t>(length));
     }
-    for (;;) {
-        // Find the start of the last sequence: at most four bytes back.
-        std::size_t start = text.size();
-        while (start > 0 && text.size() - start < 4) {
+    while (!text.empty()) {
+        // The last sequence starts at most four bytes back, at a byte that is not a continuation.
+        std::size_t start = text.size() - 1;
+        while (start > 0 && text.size() - start < 4 &&
+               (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
             --start;
-            if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) break;
-        }
-        std::uint32_t cp = 0;
-        if (start == text.size() || sequence_at(text.substr(start), cp) != text.size() - start ||
-            !is_unicode_space(cp))
+        int length = utf8_sequence(text, start);
+        if (length <= 0 || static_cast<std::size_t>(length) != text.size() - start ||
+            !is_unicode_space(code_point(text.substr(start))))
             break;
         text.remove_suffix(text.size() - start);
     }

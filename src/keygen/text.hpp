@@ -2,12 +2,17 @@
 // Text helpers for bytes that arrive from outside (answer bodies, build settings).
 // Thread: any; pure functions.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace keygen {
 
-/// Valid UTF-8: every byte sequence that is not valid UTF-8 becomes U+FFFD.
+/// Appends one code point (at most U+10FFFF) as UTF-8.
+void append_utf8(std::string& out, std::uint32_t cp);
+
+/// Valid UTF-8: every byte sequence that is not valid UTF-8 becomes one U+FFFD (each maximal
+/// invalid prefix as a whole).
 std::string to_valid_utf8(std::string_view bytes);
 
 /// Windows-1252 bytes (what the web's "latin1" and "us-ascii" labels mean) as UTF-8.

@@ -37,6 +37,12 @@ ProcedureAnswer call_procedure(const api::RpcRouter& router, api::RpcProcedureKi
     return answer;
 }
 
+std::map<std::string, nlohmann::json> records_by_id(const nlohmann::json& records) {
+    std::map<std::string, nlohmann::json> out;
+    for (const auto& record : records) out[record.at("id").get<std::string>()] = record;
+    return out;
+}
+
 void point_client_at(const std::string& base_url) {
     keygen::ClientConfig config = keygen::default_config();
     config.api_url = base_url;

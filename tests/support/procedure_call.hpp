@@ -2,6 +2,7 @@
 // Runs one procedure of a router the way the transport does: resolver, then the pending handler,
 // and points the licensing-service client at a loopback server.
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ struct ProcedureAnswer {
 /// and answers code 404.
 ProcedureAnswer call_procedure(const api::RpcRouter& router, api::RpcProcedureKind kind,
                                std::string_view key, const nlohmann::json& input);
+
+/// The records of a list result by their "id", for lists whose order is the service's.
+std::map<std::string, nlohmann::json> records_by_id(const nlohmann::json& records);
 
 /// Installs a client configuration for base_url (a loopback address) with an account and a token.
 void point_client_at(const std::string& base_url);

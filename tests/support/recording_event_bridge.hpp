@@ -30,13 +30,15 @@ class RecordingEventBridge : public shell::EventBridge {
 
     tl::expected<void, std::string> emit_all(const std::string& event,
                                              const std::string& payload_json) override {
-        std::lock_guard lock(m_mutex);
-        if (!m_emit_failures.empty()) {
-            std::string failure = std::move(m_emit_failures.front());
-            m_emit_failures.pop_front();
-            return tl::unexpected(std::move(failure));
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_emit_failures.empty()) {
+                std::string failure = std::move(m_emit_failures.front());
+                m_emit_failures.pop_front();
+                return tl::unexpected(std::move(failure));
+            }
+            m_emitted.push_back({event, payload_json});
         }
-        m_emitted.push_back({event, payload_json});
         m_changed.notify_all();
         return {};
     }

@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <sodium.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "services/updater.hpp"
 #include "support/log_capture.hpp"
 #include "support/recording_server.hpp"
+#include "update_fixtures.hpp"
 
 namespace fs = std::filesystem;
 using services::UpdaterService;
@@ -19,60 +16,20 @@ namespace {
 
 constexpr const char* kService = "[INFO][quorlan_lib::services::updater] ";
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string base64(const std::string& bytes) {
-    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                      bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-    out.resize(out.size() - 1);
-    return out;
-}
+using namespace update_fixtures;
 
 class UpdateCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_GE(sodium_init(), 0);
-        root = fs::temp_directory_path() /
-               ("quorlan-update-check-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "runtime");
-        ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
-        auto key = (root / "key").string();
-        ASSERT_EQ(std::system(("minisign -G -W -f -p " + key + ".pub -s " + key +
-                               ".sec >/dev/null 2>&1")
-                                  .c_str()),
-                  0);
-        pubkey = base64(read_file(key + ".pub"));
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::yield();
+        root = fresh_test_root("quorlan-update-check-");
+        keys = std::make_unique<KeyPair>(root / "keys");
+        pubkey = keys->pubkey_setting;
     }
-    void TearDown() override {
-        server.stop();
-        thread.join();
-        fs::remove_all(root);
-    }
+    void TearDown() override { fs::remove_all(root); }
 
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port) + path;
-    }
-    std::string sign(const std::string& bytes) {
-        auto file = root / "payload";
-        std::ofstream(file, std::ios::binary) << bytes;
-        auto key = (root / "key.sec").string();
-        EXPECT_EQ(std::system(("minisign -S -s " + key + " -m " + file.string() + " -x " +
-                               file.string() + ".minisig >/dev/null 2>&1")
-                                  .c_str()),
-                  0);
-        return base64(read_file(file.string() + ".minisig"));
-    }
+    std::string url(const std::string& path) const { return update_server.url(path); }
+    std::string sign(const std::string& bytes) { return keys->sign(bytes); }
     void serve_manifest(const std::string& version, const std::string& signature) {
         std::string body = nlohmann::json{{"version", version}, {"url", url("/package")},
                                           {"signature", signature}}
@@ -103,10 +60,10 @@ protected:
     }
 
     fs::path root;
+    std::unique_ptr<KeyPair> keys;
     std::string pubkey;
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
+    UpdateServer update_server;
+    httplib::Server& server = update_server.server;
     std::vector<int> exit_codes;
 };
 

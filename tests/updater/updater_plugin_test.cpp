@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <sodium.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "plugins/minisign.hpp"
 #include "plugins/updater.hpp"
 #include "support/recording_server.hpp"
+#include "update_fixtures.hpp"
 
 namespace fs = std::filesystem;
 using plugins::updater::Settings;
@@ -20,73 +15,13 @@ using plugins::updater::Updater;
 
 namespace {
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string base64(const std::string& bytes) {
-    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                      bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-    out.resize(out.size() - 1);
-    return out;
-}
-
-void run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
-
-/// A minisign key pair made by the minisign tool for this test run only.
-struct KeyPair {
-    fs::path dir;
-    std::string pubkey_setting;  // base64 of the public-key file
-
-    explicit KeyPair(const fs::path& where) : dir(where) {
-        fs::create_directories(dir);
-        run("minisign -G -W -f -p " + (dir / "key.pub").string() + " -s " +
-            (dir / "key.sec").string() + " >/dev/null 2>&1");
-        pubkey_setting = base64(read_file(dir / "key.pub"));
-    }
-    /// base64 of the .minisig text for these bytes.
-    std::string sign(const std::string& bytes) const {
-        auto file = dir / "payload";
-        std::ofstream(file, std::ios::binary) << bytes;
-        run("minisign -S -s " + (dir / "key.sec").string() + " -m " + file.string() + " -x " +
-            (dir / "payload.minisig").string() + " >/dev/null 2>&1");
-        return base64(read_file(dir / "payload.minisig"));
-    }
-};
-
-class UpdateServer {
-public:
-    UpdateServer() {
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::yield();
-    }
-    ~UpdateServer() {
-        server.stop();
-        thread.join();
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port) + path;
-    }
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
-};
+using namespace update_fixtures;
 
 class UpdaterPluginTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_GE(sodium_init(), 0);
-        root = fs::temp_directory_path() /
-               ("quorlan-updater-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "runtime");
-        ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+        root = fresh_test_root("quorlan-updater-test-");
         marker = root / "marker";
         package = "#!/bin/sh\necho installed > '" + marker.string() + "'\n";
     }

@@ -6,22 +6,17 @@
 #include <string>
 
 #include "product/channel_host.hpp"
+#include "support/procedure_call.hpp"
 
 namespace {
 
 using nlohmann::json;
 
-std::map<std::string, json> by_id(const json& records) {
-    std::map<std::string, json> out;
-    for (const auto& record : records) out[record["id"].get<std::string>()] = record;
-    return out;
-}
-
 TEST(UserChannel, EveryUserIsListedTextsOutsideTheTablesIncluded) {
     test_support::ChannelHost host;
     auto listed = host.call("query", "user.list_users");
     ASSERT_TRUE(listed.ok) << listed.message;
-    auto users = by_id(listed.data);
+    auto users = test_support::records_by_id(listed.data);
     ASSERT_EQ(users.size(), 4u);
     EXPECT_EQ(users["usr-auditor"]["role"], "auditor");
     EXPECT_EQ(users["usr-auditor"]["status"], "LOCKED");

@@ -7,22 +7,17 @@
 #include <string>
 
 #include "product/channel_host.hpp"
+#include "support/procedure_call.hpp"
 
 namespace {
 
 using nlohmann::json;
 
-std::map<std::string, json> by_id(const json& records) {
-    std::map<std::string, json> out;
-    for (const auto& record : records) out[record["id"].get<std::string>()] = record;
-    return out;
-}
-
 TEST(WebhookChannel, EveryEndpointIsListedTextsOutsideTheTablesIncluded) {
     test_support::ChannelHost host;
     auto listed = host.call("query", "webhook_endpoint.list_webhook_endpoints");
     ASSERT_TRUE(listed.ok) << listed.message;
-    auto endpoints = by_id(listed.data);
+    auto endpoints = test_support::records_by_id(listed.data);
     ASSERT_EQ(endpoints.size(), 3u);
     EXPECT_EQ(endpoints["wh-ep-usage"]["signature_algorithm"], "ecdsa-p256");
     EXPECT_EQ(endpoints["wh-ep-usage"]["subscriptions"],
@@ -81,7 +76,7 @@ TEST(WebhookChannel, EventsAreListedRetriedAndDeleted) {
     test_support::ChannelHost host;
     auto listed = host.call("query", "webhook_events.list_webhook_events", {{"page_size", 50}});
     ASSERT_TRUE(listed.ok) << listed.message;
-    auto events = by_id(listed.data);
+    auto events = test_support::records_by_id(listed.data);
     ASSERT_EQ(events.size(), 5u);
     EXPECT_EQ(events["wh-ev-queued"]["status"], "QUEUED");
     EXPECT_EQ(events["wh-ev-queued"]["event"], "license.usage.incremented");

@@ -10,6 +10,7 @@
 #include "api/handlers/modules.hpp"
 #include "support/procedure_call.hpp"
 #include "support/recording_server.hpp"
+#include "webhook/webhook_cases.hpp"
 
 namespace {
 
@@ -17,6 +18,7 @@ using api::RpcProcedureKind;
 using nlohmann::json;
 using test_support::CannedResponse;
 using test_support::RecordedRequest;
+using test_support::single;
 
 json endpoint(const std::string& id, const std::string& algorithm = "ed25519") {
     return {{"id", id},
@@ -41,37 +43,10 @@ std::string record_of(const std::string& id, const std::string& algorithm = "Ed2
            id + R"("})";
 }
 
-std::string single(const json& resource) {
-    return json{{"data", resource}}.dump();
-}
-
-struct Sent {
-    std::string method;
-    std::string path;
-    std::optional<std::string> query;
-    std::string body;
-};
-
-struct EndpointCase {
-    std::string name;
-    RpcProcedureKind kind;
-    std::string key;
-    std::string input;
-    std::vector<Sent> sent;
-    std::string result;
-};
-
-// Names the case in test output instead of its bytes.
-void PrintTo(const EndpointCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class WebhookEndpointRequests : public testing::TestWithParam<EndpointCase> {
-  protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::webhook_endpoint_router();
-};
+using Sent = test_support::ExpectedRequest;
+using WebhookEndpointRequests =
+    test_support::LoopbackModule<testing::TestWithParam<test_support::ExchangeCase>,
+                                 &api::handlers::webhook_endpoint_router>;
 
 TEST_P(WebhookEndpointRequests, SendsTheseRequestsAndAnswersThisRecord) {
     const auto& c = GetParam();
@@ -85,29 +60,12 @@ TEST_P(WebhookEndpointRequests, SendsTheseRequestsAndAnswersThisRecord) {
         }
         return CannedResponse{.body = single(endpoint("ep-1"))};
     });
-    auto answer = test_support::call_procedure(router, c.kind, c.key, json::parse(c.input));
-    ASSERT_TRUE(answer.ok) << answer.code << " " << answer.message;
-    EXPECT_EQ(answer.data.dump(), c.result);
-    auto requests = server.requests();
-    ASSERT_EQ(requests.size(), c.sent.size());
-    for (std::size_t i = 0; i < requests.size(); ++i) {
-        SCOPED_TRACE(i);
-        const auto& r = requests[i];
-        const auto& want = c.sent[i];
-        EXPECT_EQ(r.method, want.method);
-        EXPECT_EQ(r.path, want.path);
-        EXPECT_EQ(r.has_query, want.query.has_value());
-        if (want.query) {
-            EXPECT_EQ(r.query, *want.query);
-        }
-        EXPECT_EQ(r.body, want.body);
-        EXPECT_EQ(r.has_header("Content-Type"), !want.body.empty() || want.query.has_value());
-    }
+    test_support::check_exchange(router, server, c);
 }
 
 const Sent kFetch{"GET", "/v1/webhook-endpoints/ep%201", std::nullopt, ""};
 
-const std::vector<EndpointCase> kEndpointCases = {
+const std::vector<test_support::ExchangeCase> kEndpointCases = {
     {"ListNullSendsAnEmptyQuery",
      RpcProcedureKind::Query,
      "list_webhook_endpoints",
@@ -190,16 +148,14 @@ const std::vector<EndpointCase> kEndpointCases = {
 INSTANTIATE_TEST_SUITE_P(Table, WebhookEndpointRequests, testing::ValuesIn(kEndpointCases),
                          [](const auto& info) { return info.param.name; });
 
-class WebhookEndpointReading : public testing::Test {
+class WebhookEndpointReading
+    : public test_support::LoopbackModule<testing::Test, &api::handlers::webhook_endpoint_router> {
   protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
     test_support::ProcedureAnswer get(const json& resource) {
         server.respond({.body = single(resource)});
         return test_support::call_procedure(router, RpcProcedureKind::Query, "get_webhook_endpoint",
                                             "ep-1");
     }
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::webhook_endpoint_router();
 };
 
 TEST_F(WebhookEndpointReading, SignatureAlgorithmsReadAsDisplayTextsAndUnknownOnesAsSent) {
@@ -294,37 +250,14 @@ TEST_F(WebhookEndpointReading, EndpointsThatDoNotReadFailWithAJsonError) {
     }
 }
 
-struct FailureCase {
-    std::string name;
-    RpcProcedureKind kind;
-    std::string key;
-    std::string input;
-    std::vector<CannedResponse> answers;  // in turn
-    std::size_t requests;
-    int code;
-    std::string message_start;
-};
+using test_support::FailureCase;
 
-// Names the case in test output instead of its bytes.
-void PrintTo(const FailureCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class WebhookEndpointFailures : public testing::TestWithParam<FailureCase> {
-  protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::webhook_endpoint_router();
-};
+using WebhookEndpointFailures =
+    test_support::LoopbackModule<testing::TestWithParam<FailureCase>,
+                                 &api::handlers::webhook_endpoint_router>;
 
 TEST_P(WebhookEndpointFailures, FailsWithThisContext) {
-    const auto& c = GetParam();
-    server.respond_sequence(c.answers);
-    auto answer = test_support::call_procedure(router, c.kind, c.key, json::parse(c.input));
-    EXPECT_FALSE(answer.ok);
-    EXPECT_EQ(answer.code, c.code);
-    EXPECT_EQ(answer.message.rfind(c.message_start, 0), 0u) << answer.message;
-    EXPECT_EQ(server.requests().size(), c.requests);
+    test_support::check_failure(router, server, GetParam());
 }
 
 const CannedResponse kNotFound{
@@ -333,209 +266,220 @@ const CannedResponse kRefused{
     .status = 422, .body = R"({"errors":[{"code":"URL_INVALID","detail":"must be https"}]})"};
 const CannedResponse kFound{.body = single(endpoint("ep-1"))};
 const CannedResponse kListAnswer{.body = R"({"data":[]})"};
-const std::string kInput400 = "error deserializing procedure arguments";
 
 const std::vector<FailureCase> kFailureCases = {
     {"ListNotFound",
      RpcProcedureKind::Query,
      "list_webhook_endpoints",
-     "null",
+     json::parse("null"),
      {kNotFound},
-     1,
      404,
-     "Failed to fetch webhook endpoints: Resource not found NOT_FOUND: no such endpoint"},
+     "Failed to fetch webhook endpoints: Resource not found NOT_FOUND: no such endpoint"
+     "...",
+     1},
     {"GetNotFound",
      RpcProcedureKind::Query,
      "get_webhook_endpoint",
-     R"("x")",
+     json::parse(R"("x")"),
      {kNotFound},
-     1,
      404,
-     "Failed to fetch webhook endpoint: Resource not found NOT_FOUND: no such endpoint"},
+     "Failed to fetch webhook endpoint: Resource not found NOT_FOUND: no such endpoint"
+     "...",
+     1},
     {"GetEmptyIdReadsTheCollection",
      RpcProcedureKind::Query,
      "get_webhook_endpoint",
-     R"("")",
+     json::parse(R"("")"),
      {kListAnswer},
-     1,
      500,
-     "Failed to fetch webhook endpoint: JSON error: "},
+     "Failed to fetch webhook endpoint: JSON error: "
+     "...",
+     1},
     {"CreateRefused",
      RpcProcedureKind::Mutation,
      "create_webhook_endpoint",
-     R"({"url": "h"})",
+     json::parse(R"({"url": "h"})"),
      {kRefused},
-     1,
      400,
-     "Failed to create webhook endpoint: API Error URL_INVALID: must be https"},
+     "Failed to create webhook endpoint: API Error URL_INVALID: must be https"
+     "...",
+     1},
     {"CreateAnswerUnreadable",
      RpcProcedureKind::Mutation,
      "create_webhook_endpoint",
-     R"({"url": "h"})",
+     json::parse(R"({"url": "h"})"),
      {kListAnswer},
-     1,
      500,
-     "Failed to create webhook endpoint: JSON error: "},
+     "Failed to create webhook endpoint: JSON error: "
+     "...",
+     1},
     {"UpdateUnknownSendsNoPatch",
      RpcProcedureKind::Mutation,
      "update_webhook_endpoint",
-     R"(["x", {"url": "h"}])",
+     json::parse(R"(["x", {"url": "h"}])"),
      {kNotFound},
-     1,
      404,
-     "Failed to find webhook endpoint: Resource not found NOT_FOUND: no such endpoint"},
+     "Failed to find webhook endpoint: Resource not found NOT_FOUND: no such endpoint"
+     "...",
+     1},
     {"UpdateRefused",
      RpcProcedureKind::Mutation,
      "update_webhook_endpoint",
-     R"(["x", {}])",
+     json::parse(R"(["x", {}])"),
      {kFound, kRefused},
-     2,
      400,
-     "Failed to update webhook endpoint: API Error URL_INVALID: must be https"},
+     "Failed to update webhook endpoint: API Error URL_INVALID: must be https"
+     "...",
+     2},
     {"UpdateEmptyIdFailsAtTheFetch",
      RpcProcedureKind::Mutation,
      "update_webhook_endpoint",
-     R"(["", {}])",
+     json::parse(R"(["", {}])"),
      {kListAnswer},
-     1,
      500,
-     "Failed to find webhook endpoint: JSON error: "},
+     "Failed to find webhook endpoint: JSON error: "
+     "...",
+     1},
     {"DeleteUnknownSendsNoDelete",
      RpcProcedureKind::Mutation,
      "delete_webhook_endpoint",
-     R"("x")",
+     json::parse(R"("x")"),
      {kNotFound},
-     1,
      404,
-     "Failed to find webhook endpoint: Resource not found NOT_FOUND: no such endpoint"},
+     "Failed to find webhook endpoint: Resource not found NOT_FOUND: no such endpoint"
+     "...",
+     1},
     {"DeleteAnsweredWithADocument",
      RpcProcedureKind::Mutation,
      "delete_webhook_endpoint",
-     R"("x")",
+     json::parse(R"("x")"),
      {kFound, kFound},
-     2,
      500,
-     "Failed to delete webhook endpoint: JSON error: "},
+     "Failed to delete webhook endpoint: JSON error: "
+     "...",
+     2},
     {"DeleteNotFoundAtTheDelete",
      RpcProcedureKind::Mutation,
      "delete_webhook_endpoint",
-     R"("x")",
+     json::parse(R"("x")"),
      {kFound, kNotFound},
-     2,
      404,
-     "Failed to delete webhook endpoint: Resource not found "},
+     "Failed to delete webhook endpoint: Resource not found "
+     "...",
+     2},
     {"ListLimitBeyond32Bits",
      RpcProcedureKind::Query,
      "list_webhook_endpoints",
-     R"({"limit": 2147483648})",
+     json::parse(R"({"limit": 2147483648})"),
      {kListAnswer},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
     {"ListLimitWithFraction",
      RpcProcedureKind::Query,
      "list_webhook_endpoints",
-     R"({"limit": 2.0})",
+     json::parse(R"({"limit": 2.0})"),
      {kListAnswer},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
     {"ListLimitAsText",
      RpcProcedureKind::Query,
      "list_webhook_endpoints",
-     R"({"limit": "2"})",
+     json::parse(R"({"limit": "2"})"),
      {kListAnswer},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
     {"ListWrongArity",
      RpcProcedureKind::Query,
      "list_webhook_endpoints",
-     "[1, 2]",
+     json::parse("[1, 2]"),
      {kListAnswer},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
     {"CreateWithoutUrl",
      RpcProcedureKind::Mutation,
      "create_webhook_endpoint",
-     R"({"subscriptions": []})",
+     json::parse(R"({"subscriptions": []})"),
      {kFound},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
     {"CreateNullUrl",
      RpcProcedureKind::Mutation,
      "create_webhook_endpoint",
-     R"({"url": null})",
+     json::parse(R"({"url": null})"),
      {kFound},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
     {"CreateThreeElements",
      RpcProcedureKind::Mutation,
      "create_webhook_endpoint",
-     R"(["h", null, null])",
+     json::parse(R"(["h", null, null])"),
      {kFound},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
     {"CreateFiveElements",
      RpcProcedureKind::Mutation,
      "create_webhook_endpoint",
-     R"(["h", null, null, null, null])",
+     json::parse(R"(["h", null, null, null, null])"),
      {kFound},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
     {"CreateSubscriptionNotText",
      RpcProcedureKind::Mutation,
      "create_webhook_endpoint",
-     R"({"url": "h", "subscriptions": ["*", 1]})",
+     json::parse(R"({"url": "h", "subscriptions": ["*", 1]})"),
      {kFound},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
     {"UpdateOnlyId",
      RpcProcedureKind::Mutation,
      "update_webhook_endpoint",
-     R"(["x"])",
+     json::parse(R"(["x"])"),
      {kFound},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
     {"UpdateThirdElement",
      RpcProcedureKind::Mutation,
      "update_webhook_endpoint",
-     R"(["x", {}, 1])",
+     json::parse(R"(["x", {}, 1])"),
      {kFound},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
     {"UpdateNullId",
      RpcProcedureKind::Mutation,
      "update_webhook_endpoint",
-     R"([null, {}])",
+     json::parse(R"([null, {}])"),
      {kFound},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
     {"UpdateRecordAlone",
      RpcProcedureKind::Mutation,
      "update_webhook_endpoint",
-     R"({"url": "h"})",
+     json::parse(R"({"url": "h"})"),
      {kFound},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
     {"DeleteNumberId",
      RpcProcedureKind::Mutation,
      "delete_webhook_endpoint",
-     "7",
+     json::parse("7"),
      {kFound},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
+
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WebhookEndpointFailures, testing::ValuesIn(kFailureCases),

@@ -10,6 +10,7 @@
 #include "api/handlers/modules.hpp"
 #include "support/procedure_call.hpp"
 #include "support/recording_server.hpp"
+#include "webhook/webhook_cases.hpp"
 
 namespace {
 
@@ -17,6 +18,7 @@ using api::RpcProcedureKind;
 using nlohmann::json;
 using test_support::CannedResponse;
 using test_support::RecordedRequest;
+using test_support::single;
 
 json event(const std::string& id, const std::string& status = "DELIVERED") {
     return {{"id", id},
@@ -42,36 +44,10 @@ std::string record_of(const std::string& id, const std::string& status = "delive
            status + R"(","updated":"2024-05-01T11:30:00.500+00:00"})";
 }
 
-std::string single(const json& resource) {
-    return json{{"data", resource}}.dump();
-}
-
-struct Sent {
-    std::string method;
-    std::string path;
-    std::optional<std::string> query;
-};
-
-struct EventCase {
-    std::string name;
-    RpcProcedureKind kind;
-    std::string key;
-    std::string input;
-    std::vector<Sent> sent;
-    std::string result;
-};
-
-// Names the case in test output instead of its bytes.
-void PrintTo(const EventCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class WebhookEventRequests : public testing::TestWithParam<EventCase> {
-  protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::webhook_event_router();
-};
+using Sent = test_support::ExpectedRequest;
+using WebhookEventRequests =
+    test_support::LoopbackModule<testing::TestWithParam<test_support::ExchangeCase>,
+                                 &api::handlers::webhook_event_router>;
 
 TEST_P(WebhookEventRequests, SendsTheseRequestsAndAnswersThisRecord) {
     const auto& c = GetParam();
@@ -85,75 +61,59 @@ TEST_P(WebhookEventRequests, SendsTheseRequestsAndAnswersThisRecord) {
         if (r.method == "POST") return CannedResponse{.body = single(event("ev-3", "DELIVERING"))};
         return CannedResponse{.body = single(event("ev-1"))};
     });
-    auto answer = test_support::call_procedure(router, c.kind, c.key, json::parse(c.input));
-    ASSERT_TRUE(answer.ok) << answer.code << " " << answer.message;
-    EXPECT_EQ(answer.data.dump(), c.result);
-    auto requests = server.requests();
-    ASSERT_EQ(requests.size(), c.sent.size());
-    for (std::size_t i = 0; i < requests.size(); ++i) {
-        SCOPED_TRACE(i);
-        const auto& r = requests[i];
-        EXPECT_EQ(r.method, c.sent[i].method);
-        EXPECT_EQ(r.path, c.sent[i].path);
-        EXPECT_EQ(r.has_query, c.sent[i].query.has_value());
-        if (c.sent[i].query) {
-            EXPECT_EQ(r.query, *c.sent[i].query);
-        }
-        // Nothing here has a body; only the list's query object brings the media type.
-        EXPECT_EQ(r.body, "");
-        EXPECT_EQ(r.has_header("Content-Type"), c.sent[i].query.has_value());
-    }
+    test_support::check_exchange(router, server, c);
 }
 
 const std::string kList = "[" + record_of("ev-1") + "," + record_of("ev-2", "failing") + "]";
-const Sent kFetch{"GET", "/v1/webhook-events/ev%3F1", std::nullopt};
+const Sent kFetch{"GET", "/v1/webhook-events/ev%3F1", std::nullopt, ""};
 
-const std::vector<EventCase> kEventCases = {
+const std::vector<test_support::ExchangeCase> kEventCases = {
     {"ListNullSendsAnEmptyQuery",
      RpcProcedureKind::Query,
      "list_webhook_events",
      "null",
-     {{"GET", "/v1/webhook-events", ""}},
+     {{"GET", "/v1/webhook-events", "", ""}},
      kList},
     {"ListEmptyRecordSendsAnEmptyQuery",
      RpcProcedureKind::Query,
      "list_webhook_events",
      "{}",
-     {{"GET", "/v1/webhook-events", ""}},
+     {{"GET", "/v1/webhook-events", "", ""}},
      kList},
     {"ListPageOnly",
      RpcProcedureKind::Query,
      "list_webhook_events",
      R"({"page_size": 20, "page_number": 2, "pageSize": 9})",
-     {{"GET", "/v1/webhook-events", "page%5Bnumber%5D=2&page%5Bsize%5D=20"}},
+     {{"GET", "/v1/webhook-events", "page%5Bnumber%5D=2&page%5Bsize%5D=20", ""}},
      kList},
     {"ListNegative",
      RpcProcedureKind::Query,
      "list_webhook_events",
      R"([-1, -2147483648, null])",
-     {{"GET", "/v1/webhook-events", "limit=-1&page%5Bsize%5D=-2147483648"}},
+     {{"GET", "/v1/webhook-events", "limit=-1&page%5Bsize%5D=-2147483648", ""}},
      kList},
     {"Get", RpcProcedureKind::Query, "get_webhook_event", R"("ev?1")", {kFetch}, record_of("ev-1")},
     {"RetryFetchesThenPostsForTheFetchedId",
      RpcProcedureKind::Mutation,
      "retry_webhook_event",
      R"("ev?1")",
-     {kFetch, {"POST", "/v1/webhook-events/ev-1/actions/retry", std::nullopt}},
+     {kFetch, {"POST", "/v1/webhook-events/ev-1/actions/retry", std::nullopt, ""}},
      record_of("ev-3", "delivering")},
     {"DeleteFetchesThenDeletesTheFetchedId",
      RpcProcedureKind::Mutation,
      "delete_webhook_event",
      R"("ev?1")",
-     {kFetch, {"DELETE", "/v1/webhook-events/ev-1", std::nullopt}},
+     {kFetch, {"DELETE", "/v1/webhook-events/ev-1", std::nullopt, ""}},
      "null"},
+
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WebhookEventRequests, testing::ValuesIn(kEventCases),
                          [](const auto& info) { return info.param.name; });
 
-class WebhookEventReading : public testing::Test {
+class WebhookEventReading
+    : public test_support::LoopbackModule<testing::Test, &api::handlers::webhook_event_router> {
   protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
     test_support::ProcedureAnswer get_with(const json& attribute_changes) {
         json e = event("ev-1");
         for (const auto& [name, value] : attribute_changes.items()) {
@@ -163,8 +123,6 @@ class WebhookEventReading : public testing::Test {
         return test_support::call_procedure(router, RpcProcedureKind::Query, "get_webhook_event",
                                             "ev-1");
     }
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::webhook_event_router();
 };
 
 TEST_F(WebhookEventReading, DeliveryStatesReadAsResultTextsAndUnknownOnesAsSent) {
@@ -244,37 +202,13 @@ TEST_F(WebhookEventReading, EventsThatDoNotReadFailWithAJsonError) {
     EXPECT_EQ(answer.code, 500);
 }
 
-struct FailureCase {
-    std::string name;
-    RpcProcedureKind kind;
-    std::string key;
-    std::string input;
-    std::vector<CannedResponse> answers;
-    std::size_t requests;
-    int code;
-    std::string message_start;
-};
+using test_support::FailureCase;
 
-// Names the case in test output instead of its bytes.
-void PrintTo(const FailureCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class WebhookEventFailures : public testing::TestWithParam<FailureCase> {
-  protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::webhook_event_router();
-};
+using WebhookEventFailures = test_support::LoopbackModule<testing::TestWithParam<FailureCase>,
+                                                          &api::handlers::webhook_event_router>;
 
 TEST_P(WebhookEventFailures, FailsWithThisContext) {
-    const auto& c = GetParam();
-    server.respond_sequence(c.answers);
-    auto answer = test_support::call_procedure(router, c.kind, c.key, json::parse(c.input));
-    EXPECT_FALSE(answer.ok);
-    EXPECT_EQ(answer.code, c.code);
-    EXPECT_EQ(answer.message.rfind(c.message_start, 0), 0u) << answer.message;
-    EXPECT_EQ(server.requests().size(), c.requests);
+    test_support::check_failure(router, server, GetParam());
 }
 
 const CannedResponse kNotFound{
@@ -282,131 +216,147 @@ const CannedResponse kNotFound{
 const CannedResponse kUnavailable{.status = 503, .body = R"({"errors":[]})"};
 const CannedResponse kFound{.body = single(event("ev-1"))};
 const CannedResponse kEmptyList{.body = R"({"data":[]})"};
-const std::string kInput400 = "error deserializing procedure arguments";
 
 const std::vector<FailureCase> kFailureCases = {
     {"ListUnavailable",
      RpcProcedureKind::Query,
      "list_webhook_events",
-     "null",
+     json::parse("null"),
      {kUnavailable},
-     1,
      500,
      "Failed to fetch webhook events: Unexpected error: Unexpected API error: status=503 Service "
-     "Unavailable, body={\"errors\":[]}"},
+     "Unavailable, body={\"errors\":[]}"
+     "...",
+     1},
     {"GetNotFound",
      RpcProcedureKind::Query,
      "get_webhook_event",
-     R"("x")",
+     json::parse(R"("x")"),
      {kNotFound},
-     1,
      404,
-     "Failed to fetch webhook event: Resource not found NOT_FOUND: no such event"},
+     "Failed to fetch webhook event: Resource not found NOT_FOUND: no such event"
+     "...",
+     1},
     {"GetEmptyIdReadsTheCollection",
      RpcProcedureKind::Query,
      "get_webhook_event",
-     R"("")",
+     json::parse(R"("")"),
      {kEmptyList},
-     1,
      500,
-     "Failed to fetch webhook event: JSON error: "},
+     "Failed to fetch webhook event: JSON error: "
+     "...",
+     1},
     {"RetryUnknownSendsNoPost",
      RpcProcedureKind::Mutation,
      "retry_webhook_event",
-     R"("x")",
+     json::parse(R"("x")"),
      {kNotFound},
-     1,
      404,
-     "Failed to find webhook event: Resource not found NOT_FOUND: "},
+     "Failed to find webhook event: Resource not found NOT_FOUND: "
+     "...",
+     1},
     {"RetryRefused",
      RpcProcedureKind::Mutation,
      "retry_webhook_event",
-     R"("x")",
+     json::parse(R"("x")"),
      {kFound, kNotFound},
-     2,
      404,
-     "Failed to retry webhook event: Resource not found NOT_FOUND: "},
+     "Failed to retry webhook event: Resource not found NOT_FOUND: "
+     "...",
+     2},
     {"RetryAnswerUnreadable",
      RpcProcedureKind::Mutation,
      "retry_webhook_event",
-     R"("x")",
+     json::parse(R"("x")"),
      {kFound, kEmptyList},
-     2,
      500,
-     "Failed to retry webhook event: JSON error: "},
+     "Failed to retry webhook event: JSON error: "
+     "...",
+     2},
     {"DeleteUnknownSendsNoDelete",
      RpcProcedureKind::Mutation,
      "delete_webhook_event",
-     R"("x")",
+     json::parse(R"("x")"),
      {kNotFound},
-     1,
      404,
-     "Failed to find webhook event: Resource not found NOT_FOUND: "},
+     "Failed to find webhook event: Resource not found NOT_FOUND: "
+     "...",
+     1},
     {"DeleteAnsweredWithADocument",
      RpcProcedureKind::Mutation,
      "delete_webhook_event",
-     R"("x")",
+     json::parse(R"("x")"),
      {kFound, kFound},
-     2,
      500,
-     "Failed to delete webhook event: JSON error: "},
+     "Failed to delete webhook event: JSON error: "
+     "...",
+     2},
     {"DeleteUnavailable",
      RpcProcedureKind::Mutation,
      "delete_webhook_event",
-     R"("x")",
+     json::parse(R"("x")"),
      {kFound, kUnavailable},
-     2,
      500,
-     "Failed to delete webhook event: Unexpected error: "},
+     "Failed to delete webhook event: Unexpected error: "
+     "...",
+     2},
     {"ListLimitBeyond32Bits",
      RpcProcedureKind::Query,
      "list_webhook_events",
-     R"({"limit": -2147483649})",
+     json::parse(R"({"limit": -2147483649})"),
      {kEmptyList},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
     {"ListPageAsText",
      RpcProcedureKind::Query,
      "list_webhook_events",
-     R"({"page_size": "20"})",
+     json::parse(R"({"page_size": "20"})"),
      {kEmptyList},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
     {"ListPageWithExponent",
      RpcProcedureKind::Query,
      "list_webhook_events",
-     R"({"page_size": 2e1})",
+     json::parse(R"({"page_size": 2e1})"),
      {kEmptyList},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
     {"ListFourElements",
      RpcProcedureKind::Query,
      "list_webhook_events",
-     "[1, 2, 3, 4]",
+     json::parse("[1, 2, 3, 4]"),
      {kEmptyList},
-     0,
      400,
-     kInput400},
-    {"GetNumberId", RpcProcedureKind::Query, "get_webhook_event", "1", {kFound}, 0, 400, kInput400},
+     test_support::kBadInput,
+     0},
+    {"GetNumberId",
+     RpcProcedureKind::Query,
+     "get_webhook_event",
+     json::parse("1"),
+     {kFound},
+     400,
+     test_support::kBadInput,
+     0},
     {"RetryNullId",
      RpcProcedureKind::Mutation,
      "retry_webhook_event",
-     "null",
+     json::parse("null"),
      {kFound},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
     {"DeleteObjectId",
      RpcProcedureKind::Mutation,
      "delete_webhook_event",
-     R"({"id": "x"})",
+     json::parse(R"({"id": "x"})"),
      {kFound},
-     0,
      400,
-     kInput400},
+     test_support::kBadInput,
+     0},
+
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WebhookEventFailures, testing::ValuesIn(kFailureCases),

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { isBlockedShortcut } from "@/app/pageGuards";
+import { eventPayload } from "@/bridge/shell";
 import { pathAfterSwitch } from "@/components/sidebar/navigation";
 import { isToggleShortcut, sidebarVisualState } from "@/components/sidebar/sidebarState";
 import { compareCellValues } from "@/components/shared/ResourceTableCard";
@@ -116,5 +117,17 @@ describe("permission list", () => {
   ])("%i entries, expanded %s: %i shown, badge %s, toggle %s", (count, expanded, shown, badge, toggle) => {
     const view = permissionView(entries(count), expanded);
     expect([view.shown.length, view.moreBadge, view.toggleText]).toEqual([shown, badge, toggle]);
+  });
+});
+
+describe("event payloads from the page bridge", () => {
+  const response = { jsonrpc: "2.0", id: "abc", result: { type: "response", data: [1] } };
+  it.each([
+    ["the bare payload", response],
+    ["an event record", { event: "plugin:rspc:transport:resp", id: 7, payload: response }],
+    ["JSON text", JSON.stringify(response)],
+    ["an event record carrying JSON text", { event: "plugin:rspc:transport:resp", id: 7, payload: JSON.stringify(response) }],
+  ])("unwraps %s", (_name, value) => {
+    expect(eventPayload(value)).toEqual(response);
   });
 });

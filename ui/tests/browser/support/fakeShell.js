@@ -78,8 +78,10 @@
     return settingsAnswer(path, input);
   }
 
+  // Listeners get {event, id, payload}, as from the host's own bridge.
+  let nextEventId = 1;
   function deliver(event, payload) {
-    for (const handler of listeners.get(event) || []) handler(clone(payload));
+    for (const handler of listeners.get(event) || []) handler({ event, id: nextEventId++, payload: clone(payload) });
   }
 
   function answerRequest(request) {

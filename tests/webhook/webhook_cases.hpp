@@ -1,0 +1,49 @@
+#pragma once
+// What the webhook tests share: a fixture that points the client at a loopback service and holds
+// one module's procedures, and the table case of a call that must send exactly these requests and
+// answer exactly this record.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "api/router.hpp"
+#include "product/procedure_checks.hpp"
+#include "support/procedure_call.hpp"
+#include "support/recording_server.hpp"
+
+namespace test_support {
+
+template <class Base, api::RpcRouter (*Module)()>
+class LoopbackModule : public Base {
+  protected:
+    void SetUp() override { point_client_at(server.base_url()); }
+    RecordingServer server;
+    api::RpcRouter router = Module();
+};
+
+struct ExchangeCase {
+    std::string name;
+    api::RpcProcedureKind kind;
+    std::string key;
+    std::string input;
+    std::vector<ExpectedRequest> sent;
+    std::string result;
+};
+
+inline void PrintTo(const ExchangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+inline void check_exchange(const api::RpcRouter& router, const RecordingServer& server,
+                           const ExchangeCase& c) {
+    auto answer = call_procedure(router, c.kind, c.key, nlohmann::json::parse(c.input));
+    ASSERT_TRUE(answer.ok) << answer.code << " " << answer.message;
+    EXPECT_EQ(answer.data.dump(), c.result);
+    expect_requests(server.requests(), c.sent);
+}
+
+}  // namespace test_support
