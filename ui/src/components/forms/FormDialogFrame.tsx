@@ -22,8 +22,7 @@ export function FormDialogFrame({
   title,
   subtitle,
   description,
-  error,
-  onCancel,
+  alert,
   running,
   formId,
   submitText,
@@ -37,8 +36,8 @@ export function FormDialogFrame({
   title: string;
   subtitle?: ReactNode;
   description?: ReactNode;
-  error: string | null;
-  onCancel: () => void;
+  /** The dialog's failure alert; Cancel clears it and closes. */
+  alert: { error: string | null; clear: () => void };
   running: boolean;
   formId: string;
   submitText: string;
@@ -56,16 +55,24 @@ export function FormDialogFrame({
           {description && <DialogDescription>{description}</DialogDescription>}
         </DialogHeader>
         <div className="-mx-6 min-h-0 flex-1 space-y-4 overflow-y-auto px-6 py-1">
-          {error && (
+          {alert.error && (
             <Alert variant="destructive">
               <CircleAlertIcon />
-              <AlertDescription>{error}</AlertDescription>
+              <AlertDescription>{alert.error}</AlertDescription>
             </Alert>
           )}
           {children}
         </div>
         <DialogFooter className={footerRule ? "border-t pt-4" : undefined}>
-          <Button type="button" variant="outline" disabled={running} onClick={onCancel}>
+          <Button
+            type="button"
+            variant="outline"
+            disabled={running}
+            onClick={() => {
+              alert.clear();
+              onClose();
+            }}
+          >
             Cancel
           </Button>
           <Button type="submit" form={formId} disabled={running}>

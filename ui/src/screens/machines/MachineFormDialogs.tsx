@@ -47,11 +47,7 @@ export function CreateMachineDialog({ open, onClose }: { open: boolean; onClose:
       onClose={onClose}
       title="Add New Machine"
       className="sm:max-w-2xl"
-      error={alert.error}
-      onCancel={() => {
-        alert.clear();
-        onClose();
-      }}
+      alert={alert}
       running={create.isPending}
       formId={MACHINE_FORM_ID}
       submitText="Create Machine"
@@ -98,11 +94,7 @@ export function EditMachineDialog({
       title="Edit Machine"
       subtitle={machineDisplayName(machine)}
       className="sm:max-w-2xl"
-      error={alert.error}
-      onCancel={() => {
-        alert.clear();
-        onClose();
-      }}
+      alert={alert}
       running={update.isPending}
       formId={MACHINE_FORM_ID}
       submitText="Update Machine"

@@ -54,11 +54,7 @@ export function CreateUserDialog({ open, onClose }: { open: boolean; onClose: ()
       onClose={onClose}
       title="Create New User"
       description="Create a new user account for your system."
-      error={alert.error}
-      onCancel={() => {
-        alert.clear();
-        onClose();
-      }}
+      alert={alert}
       running={create.isPending}
       formId={USER_FORM_ID}
       submitText="Create User"
@@ -104,11 +100,7 @@ export function EditUserDialog({
       onClose={onClose}
       title="Edit User"
       description="Update the user account information."
-      error={alert.error}
-      onCancel={() => {
-        alert.clear();
-        onClose();
-      }}
+      alert={alert}
       running={update.isPending}
       formId={USER_FORM_ID}
       submitText="Update User"

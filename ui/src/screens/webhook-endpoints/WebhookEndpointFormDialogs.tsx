@@ -78,11 +78,7 @@ export function CreateWebhookEndpointDialog({ open, onClose }: { open: boolean; 
       description="Create a new webhook endpoint to receive events from Keygen."
       className="sm:max-w-2xl"
       footerRule
-      error={alert.error}
-      onCancel={() => {
-        alert.clear();
-        onClose();
-      }}
+      alert={alert}
       running={create.isPending}
       formId={WEBHOOK_ENDPOINT_FORM_ID}
       submitText="Create Webhook Endpoint"
@@ -121,11 +117,7 @@ export function EditWebhookEndpointDialog({
       title="Edit Webhook Endpoint"
       description="Update the webhook endpoint configuration."
       className="sm:max-w-2xl"
-      error={alert.error}
-      onCancel={() => {
-        alert.clear();
-        onClose();
-      }}
+      alert={alert}
       running={update.isPending}
       formId={WEBHOOK_ENDPOINT_FORM_ID}
       submitText="Update Webhook Endpoint"
