@@ -70,14 +70,21 @@ const std::set<std::pair<std::string, RpcProcedureKind>>& procedure_table() {
     return table;
 }
 
-TEST(ProcedureTable, EveryRegisteredKeyIsInTheTableUnderItsKind) {
+TEST(ProcedureTable, HoldsExactlyTheTableEachKeyUnderItsKind) {
     api::RpcRouter router = api::build_router();
+    std::set<std::pair<std::string, RpcProcedureKind>> registered;
     for (auto kind : {RpcProcedureKind::Query, RpcProcedureKind::Mutation}) {
         for (const auto& [key, procedure] : router.procedures(kind)) {
             EXPECT_TRUE(procedure_table().contains({key, kind}))
                 << key << " as " << api::kind_name(kind);
+            registered.emplace(key, kind);
         }
     }
+    for (const auto& [key, kind] : procedure_table()) {
+        EXPECT_TRUE(registered.contains({key, kind}))
+            << key << " missing as " << api::kind_name(kind);
+    }
+    EXPECT_EQ(registered.size(), 53u);
     EXPECT_TRUE(router.procedures(RpcProcedureKind::Subscription).empty());
 }
 

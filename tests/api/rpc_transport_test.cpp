@@ -1,9 +1,6 @@
 #include "api/rpc_transport.hpp"
 
 #include <gtest/gtest.h>
-#include <spdlog/details/log_msg.h>
-#include <spdlog/sinks/base_sink.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -12,12 +9,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "logging/backend.hpp"
+#include "support/log_capture.hpp"
 #include "support/recording_event_bridge.hpp"
 
 namespace {
 
 using api::json;
+using test_support::LogCapture;
 using api::RpcProcedureKind;
 
 /// Holds a handler until the test opens it.
@@ -41,36 +39,6 @@ class Gate {
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_open = false;
-};
-
-/// Collects the facade's records while it lives: "[LEVEL][target] message".
-class LogCapture {
-  public:
-    LogCapture() : m_sink(std::make_shared<Sink>()) {
-        logging::install({m_sink}, logging::Level::Trace);
-    }
-    ~LogCapture() { logging::uninstall(); }
-
-    std::vector<std::string> records() {
-        std::lock_guard lock(m_sink->records_mutex);
-        return m_sink->records;
-    }
-
-  private:
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
-        std::mutex records_mutex;
-        std::vector<std::string> records;
-
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            std::lock_guard lock(records_mutex);
-            records.push_back("[" +
-                              std::string(logging::level_name(logging::from_spdlog(msg.level))) +
-                              "][" + std::string(msg.logger_name.data(), msg.logger_name.size()) +
-                              "] " + std::string(msg.payload.data(), msg.payload.size()));
-        }
-        void flush_() override {}
-    };
-    std::shared_ptr<Sink> m_sink;
 };
 
 Gate g_gate;

@@ -105,9 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"data_array",
                      {{"data", json::array()}},
                      "JSON error: invalid type: sequence, expected struct LicenseData"},
-        DocumentCase{
-            "not_an_object", "ok",
-            "JSON error: invalid type: string \"ok\", expected struct LicenseResponseEnvelope"},
+        DocumentCase{"not_an_object", "ok",
+                     "JSON error: invalid type: string, expected struct LicenseResponseEnvelope"},
         DocumentCase{"empty_body", nullptr,
                      "JSON error: invalid type: null, expected struct LicenseResponseEnvelope"},
         DocumentCase{"no_id",
@@ -125,17 +124,17 @@ INSTANTIATE_TEST_SUITE_P(
                      with_relationships({{"policy", {{"data", {{"type", "policies"}}}}}}),
                      "JSON error: missing field `id`"},
         DocumentCase{"linkage_id_number", with_relationships({{"policy", {{"data", {{"id", 7}}}}}}),
-                     "JSON error: invalid type: integer `7`, expected a string"},
+                     "JSON error: invalid type: integer, expected a string"},
         DocumentCase{"null_metadata", with_attributes({{"metadata", nullptr}}),
                      "JSON error: invalid type: null, expected a map"},
         DocumentCase{"fraction_limit", with_attributes({{"maxMachines", 2.5}}),
-                     "JSON error: invalid type: floating point `2.5`, expected i32"},
+                     "JSON error: invalid type: floating point, expected i32"},
         DocumentCase{"limit_beyond_32_bits", with_attributes({{"maxMachines", 3000000000LL}}),
-                     "JSON error: invalid value: integer `3000000000`, expected i32"},
+                     "JSON error: invalid value: integer out of range, expected i32"},
         DocumentCase{"expiry_not_a_date", with_attributes({{"expiry", "tomorrow"}}),
-                     "JSON error: invalid RFC 3339 date-time: \"tomorrow\""},
+                     "JSON error: invalid value: string, expected an RFC 3339 date-time"},
         DocumentCase{"suspended_string", with_attributes({{"suspended", "no"}}),
-                     "JSON error: invalid type: string \"no\", expected a boolean"}),
+                     "JSON error: invalid type: string, expected a boolean"}),
     [](const auto& info) { return info.param.label; });
 
 TEST(ReadsLicenseList, KeepsTheServiceOrderAndFailsWhole) {
@@ -151,7 +150,7 @@ TEST(ReadsLicenseList, KeepsTheServiceOrderAndFailsWhole) {
     auto broken = api::records::read_license_list_document(list);
     ASSERT_FALSE(broken);
     EXPECT_EQ(keygen::display_text(broken.error()),
-              "JSON error: invalid type: integer `5`, expected a string");
+              "JSON error: invalid type: integer, expected a string");
 
     auto single = api::records::read_license_list_document(
         {{"data", test_support::bare_license_resource("a")}});

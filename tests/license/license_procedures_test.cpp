@@ -17,9 +17,8 @@ using test_support::text_answer;
 constexpr auto Query = api::RpcProcedureKind::Query;
 constexpr auto Mutation = api::RpcProcedureKind::Mutation;
 
-json one(const json& resource) {
-    return {{"data", resource}};
-}
+using test_support::no_content;
+using test_support::one;
 
 struct SentCase {
     std::string label;
@@ -69,10 +68,6 @@ CannedResponse license_answer() {
     return json_answer(200, one(test_support::full_license_resource()));
 }
 
-CannedResponse no_content() {
-    return text_answer(204, "", "application/vnd.api+json");
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Procedures, LicenseProcedureSends,
     ::testing::Values(
@@ -110,6 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "/v1/licenses/lic-1", "", "", test_support::full_license_result()},
         SentCase{"get_id_is_one_segment", Query, "get_license", "a/b?c#d%", license_answer(), "GET",
                  "/v1/licenses/a%2Fb%3Fc%23d%25", "", "", test_support::full_license_result()},
+        SentCase{"get_dot_dot_is_no_dot_segment", Query, "get_license", "..", license_answer(),
+                 "GET", "/v1/licenses/%2E%2E", "", "", test_support::full_license_result()},
+        SentCase{"get_empty_id_stays_a_segment", Query, "get_license", "", license_answer(), "GET",
+                 "/v1/licenses/", "", "", test_support::full_license_result()},
+        SentCase{"action_on_empty_id", Mutation, "suspend_license", "", license_answer(), "POST",
+                 "/v1/licenses//actions/suspend", "", "", test_support::full_license_result()},
         SentCase{
             "create_policy_only",
             Mutation,
@@ -239,7 +240,7 @@ std::vector<Failure> failures_for(const Procedure& p) {
     if (p.reads_answer) {
         out.push_back({"success_not_json", text_answer(200, "ok", "text/plain"),
                        api::RpcErrorCode::InternalServerError,
-                       "JSON error: invalid type: string \"ok\", expected struct " + p.envelope});
+                       "JSON error: invalid type: string, expected struct " + p.envelope});
         out.push_back({"success_without_data", json_answer(200, {{"meta", 1}}),
                        api::RpcErrorCode::InternalServerError, "JSON error: missing field `data`"});
     }

@@ -16,9 +16,7 @@ using test_support::json_answer;
 
 constexpr const char* kLicenseTarget = "quorlan_lib::api::handlers::license";
 
-json one(const json& resource) {
-    return {{"data", resource}};
-}
+using test_support::one;
 
 json machine_of(const char* license) {
     json machine = test_support::bare_machine_resource("mach-1");

@@ -77,4 +77,14 @@ inline CannedResponse text_answer(int status, std::string body, std::string type
     return response;
 }
 
+/// 204 without a body.
+inline CannedResponse no_content() {
+    return text_answer(204, "", "application/vnd.api+json");
+}
+
+/// {"data": resource}
+inline nlohmann::json one(const nlohmann::json& resource) {
+    return {{"data", resource}};
+}
+
 }  // namespace test_support

@@ -73,14 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"require_heartbeat_null", bare_with_attribute("requireHeartbeat", nullptr),
                      "JSON error: invalid type: null, expected a boolean"},
         DocumentCase{"cores_beyond_32_bits", bare_with_attribute("cores", 4294967296LL),
-                     "JSON error: invalid value: integer `4294967296`, expected i32"},
+                     "JSON error: invalid value: integer out of range, expected i32"},
         DocumentCase{"duration_float", bare_with_attribute("heartbeatDuration", 1.5),
-                     "JSON error: invalid type: floating point `1.5`, expected i32"},
+                     "JSON error: invalid type: floating point, expected i32"},
         DocumentCase{"metadata_array", bare_with_attribute("metadata", json::array()),
                      "JSON error: invalid type: sequence, expected a map"},
         DocumentCase{"updated_without_offset",
                      bare_with_attribute("updated", "2024-01-02T03:04:05"),
-                     "JSON error: invalid RFC 3339 date-time: \"2024-01-02T03:04:05\""},
+                     "JSON error: invalid value: string, expected an RFC 3339 date-time"},
         DocumentCase{"no_data", json::object(), "JSON error: missing field `data`"}),
     [](const auto& info) { return info.param.label; });
 

@@ -17,9 +17,8 @@ using test_support::text_answer;
 constexpr auto Query = api::RpcProcedureKind::Query;
 constexpr auto Mutation = api::RpcProcedureKind::Mutation;
 
-json one(const json& resource) {
-    return {{"data", resource}};
-}
+using test_support::no_content;
+using test_support::one;
 json many(std::vector<json> resources) {
     return {{"data", json(std::move(resources))}};
 }
@@ -27,10 +26,6 @@ json many(std::vector<json> resources) {
 CannedResponse machine_answer(const json& resource = test_support::full_machine_resource()) {
     return json_answer(200, one(resource));
 }
-CannedResponse no_content() {
-    return text_answer(204, "", "application/vnd.api+json");
-}
-
 enum class Module { Machine, License };
 
 api::RpcRouter router_of(Module m) {

@@ -21,7 +21,8 @@ struct RecordedRequest {
     std::string path;    // raw path as sent, percent-encoding kept
     std::string query;   // raw query after "?", empty when none
     bool has_query = false;  // whether the target had a "?" at all
-    std::vector<std::pair<std::string, std::string>> headers;  // in arrival order
+    // Sorted by name: httplib keeps no arrival order (RawHttpServer shows the order).
+    std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
 
     /// The first header of that name (case-insensitive), or "" when absent.

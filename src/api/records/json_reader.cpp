@@ -2,30 +2,10 @@
 
 #include <limits>
 
+#include "api/json_reader.hpp"
+
 namespace api::records {
 namespace {
-
-std::string describe(const json& value) {
-    switch (value.type()) {
-        case json::value_t::null:
-            return "null";
-        case json::value_t::boolean:
-            return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-            return "integer `" + value.dump() + "`";
-        case json::value_t::number_float:
-            return "floating point `" + value.dump() + "`";
-        case json::value_t::string:
-            return "string " + value.dump();
-        case json::value_t::array:
-            return "sequence";
-        case json::value_t::object:
-            return "map";
-        default:
-            return "value";
-    }
-}
 
 template <class T, class F>
 Read<std::optional<T>> optional_member(const ObjectReader& reader, std::string_view name, F read) {
@@ -67,7 +47,8 @@ Read<json> read_object(const json& value) {
 }  // namespace
 
 tl::unexpected<std::string> invalid_type(const json& value, std::string_view expected) {
-    return tl::unexpected("invalid type: " + describe(value) + ", expected " +
+    // Kinds only: a message never quotes what the service sent.
+    return tl::unexpected("invalid type: " + std::string(json_kind_name(value)) + ", expected " +
                           std::string(expected));
 }
 
@@ -93,17 +74,17 @@ Read<std::string> read_string(const json& value) {
 }
 
 Read<std::int32_t> read_i32(const json& value) {
+    constexpr std::string_view kOutOfRange = "invalid value: integer out of range, expected i32";
     constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
     constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
     if (value.is_number_unsigned()) {
         if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(kMax))
-            return tl::unexpected("invalid value: integer `" + value.dump() + "`, expected i32");
+            return tl::unexpected(std::string(kOutOfRange));
         return static_cast<std::int32_t>(value.get<std::uint64_t>());
     }
     if (value.is_number_integer()) {
         auto number = value.get<std::int64_t>();
-        if (number < kMin || number > kMax)
-            return tl::unexpected("invalid value: integer `" + value.dump() + "`, expected i32");
+        if (number < kMin || number > kMax) return tl::unexpected(std::string(kOutOfRange));
         return static_cast<std::int32_t>(number);
     }
     return invalid_type(value, "i32");
@@ -112,7 +93,8 @@ Read<std::int32_t> read_i32(const json& value) {
 Read<Instant> read_datetime(const json& value) {
     if (!value.is_string()) return invalid_type(value, "an RFC 3339 date-time string");
     auto instant = parse_rfc3339(value.get_ref<const std::string&>());
-    if (!instant) return tl::unexpected("invalid RFC 3339 date-time: " + value.dump());
+    if (!instant)
+        return tl::unexpected(std::string("invalid value: string, expected an RFC 3339 date-time"));
     return *instant;
 }
 

@@ -10,21 +10,18 @@ namespace {
 /// Writes the set attribute values under the service's names.
 json attributes_json(const LicenseAttributesChange& a) {
     json out = json::object();
-    auto put = [&out](const char* name, const auto& value) {
-        if (value) out[name] = *value;
-    };
-    put("name", a.name);
-    put("key", a.key);
+    set_if_given(out, "name", a.name);
+    set_if_given(out, "key", a.key);
     if (a.expiry) out["expiry"] = format_rfc3339(*a.expiry, OffsetForm::Zulu);
-    put("maxMachines", a.max_machines);
-    put("maxProcesses", a.max_processes);
-    put("maxUsers", a.max_users);
-    put("maxCores", a.max_cores);
-    put("maxUses", a.max_uses);
-    put("protected", a.is_protected);
-    put("suspended", a.suspended);
-    put("permissions", a.permissions);
-    put("metadata", a.metadata);
+    set_if_given(out, "maxMachines", a.max_machines);
+    set_if_given(out, "maxProcesses", a.max_processes);
+    set_if_given(out, "maxUsers", a.max_users);
+    set_if_given(out, "maxCores", a.max_cores);
+    set_if_given(out, "maxUses", a.max_uses);
+    set_if_given(out, "protected", a.is_protected);
+    set_if_given(out, "suspended", a.suspended);
+    set_if_given(out, "permissions", a.permissions);
+    set_if_given(out, "metadata", a.metadata);
     return out;
 }
 
@@ -49,6 +46,21 @@ std::string debug_value(const std::optional<Strings>& v) {
 }
 std::string debug_value(const std::optional<json>& v) {
     return v ? "Some(" + v->dump() + ")" : "None";
+}
+
+/// The members a create and an update record share, moved onto the change by name.
+template <class Dto>
+void take_shared_members(Dto& dto, LicenseAttributesChange& a) {
+    a.name = std::move(dto.name);
+    a.max_machines = dto.max_machines;
+    a.max_cores = dto.max_cores;
+    a.max_uses = dto.max_uses;
+    a.max_processes = dto.max_processes;
+    a.max_users = dto.max_users;
+    a.is_protected = dto.is_protected;
+    a.suspended = dto.suspended;
+    a.permissions = std::move(dto.permissions);
+    a.metadata = std::move(dto.metadata);
 }
 
 }  // namespace
@@ -85,17 +97,14 @@ void to_json(json& out, const LicenseResponse& response) {
 std::optional<json> LicenseListOptions::to_query(const std::optional<LicenseListOptions>& options) {
     if (!options) return std::nullopt;
     json query = json::object();
-    auto put = [&query](const char* name, const auto& value) {
-        if (value) query[name] = *value;
-    };
-    put("limit", options->limit);
-    put("page[number]", options->page_number);
-    put("page[size]", options->page_size);
-    put("status", options->status);
-    put("product", options->product);
-    put("policy", options->policy);
-    put("owner", options->owner);
-    put("user", options->user);
+    set_if_given(query, "limit", options->limit);
+    set_if_given(query, "page[number]", options->page_number);
+    set_if_given(query, "page[size]", options->page_size);
+    set_if_given(query, "status", options->status);
+    set_if_given(query, "product", options->product);
+    set_if_given(query, "policy", options->policy);
+    set_if_given(query, "owner", options->owner);
+    set_if_given(query, "user", options->user);
     if (query.empty()) return std::nullopt;
     return query;
 }
@@ -114,40 +123,20 @@ Result<LicenseCreateRequest> build_license_create_request(CreateLicenseRequestDt
     out.policy_id = std::move(dto.policy);
     out.owner_id = std::move(dto.owner);
     out.group_id = std::move(dto.group);
-    auto& a = out.attributes;
-    a.name = std::move(dto.name);
-    a.key = std::move(dto.key);
-    a.expiry = *expiry;
-    a.max_machines = dto.max_machines;
-    a.max_cores = dto.max_cores;
-    a.max_uses = dto.max_uses;
-    a.max_processes = dto.max_processes;
-    a.max_users = dto.max_users;
-    a.is_protected = dto.is_protected;
-    a.suspended = dto.suspended;
-    a.permissions = std::move(dto.permissions);
-    a.metadata = std::move(dto.metadata);
+    out.attributes.key = std::move(dto.key);
+    out.attributes.expiry = *expiry;
+    take_shared_members(dto, out.attributes);
     return out;
 }
 
 Result<LicenseUpdateRequest> build_license_update_request(UpdateLicenseRequestDto dto) {
     LicenseUpdateRequest out;
-    auto& a = out.attributes;
     if (dto.expiry) {
         auto instant = parse_rfc3339(*dto.expiry);
         if (!instant) return tl::unexpected(RpcError::bad_request(std::string(kUpdateExpiryError)));
-        a.expiry = *instant;
+        out.attributes.expiry = *instant;
     }
-    a.name = std::move(dto.name);
-    a.max_machines = dto.max_machines;
-    a.max_cores = dto.max_cores;
-    a.max_uses = dto.max_uses;
-    a.max_processes = dto.max_processes;
-    a.max_users = dto.max_users;
-    a.is_protected = dto.is_protected;
-    a.suspended = dto.suspended;
-    a.permissions = std::move(dto.permissions);
-    a.metadata = std::move(dto.metadata);
+    take_shared_members(dto, out.attributes);
     return out;
 }
 

@@ -18,31 +18,20 @@ constexpr std::array<VocabularyEntry, 4> kHeartbeatStatuses{{
     {"RESURRECTED", "RESURRECTED"},
 }};
 
-struct MachineAttributes {
-    std::optional<std::string> name;
-    std::optional<std::string> platform;
-    std::optional<std::string> hostname;
-    std::optional<std::string> ip;
-    std::optional<std::int32_t> cores;
-    std::optional<json> metadata;
-};
-
-json attributes_json(const MachineAttributes& a) {
+// The descriptive attributes are those an update may change.
+json attributes_json(const UpdateMachineRequestDto& a) {
     json out = json::object();
-    auto put = [&out](const char* name, const auto& value) {
-        if (value) out[name] = *value;
-    };
-    put("name", a.name);
-    put("platform", a.platform);
-    put("hostname", a.hostname);
-    put("ip", a.ip);
-    put("cores", a.cores);
-    put("metadata", a.metadata);
+    set_if_given(out, "name", a.name);
+    set_if_given(out, "platform", a.platform);
+    set_if_given(out, "hostname", a.hostname);
+    set_if_given(out, "ip", a.ip);
+    set_if_given(out, "cores", a.cores);
+    set_if_given(out, "metadata", a.metadata);
     return out;
 }
 
 json create_document(const std::string& fingerprint, const std::string& license_id,
-                     const MachineAttributes& given) {
+                     const UpdateMachineRequestDto& given) {
     json attributes = attributes_json(given);
     attributes["fingerprint"] = fingerprint;
     return {
@@ -152,10 +141,7 @@ json machine_create_document(const ActivateMachineRequest& r) {
 }
 
 json machine_update_document(const UpdateMachineRequestDto& r) {
-    return {{"data",
-             {{"attributes",
-               attributes_json({r.name, r.platform, r.hostname, r.ip, r.cores, r.metadata})},
-              {"type", "machines"}}}};
+    return {{"data", {{"attributes", attributes_json(r)}, {"type", "machines"}}}};
 }
 
 tl::expected<MachineRecord, keygen::ClientError> read_machine_document(const json& document) {
