@@ -1,12 +1,97 @@
 #include "lib.hpp"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "api/router.hpp"
+#include "api/rpc_transport.hpp"
+#include "build_settings.hpp"
+#include "context_thread.hpp"
+#include "fatal.hpp"
+#include "logging/log.hpp"
+#include "plugins/crash_dump_writer.hpp"
+#include "plugins/crash_reports.hpp"
+#include "plugins/dialogs.hpp"
+#include "plugins/link_opener.hpp"
+#include "plugins/log.hpp"
+#include "plugins/mixpanel.hpp"
+#include "plugins/store.hpp"
+#include "plugins/updater.hpp"
+#include "services/factory.hpp"
+#include "services/updater.hpp"
+#include "shell/application.hpp"
+#include "shell/task_runtime.hpp"
+#include "unicode_trim.hpp"
 
-// Placeholder until the shell lands.
-void run(int, char**) {
-    auto router = api::build_router();
-    (void)router;
-    std::exit(0);
+namespace {
+
+constexpr const char* kTarget = "quorlan_lib";
+
+std::filesystem::path own_executable(const char* argv0) {
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path(argv0) : path;
+}
+
+// A crash-reporter instance serves its socket and ends here; the main instance gets the handle
+// of its crash-reporter instance, or nothing when it could not be started (not reported).
+std::unique_ptr<plugins::crash_dumps::Writer> start_crash_dump_writer(
+    int argc, char** argv, const std::shared_ptr<plugins::crash_reports::Client>& client) {
+    namespace dumps = plugins::crash_dumps;
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (auto socket = dumps::server_socket_argument(args)) {
+        dumps::serve(*socket, [client](const std::string& dump) { client->send_dump(dump); });
+        std::exit(0);
+    }
+    auto writer = dumps::start_writer(own_executable(argc > 0 ? argv[0] : "quorlan"));
+    return writer ? std::move(*writer) : nullptr;
+}
+
+}  // namespace
+
+tl::expected<void, std::string> setup_app(const shell::AppHandle& app) {
+    if (auto registered = services::register_services(app); !registered) {
+        const std::string display = registered.error().display();
+        if (logging::enabled(logging::Level::Error)) {
+            logging::error(kTarget, "Failed to initialize services: " + display);
+        }
+        return tl::make_unexpected(display);
+    }
+    shell::spawn([app] { services::check_updates_on_startup(app); });
+    return {};
+}
+
+void run(int argc, char** argv) {
+    const std::string dsn = trim_unicode_whitespace(build_settings::kSentryDsn);
+    const std::string release = std::string("quorlan") + "@" + "0.2.4";
+    auto crash_client = plugins::crash_reports::init_client(dsn, release);
+    if (!crash_client) fatal_error(crash_client.error());
+    const auto crash_dump_writer = start_crash_dump_writer(argc, argv, *crash_client);
+
+    if (dsn.empty()) {
+        logging::warn(kTarget, "SENTRY_DSN is not set. Sentry will not be initialized.");
+    } else {
+        logging::info(kTarget, "Sentry DSN configured for release: " + release);
+    }
+
+    shell::Builder builder;
+    builder.plugin(plugins::crash_reports::bridge_plugin(*crash_client))
+        .plugin(plugins::mixpanel::init())
+        .plugin(plugins::build_log_plugin())
+        .plugin(plugins::link_opener::init())
+        .plugin(plugins::updater::plugin())
+        .plugin(plugins::store::init())
+        .plugin(plugins::dialogs::init())
+        .plugin(
+            api::RpcTransport::plugin(std::make_shared<const api::RpcRouter>(api::build_router())));
+    builder.setup(&setup_app);
+
+    shell::Context context = build_context_on_own_thread();
+    auto app = builder.build(std::move(context));
+    if (!app) fatal_error("error while running application: " + app.error());
+    app->run();
 }

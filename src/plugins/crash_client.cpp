@@ -45,46 +45,6 @@ bool is_hex_or_alnum(std::string_view s) {
 
 }  // namespace
 
-std::string trim_unicode(std::string_view text) {
-    // The white space that can plausibly surround a pasted setting: ASCII space and controls,
-    // NBSP, the EN..HAIR spaces, LINE/PARAGRAPH SEPARATOR, NARROW NBSP, MMSP, IDEOGRAPHIC SPACE,
-    // NEL.
-    static const std::string_view kMultiByte[] = {
-        "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
-        "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87",
-        "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9",
-        "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
-    auto strip_front = [&](std::string_view& s) {
-        if (!s.empty() && (s.front() == ' ' || (s.front() >= '\t' && s.front() <= '\r'))) {
-            s.remove_prefix(1);
-            return true;
-        }
-        for (auto ws : kMultiByte)
-            if (s.starts_with(ws)) {
-                s.remove_prefix(ws.size());
-                return true;
-            }
-        return false;
-    };
-    auto strip_back = [&](std::string_view& s) {
-        if (!s.empty() && (s.back() == ' ' || (s.back() >= '\t' && s.back() <= '\r'))) {
-            s.remove_suffix(1);
-            return true;
-        }
-        for (auto ws : kMultiByte)
-            if (s.ends_with(ws)) {
-                s.remove_suffix(ws.size());
-                return true;
-            }
-        return false;
-    };
-    while (strip_front(text)) {
-    }
-    while (strip_back(text)) {
-    }
-    return std::string(text);
-}
-
 std::string Dsn::envelope_url() const {
     return scheme + "://" + host + path + "api/" + project_id + "/envelope/";
 }

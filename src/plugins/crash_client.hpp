@@ -28,9 +28,6 @@ struct Dsn {
 /// Fails with "invalid value for DSN".
 tl::expected<Dsn, std::string> parse_dsn(std::string_view text);
 
-/// Unicode white space removed at both ends (ASCII and the common multi-byte spaces).
-std::string trim_unicode(std::string_view text);
-
 class CrashClient {
 public:
     /// An empty DSN gives a client that sends nothing; a DSN that does not parse is an error.

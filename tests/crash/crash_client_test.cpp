@@ -41,11 +41,6 @@ TEST(CrashDsn, ParsesAndRefuses) {
     }
 }
 
-TEST(CrashDsn, TrimsUnicodeWhiteSpace) {
-    EXPECT_EQ(plugins::crash::trim_unicode(" \t\xC2\xA0http://k@h/1\xE3\x80\x80\n"), "http://k@h/1");
-    EXPECT_EQ(plugins::crash::trim_unicode("\xE2\x80\x83 "), "");
-}
-
 TEST(CrashClientTest, EmptyDsnSendsNothing) {
     auto client = CrashClient::create("", "quorlan@0.2.4");
     ASSERT_TRUE(client);

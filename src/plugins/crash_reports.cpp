@@ -1,0 +1,44 @@
+#include "plugins/crash_reports.hpp"
+
+#include "fatal.hpp"
+#include "page_scripts.hpp"
+
+namespace plugins::crash_reports {
+
+tl::expected<std::shared_ptr<Client>, std::string> init_client(std::string dsn,
+                                                               std::string release) {
+    auto client = Client::create(dsn, std::move(release));
+    if (!client) return client;
+    set_fatal_hook([client = *client](const std::string& message) { client->capture_fatal(message); });
+    return client;
+}
+
+shell::Plugin bridge_plugin(std::shared_ptr<Client> client) {
+    shell::Plugin plugin;
+    plugin.name = "sentry";
+    plugin.commands["envelope"] = [client](const shell::AppHandle&, const nlohmann::json& args,
+                                           shell::CommandReply reply) {
+        auto envelope = args.find("envelope");
+        if (!args.is_object() || envelope == args.end() || !envelope->is_string()) {
+            reply(tl::unexpected(std::string("envelope needs a text envelope")));
+            return;
+        }
+        client->send_envelope(envelope->get<std::string>());
+        reply(nlohmann::json(nullptr));
+    };
+    plugin.commands["breadcrumb"] = [client](const shell::AppHandle&, const nlohmann::json& args,
+                                             shell::CommandReply reply) {
+        auto breadcrumb = args.find("breadcrumb");
+        if (!args.is_object() || breadcrumb == args.end() || !breadcrumb->is_object()) {
+            reply(tl::unexpected(std::string("breadcrumb needs a breadcrumb record")));
+            return;
+        }
+        client->add_breadcrumb(*breadcrumb);
+        reply(nlohmann::json(nullptr));
+    };
+    plugin.page_scripts.push_back(std::string(page_scripts::crash_reporter) + "(" +
+                                  nlohmann::json(client->release()).dump() + ");");
+    return plugin;
+}
+
+}  // namespace plugins::crash_reports

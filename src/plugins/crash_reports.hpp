@@ -1,0 +1,27 @@
+#pragma once
+// Crash reporting: the client that sends reports to the crash-report service, and the bridge
+// plug-in "sentry" that takes the page's reports and breadcrumbs.
+
+#include <memory>
+#include <string>
+
+#include <tl/expected.hpp>
+
+#include "plugins/crash_client.hpp"
+#include "shell/plugin.hpp"
+
+namespace plugins::crash_reports {
+
+using Client = crash::CrashClient;
+
+/// The client for a trimmed DSN (empty: a client that sends nothing) and the release text.
+/// Fails with "invalid value for DSN" for a DSN it cannot read. On success every fatal error of
+/// the process is also recorded as a report.
+tl::expected<std::shared_ptr<Client>, std::string> init_client(std::string dsn, std::string release);
+
+/// The bridge plug-in "sentry": "envelope" forwards the page's serialised report, "breadcrumb"
+/// keeps the page's breadcrumb for the next report; its page script defines the page's
+/// crash-report object.
+shell::Plugin bridge_plugin(std::shared_ptr<Client> client);
+
+}  // namespace plugins::crash_reports

@@ -1,0 +1,218 @@
+#include "shell/application.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "fatal.hpp"
+#include "page_scripts.hpp"
+#include "shell/app_scheme.hpp"
+#include "shell/command_message.hpp"
+#include "shell/core_commands.hpp"
+#include "shell/gobject_ptr.hpp"
+#include "shell/gtk_event_bridge.hpp"
+#include "shell/main_thread.hpp"
+#include "shell/web_window.hpp"
+
+namespace shell {
+
+struct App::Impl {
+    Context context;
+    std::vector<Plugin> plugins;
+    SetupHook setup;
+    AppHandle app;
+    std::shared_ptr<GtkEventBridge> events = std::make_shared<GtkEventBridge>();
+    GObjectPtr<WebKitWebContext> web_context;
+    bool automation = false;
+    std::vector<std::unique_ptr<WebWindow>> windows;
+    std::size_t open_windows = 0;
+    std::map<std::string, CoreCommand> core;
+    std::map<std::string, CommandHandler> plugin_commands;  // by full key
+    int exit_code = 0;
+
+    WebWindow* find_window(const std::string& label) {
+        for (auto& window : windows) {
+            if (window->label() == label) return window.get();
+        }
+        return nullptr;
+    }
+
+    std::vector<std::string> page_scripts(const std::string& label) const {
+        // The bridge comes first: every other script calls the host through it.
+        std::vector<std::string> scripts;
+        scripts.push_back(std::string(page_scripts::bridge) + "(" + nlohmann::json(label).dump() +
+                          ");");
+        scripts.emplace_back(page_scripts::drag_region);
+        for (const auto& plugin : plugins) {
+            for (const auto& script : plugin.page_scripts) scripts.push_back(script);
+        }
+        return scripts;
+    }
+
+    void handle_message(WebWindow& window, const std::string& text, bool from_app_origin,
+                        MessageReplyFn reply) {
+        auto message = parse_command_message(text);
+        if (!message) {
+            reply(encode_command_reply(tl::make_unexpected(message.error())));
+            return;
+        }
+        const auto& key = message->command;
+        if (auto allowed =
+                check_command(context.permissions, key, {window.label(), from_app_origin});
+            !allowed) {
+            reply(encode_command_reply(tl::make_unexpected(allowed.error())));
+            return;
+        }
+        if (auto it = core.find(key); it != core.end()) {
+            reply(encode_command_reply(it->second(window, message->args)));
+            return;
+        }
+        auto it = plugin_commands.find(key);
+        if (it == plugin_commands.end()) {
+            reply(encode_command_reply(
+                tl::make_unexpected("Command " + key + " is not implemented by this application")));
+            return;
+        }
+        it->second(app, nlohmann::json(message->args), [reply](CommandResult result) {
+            post_to_main([reply, text = encode_command_reply(result)] { reply(text); });
+        });
+    }
+
+    // The host's own request to open a web address outside the view goes through the link
+    // opener's command, as a page click would.
+    void open_externally(const std::string& url) {
+        auto it = plugin_commands.find("plugin:opener|open_url");
+        if (it == plugin_commands.end()) return;
+        it->second(app, nlohmann::json{{"url", url}}, [](CommandResult) {});
+    }
+
+    void create_window(const WindowConfig& config) {
+        auto view_slot = std::make_shared<WebKitWebView*>(nullptr);
+        WebWindowOptions options;
+        options.config = &config;
+        options.icon = &context.default_window_icon;
+        options.page_scripts = page_scripts(config.label);
+        options.controlled_by_automation = automation;
+        options.on_message = [this, label = config.label](const std::string& text,
+                                                          bool from_app_origin,
+                                                          MessageReplyFn reply) {
+            if (WebWindow* window = find_window(label)) {
+                handle_message(*window, text, from_app_origin, std::move(reply));
+            }
+        };
+        options.on_external_url = [this](const std::string& url) { open_externally(url); };
+        options.on_destroyed = [this, view_slot] {
+            events->remove_view(*view_slot);
+            // Closing the last window ends the loop normally.
+            if (--open_windows == 0) gtk_main_quit();
+        };
+        auto window = std::make_unique<WebWindow>(web_context.get(), std::move(options));
+        *view_slot = window->view();
+        events->add_view(window->view());
+        windows.push_back(std::move(window));
+        ++open_windows;
+    }
+
+    static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                      gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        WebKitApplicationInfo* info = webkit_application_info_new();
+        webkit_application_info_set_name(info, self->context.config.product_name.c_str());
+        const auto& version = self->context.package.version;
+        webkit_application_info_set_version(info, version.major, version.minor, version.patch);
+        webkit_automation_session_set_application_info(session, info);
+        webkit_application_info_unref(info);
+        g_signal_connect(session, "create-web-view", G_CALLBACK(&Impl::on_create_web_view), self);
+    }
+
+    // The driver's session drives the main window's view, created for automation.
+    static WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        return self->windows.empty() ? nullptr : self->windows.front()->view();
+    }
+};
+
+App::App(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+App::App(App&&) noexcept = default;
+App::~App() = default;
+
+void App::run() {
+    auto& impl = *m_impl;
+    for (const auto& config : impl.context.config.windows) {
+        if (config.create) impl.create_window(config);
+    }
+    if (impl.setup) {
+        if (auto result = impl.setup(impl.app); !result) {
+            fatal_error("Failed to setup app: error encountered during setup hook: " +
+                        result.error());
+        }
+    }
+    gtk_main();
+    mark_main_loop_quit();
+    std::exit(impl.exit_code);
+}
+
+Builder& Builder::plugin(Plugin plugin) {
+    m_plugins.push_back(std::move(plugin));
+    return *this;
+}
+
+Builder& Builder::setup(SetupHook hook) {
+    m_setup = std::move(hook);
+    return *this;
+}
+
+tl::expected<App, std::string> Builder::build(Context context) {
+    g_set_prgname(std::string(context.package.package_name).c_str());
+    if (!gtk_init_check(nullptr, nullptr)) return tl::make_unexpected("cannot open the display");
+
+    auto impl = std::make_unique<App::Impl>();
+    auto* self = impl.get();
+    impl->context = std::move(context);
+    impl->plugins = std::move(m_plugins);
+    impl->setup = std::move(m_setup);
+    impl->app.events = impl->events;
+    impl->app.exit = [self](int code) {
+        post_to_main([self, code] {
+            self->exit_code = code;
+            gtk_main_quit();
+        });
+    };
+    impl->app.manage(std::make_shared<Config>(impl->context.config));
+    impl->app.manage(std::make_shared<CommandAllowList>(impl->context.permissions));
+
+    impl->core = core_commands(
+        {.config = &impl->context.config,
+         .events = impl->events.get(),
+         .find_window = [self](const std::string& label) { return self->find_window(label); }});
+    for (const auto& plugin : impl->plugins) {
+        for (const auto& [name, handler] : plugin.commands) {
+            impl->plugin_commands["plugin:" + plugin.name + "|" + name] = handler;
+        }
+    }
+
+    impl->web_context.reset(webkit_web_context_new());
+    webkit_web_context_set_sandbox_enabled(impl->web_context.get(), TRUE);
+    register_app_scheme(impl->web_context.get(), &impl->context.assets);
+    // Automation only when the engine's driver started us; it sets this variable for its browser.
+    if (g_getenv("WEBKIT_INSPECTOR_SERVER")) {
+        impl->automation = true;
+        webkit_web_context_set_automation_allowed(impl->web_context.get(), TRUE);
+        g_signal_connect(impl->web_context.get(), "automation-started",
+                         G_CALLBACK(&App::Impl::on_automation_started), self);
+    }
+
+    for (const auto& plugin : impl->plugins) {
+        if (!plugin.setup) continue;
+        if (auto result = plugin.setup(impl->app); !result) {
+            return tl::make_unexpected("plug-in " + plugin.name +
+                                       " failed to set up: " + result.error());
+        }
+    }
+    return App(std::move(impl));
+}
+
+}  // namespace shell

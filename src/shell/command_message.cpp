@@ -1,0 +1,35 @@
+#include "shell/command_message.hpp"
+
+namespace shell {
+
+tl::expected<CommandMessage, std::string> parse_command_message(std::string_view text) {
+    auto message = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (message.is_discarded() || !message.is_object()) {
+        return tl::make_unexpected("invalid command message: not a JSON object");
+    }
+    const auto cmd = message.find("cmd");
+    if (cmd == message.end() || !cmd->is_string()) {
+        return tl::make_unexpected("invalid command message: \"cmd\" must be a string");
+    }
+    CommandMessage parsed;
+    parsed.command = cmd->get<std::string>();
+    if (const auto args = message.find("args"); args != message.end() && !args->is_null()) {
+        if (!args->is_object()) {
+            return tl::make_unexpected("invalid command message: \"args\" must be an object");
+        }
+        parsed.args = *args;
+    }
+    return parsed;
+}
+
+std::string encode_command_reply(const CommandResult& result) {
+    nlohmann::json reply = nlohmann::json::object();
+    if (result) {
+        reply["ok"] = *result;
+    } else {
+        reply["error"] = result.error();
+    }
+    return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace shell

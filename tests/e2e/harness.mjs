@@ -1,0 +1,182 @@
+// Drives the real executable through WebKitWebDriver: one driver per application run, each run
+// with private XDG folders so that the user's own files are never touched.
+import { spawn } from "node:child_process";
+import { openSync, closeSync } from "node:fs";
+import { mkdtemp, rm, mkdir, chmod, readFile } from "node:fs/promises";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
+
+const WAIT_LIMIT_MS = 20000;
+
+/** Why whole-program tests cannot run here, or null. */
+export function missingPrerequisite() {
+  if (!process.env.QUORLAN_EXECUTABLE) return "QUORLAN_EXECUTABLE is not set";
+  if (!process.env.DISPLAY) return "no display (run through scripts/test.sh, which starts Xvfb)";
+  return null;
+}
+
+async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.unref();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function until(what, probe) {
+  const deadline = Date.now() + WAIT_LIMIT_MS;
+  let last;
+  while (Date.now() < deadline) {
+    try {
+      const value = await probe();
+      if (value) return value;
+    } catch (error) {
+      last = error;
+    }
+    await sleep(50);
+  }
+  throw new Error(`gave up waiting for ${what}${last ? `: ${last.message}` : ""}`);
+}
+
+async function privateFolders() {
+  const root = await mkdtemp(path.join(os.tmpdir(), "quorlan-e2e-"));
+  const folders = {
+    root,
+    XDG_DATA_HOME: path.join(root, "data"),
+    XDG_CONFIG_HOME: path.join(root, "config"),
+    XDG_CACHE_HOME: path.join(root, "cache"),
+    XDG_RUNTIME_DIR: path.join(root, "runtime"),
+  };
+  for (const [name, folder] of Object.entries(folders)) {
+    if (name === "root") continue;
+    await mkdir(folder, { recursive: true });
+    await chmod(folder, 0o700);
+  }
+  return folders;
+}
+
+class Session {
+  constructor(base, id) {
+    this.base = base;
+    this.id = id;
+  }
+
+  async command(method, route, body) {
+    const response = await fetch(`${this.base}/session/${this.id}${route}`, {
+      method,
+      headers: { "content-type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const answer = await response.json();
+    if (!response.ok) throw new Error(`${method} ${route}: ${JSON.stringify(answer.value)}`);
+    return answer.value;
+  }
+
+  /** Asks the driver to load a URL in the view; resolves once the driver answers. */
+  navigate(url) {
+    return this.command("POST", "/url", { url });
+  }
+
+  currentUrl() {
+    return this.command("GET", "/url");
+  }
+
+  /** Runs a script body in the page and returns what it returns. */
+  execute(script, args = []) {
+    return this.command("POST", "/execute/sync", { script, args });
+  }
+
+  /** Runs a script body whose last argument is the callback that ends it with a value. */
+  executeAsync(script, args = []) {
+    return this.command("POST", "/execute/async", { script, args });
+  }
+
+  /** Waits until the page has loaded and shown its hidden window. */
+  waitForShow() {
+    return until("the page to show its window", async () =>
+      (await this.execute("return window.__SHELL__ !== undefined && document.visibilityState === 'visible';")) === true,
+    );
+  }
+
+  /**
+   * Sends one procedure request through the page bridge and resolves with the payload of the
+   * first response event that carries the request's id (the page's own requests may interleave).
+   */
+  procedure(request) {
+    return this.executeAsync(
+      `const [request, done] = arguments;
+       (async () => {
+         const stop = await window.__SHELL__.listen("plugin:rspc:transport:resp", (message) => {
+           if (JSON.stringify(message.payload.id) !== JSON.stringify(request.id)) return;
+           stop();
+           done({ payload: message.payload });
+         });
+         await window.__SHELL__.emit("plugin:rspc:transport", request);
+       })().catch((error) => done({ error: String(error) }));`,
+      [request],
+    );
+  }
+}
+
+/**
+ * Starts a driver and a session with the executable; close() ends both and removes the folders.
+ * With QUORLAN_E2E_LOG set, close() prints what the driver and the program wrote.
+ */
+export async function launchApp() {
+  const folders = await privateFolders();
+  const port = await freePort();
+  const base = `http://127.0.0.1:${port}`;
+  const env = { ...process.env, MESA_SHADER_CACHE_DISABLE: "true" };
+  for (const name of ["XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"]) {
+    env[name] = folders[name];
+  }
+  // The driver, the program and its web processes write to a log file rather than to the test
+  // runner's pipes, which a lingering web process would otherwise hold open; the driver leads its
+  // own process group so that closing ends all of them.
+  const logPath = path.join(folders.root, "program.log");
+  const logFd = openSync(logPath, "a");
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, detached: true, stdio: ["ignore", logFd, logFd] });
+  closeSync(logFd);
+  const driverExited = new Promise((resolve) => driver.once("exit", resolve));
+
+  const close = async (session) => {
+    if (session) await session.command("DELETE", "").catch(() => {});
+    try {
+      process.kill(-driver.pid, "SIGTERM");
+    } catch {
+      // already gone
+    }
+    await driverExited;
+    if (process.env.QUORLAN_E2E_LOG) process.stderr.write(await readFile(logPath, "utf8").catch(() => ""));
+    await rm(folders.root, { recursive: true, force: true });
+  };
+
+  try {
+    await until("the driver", async () => (await (await fetch(`${base}/status`)).json()).value.ready);
+    const response = await fetch(`${base}/session`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({
+        capabilities: {
+          alwaysMatch: {
+            "webkitgtk:browserOptions": { binary: path.resolve(process.env.QUORLAN_EXECUTABLE), args: [] },
+          },
+        },
+      }),
+    });
+    const answer = await response.json();
+    if (!response.ok) throw new Error(`new session: ${JSON.stringify(answer.value)}`);
+    const session = new Session(base, answer.value.sessionId);
+    await session.command("POST", "/timeouts", { script: WAIT_LIMIT_MS });
+    return { session, folders, close: () => close(session) };
+  } catch (error) {
+    await close(null);
+    throw error;
+  }
+}

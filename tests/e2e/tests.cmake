@@ -1,0 +1,21 @@
+# Whole-program tests: the real executable under the virtual display of scripts/test.sh, driven
+# through WebKitWebDriver by Node's test runner. They need an embedded interface that shows its
+# window; a build without one runs them as skipped. They drive the loopback build, whose services
+# all sit on loopback ports, so that a test run sends nothing off the machine.
+find_program(QUORLAN_NODE node)
+find_program(QUORLAN_WEBKIT_DRIVER WebKitWebDriver)
+if(QUORLAN_NODE AND QUORLAN_WEBKIT_DRIVER)
+  file(GLOB QUORLAN_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.test.mjs)
+  foreach(script ${QUORLAN_E2E_TESTS})
+    get_filename_component(name ${script} NAME_WE)
+    if(EXISTS "${QUORLAN_UI_DIST}/index.html")
+      add_test(NAME e2e_${name} COMMAND ${QUORLAN_NODE} --test ${script})
+      set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE
+        ENVIRONMENT "QUORLAN_EXECUTABLE=$<TARGET_FILE:quorlan-loopback>")
+    else()
+      add_test(NAME e2e_${name} COMMAND ${CMAKE_COMMAND} -E echo
+        "skipped: ${QUORLAN_UI_DIST} holds no interface build to drive")
+      set_tests_properties(e2e_${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped:")
+    endif()
+  endforeach()
+endif()

@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "shell/gtk_event_bridge.hpp"
+
+namespace {
+
+// The page bridge's dispatch gets two JSON string literals; anything the payload holds must stay
+// inside them, so a hostile text can never run as script.
+TEST(EventDelivery, PayloadTravelsAsOneJsonStringLiteral) {
+    struct Case {
+        std::string event;
+        std::string payload;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"plugin:rspc:transport:resp", R"({"jsonrpc":"2.0","id":1})",
+         R"(window.__SHELL__&&window.__SHELL__._dispatch("plugin:rspc:transport:resp","{\"jsonrpc\":\"2.0\",\"id\":1}");)"},
+        {"e", "\"\");alert(1);//",
+         R"(window.__SHELL__&&window.__SHELL__._dispatch("e","\"\");alert(1);//");)"},
+        {"e", "</script>\n\\",
+         R"(window.__SHELL__&&window.__SHELL__._dispatch("e","</script>\n\\");)"},
+        {"e", "bad \xFF byte",
+         "window.__SHELL__&&window.__SHELL__._dispatch(\"e\",\"bad \xEF\xBF\xBD byte\");"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shell::event_delivery_script(c.event, c.payload), c.script);
+}
+
+}  // namespace
