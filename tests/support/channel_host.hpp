@@ -1,7 +1,7 @@
 #pragma once
 // The host as the page meets it, in front of the fake licensing service: services registered,
 // the whole procedure table behind the transport, a recording bridge in place of the web view,
-// and one account whose domain is the fake service. Shared by the product and policy tests.
+// and one account whose domain is the fake service.
 
 #include <gtest/gtest.h>
 
