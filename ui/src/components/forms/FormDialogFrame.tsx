@@ -1,5 +1,5 @@
 import { CircleAlertIcon, LoaderCircleIcon } from "lucide-react";
-import { useCallback, useState, type ReactNode } from "react";
+import type { ReactNode } from "react";
 import { Alert, AlertDescription } from "@/components/ui/alert";
 import { Button } from "@/components/ui/button";
 import {
@@ -13,37 +13,38 @@ import {
 import { cn } from "@/lib/utils";
 
 /**
- * A create or edit dialog: fixed header and footer, the failure alert above the scrolling form,
- * and a submit button that targets the form by id. Both buttons are disabled while running.
+ * A create or edit dialog around a form that lives in its scrolling body: the failure alert
+ * above the form, and a footer whose submit button submits the form through its element id.
  */
 export function FormDialogFrame({
   open,
   onClose,
+  onCancel,
   title,
-  subtitle,
   description,
-  alert,
-  running,
+  error,
   formId,
+  busy,
   submitText,
-  runningText,
+  busyText,
   className,
-  footerRule = false,
+  footerClassName,
   children,
 }: {
   open: boolean;
+  /** Closing by Escape, the corner button or a click outside. */
   onClose: () => void;
+  onCancel: () => void;
   title: string;
-  subtitle?: ReactNode;
-  description?: ReactNode;
-  /** The dialog's failure alert; Cancel clears it and closes. */
-  alert: { error: string | null; clear: () => void };
-  running: boolean;
+  description: ReactNode;
+  error?: string | null;
   formId: string;
+  busy: boolean;
   submitText: string;
-  runningText: string;
-  className?: string;
-  footerRule?: boolean;
+  busyText: string;
+  /** Width of the dialog. */
+  className: string;
+  footerClassName?: string;
   children: ReactNode;
 }) {
   return (
@@ -51,43 +52,27 @@ export function FormDialogFrame({
       <DialogContent className={cn("flex max-h-[80vh] flex-col", className)}>
         <DialogHeader>
           <DialogTitle>{title}</DialogTitle>
-          {subtitle && <p className="text-sm text-muted-foreground">{subtitle}</p>}
-          {description && <DialogDescription>{description}</DialogDescription>}
+          <DialogDescription>{description}</DialogDescription>
         </DialogHeader>
-        <div className="-mx-6 min-h-0 flex-1 space-y-4 overflow-y-auto px-6 py-1">
-          {alert.error && (
+        <div className="-mx-6 flex-1 space-y-4 overflow-y-auto px-6 py-1">
+          {error && (
             <Alert variant="destructive">
               <CircleAlertIcon />
-              <AlertDescription>{alert.error}</AlertDescription>
+              <AlertDescription>{error}</AlertDescription>
             </Alert>
           )}
           {children}
         </div>
-        <DialogFooter className={footerRule ? "border-t pt-4" : undefined}>
-          <Button
-            type="button"
-            variant="outline"
-            disabled={running}
-            onClick={() => {
-              alert.clear();
-              onClose();
-            }}
-          >
+        <DialogFooter className={footerClassName}>
+          <Button type="button" variant="outline" disabled={busy} onClick={onCancel}>
             Cancel
           </Button>
-          <Button type="submit" form={formId} disabled={running}>
-            {running && <LoaderCircleIcon className="animate-spin" />}
-            {running ? runningText : submitText}
+          <Button type="submit" form={formId} disabled={busy}>
+            {busy && <LoaderCircleIcon className="animate-spin" />}
+            {busy ? busyText : submitText}
           </Button>
         </DialogFooter>
       </DialogContent>
     </Dialog>
   );
-}
-
-/** The failure alert of a dialog: set by a failed attempt, cleared by the next one and by Cancel. */
-export function useDialogAlert() {
-  const [error, setError] = useState<string | null>(null);
-  const clear = useCallback(() => setError(null), []);
-  return { error, setError, clear };
 }

@@ -2,7 +2,7 @@ import { useEffect } from "react";
 import { toast } from "sonner";
 import type { UpdateInput } from "@/api/common";
 import type { CreateMachineRequestDto, MachineResponse, UpdateMachineRequestDto } from "@/api/machine";
-import { FormDialogFrame, useDialogAlert } from "@/components/forms/FormDialogFrame";
+import { AlertedFormDialog, useDialogAlert } from "@/components/forms/AlertedFormDialog";
 import { formFailureText } from "@/lib/failureText";
 import { machineStore } from "@/stores/resources";
 import { MACHINE_FORM_ID, MachineForm, machineFormValues, type MachineFormResult } from "./MachineForm";
@@ -42,7 +42,7 @@ export function CreateMachineDialog({ open, onClose }: { open: boolean; onClose:
   };
 
   return (
-    <FormDialogFrame
+    <AlertedFormDialog
       open={open}
       onClose={onClose}
       title="Add New Machine"
@@ -54,7 +54,7 @@ export function CreateMachineDialog({ open, onClose }: { open: boolean; onClose:
       runningText="Creating..."
     >
       {open && <MachineForm mode="create" onSubmit={(values) => void submit(values)} />}
-    </FormDialogFrame>
+    </AlertedFormDialog>
   );
 }
 
@@ -88,7 +88,7 @@ export function EditMachineDialog({
   };
 
   return (
-    <FormDialogFrame
+    <AlertedFormDialog
       open={open}
       onClose={onClose}
       title="Edit Machine"
@@ -108,6 +108,6 @@ export function EditMachineDialog({
           onSubmit={(values) => void submit(values)}
         />
       )}
-    </FormDialogFrame>
+    </AlertedFormDialog>
   );
 }

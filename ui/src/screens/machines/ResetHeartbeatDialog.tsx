@@ -1,7 +1,7 @@
 import { ActivityIcon, CircleAlertIcon, InfoIcon, LoaderCircleIcon, RefreshCwIcon } from "lucide-react";
 import { toast } from "sonner";
 import type { MachineResponse } from "@/api/machine";
-import { useDialogAlert } from "@/components/forms/FormDialogFrame";
+import { useDialogAlert } from "@/components/forms/AlertedFormDialog";
 import { Alert, AlertDescription } from "@/components/ui/alert";
 import { Button } from "@/components/ui/button";
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from "@/components/ui/dialog";

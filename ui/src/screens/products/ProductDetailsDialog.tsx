@@ -1,40 +1,18 @@
 import { ChevronDownIcon, ChevronUpIcon } from "lucide-react";
-import { useState, type ReactNode } from "react";
+import { useState } from "react";
 import type { ProductResponse } from "@/api/product";
+import { DetailsDialogFrame } from "@/components/lists/DetailsDialogFrame";
+import { Chip, DetailItem } from "@/components/lists/DetailItem";
 import { CopyButton } from "@/components/shared/CopyButton";
 import { ExternalLink } from "@/components/shared/ExternalLink";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
-import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/components/ui/dialog";
 import { formatLocalDateTime } from "@/lib/dates";
 import { useProductCodeSupport } from "@/stores/resources";
 import { DistributionBadge, PlatformName } from "./platforms";
 
 const SHOWN_PERMISSIONS = 3;
-
-export function DetailItem({ label, aside, children }: { label: string; aside?: ReactNode; children: ReactNode }) {
-  return (
-    <div className="space-y-1.5">
-      <div className="flex items-center justify-between">
-        <div className="text-xs font-medium tracking-wide text-muted-foreground uppercase">{label}</div>
-        {aside}
-      </div>
-      <div className="text-sm">{children}</div>
-    </div>
-  );
-}
-
-export function Chip({ children }: { children: ReactNode }) {
-  return <code className="rounded bg-muted px-2 py-1 font-mono text-xs break-all">{children}</code>;
-}
 
 function Permissions({ permissions }: { permissions: string[] }) {
   const [showAll, setShowAll] = useState(false);
@@ -82,13 +60,13 @@ export function ProductDetailsDialog({
     </DetailItem>
   );
   return (
-    <Dialog open={open} onOpenChange={(next) => !next && onClose()}>
-      <DialogContent className="flex max-h-[80vh] flex-col sm:max-w-[600px]">
-        <DialogHeader>
-          <DialogTitle>Product Details</DialogTitle>
-          <DialogDescription>View detailed information about this product.</DialogDescription>
-        </DialogHeader>
-        <div className="-mx-6 flex-1 space-y-5 overflow-y-auto px-6">
+    <DetailsDialogFrame
+      open={open}
+      onClose={onClose}
+      title="Product Details"
+      description="View detailed information about this product."
+      className="sm:max-w-[600px]"
+    >
           <DetailItem label="Product Name">
             <span className="font-medium">{product.name}</span>
           </DetailItem>
@@ -149,13 +127,6 @@ export function ProductDetailsDialog({
             <DetailItem label="Created">{formatLocalDateTime(product.created)}</DetailItem>
             <DetailItem label="Last Updated">{formatLocalDateTime(product.updated)}</DetailItem>
           </div>
-        </div>
-        <DialogFooter>
-          <Button variant="outline" onClick={onClose}>
-            Close
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
+    </DetailsDialogFrame>
   );
 }

@@ -1,77 +1,13 @@
-import { CircleAlertIcon, LoaderCircleIcon } from "lucide-react";
 import { useEffect, useState } from "react";
 import { toast } from "sonner";
 import type { CreateProductRequestDto, ProductResponse, UpdateProductRequestDto } from "@/api/product";
 import type { UpdateInput } from "@/api/common";
 import { jsonToText } from "@/components/forms/jsonText";
-import { Alert, AlertDescription } from "@/components/ui/alert";
-import { Button } from "@/components/ui/button";
-import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/components/ui/dialog";
+import { FormDialogFrame } from "@/components/forms/FormDialogFrame";
 import { formFailureText } from "@/lib/failureText";
 import { productStore, useProductCodeSupport } from "@/stores/resources";
 import { PRODUCT_FORM_ID, ProductForm, type ProductFormResult, type ProductFormValues } from "./ProductForm";
 import { generateProductCode } from "./productCode";
-
-/** The frame both product dialogs share: the failure alert, the form and the footer. */
-function ProductFormDialog({
-  open,
-  onClose,
-  title,
-  description,
-  error,
-  onCancel,
-  running,
-  submitText,
-  runningText,
-  form,
-}: {
-  open: boolean;
-  onClose: () => void;
-  title: string;
-  description: string;
-  error: string | null;
-  onCancel: () => void;
-  running: boolean;
-  submitText: string;
-  runningText: string;
-  form: React.ReactNode;
-}) {
-  return (
-    <Dialog open={open} onOpenChange={(next) => !next && onClose()}>
-      <DialogContent className="flex max-h-[80vh] flex-col sm:max-w-[525px]">
-        <DialogHeader>
-          <DialogTitle>{title}</DialogTitle>
-          <DialogDescription>{description}</DialogDescription>
-        </DialogHeader>
-        <div className="-mx-6 flex-1 space-y-4 overflow-y-auto px-6 py-1">
-          {error && (
-            <Alert variant="destructive">
-              <CircleAlertIcon />
-              <AlertDescription>{error}</AlertDescription>
-            </Alert>
-          )}
-          {form}
-        </div>
-        <DialogFooter>
-          <Button type="button" variant="outline" disabled={running} onClick={onCancel}>
-            Cancel
-          </Button>
-          <Button type="submit" form={PRODUCT_FORM_ID} disabled={running}>
-            {running && <LoaderCircleIcon className="animate-spin" />}
-            {running ? runningText : submitText}
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
-  );
-}
 
 export function CreateProductDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
   const { supported } = useProductCodeSupport();
@@ -101,7 +37,9 @@ export function CreateProductDialog({ open, onClose }: { open: boolean; onClose:
   };
 
   return (
-    <ProductFormDialog
+    <FormDialogFrame
+      className="sm:max-w-[525px]"
+      formId={PRODUCT_FORM_ID}
       open={open}
       onClose={onClose}
       title="Create New Product"
@@ -111,18 +49,17 @@ export function CreateProductDialog({ open, onClose }: { open: boolean; onClose:
         setError(null);
         onClose();
       }}
-      running={create.isPending}
+      busy={create.isPending}
       submitText="Create Product"
-      runningText="Creating..."
-      form={
-        <ProductForm
-          onSubmit={(values) => void submit(values)}
-          disabled={create.isPending}
-          hideCodeField={!supported}
-          showSubmitButton={false}
-        />
-      }
-    />
+      busyText="Creating..."
+    >
+      <ProductForm
+        onSubmit={(values) => void submit(values)}
+        disabled={create.isPending}
+        hideCodeField={!supported}
+        showSubmitButton={false}
+      />
+    </FormDialogFrame>
   );
 }
 
@@ -177,25 +114,26 @@ export function EditProductDialog({
   };
 
   return (
-    <ProductFormDialog
+    <FormDialogFrame
+      className="sm:max-w-[525px]"
+      formId={PRODUCT_FORM_ID}
       open={open}
       onClose={onClose}
       title="Edit Product"
       description="Update the product information."
       error={error}
       onCancel={onClose}
-      running={update.isPending}
+      busy={update.isPending}
       submitText="Update Product"
-      runningText="Updating..."
-      form={
-        <ProductForm
-          onSubmit={(values) => void submit(values)}
-          initialValues={formValuesOf(product)}
-          disabled={update.isPending}
-          hideCodeGeneration={!supported}
-          showSubmitButton={false}
-        />
-      }
-    />
+      busyText="Updating..."
+    >
+      <ProductForm
+        onSubmit={(values) => void submit(values)}
+        initialValues={formValuesOf(product)}
+        disabled={update.isPending}
+        hideCodeGeneration={!supported}
+        showSubmitButton={false}
+      />
+    </FormDialogFrame>
   );
 }

@@ -1,13 +1,13 @@
 import type { ColumnDef } from "@tanstack/react-table";
-import { CopyIcon, EyeIcon, PackageIcon, PenIcon, PlusIcon, Trash2Icon } from "lucide-react";
+import { PackageIcon, PenIcon, PlusIcon } from "lucide-react";
 import type { ProductResponse } from "@/api/product";
 import { ActivityCell } from "@/components/lists/ActivityCell";
+import { ResourceRowMenu } from "@/components/lists/ResourceRowMenu";
 import { LoadingMore } from "@/components/lists/LoadingMore";
 import { LoadMoreSentinel } from "@/components/shared/LoadMoreSentinel";
 import { ResourceTableCard } from "@/components/shared/ResourceTableCard";
 import { useCopyAction } from "@/components/shared/useCopyAction";
 import { Button } from "@/components/ui/button";
-import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
 import { DistributionBadge, PlatformName } from "./platforms";
 
 const SHOWN_PLATFORMS = 3;
@@ -122,31 +122,19 @@ export function ProductsTable({
         description: "Get started by creating your first product to manage your software licenses.",
       }}
       rowMenu={(product, close) => (
-        <>
-          <DropdownMenuItem
-            onSelect={() => {
-              void copy(product.id);
-              close();
-            }}
-          >
-            <CopyIcon />
-            Copy Product ID
-          </DropdownMenuItem>
-          <DropdownMenuSeparator />
-          <DropdownMenuItem onSelect={() => onView(product)}>
-            <EyeIcon />
-            View Details
-          </DropdownMenuItem>
-          <DropdownMenuItem onSelect={() => onEdit(product)}>
-            <PenIcon />
-            Edit Product
-          </DropdownMenuItem>
-          <DropdownMenuSeparator />
-          <DropdownMenuItem variant="destructive" onSelect={() => onDelete(product)}>
-            <Trash2Icon />
-            Delete Product
-          </DropdownMenuItem>
-        </>
+        <ResourceRowMenu
+          copyText="Copy Product ID"
+          editText="Edit Product"
+          editIcon={<PenIcon />}
+          deleteText="Delete Product"
+          onCopy={() => {
+            void copy(product.id);
+            close();
+          }}
+          onView={() => onView(product)}
+          onEdit={() => onEdit(product)}
+          onDelete={() => onDelete(product)}
+        />
       )}
       lastRow={isFetchingNextPage ? <LoadingMore text="Loading more products..." /> : undefined}
       footer={<LoadMoreSentinel loadMore={loadMore} hasNextPage={hasNextPage} isFetchingNextPage={isFetchingNextPage} />}

@@ -1,7 +1,7 @@
 import { CircleAlertIcon, LoaderCircleIcon } from "lucide-react";
 import { toast } from "sonner";
 import type { UserResponse } from "@/api/user";
-import { useDialogAlert } from "@/components/forms/FormDialogFrame";
+import { useDialogAlert } from "@/components/forms/AlertedFormDialog";
 import { Alert, AlertDescription } from "@/components/ui/alert";
 import { Button } from "@/components/ui/button";
 import {

@@ -2,7 +2,7 @@ import { useEffect } from "react";
 import { toast } from "sonner";
 import type { UpdateInput } from "@/api/common";
 import type { CreateUserRequestDto, UpdateUserRequestDto, UserResponse } from "@/api/user";
-import { FormDialogFrame, useDialogAlert } from "@/components/forms/FormDialogFrame";
+import { AlertedFormDialog, useDialogAlert } from "@/components/forms/AlertedFormDialog";
 import { formFailureText } from "@/lib/failureText";
 import { userStore } from "@/stores/resources";
 import { USER_FORM_ID, UserForm, userFormValues, type UserFormResult } from "./UserForm";
@@ -49,7 +49,7 @@ export function CreateUserDialog({ open, onClose }: { open: boolean; onClose: ()
   };
 
   return (
-    <FormDialogFrame
+    <AlertedFormDialog
       open={open}
       onClose={onClose}
       title="Create New User"
@@ -61,7 +61,7 @@ export function CreateUserDialog({ open, onClose }: { open: boolean; onClose: ()
       runningText="Creating..."
     >
       {open && <UserForm mode="create" onSubmit={(values) => void submit(values)} />}
-    </FormDialogFrame>
+    </AlertedFormDialog>
   );
 }
 
@@ -95,7 +95,7 @@ export function EditUserDialog({
   };
 
   return (
-    <FormDialogFrame
+    <AlertedFormDialog
       open={open}
       onClose={onClose}
       title="Edit User"
@@ -109,6 +109,6 @@ export function EditUserDialog({
       {open && (
         <UserForm key={user.id} mode="edit" initialValues={userFormValues(user)} onSubmit={(values) => void submit(values)} />
       )}
-    </FormDialogFrame>
+    </AlertedFormDialog>
   );
 }

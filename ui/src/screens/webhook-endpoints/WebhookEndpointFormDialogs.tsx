@@ -5,7 +5,7 @@ import type {
   UpdateWebhookEndpointRequestDto,
   WebhookEndpointResponse,
 } from "@/api/webhook_endpoint";
-import { FormDialogFrame, useDialogAlert } from "@/components/forms/FormDialogFrame";
+import { AlertedFormDialog, useDialogAlert } from "@/components/forms/AlertedFormDialog";
 import { formFailureText } from "@/lib/failureText";
 import { webhookEndpointStore } from "@/stores/resources";
 import {
@@ -71,7 +71,7 @@ export function CreateWebhookEndpointDialog({ open, onClose }: { open: boolean; 
       onClose,
     );
   return (
-    <FormDialogFrame
+    <AlertedFormDialog
       open={open}
       onClose={onClose}
       title="Create New Webhook Endpoint"
@@ -85,7 +85,7 @@ export function CreateWebhookEndpointDialog({ open, onClose }: { open: boolean; 
       runningText="Creating..."
     >
       {open && <WebhookEndpointForm initialValues={NEW_ENDPOINT_FORM} onSubmit={(values) => void submit(values)} />}
-    </FormDialogFrame>
+    </AlertedFormDialog>
   );
 }
 
@@ -111,7 +111,7 @@ export function EditWebhookEndpointDialog({
       onClose,
     );
   return (
-    <FormDialogFrame
+    <AlertedFormDialog
       open={open}
       onClose={onClose}
       title="Edit Webhook Endpoint"
@@ -130,6 +130,6 @@ export function EditWebhookEndpointDialog({
           onSubmit={(values) => void submit(values)}
         />
       )}
-    </FormDialogFrame>
+    </AlertedFormDialog>
   );
 }
