@@ -9,5 +9,6 @@ set(QUORLAN_UI_DIR ${CMAKE_SOURCE_DIR}/ui)
 
 add_test(NAME ui_unit COMMAND ${QUORLAN_NPM} run --silent test:unit WORKING_DIRECTORY ${QUORLAN_UI_DIR})
 add_test(NAME ui_browser COMMAND ${QUORLAN_NPM} run --silent test:browser WORKING_DIRECTORY ${QUORLAN_UI_DIR})
-set_tests_properties(ui_unit PROPERTIES TIMEOUT 300)
-set_tests_properties(ui_browser PROPERTIES TIMEOUT 600 ENVIRONMENT "QUORLAN_UI_DIST=${QUORLAN_UI_DIST}")
+# Run alone: their time limits are tuned for a machine that is not also running the other suites.
+set_tests_properties(ui_unit PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+set_tests_properties(ui_browser PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "QUORLAN_UI_DIST=${QUORLAN_UI_DIST}")

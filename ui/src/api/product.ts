@@ -27,7 +27,10 @@ export interface CreateProductRequestDto {
   metadata?: JsonObject | null;
 }
 
-export type UpdateProductRequestDto = Partial<CreateProductRequestDto>;
+/** Every member optional; null leaves the attribute unchanged at the service. */
+export type UpdateProductRequestDto = {
+  [K in keyof CreateProductRequestDto]?: CreateProductRequestDto[K] | null;
+};
 
 export const productApi = {
   list: (client: Client, filters: ProductListFilters | null) =>

@@ -70,7 +70,10 @@ describe("routes and guard", () => {
 
 describe("sidebar", () => {
   it("lists the three groups with their pages and marks only the current page", async () => {
-    const page = await harness.open(`${home(ACCOUNT_A)}/licenses`, TWO_ACCOUNTS);
+    const page = await harness.open(`${home(ACCOUNT_A)}/licenses`, {
+      ...TWO_ACCOUNTS,
+      answers: { "license.list_licenses": { silent: true } },
+    });
     await page.getByRole("heading", { name: "Licenses" }).waitFor();
     const links = await page.locator("[data-slot=sidebar] a").evaluateAll((anchors) =>
       anchors.map((anchor) => [anchor.textContent, anchor.getAttribute("href"), anchor.dataset.active]),
@@ -135,7 +138,10 @@ describe("sidebar", () => {
   });
 
   it("switches accounts from the menu and stays on the same page of the new account", async () => {
-    const page = await harness.open(`${home(ACCOUNT_A)}/licenses`, TWO_ACCOUNTS);
+    const page = await harness.open(`${home(ACCOUNT_A)}/licenses`, {
+      ...TWO_ACCOUNTS,
+      answers: { "license.list_licenses": { silent: true } },
+    });
     await page.getByRole("heading", { name: "Licenses" }).waitFor();
     await page.getByRole("combobox").click();
     const menu = page.getByRole("menu");

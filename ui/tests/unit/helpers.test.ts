@@ -60,7 +60,8 @@ describe("confirmation target", () => {
     ["  Pro Plan ", "Pro Plan", true],
     ["pro plan", "Pro Plan", false],
     ["Pro", "Pro Plan", false],
-    ["", "", true],
+    ["", "", false],
+    ["   ", "  ", false],
   ])("typed %j against %j: %s", (typed, target, matches) => {
     expect(confirmationMatches(typed, target)).toBe(matches);
   });

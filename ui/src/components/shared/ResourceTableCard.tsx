@@ -8,7 +8,7 @@ import {
   type SortingState,
 } from "@tanstack/react-table";
 import { ArrowDownIcon, ArrowUpIcon, EllipsisIcon, LoaderCircleIcon } from "lucide-react";
-import { useState, type ReactNode } from "react";
+import { useState, type ReactNode, type Ref } from "react";
 import { Button } from "@/components/ui/button";
 import { Card, CardAction, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
 import {
@@ -58,6 +58,8 @@ export function ResourceTableCard<R>({
   rowMenu,
   getRowId,
   footer,
+  lastRow,
+  markedRow,
   className,
 }: {
   title: string;
@@ -72,6 +74,10 @@ export function ResourceTableCard<R>({
   getRowId: (row: R) => string;
   /** Rows after the table: the sentinel, the loading row. */
   footer?: ReactNode;
+  /** Content of a last table row spanning all columns (loading more, end of list). */
+  lastRow?: ReactNode;
+  /** A ref for the row standing `fromEnd` places from the end in the current row order. */
+  markedRow?: { fromEnd: number; ref: Ref<HTMLTableRowElement> };
   className?: string;
 }) {
   const [sorting, setSorting] = useState<SortingState>([]);
@@ -148,8 +154,11 @@ export function ResourceTableCard<R>({
                 ))}
               </TableHeader>
               <TableBody>
-                {table.getRowModel().rows.map((row) => (
-                  <TableRow key={row.id}>
+                {table.getRowModel().rows.map((row, index, all) => (
+                  <TableRow
+                    key={row.id}
+                    ref={markedRow && index === all.length - markedRow.fromEnd ? markedRow.ref : undefined}
+                  >
                     {row.getVisibleCells().map((cell) => (
                       <TableCell key={cell.id}>{flexRender(cell.column.columnDef.cell, cell.getContext())}</TableCell>
                     ))}
@@ -174,6 +183,11 @@ export function ResourceTableCard<R>({
                     )}
                   </TableRow>
                 ))}
+                {lastRow && (
+                  <TableRow className="hover:bg-transparent">
+                    <TableCell colSpan={columns.length + (rowMenu ? 1 : 0)}>{lastRow}</TableCell>
+                  </TableRow>
+                )}
               </TableBody>
             </Table>
             {footer}

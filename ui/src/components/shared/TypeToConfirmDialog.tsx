@@ -22,6 +22,8 @@ export interface TypeToConfirmTexts {
   title: string;
   description: ReactNode;
   warning: ReactNode;
+  /** The warning panel's colour; amber when omitted. */
+  warningTone?: "amber" | "destructive";
   /** Ending of the prompt "Type <target> ...". */
   promptEnding: string;
   placeholder: string;
@@ -29,9 +31,17 @@ export interface TypeToConfirmTexts {
   runningText: string;
 }
 
-/** The confirm button is enabled only for an exact match, surrounding white space ignored. */
+/**
+ * The confirm button is enabled only for an exact match, surrounding white space ignored, and
+ * never for nothing typed (a blank target cannot be confirmed by typing blanks).
+ */
 export function confirmationMatches(typed: string, target: string): boolean {
-  return typed.trim() === target.trim();
+  return typed.trim() !== "" && typed.trim() === target.trim();
+}
+
+/** The target to type: the given text, or the fallback (an id) when the text is blank. */
+export function confirmationTarget(text: string | null | undefined, fallback: string): string {
+  return text && text.trim() !== "" ? text : fallback;
 }
 
 /**
@@ -116,8 +126,16 @@ export function TypeToConfirmDialog({
             </div>
           ))}
         </div>
-        <div className="flex gap-3 rounded-md border border-amber-200 bg-amber-50 p-3 text-sm text-amber-800">
-          <TriangleAlertIcon className="mt-0.5 size-4 shrink-0 text-amber-600" />
+        <div
+          className={
+            texts.warningTone === "destructive"
+              ? "flex gap-3 rounded-md border border-destructive/30 bg-destructive/10 p-3 text-sm text-destructive"
+              : "flex gap-3 rounded-md border border-amber-200 bg-amber-50 p-3 text-sm text-amber-800"
+          }
+        >
+          <TriangleAlertIcon
+            className={`mt-0.5 size-4 shrink-0 ${texts.warningTone === "destructive" ? "text-destructive" : "text-amber-600"}`}
+          />
           <div>
             <div className="font-semibold">Warning</div>
             <div>{texts.warning}</div>

@@ -9,6 +9,9 @@
 //               {data: value} | {error: {code, message}} | {silent: true} (never answered);
 //               a list is used in order, its last entry repeating. Answers take priority over
 //               the built-in account registry.
+//   tables:     { "<list procedure key>": [row, ...] } answered page by page like the host:
+//               page_number (from 1) and page_size, else limit, pick the slice; checked after
+//               answers, so an answer for the same key wins
 //   refuse:     ["<command>", ...] host commands refused like the host's permission check
 //   crashReporter: true to define the crash-report script's global object
 (() => {
@@ -22,7 +25,14 @@
     accounts: (config.accounts || []).map((account) => ({ ...account })),
     activeId: config.activeId ?? null,
   };
+  const tables = new Map(Object.entries(config.tables || {}));
   let nextRecord = 1;
+
+  function tableAnswer(rows, input) {
+    const size = input?.page_size || input?.limit || rows.length;
+    const start = ((input?.page_number || 1) - 1) * size;
+    return { data: rows.slice(start, start + size) };
+  }
 
   const clone = (value) => (value === undefined ? undefined : JSON.parse(JSON.stringify(value)));
   const publicRecord = (account) => ({ permissions: [], token_kind: null, is_active: account.id === registry.activeId, ...account });
@@ -64,6 +74,7 @@
   function answerFor(path, input) {
     const queue = answerQueues.get(path);
     if (queue && queue.length) return queue.length > 1 ? queue.shift() : queue[0];
+    if (tables.has(path)) return tableAnswer(tables.get(path), input);
     return settingsAnswer(path, input);
   }
 
@@ -91,6 +102,11 @@
     /** Change fixtures while the page runs. */
     setAnswer(path, answer) {
       answerQueues.set(path, Array.isArray(answer) ? [...answer] : [answer]);
+    },
+    /** Replace the rows a list procedure answers from (none answers from fixtures again). */
+    setTable(path, rows) {
+      answerQueues.delete(path);
+      tables.set(path, rows);
     },
   };
 

@@ -1,0 +1,150 @@
+import { zodResolver } from "@hookform/resolvers/zod";
+import { Controller, useForm } from "react-hook-form";
+import { FormItem, SwitchRow } from "@/components/forms/FormItem";
+import { NumberField } from "@/components/forms/NumberField";
+import { Input } from "@/components/ui/input";
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
+import { Switch } from "@/components/ui/switch";
+import { Textarea } from "@/components/ui/textarea";
+import { cn } from "@/lib/utils";
+import { LIMIT_FIELDS, licenseFormSchema, type LicenseFormValues } from "./licenseFormValues";
+
+export const LICENSE_FORM_ID = "license-form";
+
+const LIMIT_LABELS: Record<(typeof LIMIT_FIELDS)[number], string> = {
+  max_machines: "Max Machines",
+  max_cores: "Max Cores",
+  max_uses: "Max Uses",
+  max_processes: "Max Processes",
+  max_users: "Max Users",
+};
+
+export function LicenseForm({
+  mode,
+  initialValues,
+  policies,
+  users,
+  onSubmit,
+}: {
+  mode: "create" | "edit";
+  initialValues: LicenseFormValues;
+  policies: { id: string; name: string }[];
+  users: { id: string; email: string }[];
+  onSubmit: (values: LicenseFormValues) => void;
+}) {
+  const editing = mode === "edit";
+  const { register, control, handleSubmit, formState } = useForm<LicenseFormValues>({
+    resolver: zodResolver(licenseFormSchema),
+    defaultValues: initialValues,
+  });
+  const errors = formState.errors;
+  const locked = editing ? "bg-muted" : undefined;
+
+  return (
+    <form id={LICENSE_FORM_ID} className="grid gap-5" noValidate onSubmit={(event) => void handleSubmit(onSubmit)(event)}>
+      <FormItem id="license-name" label="License Name" description="Optional display name for the license">
+        <Input id="license-name" placeholder="Enter license name (optional)" {...register("name")} />
+      </FormItem>
+
+      <FormItem
+        id="license-policy"
+        label="Policy *"
+        description={editing ? "Policy cannot be changed after license creation" : "The policy that governs this license"}
+        error={errors.policy?.message}
+      >
+        <Controller
+          control={control}
+          name="policy"
+          render={({ field }) => (
+            <Select value={field.value} onValueChange={field.onChange} disabled={editing}>
+              <SelectTrigger id="license-policy" className={cn(locked)}>
+                <SelectValue placeholder="Select a policy" />
+              </SelectTrigger>
+              <SelectContent>
+                {policies.map((policy) => (
+                  <SelectItem key={policy.id} value={policy.id}>
+                    {policy.name}
+                  </SelectItem>
+                ))}
+              </SelectContent>
+            </Select>
+          )}
+        />
+      </FormItem>
+
+      <FormItem
+        id="license-owner"
+        label="Owner"
+        description={editing ? "Owner cannot be changed after license creation" : "The user who owns this license"}
+      >
+        <Controller
+          control={control}
+          name="owner"
+          render={({ field }) => (
+            <Select value={field.value} onValueChange={field.onChange} disabled={editing}>
+              <SelectTrigger id="license-owner" className={cn(locked)}>
+                <SelectValue placeholder="Select an owner (optional)" />
+              </SelectTrigger>
+              <SelectContent>
+                {users.map((user) => (
+                  <SelectItem key={user.id} value={user.id}>
+                    {user.email}
+                  </SelectItem>
+                ))}
+              </SelectContent>
+            </Select>
+          )}
+        />
+      </FormItem>
+
+      <FormItem id="license-expiry" label="Expiry Date" description="When the license expires. Leave empty for no expiry.">
+        <Input id="license-expiry" type="datetime-local" {...register("expiry")} />
+      </FormItem>
+
+      <div className="grid grid-cols-2 gap-4">
+        {LIMIT_FIELDS.map((name) => (
+          <FormItem
+            key={name}
+            id={`license-${name}`}
+            label={LIMIT_LABELS[name]}
+            description="Leave empty for unlimited"
+            error={errors[name]?.message}
+          >
+            <Controller
+              control={control}
+              name={name}
+              render={({ field }) => (
+                <NumberField id={`license-${name}`} placeholder="Unlimited" value={field.value} onChange={field.onChange} />
+              )}
+            />
+          </FormItem>
+        ))}
+      </div>
+
+      <SwitchRow id="license-protected" label="Protected" description="Protect this license from deletion and modification">
+        <Controller
+          control={control}
+          name="protected"
+          render={({ field }) => <Switch id="license-protected" checked={field.value} onCheckedChange={field.onChange} />}
+        />
+      </SwitchRow>
+
+      <FormItem
+        id="license-permissions"
+        label="Permissions"
+        description="Comma-separated list of permissions (e.g., activate, deactivate, read)"
+      >
+        <Textarea
+          id="license-permissions"
+          rows={2}
+          placeholder='Enter permissions separated by commas (e.g., "activate,deactivate,read")'
+          {...register("permissions")}
+        />
+      </FormItem>
+
+      <FormItem id="license-metadata" label="Metadata (JSON)" description="Optional metadata in JSON format" error={errors.metadata?.message}>
+        <Textarea id="license-metadata" rows={4} className="font-mono" placeholder='{"key": "value"}' {...register("metadata")} />
+      </FormItem>
+    </form>
+  );
+}

@@ -1,0 +1,181 @@
+import type { ColumnDef } from "@tanstack/react-table";
+import { BanIcon, CopyIcon, EyeIcon, KeyIcon, PauseIcon, PlayIcon, RotateCcwIcon, SquarePenIcon, Trash2Icon } from "lucide-react";
+import type { ReactNode } from "react";
+import { toast } from "sonner";
+import type { LicenseResponse } from "@/api/license";
+import { LoadingMore } from "@/components/lists/LoadingMore";
+import { LoadMoreSentinel } from "@/components/shared/LoadMoreSentinel";
+import { ResourceTableCard } from "@/components/shared/ResourceTableCard";
+import { useCopyAction } from "@/components/shared/useCopyAction";
+import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
+import { cn } from "@/lib/utils";
+import {
+  StatusBadges,
+  expiryText,
+  hasExpiredStatus,
+  isActive,
+  isExpired,
+  isRevoked,
+  maskedKey,
+  nameOf,
+} from "./licenseTexts";
+import { useUserEmailLookup } from "./useLicenseLookups";
+import type { RowActionName } from "./useLicenseRowActions";
+
+function OwnerCell({ ownerId }: { ownerId: string | null }) {
+  const { email, isLoading } = useUserEmailLookup(ownerId);
+  return <span className={cn(isLoading && "text-muted-foreground")}>{email}</span>;
+}
+
+function licenseColumns(products: { id: string; name: string }[], policies: { id: string; name: string }[]): ColumnDef<LicenseResponse, unknown>[] {
+  return [
+    {
+      id: "license",
+      accessorKey: "name",
+      header: "License",
+      cell: ({ row }) => (
+        <div>
+          <div className="font-medium">{row.original.name || "Unnamed License"}</div>
+          <div className="font-mono text-xs text-muted-foreground">{maskedKey(row.original.key)}</div>
+        </div>
+      ),
+    },
+    { id: "status", header: "Status", enableSorting: false, cell: ({ row }) => <StatusBadges license={row.original} /> },
+    {
+      id: "product",
+      header: "Product",
+      enableSorting: false,
+      cell: ({ row }) => nameOf(products, row.original.product_id, "Unknown Product"),
+    },
+    {
+      id: "policy",
+      header: "Policy",
+      enableSorting: false,
+      cell: ({ row }) => nameOf(policies, row.original.policy, "Unknown Policy"),
+    },
+    { id: "user", header: "User", enableSorting: false, cell: ({ row }) => <OwnerCell ownerId={row.original.owner_id} /> },
+    {
+      id: "machines",
+      accessorKey: "max_machines",
+      header: "Machines",
+      cell: ({ row }) => (
+        <span className="text-muted-foreground">{row.original.max_machines ?? "Unlimited"}</span>
+      ),
+    },
+    { id: "expiry", accessorKey: "expiry", header: "Expiry", cell: ({ row }) => expiryText(row.original.expiry) },
+  ];
+}
+
+export interface LicenseRowHandlers {
+  onView: (license: LicenseResponse) => void;
+  onEdit: (license: LicenseResponse) => void;
+  onRevoke: (license: LicenseResponse) => void;
+  onDelete: (license: LicenseResponse) => void;
+  runAction: (name: RowActionName, license: LicenseResponse, done: () => void) => void;
+  isRunning: (id: string) => boolean;
+}
+
+/** Copies a license key from the list; a license without one only says so. */
+function useCopyLicenseKey() {
+  const { copy } = useCopyAction({ success: "License key copied to clipboard", failure: "Failed to copy license key" });
+  return async (license: LicenseResponse) => {
+    if (!license.key) {
+      toast.info("License key is hidden", { description: "Protected licenses do not expose their full key." });
+      return;
+    }
+    await copy(license.key);
+  };
+}
+
+function LicenseRowMenu({ license, close, handlers, copyKey }: {
+  license: LicenseResponse;
+  close: () => void;
+  handlers: LicenseRowHandlers;
+  copyKey: (license: LicenseResponse) => Promise<void>;
+}) {
+  const busy = handlers.isRunning(license.id);
+  const revoked = isRevoked(license);
+  // Items that act in place keep the menu open until they finish, disabled meanwhile.
+  const inPlace = (icon: ReactNode, text: string, act: () => void) => (
+    <DropdownMenuItem
+      disabled={busy}
+      onSelect={(event) => {
+        event.preventDefault();
+        act();
+      }}
+    >
+      {icon}
+      {text}
+    </DropdownMenuItem>
+  );
+  const opening = (icon: ReactNode, text: string, open: () => void, variant?: "destructive") => (
+    <DropdownMenuItem disabled={busy} variant={variant} onSelect={open}>
+      {icon}
+      {text}
+    </DropdownMenuItem>
+  );
+  const action = (name: RowActionName) => () => handlers.runAction(name, license, close);
+  return (
+    <>
+      {inPlace(<CopyIcon />, "Copy License Key", () => void copyKey(license).finally(close))}
+      <DropdownMenuSeparator />
+      {opening(<EyeIcon />, "View Details", () => handlers.onView(license))}
+      {!revoked && opening(<SquarePenIcon />, "Edit License", () => handlers.onEdit(license))}
+      <DropdownMenuSeparator />
+      {isActive(license) && license.suspended !== true && inPlace(<PauseIcon />, "Suspend", action("suspend"))}
+      {license.suspended === true && !revoked && inPlace(<PlayIcon />, "Reinstate", action("reinstate"))}
+      {!revoked && (isExpired(license) || hasExpiredStatus(license)) && inPlace(<RotateCcwIcon />, "Renew", action("renew"))}
+      {!revoked && opening(<BanIcon />, "Revoke", () => handlers.onRevoke(license))}
+      {license.protected !== true && (
+        <>
+          <DropdownMenuSeparator />
+          {opening(<Trash2Icon />, "Delete License", () => handlers.onDelete(license), "destructive")}
+        </>
+      )}
+    </>
+  );
+}
+
+export function LicenseTable({
+  rows,
+  products,
+  policies,
+  isFetching,
+  isFetchingNextPage,
+  hasNextPage,
+  loadMore,
+  filterBar,
+  handlers,
+}: {
+  rows: LicenseResponse[];
+  products: { id: string; name: string }[];
+  policies: { id: string; name: string }[];
+  isFetching: boolean;
+  isFetchingNextPage: boolean;
+  hasNextPage: boolean;
+  loadMore: () => void;
+  filterBar: ReactNode;
+  handlers: LicenseRowHandlers;
+}) {
+  const copyKey = useCopyLicenseKey();
+  return (
+    <ResourceTableCard
+      className="min-h-0 flex-1"
+      title="All Licenses"
+      description="Manage and monitor all your product licenses"
+      headerAction={filterBar}
+      rows={rows}
+      columns={licenseColumns(products, policies)}
+      isFetching={isFetching}
+      getRowId={(license) => license.id}
+      empty={{
+        icon: <KeyIcon className="size-6" />,
+        title: "No licenses found",
+        description: "Get started by creating your first license to manage access to your products.",
+      }}
+      rowMenu={(license, close) => <LicenseRowMenu license={license} close={close} handlers={handlers} copyKey={copyKey} />}
+      lastRow={isFetchingNextPage ? <LoadingMore text="Loading more licenses..." /> : undefined}
+      footer={<LoadMoreSentinel loadMore={loadMore} hasNextPage={hasNextPage} isFetchingNextPage={isFetchingNextPage} />}
+    />
+  );
+}

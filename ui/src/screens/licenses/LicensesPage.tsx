@@ -1,0 +1,83 @@
+import { CircleAlertIcon } from "lucide-react";
+import type { LicenseResponse } from "@/api/license";
+import { ListSkeleton } from "@/components/lists/ListSkeleton";
+import { errorMessage } from "@/components/lists/errorMessage";
+import { PageHeader } from "@/components/shared/PageHeader";
+import { usePageDialogState } from "@/components/shared/usePageDialogState";
+import { Alert, AlertDescription } from "@/components/ui/alert";
+import { licenseStore } from "@/stores/resources";
+import { DeleteLicenseDialog, RevokeLicenseDialog } from "./LicenseConfirmDialogs";
+import { LicenseDetailsDialog } from "./LicenseDetailsDialog";
+import { LicenseFilterBar } from "./LicenseFilterBar";
+import { CreateLicenseDialog, EditLicenseDialog } from "./LicenseFormDialogs";
+import { LicenseTable } from "./LicenseTable";
+import { useLicenseLookups } from "./useLicenseLookups";
+import { useLicenseRowActions } from "./useLicenseRowActions";
+
+export function LicensesPage() {
+  const pages = licenseStore.usePages();
+  // The plain list serves the dialogs and the machine form; keep it fetched with the page.
+  licenseStore.useList();
+  const { filters, setFilters, clearFilters } = licenseStore.useFilters();
+  const { products, policies } = useLicenseLookups();
+  const dialogs = usePageDialogState<LicenseResponse>("licenses");
+  const rowActions = useLicenseRowActions();
+
+  if (pages.isPending && pages.isFetching) {
+    return (
+      <>
+        <PageHeader title="Licenses" />
+        <ListSkeleton columns={7} rows={5} />
+      </>
+    );
+  }
+  if (pages.error) {
+    return (
+      <div className="flex flex-1 items-center justify-center">
+        <Alert variant="destructive" className="max-w-md">
+          <CircleAlertIcon />
+          <AlertDescription>{errorMessage(pages.error) ?? "An error occurred while loading licenses"}</AlertDescription>
+        </Alert>
+      </div>
+    );
+  }
+
+  const close = dialogs.closeAll;
+  return (
+    <>
+      <PageHeader title="Licenses" />
+      <LicenseTable
+        rows={pages.rows}
+        products={products}
+        policies={policies}
+        isFetching={pages.isFetching}
+        isFetchingNextPage={pages.isFetchingNextPage}
+        hasNextPage={pages.hasNextPage}
+        loadMore={pages.loadMore}
+        filterBar={
+          <LicenseFilterBar
+            filters={filters}
+            setFilters={setFilters}
+            clearFilters={clearFilters}
+            products={products}
+            policies={policies}
+            onCreate={dialogs.openCreate}
+          />
+        }
+        handlers={{
+          onView: dialogs.openView,
+          onEdit: dialogs.openEdit,
+          onRevoke: (license) => dialogs.open("revoke", license),
+          onDelete: dialogs.openDelete,
+          runAction: (name, license, done) => void rowActions.run(name, license, done),
+          isRunning: rowActions.isRunning,
+        }}
+      />
+      <CreateLicenseDialog open={dialogs.isOpen("create")} onClose={close} />
+      <LicenseDetailsDialog open={dialogs.isOpen("view")} onClose={close} license={dialogs.selected} />
+      <EditLicenseDialog open={dialogs.isOpen("edit")} onClose={close} license={dialogs.selected} />
+      <DeleteLicenseDialog open={dialogs.isOpen("delete")} onClose={close} license={dialogs.selected} />
+      <RevokeLicenseDialog open={dialogs.isOpen("revoke")} onClose={close} license={dialogs.selected} />
+    </>
+  );
+}

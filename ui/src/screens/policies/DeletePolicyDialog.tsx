@@ -1,0 +1,51 @@
+import type { PolicyResponse } from "@/api/policy";
+import type { ProductResponse } from "@/api/product";
+import { TypeToConfirmDialog, confirmWithToasts, confirmationTarget } from "@/components/shared/TypeToConfirmDialog";
+import { exceptionFailureText } from "@/lib/failureText";
+import { policyStore } from "@/stores/resources";
+import { productNameOf } from "./productNames";
+
+export function DeletePolicyDialog({
+  open,
+  onClose,
+  policy,
+  products,
+}: {
+  open: boolean;
+  onClose: () => void;
+  policy: PolicyResponse | undefined;
+  products: ProductResponse[];
+}) {
+  const remove = policyStore.useChange<string, null>("delete");
+  if (!policy) return null;
+  const target = confirmationTarget(policy.name, policy.id);
+
+  return (
+    <TypeToConfirmDialog
+      open={open}
+      onClose={onClose}
+      target={target}
+      facts={[
+        { label: "Policy Name", value: policy.name },
+        { label: "Product", value: productNameOf(products, policy.product_id) },
+        { label: "Policy ID", value: policy.id, mono: true },
+      ]}
+      texts={{
+        title: "Delete Policy",
+        description: "This action will permanently delete the policy and cannot be undone.",
+        warning: "All licenses using this policy may be affected. This action cannot be undone.",
+        promptEnding: "to confirm deletion",
+        placeholder: target === policy.id ? "Enter policy ID" : "Enter policy name",
+        confirmText: "Yes, Delete Policy",
+        runningText: "Deleting Policy...",
+      }}
+      onConfirm={() =>
+        confirmWithToasts(
+          () => remove.mutateAsync(policy.id),
+          "Policy deleted successfully",
+          (failure) => exceptionFailureText(failure, "Failed to delete policy"),
+        )
+      }
+    />
+  );
+}

@@ -1,0 +1,229 @@
+import { ChevronDownIcon, ChevronUpIcon } from "lucide-react";
+import type { ReactNode } from "react";
+import type { PolicyResponse } from "@/api/policy";
+import type { ProductResponse } from "@/api/product";
+import { DetailsDialogFrame } from "@/components/lists/DetailsDialogFrame";
+import { Chip, DetailItem } from "@/components/lists/DetailItem";
+import { CopyButton } from "@/components/shared/CopyButton";
+import { MetadataBlock } from "@/components/shared/MetadataBlock";
+import { Badge } from "@/components/ui/badge";
+import { Button } from "@/components/ui/button";
+import { formatLocalDateTime } from "@/lib/dates";
+import { AttributeBadges } from "./PolicyTable";
+import { productNameOf } from "./productNames";
+import { formatPolicyDuration, machineLimitText, strategyLabel } from "./vocabularies";
+
+function Group({ label, children }: { label: string; children: ReactNode }) {
+  return (
+    <div className="space-y-2">
+      <div className="text-xs font-semibold tracking-wide text-muted-foreground uppercase">{label}</div>
+      {children}
+    </div>
+  );
+}
+
+/** The entries whose value is set (not null, 0 or empty), each under its label. */
+function SetEntries({ entries, columns }: { entries: [string, ReactNode, unknown][]; columns: string }) {
+  return (
+    <div className={`grid gap-3 ${columns}`}>
+      {entries
+        .filter(([, , value]) => Boolean(value))
+        .map(([label, shown]) => (
+          <DetailItem key={label} label={label}>
+            {shown}
+          </DetailItem>
+        ))}
+    </div>
+  );
+}
+
+function AdvancedSettings({ policy }: { policy: PolicyResponse }) {
+  const limits = [policy.max_processes, policy.max_cores, policy.max_uses, policy.max_users];
+  const uniqueness = [
+    ["Machine Uniqueness", policy.machine_uniqueness_strategy],
+    ["Component Uniqueness", policy.component_uniqueness_strategy],
+    ["Machine Matching", policy.machine_matching_strategy],
+    ["Component Matching", policy.component_matching_strategy],
+  ] as const;
+  const mono = (text: string | null) => <span className="font-mono">{text}</span>;
+  const outline = (text: string | null) => <Badge variant="outline">{text}</Badge>;
+  return (
+    <div className="space-y-4">
+      {limits.some(Boolean) && (
+        <Group label="Resource Limits">
+          <div className="grid grid-cols-4 gap-3">
+            {(["Processes", "Cores", "Uses", "Users"] as const).map((label, index) => (
+              <DetailItem key={label} label={label}>
+                {limits[index] || "Unlimited"}
+              </DetailItem>
+            ))}
+          </div>
+        </Group>
+      )}
+      {uniqueness.some(([, value]) => value) && (
+        <Group label="Uniqueness & Matching">
+          <SetEntries columns="grid-cols-2" entries={uniqueness.map(([label, value]) => [label, value, value])} />
+        </Group>
+      )}
+      {(policy.overage_strategy || policy.transfer_strategy) && (
+        <Group label="Strategy Settings">
+          <div className="grid grid-cols-2 gap-3">
+            <DetailItem label="Overage Strategy">{outline(policy.overage_strategy)}</DetailItem>
+            <DetailItem label="Transfer Strategy">{outline(policy.transfer_strategy)}</DetailItem>
+          </div>
+        </Group>
+      )}
+      {(policy.machine_leasing_strategy || policy.process_leasing_strategy) && (
+        <Group label="Leasing Strategies">
+          <div className="grid grid-cols-2 gap-3">
+            <DetailItem label="Machine Leasing">{policy.machine_leasing_strategy}</DetailItem>
+            <DetailItem label="Process Leasing">{policy.process_leasing_strategy}</DetailItem>
+          </div>
+        </Group>
+      )}
+      {(policy.expiration_basis || policy.renewal_basis || policy.heartbeat_basis) && (
+        <Group label="Timing Basis">
+          <SetEntries
+            columns="grid-cols-3"
+            entries={[
+              ["Expiration", mono(policy.expiration_basis), policy.expiration_basis],
+              ["Renewal", mono(policy.renewal_basis), policy.renewal_basis],
+              ["Heartbeat", mono(policy.heartbeat_basis), policy.heartbeat_basis],
+            ]}
+          />
+        </Group>
+      )}
+      {policy.use_pool && (
+        <Group label="Pool Settings">
+          <div className="flex items-center gap-2 text-sm">
+            <Badge>Pool Enabled</Badge>
+            {policy.max_licenses ? <span>Max {policy.max_licenses} licenses</span> : null}
+          </div>
+        </Group>
+      )}
+      {policy.require_heartbeat && (
+        <Group label="Heartbeat Configuration">
+          <Badge>Heartbeat Required</Badge>
+          <SetEntries
+            columns="grid-cols-2"
+            entries={[
+              [
+                "Duration",
+                <>
+                  {formatPolicyDuration(policy.heartbeat_duration)}{" "}
+                  <span className="text-xs text-muted-foreground">({policy.heartbeat_duration}s)</span>
+                </>,
+                policy.heartbeat_duration,
+              ],
+              ["Cull Strategy", mono(policy.heartbeat_cull_strategy), policy.heartbeat_cull_strategy],
+              ["Resurrection", mono(policy.heartbeat_resurrection_strategy), policy.heartbeat_resurrection_strategy],
+            ]}
+          />
+        </Group>
+      )}
+      {policy.require_check_in && (
+        <Group label="Check-in Configuration">
+          <Badge>Check-in Required</Badge>
+          <SetEntries
+            columns="grid-cols-2"
+            entries={[
+              [
+                "Interval",
+                policy.check_in_interval
+                  ? policy.check_in_interval.charAt(0).toUpperCase() + policy.check_in_interval.slice(1)
+                  : null,
+                policy.check_in_interval,
+              ],
+              ["Count", policy.check_in_interval_count, policy.check_in_interval_count],
+            ]}
+          />
+        </Group>
+      )}
+    </div>
+  );
+}
+
+export function PolicyDetailsDialog({
+  open,
+  onClose,
+  policy,
+  products,
+  showAdvanced,
+  onToggleAdvanced,
+}: {
+  open: boolean;
+  onClose: () => void;
+  policy: PolicyResponse | undefined;
+  products: ProductResponse[];
+  showAdvanced: boolean;
+  onToggleAdvanced: () => void;
+}) {
+  if (!policy) return null;
+  return (
+    <DetailsDialogFrame
+      open={open}
+      onClose={onClose}
+      title="Policy Details"
+      description="View detailed information about this policy."
+      className="sm:max-w-[32rem]"
+    >
+          <DetailItem label="Policy Name">
+            <span className="font-medium">{policy.name}</span>
+          </DetailItem>
+          <DetailItem label="Product">
+            <Badge variant="secondary">{productNameOf(products, policy.product_id)}</Badge>
+          </DetailItem>
+          <DetailItem label="Policy ID">
+            <div className="flex items-center gap-2">
+              <Chip>{policy.id}</Chip>
+              <CopyButton
+                value={policy.id}
+                label="Copy Policy ID"
+                success="Policy ID copied to clipboard"
+                failure="Failed to copy Policy ID"
+              />
+            </div>
+          </DetailItem>
+          <div className="grid grid-cols-2 gap-4">
+            <DetailItem label="Duration">
+              {policy.duration ? (
+                <span className="inline-flex items-center gap-2">
+                  <Badge variant="outline">{formatPolicyDuration(policy.duration)}</Badge>
+                  <span className="text-xs text-muted-foreground">({policy.duration} seconds)</span>
+                </span>
+              ) : (
+                "Unlimited"
+              )}
+            </DetailItem>
+            <DetailItem label="Max Machines">{machineLimitText(policy.max_machines)}</DetailItem>
+          </div>
+          <div className="grid grid-cols-2 gap-4">
+            <DetailItem label="Expiration Strategy">
+              <Badge variant="outline">{strategyLabel(policy.expiration_strategy)}</Badge>
+            </DetailItem>
+            <DetailItem label="Authentication Strategy">
+              <Badge variant="outline">{strategyLabel(policy.authentication_strategy)}</Badge>
+            </DetailItem>
+          </div>
+          <DetailItem label="Policy Attributes">
+            <AttributeBadges policy={policy} />
+          </DetailItem>
+          <DetailItem
+            label="Advanced Settings"
+            aside={
+              <Button type="button" variant="ghost" size="sm" className="h-6 px-2 text-xs" onClick={onToggleAdvanced}>
+                {showAdvanced ? "Hide" : "Show"}
+                {showAdvanced ? <ChevronUpIcon /> : <ChevronDownIcon />}
+              </Button>
+            }
+          >
+            {showAdvanced && <AdvancedSettings policy={policy} />}
+          </DetailItem>
+          <MetadataBlock metadata={policy.metadata} />
+          <div className="grid grid-cols-2 gap-4">
+            <DetailItem label="Created">{formatLocalDateTime(policy.created)}</DetailItem>
+            <DetailItem label="Last Updated">{formatLocalDateTime(policy.updated)}</DetailItem>
+          </div>
+    </DetailsDialogFrame>
+  );
+}

@@ -1,0 +1,121 @@
+import { useState } from "react";
+import { toast } from "sonner";
+import type { UpdateInput } from "@/api/common";
+import type { CreatePolicyRequestDto, PolicyResponse, UpdatePolicyRequestDto } from "@/api/policy";
+import { FormDialogFrame } from "@/components/forms/FormDialogFrame";
+import { exceptionFailureText } from "@/lib/failureText";
+import { policyStore } from "@/stores/resources";
+import { POLICY_FIELD_LABELS, POLICY_FORM_ID, PolicyForm } from "./PolicyForm";
+import {
+  droppedPolicyChanges,
+  policyCreateInput,
+  policyFormValuesOf,
+  policyUpdateChanges,
+  type PolicyFormValues,
+} from "./policyFormValues";
+
+function hostText(failure: unknown): string | undefined {
+  if (failure instanceof Error) return failure.message || undefined;
+  if (failure && typeof failure === "object") {
+    const message = (failure as { message?: unknown }).message;
+    if (typeof message === "string" && message !== "") return message;
+  }
+  return undefined;
+}
+
+export function CreatePolicyDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
+  const create = policyStore.useChange<CreatePolicyRequestDto, PolicyResponse>("create");
+  // Survives closing by Escape; cleared by the next submit or Cancel.
+  const [error, setError] = useState<string | null>(null);
+
+  const submit = async (values: PolicyFormValues) => {
+    setError(null);
+    if (!values.product_id) {
+      setError("Please select a product.");
+      return;
+    }
+    try {
+      const policy = await create.mutateAsync(policyCreateInput(values));
+      toast.success(`Policy "${policy.name}" created successfully!`);
+      onClose();
+    } catch (failure) {
+      setError(hostText(failure) ?? "Failed to create policy");
+    }
+  };
+
+  return (
+    <FormDialogFrame
+      className="sm:max-w-[32rem]"
+      footerClassName="border-t pt-4"
+      formId={POLICY_FORM_ID}
+      open={open}
+      onClose={onClose}
+      title="Create New Policy"
+      description="Add a new license policy to your account."
+      onCancel={() => {
+        setError(null);
+        onClose();
+      }}
+      busy={create.isPending}
+      submitText="Create Policy"
+      busyText="Creating..."
+      error={error}
+    >
+      <PolicyForm mode="create" onSubmit={(values) => void submit(values)} />
+    </FormDialogFrame>
+  );
+}
+
+export function EditPolicyDialog({
+  open,
+  onClose,
+  policy,
+}: {
+  open: boolean;
+  onClose: () => void;
+  policy: PolicyResponse | undefined;
+}) {
+  const update = policyStore.useChange<UpdateInput<UpdatePolicyRequestDto>, PolicyResponse>("update");
+  const [submitting, setSubmitting] = useState(false);
+  if (!policy) return null;
+  const initial = policyFormValuesOf(policy);
+
+  const submit = async (values: PolicyFormValues) => {
+    setSubmitting(true);
+    try {
+      const updated = await update.mutateAsync([policy.id, policyUpdateChanges(values)]);
+      const dropped = droppedPolicyChanges(initial, values, updated);
+      if (dropped.length > 0) {
+        // Emptied values are sent as "no change"; say so instead of claiming success.
+        toast.error(`Not saved: ${dropped.map((key) => POLICY_FIELD_LABELS[key]).join(", ")}`, {
+          description: "The service keeps a value that is emptied here.",
+        });
+        return;
+      }
+      toast.success("Policy updated successfully");
+      onClose();
+    } catch (failure) {
+      toast.error(exceptionFailureText(failure, "Failed to update policy"));
+    } finally {
+      setSubmitting(false);
+    }
+  };
+
+  return (
+    <FormDialogFrame
+      className="sm:max-w-[32rem]"
+      footerClassName="border-t pt-4"
+      formId={POLICY_FORM_ID}
+      open={open}
+      onClose={onClose}
+      title="Edit Policy"
+      description={`Modify the settings and restrictions for "${policy.name}".`}
+      onCancel={onClose}
+      busy={submitting}
+      submitText="Update Policy"
+      busyText="Updating..."
+    >
+      <PolicyForm mode="edit" initialValues={initial} onSubmit={(values) => void submit(values)} />
+    </FormDialogFrame>
+  );
+}

@@ -1,0 +1,71 @@
+import { PackageIcon } from "lucide-react";
+import { useEffect } from "react";
+import type { ProductResponse } from "@/api/product";
+import { ListSkeleton } from "@/components/lists/ListSkeleton";
+import { PageHeader } from "@/components/shared/PageHeader";
+import { usePageDialogState } from "@/components/shared/usePageDialogState";
+import { Card, CardContent } from "@/components/ui/card";
+import { productStore, useProductCodeSupport } from "@/stores/resources";
+import { DeleteProductDialog } from "./DeleteProductDialog";
+import { ProductDetailsDialog } from "./ProductDetailsDialog";
+import { CreateProductDialog, EditProductDialog } from "./ProductFormDialogs";
+import { ProductsTable } from "./ProductsTable";
+
+export function ProductsPage() {
+  const pages = productStore.usePages();
+  const codeSupport = useProductCodeSupport();
+  const dialogs = usePageDialogState<ProductResponse>("products");
+  const { refetch: refetchCodeSupport } = codeSupport;
+  useEffect(() => {
+    void refetchCodeSupport();
+  }, [refetchCodeSupport]);
+  useEffect(() => {
+    if (pages.error) console.error("Products error:", pages.error);
+  }, [pages.error]);
+
+  if (pages.isPending && pages.isFetching) {
+    return (
+      <>
+        <PageHeader title="Products" />
+        <ListSkeleton columns={5} rows={3} />
+      </>
+    );
+  }
+  if (pages.error) {
+    return (
+      <>
+        <PageHeader title="Products" />
+        <Card>
+          <CardContent className="flex flex-col items-center gap-3 py-12 text-center">
+            <PackageIcon className="size-10 text-muted-foreground" />
+            <h3 className="text-lg font-semibold">Failed to load products</h3>
+            <p className="text-sm text-muted-foreground">There was an error loading your products. Please try again.</p>
+          </CardContent>
+        </Card>
+      </>
+    );
+  }
+
+  const close = dialogs.closeAll;
+  return (
+    <>
+      <PageHeader title="Products" />
+      <ProductsTable
+        rows={pages.rows}
+        withCode={codeSupport.supported}
+        isFetching={pages.isFetching}
+        isFetchingNextPage={pages.isFetchingNextPage}
+        hasNextPage={pages.hasNextPage}
+        loadMore={pages.loadMore}
+        onCreate={dialogs.openCreate}
+        onView={dialogs.openView}
+        onEdit={dialogs.openEdit}
+        onDelete={dialogs.openDelete}
+      />
+      <CreateProductDialog open={dialogs.isOpen("create")} onClose={close} />
+      <ProductDetailsDialog open={dialogs.isOpen("view")} onClose={close} product={dialogs.selected} />
+      <EditProductDialog open={dialogs.isOpen("edit")} onClose={close} product={dialogs.selected} />
+      <DeleteProductDialog open={dialogs.isOpen("delete")} onClose={close} product={dialogs.selected} />
+    </>
+  );
+}

@@ -1,0 +1,143 @@
+import type { ColumnDef } from "@tanstack/react-table";
+import { PackageIcon, PenIcon, PlusIcon } from "lucide-react";
+import type { ProductResponse } from "@/api/product";
+import { ActivityCell } from "@/components/lists/ActivityCell";
+import { ResourceRowMenu } from "@/components/lists/ResourceRowMenu";
+import { LoadingMore } from "@/components/lists/LoadingMore";
+import { LoadMoreSentinel } from "@/components/shared/LoadMoreSentinel";
+import { ResourceTableCard } from "@/components/shared/ResourceTableCard";
+import { useCopyAction } from "@/components/shared/useCopyAction";
+import { Button } from "@/components/ui/button";
+import { DistributionBadge, PlatformName } from "./platforms";
+
+const SHOWN_PLATFORMS = 3;
+
+function PlatformsCell({ platforms }: { platforms: string[] | null }) {
+  if (!platforms || platforms.length === 0) return <span className="text-muted-foreground">—</span>;
+  return (
+    <div className="flex items-center gap-2 text-sm">
+      {platforms.slice(0, SHOWN_PLATFORMS).map((platform) => (
+        <PlatformName key={platform} platform={platform} />
+      ))}
+      {platforms.length > SHOWN_PLATFORMS && (
+        <span className="text-xs text-muted-foreground">+{platforms.length - SHOWN_PLATFORMS} more</span>
+      )}
+    </div>
+  );
+}
+
+function productColumns(withCode: boolean): ColumnDef<ProductResponse, unknown>[] {
+  return [
+    {
+      id: "name",
+      accessorKey: "name",
+      header: "Name",
+      cell: ({ row }) => (
+        <div>
+          <div className="font-medium">{row.original.name}</div>
+          {row.original.url && (
+            <div className="max-w-[200px] truncate text-xs text-muted-foreground">{row.original.url}</div>
+          )}
+        </div>
+      ),
+    },
+    ...(withCode
+      ? [
+          {
+            id: "code",
+            accessorKey: "code",
+            header: "Code",
+            cell: ({ row }) =>
+              row.original.code ? (
+                <code className="rounded bg-muted px-1.5 py-0.5 font-mono text-xs">{row.original.code}</code>
+              ) : (
+                <span className="text-muted-foreground">—</span>
+              ),
+          } satisfies ColumnDef<ProductResponse, unknown>,
+        ]
+      : []),
+    {
+      id: "distribution",
+      accessorKey: "distribution_strategy",
+      header: "Distribution",
+      cell: ({ row }) => <DistributionBadge strategy={row.original.distribution_strategy} />,
+    },
+    {
+      id: "platforms",
+      header: "Platforms",
+      enableSorting: false,
+      cell: ({ row }) => <PlatformsCell platforms={row.original.platforms} />,
+    },
+    {
+      id: "activity",
+      accessorKey: "updated",
+      header: "Activity",
+      cell: ({ row }) => <ActivityCell created={row.original.created} updated={row.original.updated} />,
+    },
+  ];
+}
+
+export function ProductsTable({
+  rows,
+  withCode,
+  isFetching,
+  isFetchingNextPage,
+  hasNextPage,
+  loadMore,
+  onCreate,
+  onView,
+  onEdit,
+  onDelete,
+}: {
+  rows: ProductResponse[];
+  withCode: boolean;
+  isFetching: boolean;
+  isFetchingNextPage: boolean;
+  hasNextPage: boolean;
+  loadMore: () => void;
+  onCreate: () => void;
+  onView: (product: ProductResponse) => void;
+  onEdit: (product: ProductResponse) => void;
+  onDelete: (product: ProductResponse) => void;
+}) {
+  const { copy } = useCopyAction({ consoleFailure: "Failed to copy product ID:" });
+  return (
+    <ResourceTableCard
+      className="min-h-0 flex-1"
+      title="All Products"
+      description="Manage and monitor all your products"
+      headerAction={
+        <Button size="sm" className="min-w-[120px]" onClick={onCreate}>
+          <PlusIcon />
+          Add Product
+        </Button>
+      }
+      rows={rows}
+      columns={productColumns(withCode)}
+      isFetching={isFetching}
+      getRowId={(product) => product.id}
+      empty={{
+        icon: <PackageIcon className="size-6" />,
+        title: "No products found",
+        description: "Get started by creating your first product to manage your software licenses.",
+      }}
+      rowMenu={(product, close) => (
+        <ResourceRowMenu
+          copyText="Copy Product ID"
+          editText="Edit Product"
+          editIcon={<PenIcon />}
+          deleteText="Delete Product"
+          onCopy={() => {
+            void copy(product.id);
+            close();
+          }}
+          onView={() => onView(product)}
+          onEdit={() => onEdit(product)}
+          onDelete={() => onDelete(product)}
+        />
+      )}
+      lastRow={isFetchingNextPage ? <LoadingMore text="Loading more products..." /> : undefined}
+      footer={<LoadMoreSentinel loadMore={loadMore} hasNextPage={hasNextPage} isFetchingNextPage={isFetchingNextPage} />}
+    />
+  );
+}

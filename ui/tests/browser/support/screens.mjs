@@ -1,0 +1,78 @@
+// Helpers for the resource screen tests: one active account, fixture rows, menus and calls.
+import { ACCOUNT_A, procedureCalls, recorded, waitForLog } from "./harness.mjs";
+
+export const ONE_ACCOUNT = { accounts: [ACCOUNT_A], activeId: ACCOUNT_A.id };
+export const screenPath = (screen) => `/dashboard/${ACCOUNT_A.id}/${screen}`;
+
+/** Config for one active account with the given procedure answers and tables. */
+export function withData({ answers = {}, tables = {}, ...rest } = {}) {
+  return { ...ONE_ACCOUNT, answers, tables, ...rest };
+}
+
+/** The inputs of every request to one procedure so far. */
+export async function inputsOf(page, path) {
+  return (await procedureCalls(page)).filter(([, key]) => key === path).map(([, , input]) => input);
+}
+
+/** Waits until `count` requests to a procedure have been sent and returns their inputs. */
+export async function waitForCalls(page, path, count = 1) {
+  await waitForLog(
+    page,
+    (log) => log.requests.filter((request) => request.params.path === path).length >= count,
+    `${count} request(s) to ${path}`,
+  );
+  return inputsOf(page, path);
+}
+
+/** Opens the menu of the row holding `text` (or the body row of that index); returns the menu. */
+export async function openRowMenu(page, text) {
+  const row = typeof text === "number" ? page.locator("tbody tr").nth(text) : page.getByRole("row").filter({ hasText: text });
+  await row.getByRole("button", { name: "Open menu" }).click();
+  const menu = page.getByRole("menu");
+  await menu.waitFor();
+  return menu;
+}
+
+/** The menu's item texts, in order, with "--" for separators. */
+export async function menuEntries(menu) {
+  return menu.locator("[role=menuitem], [role=separator], [role=group] > div:not([role])").evaluateAll((nodes) =>
+    nodes.map((node) => (node.getAttribute("role") === "separator" ? "--" : node.textContent.trim())),
+  );
+}
+
+export async function toastTexts(page) {
+  return page.locator("[data-sonner-toast]").allTextContents();
+}
+
+export async function waitForToast(page, text) {
+  await page.locator("[data-sonner-toast]").filter({ hasText: text }).first().waitFor();
+}
+
+/** Header texts of the list table, without the menu column. */
+export async function headerTexts(page) {
+  const texts = await page.locator("thead th").allTextContents();
+  return texts.map((text) => text.trim()).filter((text) => text !== "");
+}
+
+/** The text of each cell of the body rows, as arrays, white space runs as one blank. */
+export async function bodyCells(page) {
+  return page.locator("tbody tr").evaluateAll((rows) =>
+    rows.map((row) => [...row.querySelectorAll("td")].map((cell) => cell.innerText.replace(/\s+/g, " ").trim())),
+  );
+}
+
+export async function consoleTexts(page, type) {
+  return page.consoleLines.filter((line) => !type || line.type === type).map((line) => line.text);
+}
+
+/** Picks an option of a labelled choice. */
+export async function choose(page, label, option, scope = page) {
+  await scope.getByLabel(label, { exact: true }).click();
+  await page.getByRole("option", { name: option, exact: true }).click();
+}
+
+export async function settle(page, ms = 150) {
+  await page.evaluate((wait) => new Promise((resolve) => setTimeout(resolve, wait)), ms);
+}
+
+export { recorded };
