@@ -1,6 +1,8 @@
 // Drives the real executable through WebKitWebDriver: one driver per application run, each run
 // with private XDG folders so that the user's own files are never touched.
 import { spawn } from "node:child_process";
+import http from "node:http";
+import readline from "node:readline";
 import { openSync, closeSync } from "node:fs";
 import { mkdtemp, rm, mkdir, chmod, readFile } from "node:fs/promises";
 import net from "node:net";
@@ -52,7 +54,7 @@ async function freePort() {
   });
 }
 
-async function until(what, probe) {
+export async function until(what, probe) {
   const deadline = Date.now() + WAIT_LIMIT_MS;
   let last;
   while (Date.now() < deadline) {
@@ -67,7 +69,8 @@ async function until(what, probe) {
   throw new Error(`gave up waiting for ${what}${last ? `: ${last.message}` : ""}`);
 }
 
-async function privateFolders() {
+/** Fresh private XDG folders under one temporary root; remove it with removeFolders(). */
+export async function privateFolders() {
   const root = await mkdtemp(path.join(os.tmpdir(), "quorlan-e2e-"));
   const folders = {
     root,
@@ -82,6 +85,105 @@ async function privateFolders() {
     await chmod(folder, 0o700);
   }
   return folders;
+}
+
+export function removeFolders(folders) {
+  return rm(folders.root, { recursive: true, force: true });
+}
+
+/** The environment of a program run that sees only the given private folders. */
+function programEnvironment(folders) {
+  const env = { ...process.env, MESA_SHADER_CACHE_DISABLE: "true" };
+  for (const name of ["XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"]) {
+    env[name] = folders[name];
+  }
+  return env;
+}
+
+/** The program's own log file inside the private folders. */
+export function nativeLogPath(folders) {
+  return path.join(folders.XDG_DATA_HOME, "studio.velmoray.quorlan", "logs", "quorlan.log");
+}
+
+/**
+ * Runs the executable without a driver. exited resolves with { code, signal }; stop() ends the
+ * program's process group and waits for it.
+ */
+export function runProgram(folders) {
+  const logFd = openSync(path.join(folders.root, "program.log"), "a");
+  const child = spawn(path.resolve(process.env.QUORLAN_EXECUTABLE), [], {
+    env: programEnvironment(folders),
+    detached: true,
+    stdio: ["ignore", logFd, logFd],
+  });
+  closeSync(logFd);
+  const exited = new Promise((resolve) => child.once("exit", (code, signal) => resolve({ code, signal })));
+  const stop = async () => {
+    try {
+      process.kill(-child.pid, "SIGTERM");
+    } catch {
+      // already gone
+    }
+    return exited;
+  };
+  return { exited, stop };
+}
+
+/** Starts the fake licensing service on a free port; resolves with { url, records, stop }. */
+export async function startFakeKeygen({ token, account }) {
+  const port = await freePort();
+  const child = spawn(process.env.QUORLAN_FAKE_KEYGEN, ["--port", String(port), "--token", token, "--account", account], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const exited = new Promise((resolve) => child.once("exit", resolve));
+  const lines = readline.createInterface({ input: child.stdout });
+  const url = await new Promise((resolve, reject) => {
+    lines.once("line", resolve);
+    child.once("exit", (code) => reject(new Error(`fake-keygen ended with ${code}`)));
+  });
+  lines.close();
+  const stop = async () => {
+    child.kill("SIGTERM");
+    await exited;
+  };
+  const base = url.trim();
+  // What the service holds now, to check that a screen's change reached it.
+  const records = async (kind) => {
+    const response = await fetch(`${base}/v1/accounts/${account}/${kind}`, {
+      headers: { authorization: `Bearer ${token}`, accept: "application/vnd.api+json" },
+    });
+    if (!response.ok) throw new Error(`GET ${kind}: ${response.status}`);
+    return (await response.json()).data;
+  };
+  return { url: base, records, stop };
+}
+
+/**
+ * A loopback HTTP server on a fixed port: handler(request, body) returns { status, headers, body }.
+ * Every request is kept in requests as { method, url, headers, body }.
+ */
+export async function startLoopbackServer(port, handler) {
+  const requests = [];
+  const server = http.createServer((request, response) => {
+    const chunks = [];
+    request.on("data", (chunk) => chunks.push(chunk));
+    request.on("end", async () => {
+      const body = Buffer.concat(chunks);
+      requests.push({ method: request.method, url: request.url, headers: request.headers, body });
+      const answer = await handler(request, body);
+      response.writeHead(answer.status, answer.headers ?? {});
+      response.end(answer.body);
+    });
+  });
+  await new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(port, "127.0.0.1", resolve);
+  });
+  const stop = () => new Promise((resolve) => {
+    server.closeAllConnections();
+    server.close(resolve);
+  });
+  return { requests, stop };
 }
 
 class Session {
@@ -226,17 +328,16 @@ class Session {
 }
 
 /**
- * Starts a driver and a session with the executable; close() ends both and removes the folders.
+ * Starts a driver and a session with the executable; close() ends both and removes the folders
+ * unless the caller passed its own.
  * With QUORLAN_E2E_LOG set, close() prints what the driver and the program wrote.
  */
-export async function launchApp() {
-  const folders = await privateFolders();
+export async function launchApp({ folders: given } = {}) {
+  // Folders handed in belong to the caller, who may run the program in them again.
+  const folders = given ?? (await privateFolders());
   const port = await freePort();
   const base = `http://127.0.0.1:${port}`;
-  const env = { ...process.env, MESA_SHADER_CACHE_DISABLE: "true" };
-  for (const name of ["XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"]) {
-    env[name] = folders[name];
-  }
+  const env = programEnvironment(folders);
   // The driver, the program and its web processes write to a log file rather than to the test
   // runner's pipes, which a lingering web process would otherwise hold open; the driver leads its
   // own process group so that closing ends all of them.
@@ -255,7 +356,7 @@ export async function launchApp() {
     }
     await driverExited;
     if (process.env.QUORLAN_E2E_LOG) process.stderr.write(await readFile(logPath, "utf8").catch(() => ""));
-    await rm(folders.root, { recursive: true, force: true });
+    if (!given) await removeFolders(folders);
   };
 
   try {
@@ -278,44 +379,6 @@ export async function launchApp() {
     return { session, folders, close: () => close(session) };
   } catch (error) {
     await close(null);
-    throw error;
-  }
-}
-
-/**
- * Starts the fake licensing service (QUORLAN_FAKE_KEYGEN) on a free port; resolves with its base
- * URL and a stop() that ends it.
- */
-export async function startFakeKeygen({ token, account }) {
-  const port = await freePort();
-  const fake = spawn(process.env.QUORLAN_FAKE_KEYGEN, ["--port", String(port), "--token", token, "--account", account], {
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  const exited = new Promise((resolve) => fake.once("exit", resolve));
-  const stop = async () => {
-    fake.kill("SIGTERM");
-    await exited;
-  };
-  try {
-    const url = await new Promise((resolve, reject) => {
-      let printed = "";
-      fake.stdout.on("data", (chunk) => {
-        printed += chunk;
-        if (printed.includes("\n")) resolve(printed.trim());
-      });
-      fake.once("exit", (code) => reject(new Error(`fake-keygen ended with ${code} before printing its URL`)));
-    });
-    // What the service holds now, to check that a screen's change reached it.
-    const records = async (kind) => {
-      const response = await fetch(`${url}/v1/accounts/${account}/${kind}`, {
-        headers: { authorization: `Bearer ${token}`, accept: "application/vnd.api+json" },
-      });
-      if (!response.ok) throw new Error(`GET ${kind}: ${response.status}`);
-      return (await response.json()).data;
-    };
-    return { url, records, stop };
-  } catch (error) {
-    await stop();
     throw error;
   }
 }

@@ -11,7 +11,7 @@ if(QUORLAN_NODE AND QUORLAN_WEBKIT_DRIVER)
     if(EXISTS "${QUORLAN_UI_DIST}/index.html")
       add_test(NAME e2e_${name} COMMAND ${QUORLAN_NODE} --test ${script})
       set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE
-        ENVIRONMENT "QUORLAN_EXECUTABLE=$<TARGET_FILE:quorlan-loopback>;QUORLAN_FAKE_KEYGEN=$<TARGET_FILE:fake-keygen>")
+        ENVIRONMENT "QUORLAN_EXECUTABLE=$<TARGET_FILE:quorlan-loopback>;QUORLAN_FAKE_KEYGEN=$<TARGET_FILE:fake-keygen>;QUORLAN_TEST_KEYS=${CMAKE_BINARY_DIR}/test-keys")
     else()
       add_test(NAME e2e_${name} COMMAND ${CMAKE_COMMAND} -E echo
         "skipped: ${QUORLAN_UI_DIST} holds no interface build to drive")

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "product/channel_host.hpp"
+#include "support/channel_host.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "api/handlers/modules.hpp"
 #include "logging/backend.hpp"
-#include "product/procedure_checks.hpp"
+#include "support/procedure_checks.hpp"
 #include "support/recording_server.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "product/channel_host.hpp"
+#include "support/channel_host.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
-#include "product/procedure_checks.hpp"
+#include "support/procedure_checks.hpp"
 #include "support/recording_server.hpp"
 
 namespace {

@@ -1,34 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "api/router.hpp"
+#include <string>
+#include <vector>
+
 #include "api/rpc_transport.hpp"
-#include "keygen/config.hpp"
 #include "services/account.hpp"
-#include "services/factory.hpp"
-#include "support/recording_event_bridge.hpp"
-#include "support/temp_data_home.hpp"
+#include "support/channel_host.hpp"
 
 namespace {
 
-/// The host as the page meets it: services registered, the whole procedure table behind the
-/// transport, a recording bridge in place of the web view.
-struct Host {
-    test_support::TempDataHome home;
-    std::shared_ptr<test_support::RecordingEventBridge> bridge =
-        std::make_shared<test_support::RecordingEventBridge>();
-    shell::AppHandle app{.events = bridge, .exit = {}};
-
-    Host() {
-        testing::internal::CaptureStdout();
-        if (!keygen::install_config(keygen::default_config()) ||
-            !services::register_services(app) ||
-            !api::RpcTransport::plugin(std::make_shared<const api::RpcRouter>(api::build_router()))
-                 .setup(app)) {
-            throw std::runtime_error("the host did not start");
-        }
-        testing::internal::GetCapturedStdout();
-    }
-
+/// The started host, and every answer frame it has sent.
+struct Host : test_support::StartedHost {
     /// Sends one request and gives the one frame it is answered with.
     std::string exchange(const std::string& request) {
         bridge->clear();

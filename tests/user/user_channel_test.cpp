@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "product/channel_host.hpp"
+#include "support/channel_host.hpp"
 #include "support/procedure_call.hpp"
 
 namespace {

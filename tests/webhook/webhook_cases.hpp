@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "api/router.hpp"
-#include "product/procedure_checks.hpp"
+#include "support/procedure_checks.hpp"
 #include "support/procedure_call.hpp"
 #include "support/recording_server.hpp"
 

@@ -89,10 +89,13 @@ export function defineResourceStore<R, F extends object, C extends string>(
       queryKey: listKey(accountId, filters),
       queryFn: () => client.query<R[]>(listProcedure, definition.oneRequest ? null : filters),
       enabled: accountId !== undefined,
-      placeholderData: keepPreviousData,
+      // One-request lists show their first load afresh for another account.
+      placeholderData: definition.oneRequest ? undefined : keepPreviousData,
     });
     return {
       rows: query.data ?? ([] as R[]),
+      /** No result yet for this key (also while no account is active). */
+      isPending: query.isPending,
       isLoading: query.isLoading,
       isFetching: query.isFetching,
       error: query.error,

@@ -228,7 +228,8 @@ export const webhookEventStore = defineResourceStore<WebhookEventResponse, Recor
       "Webhook event deletion failed:",
     ),
   },
-  refetchAfterChange: false,
+  // Fetched again after a retry or a deletion, so the list shows the new state at once.
+  refetchAfterChange: true,
 });
 
 /** Whether the service understands product codes; false until known and after a failure. */

@@ -179,9 +179,12 @@ describe("sidebar", () => {
   it("leaves path and account as they were when the switch fails", async () => {
     const page = await harness.open(`${home(ACCOUNT_A)}/users`, {
       ...TWO_ACCOUNTS,
-      answers: { "settings.switch_account": { error: { code: 404, message: "Account with id 'x' not found" } } },
+      answers: {
+        "settings.switch_account": { error: { code: 404, message: "Account with id 'x' not found" } },
+        "user.list_users": { data: [] },
+      },
     });
-    await page.getByRole("heading", { name: "Users" }).waitFor();
+    await page.getByText("No users found").waitFor();
     await page.getByRole("combobox").click();
     await page.getByRole("menuitem", { name: new RegExp(ACCOUNT_B.name) }).click();
     await waitForLog(page, (log) => log.requests.some((request) => request.params.path === "settings.switch_account"), "switch");

@@ -37,6 +37,11 @@ export function compareCellValues(a: unknown, b: unknown): number {
 const cellSorting: SortingFn<unknown> = (rowA, rowB, columnId) =>
   compareCellValues(rowA.getValue(columnId), rowB.getValue(columnId));
 
+/** Columns of a table that offers no sorting. */
+export function withoutSorting<R>(columns: ColumnDef<R, unknown>[]): ColumnDef<R, unknown>[] {
+  return columns.map((column) => ({ ...column, enableSorting: false }));
+}
+
 export interface EmptyState {
   icon: ReactNode;
   title: string;

@@ -1,7 +1,7 @@
 #pragma once
 // The host as the page meets it, in front of the fake licensing service: services registered,
 // the whole procedure table behind the transport, a recording bridge in place of the web view,
-// and one account whose domain is the fake service. Shared by the product and policy tests.
+// and one account whose domain is the fake service.
 
 #include <gtest/gtest.h>
 
@@ -28,17 +28,28 @@ struct ChannelAnswer {
     std::string message;
 };
 
-class ChannelHost {
-  public:
-    ChannelHost() {
+/// The host with no account yet: services registered, the whole procedure table behind the
+/// transport, a recording bridge in place of the web view.
+struct StartedHost {
+    TempDataHome home;
+    std::shared_ptr<RecordingEventBridge> bridge = std::make_shared<RecordingEventBridge>();
+    shell::AppHandle app{.events = bridge, .exit = {}};
+
+    StartedHost() {
         testing::internal::CaptureStdout();
         const bool started =
             keygen::install_config(keygen::default_config()) &&
-            services::register_services(m_app) &&
+            services::register_services(app) &&
             api::RpcTransport::plugin(std::make_shared<const api::RpcRouter>(api::build_router()))
-                .setup(m_app);
+                .setup(app);
         testing::internal::GetCapturedStdout();
         if (!started) throw std::runtime_error("the host did not start");
+    }
+};
+
+class ChannelHost {
+  public:
+    ChannelHost() {
         auto added = call("mutation", "settings.add_account",
                           {{"name", "Fake"},
                            {"account_id", fake.options().account},
@@ -55,9 +66,9 @@ class ChannelHost {
                                   {"id", id},
                                   {"method", kind},
                                   {"params", {{"path", path}, {"input", input}}}};
-        m_bridge->clear();
-        m_bridge->deliver(api::kRequestEvent, request.dump());
-        auto emitted = m_bridge->wait_for(1);
+        m_host.bridge->clear();
+        m_host.bridge->deliver(api::kRequestEvent, request.dump());
+        auto emitted = m_host.bridge->wait_for(1);
         ChannelAnswer answer;
         if (emitted.size() != 1) {
             ADD_FAILURE() << "no single answer to " << request.dump();
@@ -79,9 +90,7 @@ class ChannelHost {
     fake_keygen::FakeKeygen fake;
 
   private:
-    TempDataHome m_home;
-    std::shared_ptr<RecordingEventBridge> m_bridge = std::make_shared<RecordingEventBridge>();
-    shell::AppHandle m_app{.events = m_bridge, .exit = {}};
+    StartedHost m_host;
     int m_next_id = 0;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // Runs a procedure against a loopback service and checks the exact requests it sent, or the
-// error it answered. Shared by the product and policy tests.
+// error it answered.
 
 #include <gtest/gtest.h>
 

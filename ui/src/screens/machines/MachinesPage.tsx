@@ -1,0 +1,58 @@
+import type { MachineResponse } from "@/api/machine";
+import { ListErrorAlert, listFailureMessage, reloadInterface } from "@/components/lists/ListErrorAlert";
+import { ListSkeleton } from "@/components/lists/ListSkeleton";
+import { PageHeader } from "@/components/shared/PageHeader";
+import { usePageDialogState } from "@/components/shared/usePageDialogState";
+import { machineStore } from "@/stores/resources";
+import { DeactivateMachineDialog } from "./DeactivateMachineDialog";
+import { MachineDetailsDialog } from "./MachineDetailsDialog";
+import { CreateMachineDialog, EditMachineDialog } from "./MachineFormDialogs";
+import { MachineTable } from "./MachineTable";
+import { ResetHeartbeatDialog } from "./ResetHeartbeatDialog";
+
+const RESET_HEARTBEAT = "reset_heartbeat";
+
+export function MachinesPage() {
+  const pages = machineStore.usePages();
+  const dialogs = usePageDialogState<MachineResponse>("machines");
+
+  if (pages.error) {
+    return (
+      <ListErrorAlert
+        message={listFailureMessage(pages.error, "An error occurred while loading machines")}
+        retry={{ text: "Retry", onClick: reloadInterface }}
+      />
+    );
+  }
+  if (pages.isPending) {
+    return (
+      <>
+        <PageHeader title="Machines" />
+        <ListSkeleton columns={6} rows={5} />
+      </>
+    );
+  }
+
+  const close = dialogs.closeAll;
+  const selected = dialogs.selected;
+  return (
+    <>
+      <PageHeader title="Machines" />
+      <MachineTable
+        pages={pages}
+        actions={{
+          onCreate: dialogs.openCreate,
+          onView: dialogs.openView,
+          onEdit: dialogs.openEdit,
+          onResetHeartbeat: (machine) => dialogs.open(RESET_HEARTBEAT, machine),
+          onDeactivate: dialogs.openDelete,
+        }}
+      />
+      <CreateMachineDialog open={dialogs.isOpen("create")} onClose={close} />
+      <MachineDetailsDialog open={dialogs.isOpen("view")} onClose={close} machine={selected} />
+      <EditMachineDialog open={dialogs.isOpen("edit")} onClose={close} machine={selected} />
+      <ResetHeartbeatDialog open={dialogs.isOpen(RESET_HEARTBEAT)} onClose={close} machine={selected} />
+      <DeactivateMachineDialog open={dialogs.isOpen("delete")} onClose={close} machine={selected} />
+    </>
+  );
+}

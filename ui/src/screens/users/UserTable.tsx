@@ -1,0 +1,129 @@
+import type { ColumnDef } from "@tanstack/react-table";
+import { BanIcon, EyeIcon, PenIcon, PlayIcon, PlusIcon, Trash2Icon, UsersIcon } from "lucide-react";
+import type { UserResponse } from "@/api/user";
+import { LoadingMore } from "@/components/lists/LoadingMore";
+import { LoadMoreSentinel } from "@/components/shared/LoadMoreSentinel";
+import { ResourceTableCard } from "@/components/shared/ResourceTableCard";
+import { Button } from "@/components/ui/button";
+import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
+import { formatLocalDate } from "@/lib/dates";
+import type { userStore } from "@/stores/resources";
+import { RoleBadge, UserStatusBadge, userDisplayName } from "./userDisplay";
+
+const columns: ColumnDef<UserResponse, unknown>[] = [
+  {
+    id: "user",
+    accessorKey: "email",
+    header: "User",
+    cell: ({ row }) => (
+      <div>
+        <div className="font-medium">{userDisplayName(row.original)}</div>
+        <div className="text-xs text-muted-foreground">{row.original.email}</div>
+      </div>
+    ),
+  },
+  { id: "status", accessorKey: "status", header: "Status", cell: ({ row }) => <UserStatusBadge status={row.original.status} /> },
+  { id: "role", accessorKey: "role", header: "Role", cell: ({ row }) => <RoleBadge role={row.original.role} /> },
+  {
+    id: "permissions",
+    header: "Permissions",
+    enableSorting: false,
+    cell: ({ row }) => {
+      const count = row.original.permissions?.length ?? 0;
+      return <span className="text-muted-foreground">{count > 0 ? `${count} permissions` : "No permissions"}</span>;
+    },
+  },
+  {
+    id: "created",
+    accessorKey: "created",
+    header: "Created",
+    cell: ({ row }) => <span className="text-muted-foreground">{formatLocalDate(row.original.created)}</span>,
+  },
+];
+
+export interface UserRowActions {
+  onCreate: () => void;
+  onView: (user: UserResponse) => void;
+  onEdit: (user: UserResponse) => void;
+  onBan: (user: UserResponse) => void;
+  onUnban: (user: UserResponse) => void;
+  onDelete: (user: UserResponse) => void;
+}
+
+function UserMenu({ user, actions }: { user: UserResponse; actions: UserRowActions }) {
+  const status = user.status.toLowerCase();
+  return (
+    <>
+      <DropdownMenuItem onSelect={() => actions.onView(user)}>
+        <EyeIcon />
+        View Details
+      </DropdownMenuItem>
+      <DropdownMenuItem onSelect={() => actions.onEdit(user)}>
+        <PenIcon />
+        Edit User
+      </DropdownMenuItem>
+      <DropdownMenuSeparator />
+      {(status === "active" || status === "inactive") && (
+        <DropdownMenuItem onSelect={() => actions.onBan(user)}>
+          <BanIcon />
+          Ban User
+        </DropdownMenuItem>
+      )}
+      {status === "banned" && (
+        <DropdownMenuItem onSelect={() => actions.onUnban(user)}>
+          <PlayIcon />
+          Unban User
+        </DropdownMenuItem>
+      )}
+      {status !== "active" && (
+        <>
+          <DropdownMenuSeparator />
+          <DropdownMenuItem variant="destructive" onSelect={() => actions.onDelete(user)}>
+            <Trash2Icon />
+            Delete User
+          </DropdownMenuItem>
+        </>
+      )}
+    </>
+  );
+}
+
+export function UserTable({
+  pages,
+  actions,
+}: {
+  pages: ReturnType<typeof userStore.usePages>;
+  actions: UserRowActions;
+}) {
+  return (
+    <ResourceTableCard
+      className="min-h-0 flex-1"
+      title="All Users"
+      description="Manage and monitor all your users"
+      headerAction={
+        <Button size="sm" className="min-w-[120px]" onClick={actions.onCreate}>
+          <PlusIcon />
+          Add User
+        </Button>
+      }
+      rows={pages.rows}
+      columns={columns}
+      isFetching={pages.isFetching}
+      getRowId={(user) => user.id}
+      empty={{
+        icon: <UsersIcon className="size-6" />,
+        title: "No users found",
+        description: "Get started by creating your first user to manage access to your products.",
+      }}
+      rowMenu={(user) => <UserMenu user={user} actions={actions} />}
+      lastRow={pages.isFetchingNextPage ? <LoadingMore text="Loading more users..." /> : undefined}
+      footer={
+        <LoadMoreSentinel
+          loadMore={pages.loadMore}
+          hasNextPage={pages.hasNextPage}
+          isFetchingNextPage={pages.isFetchingNextPage}
+        />
+      }
+    />
+  );
+}

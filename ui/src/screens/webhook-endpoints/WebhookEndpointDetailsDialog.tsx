@@ -1,0 +1,92 @@
+import { ExternalLinkIcon } from "lucide-react";
+import type { WebhookEndpointResponse } from "@/api/webhook_endpoint";
+import { CodeValue, DetailItem, DetailPair } from "@/components/details/DetailItem";
+import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
+import { CopyButton } from "@/components/shared/CopyButton";
+import { Badge } from "@/components/ui/badge";
+import { Button } from "@/components/ui/button";
+import { formatMediumDateShortTime, formatRelativeTime } from "@/lib/dates";
+import { externalHttpUrl, openExternalUrl } from "@/lib/externalLink";
+import { algorithmLabel, subscriptionText } from "./webhookVocabulary";
+
+function When({ text }: { text: string }) {
+  return (
+    <div>
+      <div>{formatMediumDateShortTime(text)}</div>
+      <div className="text-xs text-muted-foreground">{formatRelativeTime(text)}</div>
+    </div>
+  );
+}
+
+export function WebhookEndpointDetailsDialog({
+  open,
+  onClose,
+  endpoint,
+}: {
+  open: boolean;
+  onClose: () => void;
+  endpoint: WebhookEndpointResponse | undefined;
+}) {
+  if (!endpoint) return null;
+  const subscriptions = endpoint.subscriptions ?? [];
+  return (
+    <DetailsDialogFrame
+      open={open}
+      onClose={onClose}
+      title="Webhook Endpoint Details"
+      description="View detailed information about this webhook endpoint."
+    >
+      <DetailItem caption="Endpoint URL">
+        <CodeValue value={endpoint.url}>
+          {endpoint.url !== "" && (
+            <CopyButton value={endpoint.url} label="Copy URL" success="URL copied to clipboard" failure="Failed to copy URL" />
+          )}
+          {/* Only http(s) addresses leave the application, through the host's link opener. */}
+          <Button
+            variant="ghost"
+            size="iconSm"
+            aria-label="Open URL"
+            disabled={!externalHttpUrl(endpoint.url)}
+            onClick={() => openExternalUrl(endpoint.url)}
+          >
+            <ExternalLinkIcon />
+          </Button>
+        </CodeValue>
+      </DetailItem>
+      <DetailItem caption="Endpoint ID">
+        <CodeValue value={endpoint.id}>
+          <CopyButton
+            value={endpoint.id}
+            label="Copy Endpoint ID"
+            success="Endpoint ID copied to clipboard"
+            failure="Failed to copy Endpoint ID"
+          />
+        </CodeValue>
+      </DetailItem>
+      <DetailItem caption="Signature Algorithm">
+        <Badge variant="secondary">{algorithmLabel(endpoint.signature_algorithm)}</Badge>
+      </DetailItem>
+      <DetailItem caption="Event Subscriptions">
+        {subscriptions.length > 0 ? (
+          <div className="flex flex-wrap gap-1.5">
+            {subscriptions.map((subscription, index) => (
+              <Badge key={`${subscription}-${index}`} variant="outline">
+                {subscriptionText(subscription)}
+              </Badge>
+            ))}
+          </div>
+        ) : (
+          <span className="text-muted-foreground">No event subscriptions configured</span>
+        )}
+      </DetailItem>
+      <DetailPair>
+        <DetailItem caption="Created">
+          <When text={endpoint.created} />
+        </DetailItem>
+        <DetailItem caption="Last Updated">
+          <When text={endpoint.updated} />
+        </DetailItem>
+      </DetailPair>
+    </DetailsDialogFrame>
+  );
+}

@@ -1,0 +1,78 @@
+// The event names and signature algorithms the endpoint form offers, and how they are shown.
+
+export const WebhookSubscriptionOptions = [
+  { value: "*", label: "All Events" },
+  { value: "account.billing.updated", label: "Account Billing Updated" },
+  { value: "account.plan.updated", label: "Account Plan Updated" },
+  { value: "account.updated", label: "Account Updated" },
+  { value: "license.created", label: "License Created" },
+  { value: "license.updated", label: "License Updated" },
+  { value: "license.deleted", label: "License Deleted" },
+  { value: "license.expired", label: "License Expired" },
+  { value: "license.suspended", label: "License Suspended" },
+  { value: "license.renewed", label: "License Renewed" },
+  { value: "license.reinstated", label: "License Reinstated" },
+  { value: "license.revoked", label: "License Revoked" },
+  { value: "license.validation.succeeded", label: "License Validation Succeeded" },
+  { value: "license.validation.failed", label: "License Validation Failed" },
+  { value: "machine.created", label: "Machine Created" },
+  { value: "machine.updated", label: "Machine Updated" },
+  { value: "machine.deleted", label: "Machine Deleted" },
+  { value: "machine.heartbeat.ping", label: "Machine Heartbeat Ping" },
+  { value: "machine.heartbeat.reset", label: "Machine Heartbeat Reset" },
+  { value: "machine.heartbeat.dead", label: "Machine Heartbeat Dead" },
+  { value: "user.created", label: "User Created" },
+  { value: "user.updated", label: "User Updated" },
+  { value: "user.deleted", label: "User Deleted" },
+  { value: "user.banned", label: "User Banned" },
+  { value: "user.unbanned", label: "User Unbanned" },
+] as const;
+
+export const SignatureAlgorithmOptions = [
+  { value: "ed25519", label: "ED25519" },
+  { value: "rsa-pss-sha256", label: "RSA-PSS-SHA256" },
+  { value: "rsa-sha256", label: "RSA-SHA256" },
+] as const;
+
+/** The form's label of an algorithm value; any other text unchanged. */
+export function algorithmLabel(value: string): string {
+  return SignatureAlgorithmOptions.find((option) => option.value === value)?.label ?? value;
+}
+
+// The host writes an endpoint's algorithm by name; the form and the host's inputs use these.
+const ALGORITHM_NAMES: Record<string, string> = {
+  Ed25519: "ed25519",
+  RsaPssSha256: "rsa-pss-sha256",
+  RsaSha256: "rsa-sha256",
+};
+
+/** The form value for a record's algorithm text, so an edit form starts from the record. */
+export function algorithmFormValue(recordText: string | null | undefined): string | undefined {
+  if (!recordText) return undefined;
+  return ALGORITHM_NAMES[recordText] ?? recordText;
+}
+
+/** Subscriptions as the list and the details show them: "*" reads "All Events". */
+export function subscriptionText(value: string): string {
+  return value === "*" ? "All Events" : value;
+}
+
+/** Shortens a text to `limit` characters followed by "..." when it is longer. */
+export function cutText(text: string, limit: number): string {
+  return text.length > limit ? `${text.slice(0, limit)}...` : text;
+}
+
+const UNPARSED_TARGET_LENGTH = 30;
+
+/**
+ * What the operator types to delete an endpoint: the URL's host name; the URL itself when it
+ * parses without a host; a URL that does not parse, cut to 30 characters.
+ */
+export function endpointDeletionTarget(url: string): string {
+  try {
+    const host = new URL(url).hostname;
+    return host !== "" ? host : url;
+  } catch {
+    return cutText(url, UNPARSED_TARGET_LENGTH);
+  }
+}

@@ -1,0 +1,87 @@
+import { ActivityIcon, EyeIcon, RefreshCwIcon, Trash2Icon } from "lucide-react";
+import type { WebhookEventResponse } from "@/api/webhook_events";
+import { ResourceTableCard, withoutSorting } from "@/components/shared/ResourceTableCard";
+import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
+import { formatLocalDate } from "@/lib/dates";
+import { cutText } from "@/screens/webhook-endpoints/webhookVocabulary";
+import { DeliveryStatusBadge, ResponseCode, isRetryable } from "./eventDisplay";
+
+const ENDPOINT_LENGTH = 40;
+
+const columns = withoutSorting<WebhookEventResponse>([
+  {
+    id: "event",
+    header: "Event",
+    cell: ({ row }) => (
+      <div>
+        <div className="font-medium">{row.original.event}</div>
+        <div className="font-mono text-xs text-muted-foreground">{row.original.id}</div>
+      </div>
+    ),
+  },
+  { id: "status", header: "Status", cell: ({ row }) => <DeliveryStatusBadge status={row.original.status} inTable /> },
+  {
+    id: "endpoint",
+    header: "Endpoint",
+    cell: ({ row }) => (
+      <span className="font-mono text-xs text-muted-foreground">
+        {row.original.endpoint ? cutText(row.original.endpoint, ENDPOINT_LENGTH) : "—"}
+      </span>
+    ),
+  },
+  { id: "response", header: "Response", cell: ({ row }) => <ResponseCode code={row.original.last_response_code} /> },
+  { id: "created", header: "Created", cell: ({ row }) => formatLocalDate(row.original.created) },
+]);
+
+export function WebhookEventTable({
+  events,
+  isFetching,
+  retrying,
+  onView,
+  onRetry,
+  onDelete,
+}: {
+  events: WebhookEventResponse[];
+  isFetching: boolean;
+  retrying: boolean;
+  onView: (event: WebhookEventResponse) => void;
+  onRetry: (event: WebhookEventResponse) => void;
+  onDelete: (event: WebhookEventResponse) => void;
+}) {
+  return (
+    <ResourceTableCard
+      className="min-h-0 flex-1"
+      title="All Webhook Events"
+      description="View and manage webhook event delivery attempts"
+      rows={events}
+      columns={columns}
+      isFetching={isFetching}
+      getRowId={(event) => event.id}
+      empty={{
+        icon: <ActivityIcon className="size-6" />,
+        title: "No webhook events found",
+        description:
+          "No webhook events have been triggered yet. Events will appear here when they are sent to your webhook endpoints.",
+      }}
+      rowMenu={(event) => (
+        <>
+          <DropdownMenuItem onSelect={() => onView(event)}>
+            <EyeIcon />
+            View Details
+          </DropdownMenuItem>
+          {isRetryable(event.status) && (
+            <DropdownMenuItem disabled={retrying} onSelect={() => onRetry(event)}>
+              <RefreshCwIcon />
+              Retry
+            </DropdownMenuItem>
+          )}
+          <DropdownMenuSeparator />
+          <DropdownMenuItem variant="destructive" onSelect={() => onDelete(event)}>
+            <Trash2Icon />
+            Delete
+          </DropdownMenuItem>
+        </>
+      )}
+    />
+  );
+}

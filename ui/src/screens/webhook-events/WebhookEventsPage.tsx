@@ -1,0 +1,84 @@
+import { useRef } from "react";
+import { toast } from "sonner";
+import type { WebhookEventResponse } from "@/api/webhook_events";
+import { ListErrorAlert, listFailureMessage, reloadInterface } from "@/components/lists/ListErrorAlert";
+import { ListSkeleton } from "@/components/lists/ListSkeleton";
+import { PageHeader } from "@/components/shared/PageHeader";
+import { usePageDialogState } from "@/components/shared/usePageDialogState";
+import { webhookEventStore } from "@/stores/resources";
+import { DeleteWebhookEventDialog } from "./DeleteWebhookEventDialog";
+import { WebhookEventDetailsDialog } from "./WebhookEventDetailsDialog";
+import { WebhookEventTable } from "./WebhookEventTable";
+
+export function WebhookEventsPage() {
+  const list = webhookEventStore.useList();
+  const retry = webhookEventStore.useChange<string, WebhookEventResponse>("retry");
+  const remove = webhookEventStore.useChange<string, null>("delete");
+  const dialogs = usePageDialogState<WebhookEventResponse>("webhook-events");
+  const current = useRef(dialogs);
+  current.current = dialogs;
+
+  if (list.error) {
+    return (
+      <ListErrorAlert
+        title="Error loading webhook events"
+        message={listFailureMessage(list.error, "An unexpected error occurred")}
+        retry={{ text: "Try again", onClick: reloadInterface }}
+      />
+    );
+  }
+  if (list.isLoading) {
+    return (
+      <>
+        <PageHeader title="Webhook Events" />
+        <ListSkeleton columns={5} rows={5} />
+      </>
+    );
+  }
+
+  const retryEvent = async (event: WebhookEventResponse) => {
+    try {
+      await retry.mutateAsync(event.id);
+    } catch (failure) {
+      console.error("Failed to retry webhook event:", failure);
+      toast.error("Failed to retry webhook event");
+      return;
+    }
+    toast.success("Webhook event retry initiated successfully");
+  };
+
+  const deleteEvent = async (event: WebhookEventResponse) => {
+    try {
+      await remove.mutateAsync(event.id);
+      toast.success("Webhook event deleted successfully");
+    } catch (failure) {
+      console.error("Failed to delete webhook event:", failure);
+      toast.error("Failed to delete webhook event");
+    }
+    // Closes after the answer, unless the operator has moved on to another dialog meanwhile.
+    const now = current.current;
+    if (now.isOpen("delete") && now.selected?.id === event.id) now.closeAll();
+  };
+
+  return (
+    <>
+      <PageHeader title="Webhook Events" />
+      <WebhookEventTable
+        events={list.rows}
+        isFetching={list.isFetching}
+        retrying={retry.isPending}
+        onView={dialogs.openView}
+        onRetry={(event) => void retryEvent(event)}
+        onDelete={dialogs.openDelete}
+      />
+      <WebhookEventDetailsDialog open={dialogs.isOpen("view")} onClose={dialogs.closeAll} event={dialogs.selected} />
+      <DeleteWebhookEventDialog
+        open={dialogs.isOpen("delete")}
+        onClose={dialogs.closeAll}
+        event={dialogs.selected}
+        deleting={remove.isPending}
+        onConfirm={(event) => void deleteEvent(event)}
+      />
+    </>
+  );
+}

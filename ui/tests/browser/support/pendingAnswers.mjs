@@ -1,0 +1,26 @@
+// Answers requests that the fake bridge was told to leave unanswered ({silent: true}), so a test
+// can look at a screen while its change is still running, without racing a timer.
+import { recorded, waitForLog } from "./harness.mjs";
+
+async function pendingRequestId(page, path) {
+  await waitForLog(page, (log) => log.requests.some((request) => request.params.path === path), `a request to ${path}`);
+  const { requests } = await recorded(page);
+  return requests.filter((request) => request.params.path === path).pop().id;
+}
+
+function deliver(page, id, result) {
+  return page.evaluate(
+    ([requestId, answer]) => window.__FAKE_SHELL__.deliver("plugin:rspc:transport:resp", { id: requestId, result: answer }),
+    [id, result],
+  );
+}
+
+/** Answers the latest request to `path` with a result. */
+export async function answerPending(page, path, data) {
+  await deliver(page, await pendingRequestId(page, path), { type: "response", data });
+}
+
+/** Answers the latest request to `path` with a procedure error. */
+export async function failPending(page, path, code, message) {
+  await deliver(page, await pendingRequestId(page, path), { type: "error", data: { code, message, data: null } });
+}
