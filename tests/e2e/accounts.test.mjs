@@ -1,0 +1,81 @@
+import assert from "node:assert/strict";
+import { readFile } from "node:fs/promises";
+import path from "node:path";
+import { test } from "node:test";
+
+import { launchApp, missingPrerequisite, privateFolders, removeFolders, startFakeKeygen, until } from "./harness.mjs";
+
+const skip = missingPrerequisite() ?? false;
+
+const button = (text) => `//button[normalize-space()='${text}']`;
+
+async function addAccount(session, { name, account, token, url }) {
+  await session.type("Name", name);
+  await session.type("Account ID", account);
+  await session.type("API Token", token);
+  await session.type("Domain", url);
+  await session.click(`//*[@role='dialog']${button("Add Account")}`);
+}
+
+test("accounts are added, switched and removed, and survive a restart encrypted", { skip }, async (t) => {
+  const first = await startFakeKeygen({ token: "first-token-5f1c", account: "acct-first" });
+  const second = await startFakeKeygen({ token: "second-token-9a2e", account: "acct-second" });
+  const folders = await privateFolders();
+  t.after(async () => {
+    await first.stop();
+    await second.stop();
+    await removeFolders(folders);
+  });
+
+  let app = await launchApp({ folders });
+  try {
+    const { session } = app;
+    await session.waitForShow();
+    await session.click(button("Connect Your First Account"));
+    await addAccount(session, { name: "Primary", account: "acct-first", token: "first-token-5f1c", url: first.url });
+    await session.waitForText("Dashboard");
+    await session.waitForText("Primary");
+
+    await session.click(button("Add Account"));
+    await addAccount(session, { name: "Secondary", account: "acct-second", token: "second-token-9a2e", url: second.url });
+    await until("the second account", async () => {
+      const list = await session.procedure({ id: "list", method: "query", params: { path: "settings.get_accounts" } });
+      return list.payload.result.data.length === 2;
+    });
+
+    // The switcher names the active account; choosing the other one makes it active.
+    const accounts = await session.procedure({ id: "accounts", method: "query", params: { path: "settings.get_active_account" } });
+    const active = accounts.payload.result.data.name;
+    const other = active === "Primary" ? "Secondary" : "Primary";
+    await session.click(`//button[.//*[normalize-space(text())='${active}']]`);
+    await session.click(`//*[@role='menuitem'][.//*[normalize-space(text())='${other}'] or normalize-space()='${other}']`);
+    await session.waitForText(other);
+    const switched = await session.procedure({ id: "switched", method: "query", params: { path: "settings.get_active_account" } });
+    assert.equal(switched.payload.result.data.name, other);
+
+    // Remove the active one from the settings page.
+    await session.click(`//a[normalize-space()='Settings']`);
+    await session.click(button("Delete Account"));
+    await session.click(`//*[@role='alertdialog']${button("Delete Account")}`);
+    await session.waitForText(active);
+    const left = await session.procedure({ id: "left", method: "query", params: { path: "settings.get_accounts" } });
+    assert.deepEqual(left.payload.result.data.map((a) => a.name), [active]);
+    for (const record of left.payload.result.data) assert.equal(record.token, "");
+  } finally {
+    await app.close();
+  }
+
+  const file = await readFile(path.join(folders.XDG_DATA_HOME, "studio.velmoray.quorlan", "settings.dat"), "latin1");
+  assert.equal(file.includes("first-token-5f1c"), false);
+  assert.equal(file.includes("second-token-9a2e"), false);
+
+  app = await launchApp({ folders });
+  try {
+    await app.session.waitForShow();
+    const after = await app.session.procedure({ id: "after", method: "query", params: { path: "settings.get_accounts" } });
+    assert.equal(after.payload.result.data.length, 1);
+    await app.session.waitForText(after.payload.result.data[0].name);
+  } finally {
+    await app.close();
+  }
+});
