@@ -3,5 +3,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup.sh"
-"$here/scripts/build.sh" -DQUORLAN_BUILD_TESTS=OFF -DQUORLAN_BUILD_BENCHMARKS=OFF
+# The same build as the tests, so that both commands share one build folder and the fake
+# licensing service is there to try the program with.
+"$here/scripts/build.sh"
 exec "${QUORLAN_BUILD_DIR:-$here/build}/quorlan"
