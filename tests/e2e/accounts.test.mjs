@@ -3,17 +3,32 @@ import { readFile } from "node:fs/promises";
 import path from "node:path";
 import { test } from "node:test";
 
-import { launchApp, missingPrerequisite, privateFolders, removeFolders, startFakeKeygen, until } from "./harness.mjs";
+import {
+  byLabel,
+  byText,
+  launchApp,
+  missingPrerequisite,
+  privateFolders,
+  removeFolders,
+  startFakeKeygen,
+  until,
+} from "./harness.mjs";
 
-const skip = missingPrerequisite() ?? false;
+const skip = missingPrerequisite({ fakeService: true }) ?? false;
 
-const button = (text) => `//button[normalize-space()='${text}']`;
+const button = (text) => byText(text, "button");
+async function activeIs(session, name) {
+  await until(`${name} to be the active account`, async () => {
+    const active = await session.procedure({ id: "active", method: "query", params: { path: "settings.get_active_account" } });
+    return active.payload.result.data?.name === name;
+  });
+}
 
 async function addAccount(session, { name, account, token, url }) {
-  await session.type("Name", name);
-  await session.type("Account ID", account);
-  await session.type("API Token", token);
-  await session.type("Domain", url);
+  await session.type(byLabel("Name"), name);
+  await session.type(byLabel("Account ID"), account);
+  await session.type(byLabel("API Token"), token);
+  await session.type(byLabel("Domain"), url);
   await session.click(`//*[@role='dialog']${button("Add Account")}`);
 }
 
@@ -33,8 +48,8 @@ test("accounts are added, switched and removed, and survive a restart encrypted"
     await session.waitForShow();
     await session.click(button("Connect Your First Account"));
     await addAccount(session, { name: "Primary", account: "acct-first", token: "first-token-5f1c", url: first.url });
-    await session.waitForText("Dashboard");
-    await session.waitForText("Primary");
+    await session.waitFor(byText("Dashboard"));
+    await activeIs(session, "Primary");
 
     await session.click(button("Add Account"));
     await addAccount(session, { name: "Secondary", account: "acct-second", token: "second-token-9a2e", url: second.url });
@@ -49,7 +64,7 @@ test("accounts are added, switched and removed, and survive a restart encrypted"
     const other = active === "Primary" ? "Secondary" : "Primary";
     await session.click(`//button[.//*[normalize-space(text())='${active}']]`);
     await session.click(`//*[@role='menuitem'][.//*[normalize-space(text())='${other}'] or normalize-space()='${other}']`);
-    await session.waitForText(other);
+    await activeIs(session, other);
     const switched = await session.procedure({ id: "switched", method: "query", params: { path: "settings.get_active_account" } });
     assert.equal(switched.payload.result.data.name, other);
 
@@ -57,7 +72,10 @@ test("accounts are added, switched and removed, and survive a restart encrypted"
     await session.click(`//a[normalize-space()='Settings']`);
     await session.click(button("Delete Account"));
     await session.click(`//*[@role='alertdialog']${button("Delete Account")}`);
-    await session.waitForText(active);
+    await until("the removal", async () => {
+      const list = await session.procedure({ id: "list", method: "query", params: { path: "settings.get_accounts" } });
+      return list.payload.result.data.length === 1;
+    });
     const left = await session.procedure({ id: "left", method: "query", params: { path: "settings.get_accounts" } });
     assert.deepEqual(left.payload.result.data.map((a) => a.name), [active]);
     for (const record of left.payload.result.data) assert.equal(record.token, "");
@@ -74,7 +92,7 @@ test("accounts are added, switched and removed, and survive a restart encrypted"
     await app.session.waitForShow();
     const after = await app.session.procedure({ id: "after", method: "query", params: { path: "settings.get_accounts" } });
     assert.equal(after.payload.result.data.length, 1);
-    await app.session.waitForText(after.payload.result.data[0].name);
+    await activeIs(app.session, after.payload.result.data[0].name);
   } finally {
     await app.close();
   }

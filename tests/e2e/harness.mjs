@@ -203,35 +203,6 @@ class Session {
     return answer.value;
   }
 
-  /** The first element the XPath finds once it is there, as a driver element reference. */
-  async element(xpath) {
-    const found = await until(`an element at ${xpath}`, async () => {
-      const list = await this.command("POST", "/elements", { using: "xpath", value: xpath });
-      return list.length > 0 ? list[0] : null;
-    });
-    return Object.values(found)[0];
-  }
-
-  /** Clicks like a user: the driver's pointer events reach the element. Tried again while an
-   * overlay that is going away still covers it. */
-  async click(xpath) {
-    await until(`a click on ${xpath}`, async () => {
-      await this.command("POST", `/element/${await this.element(xpath)}/click`, {});
-      return true;
-    });
-  }
-
-  /** Types into the input labelled with that text. */
-  async type(label, text) {
-    const input = await this.element(`//label[normalize-space()='${label}']/following::input[1]`);
-    await this.command("POST", `/element/${input}/value`, { text });
-  }
-
-  /** Resolves once some element's own text is exactly this. */
-  waitForText(text) {
-    return this.element(`//*[normalize-space(text())='${text}']`);
-  }
-
   /** Asks the driver to load a URL in the view; resolves once the driver answers. */
   navigate(url) {
     return this.command("POST", "/url", { url });
