@@ -34,6 +34,21 @@ export function containingText(text, tag = "*") {
   return `//${tag}[contains(normalize-space(), ${xpathLiteral(text)})]`;
 }
 
+/** XPath of the open dialog whose title (or any text in it) is exactly `title`. */
+export function dialog(title) {
+  return `//*[@role='dialog'][.//*[normalize-space()=${xpathLiteral(title)}]]`;
+}
+
+/** XPath of the open menu's entry `text`. */
+export function menuItem(text) {
+  return `//*[@role='menuitem'][normalize-space()=${xpathLiteral(text)}]`;
+}
+
+/** XPath of the row menu button of the table row that contains `text`. */
+export function rowMenu(text) {
+  return `${containingText(text, "tr")}//button[@aria-label='Open menu']`;
+}
+
 /** Why whole-program tests (with the fake service, if asked) cannot run here, or null. */
 export function missingPrerequisite({ fakeService = false } = {}) {
   if (fakeService && !process.env.QUORLAN_FAKE_KEYGEN) return "QUORLAN_FAKE_KEYGEN is not set";

@@ -1,13 +1,18 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { byLabel, byText, containingText, launchWithAccount, missingPrerequisite } from "./harness.mjs";
+import {
+  byLabel,
+  byText,
+  containingText,
+  dialog,
+  launchWithAccount,
+  menuItem,
+  missingPrerequisite,
+  rowMenu,
+} from "./harness.mjs";
 
 const skip = missingPrerequisite({ fakeService: true }) ?? false;
-
-const dialog = (title) => `//*[@role='dialog'][.//*[normalize-space()='${title}']]`;
-const menuItem = (text) => `//*[@role='menuitem'][normalize-space()='${text}']`;
-const rowMenu = (text) => `${containingText(text, "tr")}//button[@aria-label='Open menu']`;
 
 test("a product is created, read, edited and deleted through its screen", { skip }, async (t) => {
   const app = await launchWithAccount("products");
