@@ -1,8 +1,8 @@
 #include "api/records/policy.hpp"
 
-#include "api/records/attribute_reader.hpp"
 #include "api/records/encode.hpp"
 #include "api/records/policy_strategies.hpp"
+#include "api/records/record_reader.hpp"
 
 namespace api::records {
 
@@ -58,30 +58,11 @@ void put_shared_attributes(json& a, const PolicySettings& in) {
     put_strategy(a, "transferStrategy", in.transfer_strategy, kTransferStrategy);
 }
 
-// Only the product relationship reaches the record; the others are not looked at.
-tl::expected<std::optional<std::string>, keygen::ClientError> read_product_id(
-    const json& relationships) {
-    if (!relationships.is_object())
-        return tl::unexpected(keygen::ClientError::json_error("relationships: expected an object"));
-    auto product = relationships.find("product");
-    if (product == relationships.end() || product->is_null()) return std::nullopt;
-    if (!product->is_object())
-        return tl::unexpected(
-            keygen::ClientError::json_error("relationship product: expected an object"));
-    auto data = product->find("data");
-    if (data == product->end() || data->is_null()) return std::nullopt;
-    auto id = data->is_object() ? data->find("id") : data->end();
-    if (!data->is_object() || id == data->end() || !id->is_string())
-        return tl::unexpected(
-            keygen::ClientError::json_error("relationship product: data needs a string id"));
-    return id->get<std::string>();
-}
-
 }  // namespace
 
 tl::expected<PolicyResponse, keygen::ClientError> PolicyResponse::from_policy(
     const keygen::Resource& resource) {
-    AttributeReader read(resource, kLogTarget);
+    RecordReader read = RecordReader::attributes_of(resource, kLogTarget);
     PolicyResponse out{
         .id = resource.id,
         .name = read.text("name"),
@@ -131,12 +112,11 @@ tl::expected<PolicyResponse, keygen::ClientError> PolicyResponse::from_policy(
         .metadata = read.optional_object("metadata"),
         .created = read.text("created"),
         .updated = read.text("updated"),
-        .product_id = std::nullopt,
+        // Only the product relationship reaches the record; the others are not looked at.
+        .product_id = read.sibling(resource.relationships, "ResourceRelationships")
+                          .relationship_id("product"),
     };
     if (auto done = read.finish(); !done) return tl::unexpected(done.error());
-    auto product_id = read_product_id(resource.relationships);
-    if (!product_id) return tl::unexpected(product_id.error());
-    out.product_id = std::move(*product_id);
     return out;
 }
 
