@@ -1,7 +1,7 @@
 import { CircleAlertIcon, LoaderCircleIcon } from "lucide-react";
 import type { ReactNode } from "react";
 import { toast } from "sonner";
-import { useDialogAlert } from "@/components/forms/AlertedFormDialog";
+import { useDialogAlert } from "@/components/forms/FormDialog";
 import { Alert, AlertDescription } from "@/components/ui/alert";
 import { Button } from "@/components/ui/button";
 import {

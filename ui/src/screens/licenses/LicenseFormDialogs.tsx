@@ -1,42 +1,23 @@
-import { useState } from "react";
-import { toast } from "sonner";
 import type { UpdateInput } from "@/api/common";
 import type { CreateLicenseRequestDto, LicenseResponse, UpdateLicenseRequestDto } from "@/api/license";
-import { FormDialogFrame } from "@/components/forms/FormDialogFrame";
-import { formFailureText } from "@/lib/failureText";
+import { SavingFormDialog, type FormDialogTexts } from "@/components/forms/FormDialog";
 import { licenseStore } from "@/stores/resources";
 import { LICENSE_FORM_ID, LicenseForm } from "./LicenseForm";
 import { licenseCreateInput, licenseFormValuesOf, licenseUpdateChanges, type LicenseFormValues } from "./licenseFormValues";
 import { useLicenseLookups } from "./useLicenseLookups";
 
-interface FlowTexts {
-  title: string;
-  description: string;
-  submitText: string;
-  busyText: string;
-  done: string;
-  consoleText: string;
-  fallback: string;
-}
-
-const CREATE_TEXTS: FlowTexts = {
+const CREATE_TEXTS = {
   title: "Create New License",
   description: "Create a new license for your product.",
   submitText: "Create License",
   busyText: "Creating...",
-  done: "created successfully!",
-  consoleText: "Failed to create license:",
-  fallback: "Failed to create license",
 };
 
-const EDIT_TEXTS: FlowTexts = {
+const EDIT_TEXTS = {
   title: "Edit License",
   description: "Update the license information.",
   submitText: "Update License",
   busyText: "Updating...",
-  done: "updated successfully!",
-  consoleText: "Failed to update license:",
-  fallback: "Failed to update license",
 };
 
 /** One license dialog: its alert survives closing by Escape until the next submit or Cancel. */
@@ -50,51 +31,35 @@ function LicenseFormDialog({
 }: {
   open: boolean;
   onClose: () => void;
-  texts: FlowTexts;
+  texts: FormDialogTexts;
   license?: LicenseResponse;
   busy: boolean;
   save: (values: LicenseFormValues) => Promise<LicenseResponse>;
 }) {
   const { policies, users } = useLicenseLookups();
-  const [error, setError] = useState<string | null>(null);
-
-  const submit = async (values: LicenseFormValues) => {
-    setError(null);
-    try {
-      const saved = await save(values);
-      toast.success(`License "${saved.name || saved.id}" ${texts.done}`);
-      onClose();
-    } catch (failure) {
-      console.error(texts.consoleText, failure);
-      setError(formFailureText(failure, texts.fallback));
-    }
-  };
-
+  const editing = license !== undefined;
   return (
-    <FormDialogFrame
-      className="sm:max-w-[600px]"
-      formId={LICENSE_FORM_ID}
+    <SavingFormDialog
       open={open}
       onClose={onClose}
-      onCancel={() => {
-        setError(null);
-        onClose();
-      }}
-      title={texts.title}
-      description={texts.description}
-      error={error}
+      texts={texts}
+      failureText={editing ? "Failed to update license" : "Failed to create license"}
+      successText={(saved) => `License "${saved.name || saved.id}" ${editing ? "updated" : "created"} successfully!`}
+      save={save}
       busy={busy}
-      submitText={texts.submitText}
-      busyText={texts.busyText}
+      formId={LICENSE_FORM_ID}
+      className="sm:max-w-[600px]"
     >
-      <LicenseForm
-        mode={license ? "edit" : "create"}
-        initialValues={licenseFormValuesOf(license)}
-        policies={policies}
-        users={users}
-        onSubmit={(values) => void submit(values)}
-      />
-    </FormDialogFrame>
+      {(submit) => (
+        <LicenseForm
+          mode={editing ? "edit" : "create"}
+          initialValues={licenseFormValuesOf(license)}
+          policies={policies}
+          users={users}
+          onSubmit={submit}
+        />
+      )}
+    </SavingFormDialog>
   );
 }
 

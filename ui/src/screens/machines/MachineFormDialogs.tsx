@@ -1,9 +1,6 @@
-import { useEffect } from "react";
-import { toast } from "sonner";
 import type { UpdateInput } from "@/api/common";
 import type { CreateMachineRequestDto, MachineResponse, UpdateMachineRequestDto } from "@/api/machine";
-import { AlertedFormDialog, useDialogAlert } from "@/components/forms/AlertedFormDialog";
-import { formFailureText } from "@/lib/failureText";
+import { SavingFormDialog } from "@/components/forms/FormDialog";
 import { machineStore } from "@/stores/resources";
 import { MACHINE_FORM_ID, MachineForm, machineFormValues, type MachineFormResult } from "./MachineForm";
 import { machineDisplayName, shortId } from "./machineDisplay";
@@ -21,40 +18,30 @@ function descriptiveChanges(values: MachineFormResult): UpdateMachineRequestDto 
   };
 }
 
+const WIDTH = "sm:max-w-2xl";
+
 export function CreateMachineDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
   const create = machineStore.useChange<CreateMachineRequestDto, MachineResponse>("create");
-  const alert = useDialogAlert();
-
-  const submit = async (values: MachineFormResult) => {
-    alert.clear();
-    try {
-      const machine = await create.mutateAsync({
-        fingerprint: values.fingerprint,
-        ...descriptiveChanges(values),
-        license_id: values.license_id,
-      });
-      toast.success(`Machine "${machine.name || shortId(machine.id)}" created successfully!`);
-      onClose();
-    } catch (failure) {
-      console.error("Failed to create machine:", failure);
-      alert.setError(formFailureText(failure, "Failed to create machine"));
-    }
-  };
-
   return (
-    <AlertedFormDialog
+    <SavingFormDialog
       open={open}
       onClose={onClose}
-      title="Add New Machine"
-      className="sm:max-w-2xl"
-      alert={alert}
-      running={create.isPending}
+      texts={{ title: "Add New Machine", submitText: "Create Machine", busyText: "Creating..." }}
+      failureText="Failed to create machine"
+      successText={(machine) => `Machine "${machine.name || shortId(machine.id)}" created successfully!`}
+      save={(values: MachineFormResult) =>
+        create.mutateAsync({
+          fingerprint: values.fingerprint,
+          ...descriptiveChanges(values),
+          license_id: values.license_id,
+        })
+      }
+      busy={create.isPending}
       formId={MACHINE_FORM_ID}
-      submitText="Create Machine"
-      runningText="Creating..."
+      className={WIDTH}
     >
-      {open && <MachineForm mode="create" onSubmit={(values) => void submit(values)} />}
-    </AlertedFormDialog>
+      {(submit) => <MachineForm mode="create" onSubmit={submit} />}
+    </SavingFormDialog>
   );
 }
 
@@ -68,46 +55,26 @@ export function EditMachineDialog({
   machine: MachineResponse | undefined;
 }) {
   const update = machineStore.useChange<UpdateInput<UpdateMachineRequestDto>, MachineResponse>("update");
-  const alert = useDialogAlert();
-  const { clear } = alert;
-  useEffect(() => {
-    if (open) clear();
-  }, [open, clear]);
   if (!machine) return null;
-
-  const submit = async (values: MachineFormResult) => {
-    alert.clear();
-    try {
-      const updated = await update.mutateAsync([machine.id, descriptiveChanges(values)]);
-      toast.success(`Machine "${machineDisplayName(updated)}" updated successfully!`);
-      onClose();
-    } catch (failure) {
-      console.error("Failed to update machine:", failure);
-      alert.setError(formFailureText(failure, "Failed to update machine"));
-    }
-  };
-
   return (
-    <AlertedFormDialog
+    <SavingFormDialog
       open={open}
       onClose={onClose}
-      title="Edit Machine"
-      subtitle={machineDisplayName(machine)}
-      className="sm:max-w-2xl"
-      alert={alert}
-      running={update.isPending}
+      texts={{
+        title: "Edit Machine",
+        subtitle: machineDisplayName(machine),
+        submitText: "Update Machine",
+        busyText: "Updating...",
+      }}
+      failureText="Failed to update machine"
+      successText={(updated) => `Machine "${machineDisplayName(updated)}" updated successfully!`}
+      save={(values: MachineFormResult) => update.mutateAsync([machine.id, descriptiveChanges(values)])}
+      busy={update.isPending}
       formId={MACHINE_FORM_ID}
-      submitText="Update Machine"
-      runningText="Updating..."
+      className={WIDTH}
+      clearAlertOnOpen
     >
-      {open && (
-        <MachineForm
-          key={machine.id}
-          mode="edit"
-          initialValues={machineFormValues(machine)}
-          onSubmit={(values) => void submit(values)}
-        />
-      )}
-    </AlertedFormDialog>
+      {(submit) => <MachineForm mode="edit" initialValues={machineFormValues(machine)} onSubmit={submit} />}
+    </SavingFormDialog>
   );
 }

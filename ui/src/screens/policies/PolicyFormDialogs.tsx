@@ -2,7 +2,7 @@ import { useState } from "react";
 import { toast } from "sonner";
 import type { UpdateInput } from "@/api/common";
 import type { CreatePolicyRequestDto, PolicyResponse, UpdatePolicyRequestDto } from "@/api/policy";
-import { FormDialogFrame } from "@/components/forms/FormDialogFrame";
+import { FormDialog, useDialogAlert } from "@/components/forms/FormDialog";
 import { exceptionFailureText } from "@/lib/failureText";
 import { policyStore } from "@/stores/resources";
 import { POLICY_FIELD_LABELS, POLICY_FORM_ID, PolicyForm } from "./PolicyForm";
@@ -13,6 +13,8 @@ import {
   policyUpdateChanges,
   type PolicyFormValues,
 } from "./policyFormValues";
+
+const WIDTH = "sm:max-w-[32rem]";
 
 function hostText(failure: unknown): string | undefined {
   if (failure instanceof Error) return failure.message || undefined;
@@ -26,12 +28,12 @@ function hostText(failure: unknown): string | undefined {
 export function CreatePolicyDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
   const create = policyStore.useChange<CreatePolicyRequestDto, PolicyResponse>("create");
   // Survives closing by Escape; cleared by the next submit or Cancel.
-  const [error, setError] = useState<string | null>(null);
+  const alert = useDialogAlert();
 
   const submit = async (values: PolicyFormValues) => {
-    setError(null);
+    alert.clear();
     if (!values.product_id) {
-      setError("Please select a product.");
+      alert.setError("Please select a product.");
       return;
     }
     try {
@@ -39,30 +41,28 @@ export function CreatePolicyDialog({ open, onClose }: { open: boolean; onClose: 
       toast.success(`Policy "${policy.name}" created successfully!`);
       onClose();
     } catch (failure) {
-      setError(hostText(failure) ?? "Failed to create policy");
+      alert.setError(hostText(failure) ?? "Failed to create policy");
     }
   };
 
   return (
-    <FormDialogFrame
-      className="sm:max-w-[32rem]"
-      footerClassName="border-t pt-4"
-      formId={POLICY_FORM_ID}
+    <FormDialog
       open={open}
       onClose={onClose}
-      title="Create New Policy"
-      description="Add a new license policy to your account."
-      onCancel={() => {
-        setError(null);
-        onClose();
+      texts={{
+        title: "Create New Policy",
+        description: "Add a new license policy to your account.",
+        submitText: "Create Policy",
+        busyText: "Creating...",
       }}
+      alert={alert}
       busy={create.isPending}
-      submitText="Create Policy"
-      busyText="Creating..."
-      error={error}
+      formId={POLICY_FORM_ID}
+      className={WIDTH}
+      footerRule
     >
       <PolicyForm mode="create" onSubmit={(values) => void submit(values)} />
-    </FormDialogFrame>
+    </FormDialog>
   );
 }
 
@@ -102,20 +102,21 @@ export function EditPolicyDialog({
   };
 
   return (
-    <FormDialogFrame
-      className="sm:max-w-[32rem]"
-      footerClassName="border-t pt-4"
-      formId={POLICY_FORM_ID}
+    <FormDialog
       open={open}
       onClose={onClose}
-      title="Edit Policy"
-      description={`Modify the settings and restrictions for "${policy.name}".`}
-      onCancel={onClose}
+      texts={{
+        title: "Edit Policy",
+        description: `Modify the settings and restrictions for "${policy.name}".`,
+        submitText: "Update Policy",
+        busyText: "Updating...",
+      }}
       busy={submitting}
-      submitText="Update Policy"
-      busyText="Updating..."
+      formId={POLICY_FORM_ID}
+      className={WIDTH}
+      footerRule
     >
       <PolicyForm mode="edit" initialValues={initial} onSubmit={(values) => void submit(values)} />
-    </FormDialogFrame>
+    </FormDialog>
   );
 }

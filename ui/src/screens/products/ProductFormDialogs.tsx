@@ -1,65 +1,53 @@
-import { useEffect, useState } from "react";
-import { toast } from "sonner";
-import type { CreateProductRequestDto, ProductResponse, UpdateProductRequestDto } from "@/api/product";
 import type { UpdateInput } from "@/api/common";
+import type { CreateProductRequestDto, ProductResponse, UpdateProductRequestDto } from "@/api/product";
+import { SavingFormDialog } from "@/components/forms/FormDialog";
 import { jsonToText } from "@/components/forms/jsonText";
-import { FormDialogFrame } from "@/components/forms/FormDialogFrame";
-import { formFailureText } from "@/lib/failureText";
 import { productStore, useProductCodeSupport } from "@/stores/resources";
 import { PRODUCT_FORM_ID, ProductForm, type ProductFormResult, type ProductFormValues } from "./ProductForm";
 import { generateProductCode } from "./productCode";
 
+const WIDTH = "sm:max-w-[525px]";
+
+function describedFields(values: ProductFormResult) {
+  return {
+    name: values.name,
+    distribution_strategy: values.distribution_strategy,
+    platforms: values.platforms,
+    url: values.url || null,
+    metadata: values.metadata as CreateProductRequestDto["metadata"],
+  };
+}
+
 export function CreateProductDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
   const { supported } = useProductCodeSupport();
   const create = productStore.useChange<CreateProductRequestDto, ProductResponse>("create");
-  // Survives closing by Escape; cleared by the next submit or Cancel.
-  const [error, setError] = useState<string | null>(null);
-
-  const submit = async (values: ProductFormResult) => {
-    setError(null);
-    const input: CreateProductRequestDto = {
-      name: values.name,
-      code: supported ? values.code || generateProductCode(values.name) : "",
-      distribution_strategy: values.distribution_strategy,
-      platforms: values.platforms,
-      url: values.url || null,
-      permissions: [],
-      metadata: values.metadata as CreateProductRequestDto["metadata"],
-    };
-    try {
-      const product = await create.mutateAsync(input);
-      toast.success(`Product "${product.name}" created successfully!`);
-      onClose();
-    } catch (failure) {
-      console.error("Failed to create product:", failure);
-      setError(formFailureText(failure, "Failed to create product"));
-    }
-  };
-
   return (
-    <FormDialogFrame
-      className="sm:max-w-[525px]"
-      formId={PRODUCT_FORM_ID}
+    <SavingFormDialog
       open={open}
       onClose={onClose}
-      title="Create New Product"
-      description="Add a new product to your Quorlan account."
-      error={error}
-      onCancel={() => {
-        setError(null);
-        onClose();
+      texts={{
+        title: "Create New Product",
+        description: "Add a new product to your Quorlan account.",
+        submitText: "Create Product",
+        busyText: "Creating...",
       }}
+      failureText="Failed to create product"
+      successText={(product) => `Product "${product.name}" created successfully!`}
+      save={(values: ProductFormResult) =>
+        create.mutateAsync({
+          ...describedFields(values),
+          code: supported ? values.code || generateProductCode(values.name) : "",
+          permissions: [],
+        })
+      }
       busy={create.isPending}
-      submitText="Create Product"
-      busyText="Creating..."
+      formId={PRODUCT_FORM_ID}
+      className={WIDTH}
     >
-      <ProductForm
-        onSubmit={(values) => void submit(values)}
-        disabled={create.isPending}
-        hideCodeField={!supported}
-        showSubmitButton={false}
-      />
-    </FormDialogFrame>
+      {(submit) => (
+        <ProductForm onSubmit={submit} disabled={create.isPending} hideCodeField={!supported} showSubmitButton={false} />
+      )}
+    </SavingFormDialog>
   );
 }
 
@@ -86,54 +74,39 @@ export function EditProductDialog({
 }) {
   const { supported } = useProductCodeSupport();
   const update = productStore.useChange<UpdateInput<UpdateProductRequestDto>, ProductResponse>("update");
-  const [error, setError] = useState<string | null>(null);
-  useEffect(() => {
-    if (open) setError(null);
-  }, [open]);
   if (!product) return null;
-
-  const submit = async (values: ProductFormResult) => {
-    setError(null);
-    const changes: UpdateProductRequestDto = {
-      name: values.name,
-      code: values.code || null,
-      distribution_strategy: values.distribution_strategy,
-      platforms: values.platforms,
-      url: values.url || null,
-      permissions: values.permissions,
-      metadata: values.metadata as UpdateProductRequestDto["metadata"],
-    };
-    try {
-      const updated = await update.mutateAsync([product.id, changes]);
-      toast.success(`Product "${updated.name}" updated successfully!`);
-      onClose();
-    } catch (failure) {
-      console.error("Failed to update product:", failure);
-      setError(formFailureText(failure, "Failed to update product"));
-    }
-  };
-
   return (
-    <FormDialogFrame
-      className="sm:max-w-[525px]"
-      formId={PRODUCT_FORM_ID}
+    <SavingFormDialog
       open={open}
       onClose={onClose}
-      title="Edit Product"
-      description="Update the product information."
-      error={error}
-      onCancel={onClose}
+      texts={{
+        title: "Edit Product",
+        description: "Update the product information.",
+        submitText: "Update Product",
+        busyText: "Updating...",
+      }}
+      failureText="Failed to update product"
+      successText={(updated) => `Product "${updated.name}" updated successfully!`}
+      save={(values: ProductFormResult) =>
+        update.mutateAsync([
+          product.id,
+          { ...describedFields(values), code: values.code || null, permissions: values.permissions },
+        ])
+      }
       busy={update.isPending}
-      submitText="Update Product"
-      busyText="Updating..."
+      formId={PRODUCT_FORM_ID}
+      className={WIDTH}
+      clearAlertOnOpen
     >
-      <ProductForm
-        onSubmit={(values) => void submit(values)}
-        initialValues={formValuesOf(product)}
-        disabled={update.isPending}
-        hideCodeGeneration={!supported}
-        showSubmitButton={false}
-      />
-    </FormDialogFrame>
+      {(submit) => (
+        <ProductForm
+          onSubmit={submit}
+          initialValues={formValuesOf(product)}
+          disabled={update.isPending}
+          hideCodeGeneration={!supported}
+          showSubmitButton={false}
+        />
+      )}
+    </SavingFormDialog>
   );
 }

@@ -1,9 +1,6 @@
-import { useEffect } from "react";
-import { toast } from "sonner";
 import type { UpdateInput } from "@/api/common";
 import type { CreateUserRequestDto, UpdateUserRequestDto, UserResponse } from "@/api/user";
-import { AlertedFormDialog, useDialogAlert } from "@/components/forms/AlertedFormDialog";
-import { formFailureText } from "@/lib/failureText";
+import { SavingFormDialog } from "@/components/forms/FormDialog";
 import { userStore } from "@/stores/resources";
 import { USER_FORM_ID, UserForm, userFormValues, type UserFormResult } from "./UserForm";
 import { userToastName } from "./userDisplay";
@@ -27,41 +24,33 @@ export function userChanges(user: UserResponse, values: UserFormResult): UpdateU
 
 export function CreateUserDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
   const create = userStore.useChange<CreateUserRequestDto, UserResponse>("create");
-  const alert = useDialogAlert();
-
-  const submit = async (values: UserFormResult) => {
-    alert.clear();
-    try {
-      const user = await create.mutateAsync({
-        email: values.email,
-        first_name: orNull(values.first_name),
-        last_name: orNull(values.last_name),
-        role: orNull(values.role),
-        permissions: values.permissions.length > 0 ? values.permissions : null,
-        metadata: values.metadata as CreateUserRequestDto["metadata"],
-      });
-      toast.success(`User "${userToastName(user)}" created successfully!`);
-      onClose();
-    } catch (failure) {
-      console.error("Failed to create user:", failure);
-      alert.setError(formFailureText(failure, "Failed to create user"));
-    }
-  };
-
   return (
-    <AlertedFormDialog
+    <SavingFormDialog
       open={open}
       onClose={onClose}
-      title="Create New User"
-      description="Create a new user account for your system."
-      alert={alert}
-      running={create.isPending}
+      texts={{
+        title: "Create New User",
+        description: "Create a new user account for your system.",
+        submitText: "Create User",
+        busyText: "Creating...",
+      }}
+      failureText="Failed to create user"
+      successText={(user) => `User "${userToastName(user)}" created successfully!`}
+      save={(values: UserFormResult) =>
+        create.mutateAsync({
+          email: values.email,
+          first_name: orNull(values.first_name),
+          last_name: orNull(values.last_name),
+          role: orNull(values.role),
+          permissions: values.permissions.length > 0 ? values.permissions : null,
+          metadata: values.metadata as CreateUserRequestDto["metadata"],
+        })
+      }
+      busy={create.isPending}
       formId={USER_FORM_ID}
-      submitText="Create User"
-      runningText="Creating..."
     >
-      {open && <UserForm mode="create" onSubmit={(values) => void submit(values)} />}
-    </AlertedFormDialog>
+      {(submit) => <UserForm mode="create" onSubmit={submit} />}
+    </SavingFormDialog>
   );
 }
 
@@ -75,40 +64,25 @@ export function EditUserDialog({
   user: UserResponse | undefined;
 }) {
   const update = userStore.useChange<UpdateInput<UpdateUserRequestDto>, UserResponse>("update");
-  const alert = useDialogAlert();
-  const { clear } = alert;
-  useEffect(() => {
-    if (open) clear();
-  }, [open, clear]);
   if (!user) return null;
-
-  const submit = async (values: UserFormResult) => {
-    alert.clear();
-    try {
-      const updated = await update.mutateAsync([user.id, userChanges(user, values)]);
-      toast.success(`User "${userToastName(updated)}" updated successfully!`);
-      onClose();
-    } catch (failure) {
-      console.error("Failed to update user:", failure);
-      alert.setError(formFailureText(failure, "Failed to update user"));
-    }
-  };
-
   return (
-    <AlertedFormDialog
+    <SavingFormDialog
       open={open}
       onClose={onClose}
-      title="Edit User"
-      description="Update the user account information."
-      alert={alert}
-      running={update.isPending}
+      texts={{
+        title: "Edit User",
+        description: "Update the user account information.",
+        submitText: "Update User",
+        busyText: "Updating...",
+      }}
+      failureText="Failed to update user"
+      successText={(updated) => `User "${userToastName(updated)}" updated successfully!`}
+      save={(values: UserFormResult) => update.mutateAsync([user.id, userChanges(user, values)])}
+      busy={update.isPending}
       formId={USER_FORM_ID}
-      submitText="Update User"
-      runningText="Updating..."
+      clearAlertOnOpen
     >
-      {open && (
-        <UserForm key={user.id} mode="edit" initialValues={userFormValues(user)} onSubmit={(values) => void submit(values)} />
-      )}
-    </AlertedFormDialog>
+      {(submit) => <UserForm mode="edit" initialValues={userFormValues(user)} onSubmit={submit} />}
+    </SavingFormDialog>
   );
 }

@@ -1,12 +1,10 @@
-import { toast } from "sonner";
 import type { UpdateInput } from "@/api/common";
 import type {
   CreateWebhookEndpointRequestDto,
   UpdateWebhookEndpointRequestDto,
   WebhookEndpointResponse,
 } from "@/api/webhook_endpoint";
-import { AlertedFormDialog, useDialogAlert } from "@/components/forms/AlertedFormDialog";
-import { formFailureText } from "@/lib/failureText";
+import { SavingFormDialog } from "@/components/forms/FormDialog";
 import { webhookEndpointStore } from "@/stores/resources";
 import {
   NEW_ENDPOINT_FORM,
@@ -38,54 +36,37 @@ export function endpointChanges(
   };
 }
 
-function useFormDialog(failureDefault: string, consoleText: string) {
-  const alert = useDialogAlert();
-  const run = async (change: () => Promise<unknown>, successText: string, onDone: () => void) => {
-    alert.clear();
-    try {
-      await change();
-    } catch (failure) {
-      console.error(consoleText, failure);
-      alert.setError(formFailureText(failure, failureDefault));
-      return;
-    }
-    toast.success(successText);
-    onDone();
-  };
-  return { alert, run };
-}
+const WIDTH = "sm:max-w-2xl";
 
 export function CreateWebhookEndpointDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
   const create = webhookEndpointStore.useChange<CreateWebhookEndpointRequestDto, WebhookEndpointResponse>("create");
-  const { alert, run } = useFormDialog("Failed to create webhook endpoint", "Failed to create webhook endpoint:");
-  const submit = (values: WebhookEndpointFormValues) =>
-    run(
-      () =>
+  return (
+    <SavingFormDialog
+      open={open}
+      onClose={onClose}
+      texts={{
+        title: "Create New Webhook Endpoint",
+        description: "Create a new webhook endpoint to receive events from Keygen.",
+        submitText: "Create Webhook Endpoint",
+        busyText: "Creating...",
+      }}
+      failureText="Failed to create webhook endpoint"
+      successText={() => "Webhook endpoint created successfully"}
+      save={(values: WebhookEndpointFormValues) =>
         create.mutateAsync({
           url: values.url,
           subscriptions: nonEmptyOrNull(values.subscriptions),
           signature_algorithm: values.signature_algorithm ?? null,
           environment_id: null,
-        }),
-      "Webhook endpoint created successfully",
-      onClose,
-    );
-  return (
-    <AlertedFormDialog
-      open={open}
-      onClose={onClose}
-      title="Create New Webhook Endpoint"
-      description="Create a new webhook endpoint to receive events from Keygen."
-      className="sm:max-w-2xl"
-      footerRule
-      alert={alert}
-      running={create.isPending}
+        })
+      }
+      busy={create.isPending}
       formId={WEBHOOK_ENDPOINT_FORM_ID}
-      submitText="Create Webhook Endpoint"
-      runningText="Creating..."
+      className={WIDTH}
+      footerRule
     >
-      {open && <WebhookEndpointForm initialValues={NEW_ENDPOINT_FORM} onSubmit={(values) => void submit(values)} />}
-    </AlertedFormDialog>
+      {(submit) => <WebhookEndpointForm initialValues={NEW_ENDPOINT_FORM} onSubmit={submit} />}
+    </SavingFormDialog>
   );
 }
 
@@ -102,34 +83,25 @@ export function EditWebhookEndpointDialog({
     UpdateInput<UpdateWebhookEndpointRequestDto>,
     WebhookEndpointResponse
   >("update");
-  const { alert, run } = useFormDialog("Failed to update webhook endpoint", "Failed to update webhook endpoint:");
   if (!endpoint) return null;
-  const submit = (values: WebhookEndpointFormValues) =>
-    run(
-      () => update.mutateAsync([endpoint.id, endpointChanges(endpoint, values)]),
-      "Webhook endpoint updated successfully",
-      onClose,
-    );
   return (
-    <AlertedFormDialog
+    <SavingFormDialog
       open={open}
       onClose={onClose}
-      title="Edit Webhook Endpoint"
-      description="Update the webhook endpoint configuration."
-      className="sm:max-w-2xl"
-      alert={alert}
-      running={update.isPending}
+      texts={{
+        title: "Edit Webhook Endpoint",
+        description: "Update the webhook endpoint configuration.",
+        submitText: "Update Webhook Endpoint",
+        busyText: "Updating...",
+      }}
+      failureText="Failed to update webhook endpoint"
+      successText={() => "Webhook endpoint updated successfully"}
+      save={(values: WebhookEndpointFormValues) => update.mutateAsync([endpoint.id, endpointChanges(endpoint, values)])}
+      busy={update.isPending}
       formId={WEBHOOK_ENDPOINT_FORM_ID}
-      submitText="Update Webhook Endpoint"
-      runningText="Updating..."
+      className={WIDTH}
     >
-      {open && (
-        <WebhookEndpointForm
-          key={endpoint.id}
-          initialValues={endpointFormValues(endpoint)}
-          onSubmit={(values) => void submit(values)}
-        />
-      )}
-    </AlertedFormDialog>
+      {(submit) => <WebhookEndpointForm initialValues={endpointFormValues(endpoint)} onSubmit={submit} />}
+    </SavingFormDialog>
   );
 }

@@ -1,0 +1,172 @@
+import { CircleAlertIcon, LoaderCircleIcon } from "lucide-react";
+import { useCallback, useEffect, useState, type ReactNode } from "react";
+import { toast } from "sonner";
+import { Alert, AlertDescription } from "@/components/ui/alert";
+import { Button } from "@/components/ui/button";
+import {
+  Dialog,
+  DialogContent,
+  DialogDescription,
+  DialogFooter,
+  DialogHeader,
+  DialogTitle,
+} from "@/components/ui/dialog";
+import { formFailureText } from "@/lib/failureText";
+import { cn } from "@/lib/utils";
+
+export interface DialogAlert {
+  error: string | null;
+  setError: (error: string | null) => void;
+  clear: () => void;
+}
+
+/** The failure alert of a dialog: set by a failed attempt, cleared by the next one and by Cancel. */
+export function useDialogAlert(): DialogAlert {
+  const [error, setError] = useState<string | null>(null);
+  const clear = useCallback(() => setError(null), []);
+  return { error, setError, clear };
+}
+
+export interface FormDialogTexts {
+  title: string;
+  subtitle?: ReactNode;
+  description?: ReactNode;
+  submitText: string;
+  busyText: string;
+}
+
+/**
+ * A create or edit dialog: fixed header and footer, the failure alert above the scrolling form,
+ * and a submit button that targets the form by id; both buttons are disabled while busy. The
+ * form is mounted afresh each time the dialog opens, so it starts from the record as it is then.
+ */
+export function FormDialog({
+  open,
+  onClose,
+  texts,
+  alert,
+  busy,
+  formId,
+  className,
+  footerRule = false,
+  children,
+}: {
+  open: boolean;
+  /** Closing by Escape, the corner button, a click outside or Cancel. */
+  onClose: () => void;
+  texts: FormDialogTexts;
+  /** Cancel clears it. */
+  alert?: DialogAlert;
+  busy: boolean;
+  formId: string;
+  /** Width of the dialog. */
+  className?: string;
+  footerRule?: boolean;
+  children: ReactNode;
+}) {
+  return (
+    <Dialog open={open} onOpenChange={(next) => !next && onClose()}>
+      <DialogContent className={cn("flex max-h-[80vh] flex-col", className)}>
+        <DialogHeader>
+          <DialogTitle>{texts.title}</DialogTitle>
+          {texts.subtitle && <p className="text-sm text-muted-foreground">{texts.subtitle}</p>}
+          {texts.description && <DialogDescription>{texts.description}</DialogDescription>}
+        </DialogHeader>
+        <div className="-mx-6 min-h-0 flex-1 space-y-4 overflow-y-auto px-6 py-1">
+          {alert?.error && (
+            <Alert variant="destructive">
+              <CircleAlertIcon />
+              <AlertDescription>{alert.error}</AlertDescription>
+            </Alert>
+          )}
+          {open && children}
+        </div>
+        <DialogFooter className={footerRule ? "border-t pt-4" : undefined}>
+          <Button
+            type="button"
+            variant="outline"
+            disabled={busy}
+            onClick={() => {
+              alert?.clear();
+              onClose();
+            }}
+          >
+            Cancel
+          </Button>
+          <Button type="submit" form={formId} disabled={busy}>
+            {busy && <LoaderCircleIcon className="animate-spin" />}
+            {busy ? texts.busyText : texts.submitText}
+          </Button>
+        </DialogFooter>
+      </DialogContent>
+    </Dialog>
+  );
+}
+
+/**
+ * A form dialog that saves through one change: a success toasts and closes, a failure goes to
+ * the console (after `failureText` and a colon) and to the alert, with `failureText` when the
+ * failure carries no message. A create dialog keeps its alert across closing by Escape; an
+ * edit dialog (`clearAlertOnOpen`) drops it when opened again.
+ */
+export function SavingFormDialog<V, R>({
+  open,
+  onClose,
+  texts,
+  failureText,
+  successText,
+  save,
+  busy,
+  formId,
+  className,
+  footerRule,
+  clearAlertOnOpen = false,
+  children,
+}: {
+  open: boolean;
+  onClose: () => void;
+  texts: FormDialogTexts;
+  failureText: string;
+  successText: (saved: R) => string;
+  save: (values: V) => Promise<R>;
+  busy: boolean;
+  formId: string;
+  className?: string;
+  footerRule?: boolean;
+  clearAlertOnOpen?: boolean;
+  /** The form, given the submit handler for its values. */
+  children: (submit: (values: V) => void) => ReactNode;
+}) {
+  const alert = useDialogAlert();
+  const { clear } = alert;
+  useEffect(() => {
+    if (open && clearAlertOnOpen) clear();
+  }, [open, clearAlertOnOpen, clear]);
+
+  const submit = async (values: V) => {
+    alert.clear();
+    try {
+      const saved = await save(values);
+      toast.success(successText(saved));
+      onClose();
+    } catch (failure) {
+      console.error(`${failureText}:`, failure);
+      alert.setError(formFailureText(failure, failureText));
+    }
+  };
+
+  return (
+    <FormDialog
+      open={open}
+      onClose={onClose}
+      texts={texts}
+      alert={alert}
+      busy={busy}
+      formId={formId}
+      className={className}
+      footerRule={footerRule}
+    >
+      {children((values) => void submit(values))}
+    </FormDialog>
+  );
+}
