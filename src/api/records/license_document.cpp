@@ -21,11 +21,8 @@ constexpr std::array<VocabularyEntry, 6> kLicenseStatuses{{
 }};
 
 tl::expected<LicenseRecord, keygen::ClientError> read_license_data(const json& value) {
-    RecordReader data(value, "LicenseData");
     LicenseRecord r;
-    r.id = data.text("id");
-    data.text("type");
-    data.log_unknown_texts_as(kLogTarget, r.id);
+    RecordReader data = RecordReader::resource(value, "LicenseData", kLogTarget, r.id);
     RecordReader a = data.record("attributes", "LicenseAttributes");
     r.key = a.optional_text("key");
     r.name = a.optional_text("name");

@@ -42,11 +42,8 @@ json create_document(const std::string& fingerprint, const std::string& license_
 }
 
 tl::expected<MachineRecord, keygen::ClientError> read_machine_data(const json& value) {
-    RecordReader data(value, "Machine");
     MachineRecord r;
-    r.id = data.text("id");
-    data.text("type");
-    data.log_unknown_texts_as(kLogTarget, r.id);
+    RecordReader data = RecordReader::resource(value, "Machine", kLogTarget, r.id);
     RecordReader a = data.record("attributes", "MachineAttributes");
     r.fingerprint = a.text("fingerprint");
     r.name = a.optional_text("name");
@@ -84,10 +81,6 @@ MachineResponse MachineResponse::from_machine(MachineRecord r) {
     out.metadata = std::move(r.metadata);
     out.require_heartbeat = r.require_heartbeat;
     return out;
-}
-
-void to_json(json& out, const MachineResponse& response) {
-    out = encode_record(response);
 }
 
 std::optional<keygen::QueryPairs> machine_filter_pairs(

@@ -49,10 +49,6 @@ tl::expected<ProductResponse, keygen::ClientError> ProductResponse::from_product
     return out;
 }
 
-void to_json(json& j, const ProductResponse& product) {
-    j = encode_record(product);
-}
-
 json create_product_attributes(const CreateProductRequestDto& in) {
     json attributes = {{"name", in.name}};
     if (!in.code.empty()) attributes["code"] = in.code;

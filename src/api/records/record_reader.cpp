@@ -38,6 +38,15 @@ RecordReader RecordReader::attributes_of(const keygen::Resource& resource,
     return reader;
 }
 
+RecordReader RecordReader::resource(const json& value, std::string_view struct_name,
+                                    std::string_view log_target, std::string& id) {
+    RecordReader reader(value, struct_name);
+    id = reader.text("id");
+    reader.text("type");
+    reader.log_unknown_texts_as(log_target, id);
+    return reader;
+}
+
 RecordReader RecordReader::sibling(const json& value, std::string_view struct_name) const {
     return RecordReader(value, struct_name, m_state);
 }

@@ -36,10 +36,13 @@ class RecordReader {
     /// under log_target with the resource's id.
     static RecordReader attributes_of(const keygen::Resource& resource,
                                       std::string_view log_target);
+    /// A resource object read as the record named struct_name: "id" (stored into id) and "type"
+    /// must be strings, the type is not kept; unknown enumerated texts are logged under
+    /// log_target with the id.
+    static RecordReader resource(const json& value, std::string_view struct_name,
+                                 std::string_view log_target, std::string& id);
     /// Another object read under this reader's failure and log context.
     RecordReader sibling(const json& value, std::string_view struct_name) const;
-    /// Unknown enumerated texts from here on are logged under log_target with resource_id.
-    void log_unknown_texts_as(std::string_view log_target, std::string resource_id);
 
     bool has(std::string_view name) const;
 
@@ -103,6 +106,8 @@ class RecordReader {
 
     RecordReader(const json& value, std::string_view struct_name, std::shared_ptr<State> state);
 
+    /// Unknown enumerated texts from here on are logged under log_target with resource_id.
+    void log_unknown_texts_as(std::string_view log_target, std::string resource_id);
     /// The member, or nullptr when absent (also once a read has failed).
     const json* find(std::string_view name) const;
     /// The member, or nullptr after "missing field `name`".
