@@ -49,6 +49,11 @@ export function rowMenu(text) {
   return `${containingText(text, "tr")}//button[@aria-label='Open menu']`;
 }
 
+/** XPath of the open choice list's option `text`. */
+export function option(text) {
+  return `//*[@role='option'][normalize-space()=${xpathLiteral(text)}]`;
+}
+
 /** XPath of the value shown under the caption `caption` of a details item. */
 export function detailValue(caption) {
   return `//*[normalize-space()=${xpathLiteral(caption)}]/following-sibling::*[1]`;
@@ -271,6 +276,8 @@ class Session {
   async type(xpath, text) {
     await until(`${xpath} to hold ${JSON.stringify(text)}`, async () => {
       const id = await this.find(xpath);
+      // A field low in a scrolling dialog body sits under the dialog's footer until scrolled to.
+      await this.execute(`arguments[0].scrollIntoView({ block: "center" });`, [{ [ELEMENT_KEY]: id }]);
       await this.command("POST", `/element/${id}/clear`, {});
       await this.command("POST", `/element/${id}/value`, { text });
       await sleep(200);
@@ -296,6 +303,38 @@ class Session {
       }
       return true;
     });
+  }
+
+  /** Opens the choice at an XPath and picks its option `text`. */
+  async choose(xpath, text) {
+    await this.click(xpath);
+    await this.click(option(text));
+    await this.waitFor(option(text), false);
+  }
+
+  /**
+   * Opens the menu whose button is at `trigger` and waits until it shows the entry `text`. A menu
+   * opened while a closing dialog hands the focus back closes itself, so it is opened again.
+   */
+  async openMenu(trigger, text) {
+    await until(`the menu at ${trigger} to show ${text}`, async () => {
+      const button = await this.find(trigger);
+      if ((await this.command("GET", `/element/${button}/attribute/aria-expanded`)) !== "true") {
+        await this.command("POST", `/element/${button}/click`, {});
+        return false;
+      }
+      const found = await this.command("POST", "/elements", { using: "xpath", value: menuItem(text) });
+      for (const element of found) {
+        if (await this.command("GET", `/element/${element[ELEMENT_KEY]}/displayed`)) return true;
+      }
+      return false;
+    });
+  }
+
+  /** Whether the first shown element at an XPath takes input. */
+  async isEnabled(xpath) {
+    const id = await this.find(xpath);
+    return this.command("GET", `/element/${id}/enabled`);
   }
 
   /** Moves the page's router to a path without reloading the page. */
