@@ -1,15 +1,10 @@
 import { DropdownMenu as MenuPrimitive } from "radix-ui";
 import type { ComponentProps } from "react";
 import { cn } from "@/lib/utils";
+import { keepFocusInOpenLayer } from "./focusLayers";
 
 export const DropdownMenu = MenuPrimitive.Root;
 export const DropdownMenuTrigger = MenuPrimitive.Trigger;
-
-/** Whether the focus sits in a dialog, as when a menu item opened one. */
-function focusIsInDialog(): boolean {
-  const active = document.activeElement;
-  return active instanceof HTMLElement && active.closest("[role=dialog], [role=alertdialog]") !== null;
-}
 
 export function DropdownMenuContent({
   className,
@@ -23,10 +18,7 @@ export function DropdownMenuContent({
         sideOffset={sideOffset}
         onCloseAutoFocus={(event) => {
           onCloseAutoFocus?.(event);
-          // Handing the focus back to the trigger once the closing animation ends would pull it
-          // out of a dialog an item opened; the dialog then takes it back selecting the whole
-          // text of its field, and the next key typed replaces what was typed.
-          if (focusIsInDialog()) event.preventDefault();
+          keepFocusInOpenLayer(event);
         }}
         className={cn(
           "z-50 max-h-(--radix-dropdown-menu-content-available-height) min-w-[8rem] overflow-x-hidden overflow-y-auto rounded-md border bg-popover p-1 text-popover-foreground shadow-md data-[state=open]:animate-enter data-[state=closed]:animate-exit",
