@@ -44,6 +44,11 @@ export function menuItem(text) {
   return `//*[@role='menuitem'][normalize-space()=${xpathLiteral(text)}]`;
 }
 
+/** XPath of the open choice list's entry `text`. */
+export function choice(text) {
+  return `//*[@role='option'][normalize-space()=${xpathLiteral(text)}]`;
+}
+
 /** XPath of the row menu button of the table row that contains `text`. */
 export function rowMenu(text) {
   return `${containingText(text, "tr")}//button[@aria-label='Open menu']`;
