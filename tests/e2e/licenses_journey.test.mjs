@@ -10,7 +10,7 @@ import {
   launchWithAccount,
   menuItem,
   missingPrerequisite,
-  rowMenu,
+  until,
 } from "./harness.mjs";
 
 const skip = missingPrerequisite({ fakeService: true }) ?? false;
@@ -34,16 +34,27 @@ function localExpiry(year, month, day, hour, minute) {
  * text, so each part is typed and the right arrow moves to the next.
  */
 async function typeExpiry(session, xpath, expiry) {
-  await session.execute(
-    "document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue.focus();",
-    [xpath],
+  await until("the expiry field to take the focus", () =>
+    session.execute(
+      `const field = document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue;
+       field.focus();
+       return document.activeElement === field;`,
+      [xpath],
+    ),
   );
-  const keys = [...expiry.parts.join("\uE014")].flatMap((key) => [
-    { type: "keyDown", value: key },
-    { type: "keyUp", value: key },
-  ]);
-  await session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: keys }] });
+  await session.pressKeys([...expiry.parts.join("\uE014")]);
   await session.waitForValue(xpath, expiry.value);
+}
+
+/**
+ * Replaces the text of a number box as a user does, selecting it and typing over it: the box
+ * shows its own copy of the number, which the driver's clearing does not reach.
+ */
+async function typeOver(session, xpath, text) {
+  await session.click(xpath);
+  await session.pressKeys(["a"], ["\uE009"]);
+  await session.pressKeys([...text]);
+  await session.waitForValue(xpath, text);
 }
 
 function shownDate(instant) {
@@ -63,10 +74,12 @@ test("a license is created, read, edited, suspended, renewed and removed through
   await session.click(byText("Add License", "button"));
   const create = dialog("Create New License");
   await session.type(`${create}${byLabel("License Name")}`, "Journey Seat");
-  await session.click(`${create}${byLabel("Policy *")}`);
-  await session.click(choice("Standard"));
   await typeExpiry(session, `${create}${byLabel("Expiry Date")}`, expiry);
   await session.type(`${create}${byLabel("Max Machines")}`, "5");
+  // Last: a closing choice list hands the focus back to its button a moment later.
+  await session.click(`${create}${byLabel("Policy *")}`);
+  await session.click(choice("Standard"));
+  await session.waitFor(`${create}${byLabel("Policy *")}[normalize-space()='Standard']`);
   await session.click(`${create}${byText("Create License", "button")}`);
   await session.waitFor(byText('License "Journey Seat" created successfully!'));
   await session.waitFor(cell("Journey Seat", "Mar 15, 2031"));
@@ -79,8 +92,7 @@ test("a license is created, read, edited, suspended, renewed and removed through
   assert.equal(created.attributes.maxMachines, 5);
   assert.equal(Date.parse(created.attributes.expiry), expiry.instant);
 
-  await session.click(rowMenu("Journey Seat"));
-  await session.click(menuItem("View Details"));
+  await session.chooseFromRowMenu("Journey Seat", "View Details");
   const details = dialog("License Details");
   await session.waitFor(`${details}${byText(created.id)}`);
   await session.waitFor(`${details}${byText(created.attributes.key)}`);
@@ -91,14 +103,13 @@ test("a license is created, read, edited, suspended, renewed and removed through
 
   // An expiry in the past makes the license renewable.
   const lapsed = localExpiry(2024, 1, 2, 8, 0);
-  await session.click(rowMenu("Journey Seat"));
-  await session.click(menuItem("Edit License"));
+  await session.chooseFromRowMenu("Journey Seat", "Edit License");
   const edit = dialog("Edit License");
   await session.waitForValue(`${edit}${byLabel("License Name")}`, "Journey Seat");
   await session.waitForValue(`${edit}${byLabel("Max Machines")}`, "5");
   await session.waitForValue(`${edit}${byLabel("Expiry Date")}`, expiry.value);
   await session.type(`${edit}${byLabel("License Name")}`, "Renamed Seat");
-  await session.type(`${edit}${byLabel("Max Machines")}`, "8");
+  await typeOver(session, `${edit}${byLabel("Max Machines")}`, "8");
   await typeExpiry(session, `${edit}${byLabel("Expiry Date")}`, lapsed);
   await session.click(`${edit}${byText("Update License", "button")}`);
   await session.waitFor(byText('License "Renamed Seat" updated successfully!'));
@@ -110,13 +121,12 @@ test("a license is created, read, edited, suspended, renewed and removed through
   assert.equal(Date.parse(edited.attributes.expiry), lapsed.instant);
   assert.equal(edited.relationships.policy.data.id, "pol-standard");
 
-  await session.click(rowMenu("Renamed Seat"));
-  await session.click(menuItem("Suspend"));
+  await session.chooseFromRowMenu("Renamed Seat", "Suspend");
   await session.waitFor(byText("License suspended successfully"));
   await session.waitFor(`${containingText("Renamed Seat", "tr")}${byText("Suspended")}`);
   assert.equal((await license(created.id)).attributes.suspended, true);
 
-  await session.click(rowMenu("Renamed Seat"));
+  await session.openRowMenu("Renamed Seat", "Reinstate");
   await session.waitFor(menuItem("Suspend"), false);
   await session.click(menuItem("Reinstate"));
   await session.waitFor(byText("License reinstated successfully"));
@@ -126,8 +136,7 @@ test("a license is created, read, edited, suspended, renewed and removed through
   assert.equal(reinstated.attributes.status, "ACTIVE");
 
   const renewing = Date.now();
-  await session.click(rowMenu("Renamed Seat"));
-  await session.click(menuItem("Renew"));
+  await session.chooseFromRowMenu("Renamed Seat", "Renew");
   await session.waitFor(byText("License renewed successfully"));
   const renewed = Date.parse((await license(created.id)).attributes.expiry);
   // From the moment of renewal, as the old expiry had passed; the service counts whole seconds.
@@ -135,8 +144,7 @@ test("a license is created, read, edited, suspended, renewed and removed through
   assert.ok(renewed <= Date.now() + STANDARD_DURATION_MS, `renewed to ${new Date(renewed).toISOString()}`);
   await session.waitFor(cell("Renamed Seat", shownDate(renewed)));
 
-  await session.click(rowMenu("Renamed Seat"));
-  await session.click(menuItem("Delete License"));
+  await session.chooseFromRowMenu("Renamed Seat", "Delete License");
   const remove = dialog("Delete License");
   await session.waitFor(`${remove}${byText(created.id)}`);
   await session.type(`${remove}//input[@id='confirmation']`, "Renamed Seat");
@@ -146,8 +154,7 @@ test("a license is created, read, edited, suspended, renewed and removed through
   assert.equal(await license(created.id), undefined);
 
   // A seeded license is revoked through its own confirmation.
-  await session.click(rowMenu("Legacy seat"));
-  await session.click(menuItem("Revoke"));
+  await session.chooseFromRowMenu("Legacy seat", "Revoke");
   const revoke = dialog("Revoke License");
   await session.type(`${revoke}//input[@id='confirmation']`, "Legacy seat");
   await session.click(`${revoke}${byText("Yes, Revoke License", "button")}`);
