@@ -225,28 +225,37 @@ TEST_F(WebhookEndpointReading, RelationshipsGiveTheAccountAndEnvironmentIds) {
 }
 
 TEST_F(WebhookEndpointReading, EndpointsThatDoNotReadFailWithAJsonError) {
-    const std::vector<json> patches = {
-        {{"attributes", {{"subscriptions", nullptr}}}},
-        {{"attributes", {{"subscriptions", {1}}}}},
-        {{"attributes", {{"signatureAlgorithm", nullptr}}}},
-        {{"attributes", {{"signatureAlgorithm", 1}}}},
-        {{"attributes", {{"url", nullptr}}}},
-        {{"attributes", {{"created", "yesterday"}}}},
-        {{"attributes", {{"updated", "2024-02-30T00:00:00Z"}}}},
-        {{"attributes", {{"created", "2024-05-01T12:30:00"}}}},
-        {{"relationships", {{"account", {{"data", {{"type", "accounts"}}}}}}}},
+    struct Case {
+        json patch;
+        std::string detail;  // names the kinds, never the value sent
     };
-    for (const auto& patch : patches) {
-        SCOPED_TRACE(patch.dump());
+    const std::string kNotADate = "invalid value: string, expected an RFC 3339 date-time";
+    const std::vector<Case> cases = {
+        {{{"attributes", {{"subscriptions", nullptr}}}}, "invalid type: null, expected a sequence"},
+        {{{"attributes", {{"subscriptions", {1}}}}}, "invalid type: integer, expected a string"},
+        {{{"attributes", {{"signatureAlgorithm", nullptr}}}},
+         "invalid type: null, expected a string"},
+        {{{"attributes", {{"signatureAlgorithm", 1}}}}, "invalid type: integer, expected a string"},
+        {{{"attributes", {{"url", nullptr}}}}, "invalid type: null, expected a string"},
+        {{{"attributes", {{"created", "yesterday"}}}}, kNotADate},
+        {{{"attributes", {{"updated", "2024-02-30T00:00:00Z"}}}}, kNotADate},
+        {{{"attributes", {{"created", "2024-05-01T12:30:00"}}}}, kNotADate},
+        {{{"relationships", {{"account", {{"data", {{"type", "accounts"}}}}}}}},
+         "missing field `id`"},
+        {{{"relationships", {{"account", {{"data", {{"id", "acc-1"}}}}}}}}, "missing field `type`"},
+        {{{"relationships", {{"environment", "env-1"}}}},
+         "invalid type: string, expected struct RelationshipData"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.patch.dump());
         json e = endpoint("ep-1");
         // merge_patch would drop the nulls that some cases need to keep.
-        for (const auto& [part, members] : patch.items()) {
+        for (const auto& [part, members] : c.patch.items()) {
             for (const auto& [name, value] : members.items()) e[part][name] = value;
         }
         auto answer = get(e);
         EXPECT_EQ(answer.code, 500);
-        EXPECT_EQ(answer.message.rfind("Failed to fetch webhook endpoint: JSON error: ", 0), 0u)
-            << answer.message;
+        EXPECT_EQ(answer.message, "Failed to fetch webhook endpoint: JSON error: " + c.detail);
     }
 }
 

@@ -90,10 +90,6 @@ LicenseResponse LicenseResponse::from_license(LicenseRecord r) {
     return out;
 }
 
-void to_json(json& out, const LicenseResponse& response) {
-    out = encode_record(response);
-}
-
 std::optional<json> LicenseListOptions::to_query(const std::optional<LicenseListOptions>& options) {
     if (!options) return std::nullopt;
     json query = json::object();

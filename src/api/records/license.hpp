@@ -13,6 +13,7 @@
 
 #include "api/datetime.hpp"
 #include "api/decode.hpp"
+#include "api/records/result_record.hpp"
 #include "api/rpc_error.hpp"
 
 namespace api::records {
@@ -67,6 +68,7 @@ struct LicenseResponse {
     std::optional<std::string> owner_id;
 
     static constexpr std::string_view type_name = "LicenseResponse";
+    static constexpr bool is_result = true;
     static constexpr auto fields() {
         using R = LicenseResponse;
         return std::make_tuple(
@@ -84,9 +86,6 @@ struct LicenseResponse {
     /// The expiry becomes RFC 3339 text in UTC with the numeric offset; the rest moves over.
     static LicenseResponse from_license(LicenseRecord record);
 };
-
-/// Every member written, unset ones as null; members come out in byte order of their names.
-void to_json(json& out, const LicenseResponse& response);
 
 struct CreateLicenseRequestDto {
     std::string policy;

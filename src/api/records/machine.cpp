@@ -3,7 +3,7 @@
 #include <array>
 
 #include "api/records/encode.hpp"
-#include "api/records/json_reader.hpp"
+#include "api/records/record_reader.hpp"
 #include "api/vocabulary.hpp"
 
 namespace api::records {
@@ -41,36 +41,25 @@ json create_document(const std::string& fingerprint, const std::string& license_
           {"type", "machines"}}}};
 }
 
-Read<MachineRecord> read_machine_data(const json& value) {
-    auto data = ObjectReader::open(value, "Machine");
-    if (!data) return tl::unexpected(data.error());
+tl::expected<MachineRecord, keygen::ClientError> read_machine_data(const json& value) {
     MachineRecord r;
-    QUORLAN_READ_INTO(r.id, data->required_string("id"));
-    if (auto type = data->required_string("type"); !type) return tl::unexpected(type.error());
-    auto attributes_value = data->require("attributes");
-    if (!attributes_value) return tl::unexpected(attributes_value.error());
-    auto attributes = ObjectReader::open(**attributes_value, "MachineAttributes");
-    if (!attributes) return tl::unexpected(attributes.error());
-    const auto& a = *attributes;
-    QUORLAN_READ_INTO(r.fingerprint, a.required_string("fingerprint"));
-    QUORLAN_READ_INTO(r.name, a.optional_string("name"));
-    QUORLAN_READ_INTO(r.platform, a.optional_string("platform"));
-    QUORLAN_READ_INTO(r.hostname, a.optional_string("hostname"));
-    QUORLAN_READ_INTO(r.ip, a.optional_string("ip"));
-    QUORLAN_READ_INTO(r.cores, a.optional_i32("cores"));
-    QUORLAN_READ_INTO(r.metadata, a.optional_object("metadata"));
-    QUORLAN_READ_INTO(r.require_heartbeat, a.required_bool("requireHeartbeat"));
-    QUORLAN_READ_INTO(r.heartbeat_status, a.required_string("heartbeatStatus"));
-    QUORLAN_READ_INTO(r.heartbeat_duration, a.optional_i32("heartbeatDuration"));
-    QUORLAN_READ_INTO(r.created, a.required_datetime("created"));
-    QUORLAN_READ_INTO(r.updated, a.required_datetime("updated"));
-    auto relationships_value = data->require("relationships");
-    if (!relationships_value) return tl::unexpected(relationships_value.error());
-    auto relationships = ObjectReader::open(**relationships_value, "MachineRelationships");
-    if (!relationships) return tl::unexpected(relationships.error());
-    QUORLAN_READ_INTO(r.license_id, relationship_id(*relationships, "license"));
-    r.heartbeat_status = read_vocabulary(kHeartbeatStatuses, r.heartbeat_status,
-                                         "machine heartbeat status", r.id, kLogTarget);
+    RecordReader data = RecordReader::resource(value, "Machine", kLogTarget, r.id);
+    RecordReader a = data.record("attributes", "MachineAttributes");
+    r.fingerprint = a.text("fingerprint");
+    r.name = a.optional_text("name");
+    r.platform = a.optional_text("platform");
+    r.hostname = a.optional_text("hostname");
+    r.ip = a.optional_text("ip");
+    r.cores = a.optional_int32("cores");
+    r.metadata = a.optional_object("metadata");
+    r.require_heartbeat = a.flag("requireHeartbeat");
+    r.heartbeat_status =
+        a.vocabulary("heartbeatStatus", kHeartbeatStatuses, "machine heartbeat status");
+    r.heartbeat_duration = a.optional_int32("heartbeatDuration");
+    r.created = a.datetime("created");
+    r.updated = a.datetime("updated");
+    r.license_id = data.record("relationships", "MachineRelationships").relationship_id("license");
+    if (auto done = data.finish(); !done) return tl::unexpected(std::move(done.error()));
     return r;
 }
 
@@ -92,10 +81,6 @@ MachineResponse MachineResponse::from_machine(MachineRecord r) {
     out.metadata = std::move(r.metadata);
     out.require_heartbeat = r.require_heartbeat;
     return out;
-}
-
-void to_json(json& out, const MachineResponse& response) {
-    out = encode_record(response);
 }
 
 std::optional<keygen::QueryPairs> machine_filter_pairs(

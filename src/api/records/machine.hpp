@@ -14,6 +14,7 @@
 
 #include "api/datetime.hpp"
 #include "api/decode.hpp"
+#include "api/records/result_record.hpp"
 #include "keygen/client.hpp"
 #include "keygen/client_error.hpp"
 
@@ -55,6 +56,7 @@ struct MachineResponse {
     std::string updated;
 
     static constexpr std::string_view type_name = "MachineResponse";
+    static constexpr bool is_result = true;
     static constexpr auto fields() {
         using R = MachineResponse;
         return std::make_tuple(field("id", &R::id), field("fingerprint", &R::fingerprint),
@@ -70,9 +72,6 @@ struct MachineResponse {
     /// Date-times become RFC 3339 text in UTC with the numeric offset; relationships are dropped.
     static MachineResponse from_machine(MachineRecord record);
 };
-
-/// Every member written, unset ones as null; members come out in byte order of their names.
-void to_json(json& out, const MachineResponse& response);
 
 struct CreateMachineRequestDto {
     std::string fingerprint;

@@ -1,19 +1,14 @@
 #include "api/records/policy.hpp"
 
-#include "api/records/attribute_reader.hpp"
 #include "api/records/encode.hpp"
 #include "api/records/policy_strategies.hpp"
+#include "api/records/record_reader.hpp"
 
 namespace api::records {
 
 namespace {
 
 constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::policy";
-
-template <class T>
-void put_if_set(json& attributes, const char* name, const std::optional<T>& value) {
-    if (value) attributes[name] = *value;
-}
 
 // A strategy goes out as its service text, and only when the interface text names a value.
 void put_strategy(json& attributes, const char* name, const std::optional<std::string>& text,
@@ -25,63 +20,44 @@ void put_strategy(json& attributes, const char* name, const std::optional<std::s
 // The members create and update share; each only when set.
 void put_shared_attributes(json& a, const PolicySettings& in) {
     put_strategy(a, "authenticationStrategy", in.authentication_strategy, kAuthenticationStrategy);
-    put_if_set(a, "checkInInterval", in.check_in_interval);
-    put_if_set(a, "checkInIntervalCount", in.check_in_interval_count);
+    set_if_given(a, "checkInInterval", in.check_in_interval);
+    set_if_given(a, "checkInIntervalCount", in.check_in_interval_count);
     put_strategy(a, "componentMatchingStrategy", in.component_matching_strategy, kMatchingStrategy);
     put_strategy(a, "componentUniquenessStrategy", in.component_uniqueness_strategy,
                  kUniquenessStrategy);
-    put_if_set(a, "duration", in.duration);
-    put_if_set(a, "expirationBasis", in.expiration_basis);
+    set_if_given(a, "duration", in.duration);
+    set_if_given(a, "expirationBasis", in.expiration_basis);
     put_strategy(a, "expirationStrategy", in.expiration_strategy, kExpirationStrategy);
-    put_if_set(a, "floating", in.floating);
-    put_if_set(a, "heartbeatBasis", in.heartbeat_basis);
-    put_if_set(a, "heartbeatCullStrategy", in.heartbeat_cull_strategy);
-    put_if_set(a, "heartbeatDuration", in.heartbeat_duration);
-    put_if_set(a, "heartbeatResurrectionStrategy", in.heartbeat_resurrection_strategy);
+    set_if_given(a, "floating", in.floating);
+    set_if_given(a, "heartbeatBasis", in.heartbeat_basis);
+    set_if_given(a, "heartbeatCullStrategy", in.heartbeat_cull_strategy);
+    set_if_given(a, "heartbeatDuration", in.heartbeat_duration);
+    set_if_given(a, "heartbeatResurrectionStrategy", in.heartbeat_resurrection_strategy);
     put_strategy(a, "machineLeasingStrategy", in.machine_leasing_strategy, kLeasingStrategy);
     put_strategy(a, "machineMatchingStrategy", in.machine_matching_strategy, kMatchingStrategy);
     put_strategy(a, "machineUniquenessStrategy", in.machine_uniqueness_strategy,
                  kUniquenessStrategy);
-    put_if_set(a, "maxCores", in.max_cores);
-    put_if_set(a, "maxMachines", in.max_machines);
-    put_if_set(a, "maxProcesses", in.max_processes);
-    put_if_set(a, "maxUsers", in.max_users);
-    put_if_set(a, "maxUses", in.max_uses);
-    put_if_set(a, "metadata", in.metadata);
+    set_if_given(a, "maxCores", in.max_cores);
+    set_if_given(a, "maxMachines", in.max_machines);
+    set_if_given(a, "maxProcesses", in.max_processes);
+    set_if_given(a, "maxUsers", in.max_users);
+    set_if_given(a, "maxUses", in.max_uses);
+    set_if_given(a, "metadata", in.metadata);
     put_strategy(a, "overageStrategy", in.overage_strategy, kOverageStrategy);
     put_strategy(a, "processLeasingStrategy", in.process_leasing_strategy, kLeasingStrategy);
-    put_if_set(a, "protected", in.protected_);
-    put_if_set(a, "renewalBasis", in.renewal_basis);
-    put_if_set(a, "requireCheckIn", in.require_check_in);
-    put_if_set(a, "requireHeartbeat", in.require_heartbeat);
-    put_if_set(a, "strict", in.strict);
+    set_if_given(a, "protected", in.protected_);
+    set_if_given(a, "renewalBasis", in.renewal_basis);
+    set_if_given(a, "requireCheckIn", in.require_check_in);
+    set_if_given(a, "requireHeartbeat", in.require_heartbeat);
+    set_if_given(a, "strict", in.strict);
     put_strategy(a, "transferStrategy", in.transfer_strategy, kTransferStrategy);
-}
-
-// Only the product relationship reaches the record; the others are not looked at.
-tl::expected<std::optional<std::string>, keygen::ClientError> read_product_id(
-    const json& relationships) {
-    if (!relationships.is_object())
-        return tl::unexpected(keygen::ClientError::json_error("relationships: expected an object"));
-    auto product = relationships.find("product");
-    if (product == relationships.end() || product->is_null()) return std::nullopt;
-    if (!product->is_object())
-        return tl::unexpected(
-            keygen::ClientError::json_error("relationship product: expected an object"));
-    auto data = product->find("data");
-    if (data == product->end() || data->is_null()) return std::nullopt;
-    auto id = data->is_object() ? data->find("id") : data->end();
-    if (!data->is_object() || id == data->end() || !id->is_string())
-        return tl::unexpected(
-            keygen::ClientError::json_error("relationship product: data needs a string id"));
-    return id->get<std::string>();
 }
 
 }  // namespace
 
 tl::expected<PolicyResponse, keygen::ClientError> PolicyResponse::from_policy(
     const keygen::Resource& resource) {
-    AttributeReader read(resource, kLogTarget);
+    RecordReader read = RecordReader::attributes_of(resource, kLogTarget);
     PolicyResponse out{
         .id = resource.id,
         .name = read.text("name"),
@@ -131,31 +107,26 @@ tl::expected<PolicyResponse, keygen::ClientError> PolicyResponse::from_policy(
         .metadata = read.optional_object("metadata"),
         .created = read.text("created"),
         .updated = read.text("updated"),
-        .product_id = std::nullopt,
+        // Only the product relationship reaches the record; the others are not looked at.
+        .product_id = read.sibling(resource.relationships, "ResourceRelationships")
+                          .relationship_id("product"),
     };
     if (auto done = read.finish(); !done) return tl::unexpected(done.error());
-    auto product_id = read_product_id(resource.relationships);
-    if (!product_id) return tl::unexpected(product_id.error());
-    out.product_id = std::move(*product_id);
     return out;
-}
-
-void to_json(json& j, const PolicyResponse& policy) {
-    j = encode_record(policy);
 }
 
 json create_policy_attributes(const CreatePolicyRequestDto& in) {
     json attributes = {{"name", in.name}};
     put_shared_attributes(attributes, in);
-    put_if_set(attributes, "encrypted", in.encrypted);
-    put_if_set(attributes, "maxLicenses", in.max_licenses);
-    put_if_set(attributes, "usePool", in.use_pool);
+    set_if_given(attributes, "encrypted", in.encrypted);
+    set_if_given(attributes, "maxLicenses", in.max_licenses);
+    set_if_given(attributes, "usePool", in.use_pool);
     return attributes;
 }
 
 json update_policy_attributes(const UpdatePolicyRequestDto& in) {
     json attributes = json::object();
-    put_if_set(attributes, "name", in.name);
+    set_if_given(attributes, "name", in.name);
     put_shared_attributes(attributes, in);
     return attributes;
 }

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "api/decode.hpp"
+#include "api/records/result_record.hpp"
 #include "api/records/shared_fields.hpp"
 #include "keygen/client_error.hpp"
 #include "keygen/document.hpp"
@@ -185,6 +186,7 @@ struct PolicyResponse {
     std::optional<std::string> product_id;
 
     static constexpr std::string_view type_name = "PolicyResponse";
+    static constexpr bool is_result = true;
     static constexpr auto fields() {
         using T = PolicyResponse;
         return std::make_tuple(
@@ -225,9 +227,6 @@ struct PolicyResponse {
     static tl::expected<PolicyResponse, keygen::ClientError> from_policy(
         const keygen::Resource& resource);
 };
-
-/// Every member present, null for no value; members come out in byte order of their names.
-void to_json(json& j, const PolicyResponse& policy);
 
 /// The "attributes" of a create request: name always, every other member when set (a strategy
 /// only when its interface text names a value).

@@ -1,8 +1,8 @@
 #include "api/records/product.hpp"
 
-#include "api/records/attribute_reader.hpp"
 #include "api/records/encode.hpp"
 #include "api/records/product_vocabulary.hpp"
+#include "api/records/record_reader.hpp"
 
 namespace api::records {
 
@@ -31,7 +31,7 @@ void add_optional_attributes(json& attributes, const ProductSettings& in) {
 
 tl::expected<ProductResponse, keygen::ClientError> ProductResponse::from_product(
     const keygen::Resource& resource) {
-    AttributeReader read(resource, kLogTarget);
+    RecordReader read = RecordReader::attributes_of(resource, kLogTarget);
     ProductResponse out{
         .id = resource.id,
         .name = read.text("name"),
@@ -47,10 +47,6 @@ tl::expected<ProductResponse, keygen::ClientError> ProductResponse::from_product
     };
     if (auto done = read.finish(); !done) return tl::unexpected(done.error());
     return out;
-}
-
-void to_json(json& j, const ProductResponse& product) {
-    j = encode_record(product);
 }
 
 json create_product_attributes(const CreateProductRequestDto& in) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/decode.hpp"
+#include "api/records/result_record.hpp"
 #include "api/records/shared_fields.hpp"
 #include "keygen/client_error.hpp"
 #include "keygen/document.hpp"
@@ -88,6 +89,7 @@ struct ProductResponse {
     std::string updated;
 
     static constexpr std::string_view type_name = "ProductResponse";
+    static constexpr bool is_result = true;
     static constexpr auto fields() {
         using T = ProductResponse;
         return std::make_tuple(
@@ -103,9 +105,6 @@ struct ProductResponse {
     static tl::expected<ProductResponse, keygen::ClientError> from_product(
         const keygen::Resource& resource);
 };
-
-/// Every member present, null for no value; members come out in byte order of their names.
-void to_json(json& j, const ProductResponse& product);
 
 /// The "attributes" of a create request: name always, code only when not empty.
 json create_product_attributes(const CreateProductRequestDto& in);

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "api/records/attribute_reader.hpp"
+#include "api/records/record_reader.hpp"
 #include "api/vocabulary.hpp"
 
 namespace api::records {
@@ -54,7 +54,7 @@ std::string_view user_status_service_text(UserStatus status) {
 
 tl::expected<UserResponse, keygen::ClientError> UserResponse::from_resource(
     const keygen::Resource& resource) {
-    AttributeReader read(resource, kUserLogTarget);
+    RecordReader read = RecordReader::attributes_of(resource, kUserLogTarget);
     UserResponse out;
     out.id = resource.id;
     out.email = read.text("email");

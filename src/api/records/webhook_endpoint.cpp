@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "api/records/attribute_reader.hpp"
+#include "api/records/record_reader.hpp"
 #include "api/vocabulary.hpp"
 
 namespace api::records {
@@ -80,7 +80,7 @@ std::vector<WebhookEventType> parse_subscriptions(const std::vector<std::string>
 
 tl::expected<WebhookEndpointResponse, keygen::ClientError> WebhookEndpointResponse::from_resource(
     const keygen::Resource& resource) {
-    AttributeReader read(resource, kWebhookEndpointLogTarget);
+    RecordReader read = RecordReader::attributes_of(resource, kWebhookEndpointLogTarget);
     WebhookEndpointResponse out;
     out.id = resource.id;
     out.url = read.text("url");
@@ -91,8 +91,10 @@ tl::expected<WebhookEndpointResponse, keygen::ClientError> WebhookEndpointRespon
         read.vocabulary("signatureAlgorithm", kAlgorithmEntries, "signature algorithm");
     out.created = read.utc_datetime("created");
     out.updated = read.utc_datetime("updated");
-    out.account_id = read.relationship_id("account");
-    out.environment_id = read.relationship_id("environment");
+    RecordReader relationships = read.sibling(resource.relationships, "ResourceRelationships");
+    out.account_id = relationships.relationship_id("account", RecordReader::Linkage::IdAndType);
+    out.environment_id =
+        relationships.relationship_id("environment", RecordReader::Linkage::IdAndType);
     if (auto read_all = read.finish(); !read_all) return tl::unexpected(read_all.error());
     return out;
 }

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "api/records/attribute_reader.hpp"
+#include "api/records/record_reader.hpp"
 #include "api/vocabulary.hpp"
 
 namespace api::records {
@@ -20,7 +20,7 @@ constexpr std::array<VocabularyEntry, 4> kDeliveryStatusEntries = {{
 
 tl::expected<WebhookEventResponse, keygen::ClientError> WebhookEventResponse::from_resource(
     const keygen::Resource& resource) {
-    AttributeReader read(resource, kWebhookEventLogTarget);
+    RecordReader read = RecordReader::attributes_of(resource, kWebhookEventLogTarget);
     WebhookEventResponse out;
     out.id = resource.id;
     out.endpoint = read.text("endpoint");
@@ -31,7 +31,8 @@ tl::expected<WebhookEventResponse, keygen::ClientError> WebhookEventResponse::fr
     out.last_response_body = read.optional_text("lastResponseBody");
     out.created = read.utc_datetime("created");
     out.updated = read.utc_datetime("updated");
-    out.account_id = read.relationship_id("account");
+    RecordReader relationships = read.sibling(resource.relationships, "ResourceRelationships");
+    out.account_id = relationships.relationship_id("account", RecordReader::Linkage::IdAndType);
     if (auto read_all = read.finish(); !read_all) return tl::unexpected(read_all.error());
     return out;
 }

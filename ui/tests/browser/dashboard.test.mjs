@@ -1,18 +1,10 @@
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import {
-  ACCOUNT_A,
-  ACCOUNT_B,
-  procedureCalls,
-  recorded,
-  startHarness,
-  trackedEvents,
-  waitForLog,
-} from "./support/harness.mjs";
+  ACCOUNT_A, ACCOUNT_B, procedureCalls, recorded, trackedEvents, useBrowser, waitForLog,
+} from "./support/browserSuite.mjs";
 
-let harness;
-before(async () => (harness = await startHarness()));
-after(() => harness.stop());
+const harness = useBrowser();
 
 const TWO_ACCOUNTS = { accounts: [ACCOUNT_B, ACCOUNT_A], activeId: ACCOUNT_A.id };
 const home = (account) => `/dashboard/${account.id}`;

@@ -1,23 +1,11 @@
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { startHarness, trackedEvents } from "./support/harness.mjs";
+import { describe, it } from "node:test";
 import {
-  bodyCells,
-  choose,
-  headerTexts,
-  inputsOf,
-  menuEntries,
-  openRowMenu,
-  screenPath,
-  settle,
-  waitForCalls,
-  waitForToast,
-  withData,
-} from "./support/screens.mjs";
+  bodyCells, choose, headerTexts, inputsOf, menuEntries, openRowMenu, screenPath, settle, trackedEvents,
+  useBrowser, waitForCalls, waitForToast, withData,
+} from "./support/browserSuite.mjs";
 
-let harness;
-before(async () => (harness = await startHarness()));
-after(() => harness.stop());
+const harness = useBrowser();
 
 const LIST = "license.list_licenses";
 const PRODUCTS = [{ id: "prod-1", name: "Studio Pro" }];

@@ -1,24 +1,11 @@
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { commandsNamed, startHarness, trackedEvents } from "./support/harness.mjs";
+import { describe, it } from "node:test";
 import {
-  bodyCells,
-  choose,
-  consoleTexts,
-  headerTexts,
-  inputsOf,
-  menuEntries,
-  openRowMenu,
-  screenPath,
-  settle,
-  waitForCalls,
-  waitForToast,
-  withData,
-} from "./support/screens.mjs";
+  bodyCells, choose, commandsNamed, consoleTexts, headerTexts, inputsOf, menuEntries, openRowMenu,
+  screenPath, settle, trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
+} from "./support/browserSuite.mjs";
 
-let harness;
-before(async () => (harness = await startHarness()));
-after(() => harness.stop());
+const harness = useBrowser();
 
 const LIST = "product.list_products";
 const CODES = "service_info.supports_product_code";

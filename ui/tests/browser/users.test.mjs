@@ -1,25 +1,11 @@
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { startHarness, trackedEvents } from "./support/harness.mjs";
-import { answerPending } from "./support/pendingAnswers.mjs";
+import { describe, it } from "node:test";
 import {
-  bodyCells,
-  choose,
-  consoleTexts,
-  headerTexts,
-  inputsOf,
-  menuEntries,
-  openRowMenu,
-  screenPath,
-  settle,
-  waitForCalls,
-  waitForToast,
-  withData,
-} from "./support/screens.mjs";
+  answerPending, bodyCells, choose, consoleTexts, headerTexts, inputsOf, menuEntries, openRowMenu,
+  screenPath, settle, trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
+} from "./support/browserSuite.mjs";
 
-let harness;
-before(async () => (harness = await startHarness()));
-after(() => harness.stop());
+const harness = useBrowser();
 
 const LIST = "user.list_users";
 const pageInput = (page) => ({

@@ -1,23 +1,11 @@
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { commandsNamed, startHarness, trackedEvents } from "./support/harness.mjs";
+import { describe, it } from "node:test";
 import {
-  bodyCells,
-  choose,
-  headerTexts,
-  inputsOf,
-  menuEntries,
-  openRowMenu,
-  screenPath,
-  settle,
-  waitForCalls,
-  waitForToast,
-  withData,
-} from "./support/screens.mjs";
+  bodyCells, choose, commandsNamed, headerTexts, inputsOf, menuEntries, openRowMenu, screenPath, settle,
+  trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
+} from "./support/browserSuite.mjs";
 
-let harness;
-before(async () => (harness = await startHarness()));
-after(() => harness.stop());
+const harness = useBrowser();
 
 const LIST = "webhook_endpoint.list_webhook_endpoints";
 const UPDATE = "webhook_endpoint.update_webhook_endpoint";

@@ -1,24 +1,11 @@
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { startHarness, trackedEvents } from "./support/harness.mjs";
-import { answerPending, failPending } from "./support/pendingAnswers.mjs";
+import { describe, it } from "node:test";
 import {
-  bodyCells,
-  consoleTexts,
-  headerTexts,
-  inputsOf,
-  menuEntries,
-  openRowMenu,
-  screenPath,
-  settle,
-  waitForCalls,
-  waitForToast,
-  withData,
-} from "./support/screens.mjs";
+  answerPending, bodyCells, consoleTexts, failPending, headerTexts, inputsOf, menuEntries, openRowMenu,
+  screenPath, settle, trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
+} from "./support/browserSuite.mjs";
 
-let harness;
-before(async () => (harness = await startHarness()));
-after(() => harness.stop());
+const harness = useBrowser();
 
 const LIST = "webhook_events.list_webhook_events";
 const RETRY = "webhook_events.retry_webhook_event";

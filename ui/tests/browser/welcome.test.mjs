@@ -1,18 +1,10 @@
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import {
-  ACCOUNT_A,
-  commandsNamed,
-  procedureCalls,
-  recorded,
-  startHarness,
-  trackedEvents,
-  waitForLog,
-} from "./support/harness.mjs";
+  ACCOUNT_A, commandsNamed, procedureCalls, recorded, trackedEvents, useBrowser, waitForLog,
+} from "./support/browserSuite.mjs";
 
-let harness;
-before(async () => (harness = await startHarness()));
-after(() => harness.stop());
+const harness = useBrowser();
 
 async function openDialog(page) {
   await page.getByRole("button", { name: "Connect Your First Account" }).click();

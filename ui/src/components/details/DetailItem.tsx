@@ -1,11 +1,15 @@
 import type { ReactNode } from "react";
-import { cn } from "@/lib/utils";
+import { CopyButton } from "@/components/shared/CopyButton";
+import type { CopyTexts } from "@/components/shared/useCopyAction";
 
-/** One item of a details dialog: a small-caps caption over its value. */
-export function DetailItem({ caption, children, className }: { caption: string; children: ReactNode; className?: string }) {
+/** One value of a details dialog under its small upper-case label, with an optional control at the label's right. */
+export function DetailItem({ label, aside, children }: { label: string; aside?: ReactNode; children: ReactNode }) {
   return (
-    <div className={cn("space-y-1.5", className)}>
-      <div className="text-xs font-medium tracking-wide text-muted-foreground uppercase">{caption}</div>
+    <div className="space-y-1.5">
+      <div className="flex items-center justify-between">
+        <div className="text-xs font-medium tracking-wide text-muted-foreground uppercase">{label}</div>
+        {aside}
+      </div>
       <div className="text-sm">{children}</div>
     </div>
   );
@@ -18,6 +22,33 @@ export function CodeValue({ value, children }: { value: string; children?: React
       <code className="flex-1 rounded-md bg-muted px-2 py-1.5 font-mono text-xs break-all">{value}</code>
       {children}
     </div>
+  );
+}
+
+/**
+ * A labelled value in a code box with its copy button. Unless given, the copy texts are named
+ * after the label: "Copy <label>", "<label> copied to clipboard", "Failed to copy <label>".
+ */
+export function CopyableItem({
+  label,
+  value,
+  texts,
+}: {
+  label: string;
+  value: string;
+  texts?: { button: string } & CopyTexts;
+}) {
+  const { button, ...notices } = texts ?? {
+    button: `Copy ${label}`,
+    success: `${label} copied to clipboard`,
+    failure: `Failed to copy ${label}`,
+  };
+  return (
+    <DetailItem label={label}>
+      <CodeValue value={value}>
+        <CopyButton value={value} label={button} {...notices} />
+      </CodeValue>
+    </DetailItem>
   );
 }
 

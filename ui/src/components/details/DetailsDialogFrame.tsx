@@ -8,24 +8,28 @@ import {
   DialogHeader,
   DialogTitle,
 } from "@/components/ui/dialog";
+import { cn } from "@/lib/utils";
 
-/** A read-only details dialog: up to 56rem wide and 80% of the window high, body scrolling. */
+/** A read-only details dialog: 80% of the window high at most, a scrolling body and one Close button. */
 export function DetailsDialogFrame({
   open,
   onClose,
   title,
   description,
+  className = "sm:max-w-4xl",
   children,
 }: {
   open: boolean;
   onClose: () => void;
   title: string;
   description: string;
+  /** Width of the dialog; 56rem at most unless given. */
+  className?: string;
   children: ReactNode;
 }) {
   return (
     <Dialog open={open} onOpenChange={(next) => !next && onClose()}>
-      <DialogContent className="flex max-h-[80vh] flex-col sm:max-w-4xl">
+      <DialogContent className={cn("flex max-h-[80vh] flex-col", className)}>
         <DialogHeader>
           <DialogTitle>{title}</DialogTitle>
           <DialogDescription>{description}</DialogDescription>

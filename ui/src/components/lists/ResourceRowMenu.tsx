@@ -2,45 +2,56 @@ import { CopyIcon, EyeIcon, Trash2Icon } from "lucide-react";
 import type { ReactNode } from "react";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
 
-/** The row menu of a resource that is copied, viewed, edited and deleted; each item closes it. */
-export function ResourceRowMenu({
-  copyText,
-  editText,
+/** What the rows of a list screen open: their details, their edit form and their deletion. */
+export interface RowDialogs<R> {
+  onView: (row: R) => void;
+  onEdit: (row: R) => void;
+  onDelete: (row: R) => void;
+}
+
+/**
+ * The row menu of a resource whose id is copied and that is viewed, edited and deleted; each
+ * item closes it, the copy without waiting for the clipboard.
+ */
+export function ResourceRowMenu<R extends { id: string }>({
+  row,
+  close,
+  copyId,
+  texts,
   editIcon,
-  deleteText,
-  onCopy,
-  onView,
-  onEdit,
-  onDelete,
+  dialogs,
 }: {
-  copyText: string;
-  editText: string;
+  row: R;
+  close: () => void;
+  copyId: (id: string) => Promise<unknown>;
+  texts: { copy: string; edit: string; delete: string };
   editIcon: ReactNode;
-  deleteText: string;
-  onCopy: () => void;
-  onView: () => void;
-  onEdit: () => void;
-  onDelete: () => void;
+  dialogs: RowDialogs<R>;
 }) {
   return (
     <>
-      <DropdownMenuItem onSelect={onCopy}>
+      <DropdownMenuItem
+        onSelect={() => {
+          void copyId(row.id);
+          close();
+        }}
+      >
         <CopyIcon />
-        {copyText}
+        {texts.copy}
       </DropdownMenuItem>
       <DropdownMenuSeparator />
-      <DropdownMenuItem onSelect={onView}>
+      <DropdownMenuItem onSelect={() => dialogs.onView(row)}>
         <EyeIcon />
         View Details
       </DropdownMenuItem>
-      <DropdownMenuItem onSelect={onEdit}>
+      <DropdownMenuItem onSelect={() => dialogs.onEdit(row)}>
         {editIcon}
-        {editText}
+        {texts.edit}
       </DropdownMenuItem>
       <DropdownMenuSeparator />
-      <DropdownMenuItem variant="destructive" onSelect={onDelete}>
+      <DropdownMenuItem variant="destructive" onSelect={() => dialogs.onDelete(row)}>
         <Trash2Icon />
-        {deleteText}
+        {texts.delete}
       </DropdownMenuItem>
     </>
   );

@@ -48,6 +48,27 @@ export interface EmptyState {
   description: string;
 }
 
+export interface ResourceTableCardProps<R> {
+  title: string;
+  description: string;
+  headerAction?: ReactNode;
+  rows: R[];
+  columns: ColumnDef<R, unknown>[];
+  isFetching: boolean;
+  empty: EmptyState;
+  /** Menu items of one row, shown below the "Actions" label. */
+  rowMenu?: (row: R, close: () => void) => ReactNode;
+  getRowId: (row: R) => string;
+  /** Rows after the table: the sentinel, the loading row. */
+  footer?: ReactNode;
+  /** Content of a last table row spanning all columns (loading more, end of list). */
+  lastRow?: ReactNode;
+  /** A ref for the row standing `fromEnd` places from the end in the current row order. */
+  markedRow?: { fromEnd: number; ref: Ref<HTMLTableRowElement> };
+  /** Fills the page's height unless given. */
+  className?: string;
+}
+
 /**
  * The list card of every list screen: header with title, fetch indicator, description and an
  * action; a sortable table whose last column holds each row's menu, headed "Actions".
@@ -65,26 +86,8 @@ export function ResourceTableCard<R>({
   footer,
   lastRow,
   markedRow,
-  className,
-}: {
-  title: string;
-  description: string;
-  headerAction?: ReactNode;
-  rows: R[];
-  columns: ColumnDef<R, unknown>[];
-  isFetching: boolean;
-  empty: EmptyState;
-  /** Menu items of one row, shown below the "Actions" label. */
-  rowMenu?: (row: R, close: () => void) => ReactNode;
-  getRowId: (row: R) => string;
-  /** Rows after the table: the sentinel, the loading row. */
-  footer?: ReactNode;
-  /** Content of a last table row spanning all columns (loading more, end of list). */
-  lastRow?: ReactNode;
-  /** A ref for the row standing `fromEnd` places from the end in the current row order. */
-  markedRow?: { fromEnd: number; ref: Ref<HTMLTableRowElement> };
-  className?: string;
-}) {
+  className = "min-h-0 flex-1",
+}: ResourceTableCardProps<R>) {
   const [sorting, setSorting] = useState<SortingState>([]);
   const [menuRowId, setMenuRowId] = useState<string | null>(null);
   const table = useReactTable({

@@ -1,6 +1,6 @@
 import type { LicenseResponse } from "@/api/license";
-import { DetailsDialogFrame } from "@/components/lists/DetailsDialogFrame";
-import { Chip, DetailItem } from "@/components/lists/DetailItem";
+import { CodeValue, CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
+import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { CopyButton } from "@/components/shared/CopyButton";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/badge";
@@ -25,74 +25,70 @@ export function LicenseDetailsDialog({
   if (!license) return null;
   const hasKey = license.key !== null && license.key !== undefined;
   const metadata = license.metadata;
+  const keyCopy = (
+    <CopyButton
+      value={license.key ?? ""}
+      disabled={!license.key}
+      label="Copy License Key"
+      success="License key copied to clipboard"
+      failure="Failed to copy license key"
+    />
+  );
   return (
     <DetailsDialogFrame
       open={open}
       onClose={onClose}
       title="License Details"
       description="View detailed information about this license."
-      className="sm:max-w-[56rem]"
     >
-          <DetailItem label="License Name">
-            <span className="font-medium">{license.name || "Unnamed License"}</span>
-          </DetailItem>
-          <DetailItem label="License Key">
-            <div className="flex items-center gap-2">
-              {hasKey ? <Chip>{license.key}</Chip> : <span className="text-muted-foreground">License key is redacted</span>}
-              <CopyButton
-                value={license.key ?? ""}
-                disabled={!license.key}
-                label="Copy License Key"
-                success="License key copied to clipboard"
-                failure="Failed to copy license key"
-              />
-            </div>
-          </DetailItem>
-          <DetailItem label="License ID">
-            <div className="flex items-center gap-2">
-              <Chip>{license.id}</Chip>
-              <CopyButton
-                value={license.id}
-                label="Copy License ID"
-                success="License ID copied to clipboard"
-                failure="Failed to copy License ID"
-              />
-            </div>
-          </DetailItem>
-          <div className="grid grid-cols-2 gap-4">
-            <DetailItem label="Product">
-              <Badge variant="secondary">{nameOf(products, license.product_id, "Unknown Product")}</Badge>
-            </DetailItem>
-            <DetailItem label="Policy">
-              <Badge variant="secondary">{nameOf(policies, license.policy, "Unknown Policy")}</Badge>
-            </DetailItem>
+      <DetailItem label="License Name">
+        <span className="font-medium">{license.name || "Unnamed License"}</span>
+      </DetailItem>
+      <DetailItem label="License Key">
+        {hasKey ? (
+          <CodeValue value={license.key ?? ""}>{keyCopy}</CodeValue>
+        ) : (
+          <div className="flex items-center gap-2">
+            <span className="text-muted-foreground">License key is redacted</span>
+            {keyCopy}
           </div>
-          <DetailItem label="User">{ownerEmail(users, license.owner_id)}</DetailItem>
-          <DetailItem label="Status">
-            <StatusBadges license={license} asReceived />
-          </DetailItem>
-          <div className="grid grid-cols-2 gap-4">
-            <DetailItem label="Expiry">{expiryText(license.expiry)}</DetailItem>
-            <DetailItem label="Uses">{usesText(license.uses, license.max_uses)}</DetailItem>
+        )}
+      </DetailItem>
+      <CopyableItem label="License ID" value={license.id} />
+      <DetailPair>
+        <DetailItem label="Product">
+          <Badge variant="secondary">{nameOf(products, license.product_id, "Unknown Product")}</Badge>
+        </DetailItem>
+        <DetailItem label="Policy">
+          <Badge variant="secondary">{nameOf(policies, license.policy, "Unknown Policy")}</Badge>
+        </DetailItem>
+      </DetailPair>
+      <DetailItem label="User">{ownerEmail(users, license.owner_id)}</DetailItem>
+      <DetailItem label="Status">
+        <StatusBadges license={license} asReceived />
+      </DetailItem>
+      <DetailPair>
+        <DetailItem label="Expiry">{expiryText(license.expiry)}</DetailItem>
+        <DetailItem label="Uses">{usesText(license.uses, license.max_uses)}</DetailItem>
+      </DetailPair>
+      <DetailPair>
+        <DetailItem label="Max Machines">{limitText(license.max_machines)}</DetailItem>
+        <DetailItem label="Max Cores">{limitText(license.max_cores)}</DetailItem>
+        <DetailItem label="Max Processes">{limitText(license.max_processes)}</DetailItem>
+        <DetailItem label="Max Users">{limitText(license.max_users)}</DetailItem>
+      </DetailPair>
+      {license.permissions && license.permissions.length > 0 && (
+        <DetailItem label="Permissions">
+          <div className="flex flex-wrap gap-1">
+            {license.permissions.map((permission) => (
+              <Badge key={permission} variant="outline">
+                {permission}
+              </Badge>
+            ))}
           </div>
-          <div className="grid grid-cols-2 gap-4">
-            <DetailItem label="Max Machines">{limitText(license.max_machines)}</DetailItem>
-            <DetailItem label="Max Cores">{limitText(license.max_cores)}</DetailItem>
-            <DetailItem label="Max Processes">{limitText(license.max_processes)}</DetailItem>
-            <DetailItem label="Max Users">{limitText(license.max_users)}</DetailItem>
-          </div>
-          {license.permissions && license.permissions.length > 0 && (
-            <DetailItem label="Permissions">
-              <div className="flex flex-wrap gap-1">
-                {license.permissions.map((permission) => (
-                  <Badge key={permission} variant="outline">
-                    {permission}
-                  </Badge>
-                ))}
-              </div>
-            </DetailItem>
-          )}
-          <MetadataBlock metadata={metadata} />
+        </DetailItem>
+      )}
+      <MetadataBlock metadata={metadata} />
     </DetailsDialogFrame>
   );
 }

@@ -3,9 +3,7 @@ import { BanIcon, CopyIcon, EyeIcon, KeyIcon, PauseIcon, PlayIcon, RotateCcwIcon
 import type { ReactNode } from "react";
 import { toast } from "sonner";
 import type { LicenseResponse } from "@/api/license";
-import { LoadingMore } from "@/components/lists/LoadingMore";
-import { LoadMoreSentinel } from "@/components/shared/LoadMoreSentinel";
-import { ResourceTableCard } from "@/components/shared/ResourceTableCard";
+import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
 import { useCopyAction } from "@/components/shared/useCopyAction";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
 import { cn } from "@/lib/utils";
@@ -137,45 +135,33 @@ function LicenseRowMenu({ license, close, handlers, copyKey }: {
 }
 
 export function LicenseTable({
-  rows,
+  pages,
   products,
   policies,
-  isFetching,
-  isFetchingNextPage,
-  hasNextPage,
-  loadMore,
   filterBar,
   handlers,
 }: {
-  rows: LicenseResponse[];
+  pages: ListPages<LicenseResponse>;
   products: { id: string; name: string }[];
   policies: { id: string; name: string }[];
-  isFetching: boolean;
-  isFetchingNextPage: boolean;
-  hasNextPage: boolean;
-  loadMore: () => void;
   filterBar: ReactNode;
   handlers: LicenseRowHandlers;
 }) {
   const copyKey = useCopyLicenseKey();
   return (
-    <ResourceTableCard
-      className="min-h-0 flex-1"
+    <PagedTableCard
+      pages={pages}
+      loadingMoreText="Loading more licenses..."
       title="All Licenses"
       description="Manage and monitor all your product licenses"
       headerAction={filterBar}
-      rows={rows}
       columns={licenseColumns(products, policies)}
-      isFetching={isFetching}
-      getRowId={(license) => license.id}
       empty={{
         icon: <KeyIcon className="size-6" />,
         title: "No licenses found",
         description: "Get started by creating your first license to manage access to your products.",
       }}
       rowMenu={(license, close) => <LicenseRowMenu license={license} close={close} handlers={handlers} copyKey={copyKey} />}
-      lastRow={isFetchingNextPage ? <LoadingMore text="Loading more licenses..." /> : undefined}
-      footer={<LoadMoreSentinel loadMore={loadMore} hasNextPage={hasNextPage} isFetchingNextPage={isFetchingNextPage} />}
     />
   );
 }

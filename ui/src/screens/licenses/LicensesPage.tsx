@@ -1,8 +1,7 @@
 import { CircleAlertIcon } from "lucide-react";
 import type { LicenseResponse } from "@/api/license";
-import { ListSkeleton } from "@/components/lists/ListSkeleton";
-import { errorMessage } from "@/components/lists/errorMessage";
-import { PageHeader } from "@/components/shared/PageHeader";
+import { listFailureMessage } from "@/components/lists/ListErrorAlert";
+import { ListPage } from "@/components/lists/ListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { Alert, AlertDescription } from "@/components/ui/alert";
 import { licenseStore } from "@/stores/resources";
@@ -23,37 +22,27 @@ export function LicensesPage() {
   const dialogs = usePageDialogState<LicenseResponse>("licenses");
   const rowActions = useLicenseRowActions();
 
-  if (pages.isPending && pages.isFetching) {
-    return (
-      <>
-        <PageHeader title="Licenses" />
-        <ListSkeleton columns={7} rows={5} />
-      </>
-    );
-  }
-  if (pages.error) {
-    return (
-      <div className="flex flex-1 items-center justify-center">
-        <Alert variant="destructive" className="max-w-md">
-          <CircleAlertIcon />
-          <AlertDescription>{errorMessage(pages.error) ?? "An error occurred while loading licenses"}</AlertDescription>
-        </Alert>
-      </div>
-    );
-  }
-
   const close = dialogs.closeAll;
   return (
-    <>
-      <PageHeader title="Licenses" />
+    <ListPage
+      title="Licenses"
+      loading={pages.isPending && pages.isFetching}
+      skeleton={{ columns: 7, rows: 5 }}
+      failure={
+        pages.error && (
+          <div className="flex flex-1 items-center justify-center">
+            <Alert variant="destructive" className="max-w-md">
+              <CircleAlertIcon />
+              <AlertDescription>{listFailureMessage(pages.error, "An error occurred while loading licenses")}</AlertDescription>
+            </Alert>
+          </div>
+        )
+      }
+    >
       <LicenseTable
-        rows={pages.rows}
+        pages={pages}
         products={products}
         policies={policies}
-        isFetching={pages.isFetching}
-        isFetchingNextPage={pages.isFetchingNextPage}
-        hasNextPage={pages.hasNextPage}
-        loadMore={pages.loadMore}
         filterBar={
           <LicenseFilterBar
             filters={filters}
@@ -78,6 +67,6 @@ export function LicensesPage() {
       <EditLicenseDialog open={dialogs.isOpen("edit")} onClose={close} license={dialogs.selected} />
       <DeleteLicenseDialog open={dialogs.isOpen("delete")} onClose={close} license={dialogs.selected} />
       <RevokeLicenseDialog open={dialogs.isOpen("revoke")} onClose={close} license={dialogs.selected} />
-    </>
+    </ListPage>
   );
 }

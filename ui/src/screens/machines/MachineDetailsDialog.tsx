@@ -1,7 +1,6 @@
 import type { MachineResponse } from "@/api/machine";
-import { CodeValue, DetailItem, DetailPair, NONE } from "@/components/details/DetailItem";
+import { CopyableItem, DetailItem, DetailPair, NONE } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
-import { CopyButton } from "@/components/shared/CopyButton";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/badge";
 import { formatLocalDate } from "@/lib/dates";
@@ -24,29 +23,19 @@ export function MachineDetailsDialog({
       title="Machine Details"
       description="View detailed information about this machine."
     >
-      <DetailItem caption="Machine ID">
-        <CodeValue value={machine.id}>
-          <CopyButton
-            value={machine.id}
-            label="Copy Machine ID"
-            success="Machine ID copied to clipboard"
-            failure="Failed to copy Machine ID"
-          />
-        </CodeValue>
-      </DetailItem>
-      <DetailItem caption="Machine Name">{machine.name || NONE}</DetailItem>
-      <DetailItem caption="Machine Fingerprint">
-        <CodeValue value={machine.fingerprint}>
-          <CopyButton
-            value={machine.fingerprint}
-            label="Copy Machine Fingerprint"
-            success="Machine fingerprint copied to clipboard"
-            failure="Failed to copy machine fingerprint"
-          />
-        </CodeValue>
-      </DetailItem>
+      <CopyableItem label="Machine ID" value={machine.id} />
+      <DetailItem label="Machine Name">{machine.name || NONE}</DetailItem>
+      <CopyableItem
+        label="Machine Fingerprint"
+        value={machine.fingerprint}
+        texts={{
+          button: "Copy Machine Fingerprint",
+          success: "Machine fingerprint copied to clipboard",
+          failure: "Failed to copy machine fingerprint",
+        }}
+      />
       <DetailPair>
-        <DetailItem caption="Platform">
+        <DetailItem label="Platform">
           {machine.platform ? (
             <div className="flex items-center gap-2">
               <PlatformIcon platform={machine.platform} />
@@ -56,18 +45,18 @@ export function MachineDetailsDialog({
             NONE
           )}
         </DetailItem>
-        <DetailItem caption="Status">
+        <DetailItem label="Status">
           <HeartbeatBadges machine={machine} emptyAsNotStarted={false} />
         </DetailItem>
       </DetailPair>
       <DetailPair>
-        <DetailItem caption="Hostname">{machine.hostname || NONE}</DetailItem>
-        <DetailItem caption="IP Address">{machine.ip || NONE}</DetailItem>
+        <DetailItem label="Hostname">{machine.hostname || NONE}</DetailItem>
+        <DetailItem label="IP Address">{machine.ip || NONE}</DetailItem>
       </DetailPair>
-      <DetailItem caption="CPU Cores">{machine.cores || NONE}</DetailItem>
+      <DetailItem label="CPU Cores">{machine.cores || NONE}</DetailItem>
       <DetailPair>
-        <DetailItem caption="Created">{formatLocalDate(machine.created)}</DetailItem>
-        <DetailItem caption="Updated">{formatLocalDate(machine.updated)}</DetailItem>
+        <DetailItem label="Created">{formatLocalDate(machine.created)}</DetailItem>
+        <DetailItem label="Updated">{formatLocalDate(machine.updated)}</DetailItem>
       </DetailPair>
       <MetadataBlock metadata={machine.metadata} />
     </DetailsDialogFrame>

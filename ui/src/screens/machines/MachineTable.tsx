@@ -1,17 +1,13 @@
-import { CpuIcon, EyeIcon, MonitorIcon, PenIcon, PlusIcon, RefreshCwIcon, Trash2Icon, XIcon } from "lucide-react";
+import { CpuIcon, EyeIcon, MonitorIcon, PenIcon, RefreshCwIcon, Trash2Icon } from "lucide-react";
 import type { MachineResponse } from "@/api/machine";
-import { LoadingMore } from "@/components/lists/LoadingMore";
-import { LoadMoreSentinel } from "@/components/shared/LoadMoreSentinel";
-import { ResourceTableCard, withoutSorting } from "@/components/shared/ResourceTableCard";
-import { Badge } from "@/components/ui/badge";
-import { Button } from "@/components/ui/button";
+import { AddButton } from "@/components/lists/AddButton";
+import { FilterChoice, FilterCount, byName } from "@/components/lists/ListFilters";
+import { PagedTableCard } from "@/components/lists/PagedTableCard";
+import { withoutSorting } from "@/components/shared/ResourceTableCard";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { formatLocalDate } from "@/lib/dates";
 import { machineStore, productStore } from "@/stores/resources";
 import { HeartbeatBadges, PlatformIcon, machineDisplayName } from "./machineDisplay";
-
-const ALL_PRODUCTS = "all";
 
 const columns = withoutSorting<MachineResponse>([
   {
@@ -65,39 +61,17 @@ const columns = withoutSorting<MachineResponse>([
 function FilterBar({ onCreate }: { onCreate: () => void }) {
   const { filters, setFilters, clearFilters } = machineStore.useFilters();
   const products = productStore.useList();
-  const count = filters.product ? 1 : 0;
   return (
     <div className="flex items-center gap-2">
-      <Select
-        value={filters.product ?? ALL_PRODUCTS}
-        onValueChange={(value) => setFilters({ product: value === ALL_PRODUCTS ? null : value })}
-      >
-        <SelectTrigger className="w-[180px]" aria-label="Filter by product">
-          <SelectValue placeholder="Filter by product" />
-        </SelectTrigger>
-        <SelectContent>
-          <SelectItem value={ALL_PRODUCTS}>All Products</SelectItem>
-          {products.rows.map((product) => (
-            <SelectItem key={product.id} value={product.id}>
-              {product.name}
-            </SelectItem>
-          ))}
-        </SelectContent>
-      </Select>
-      {count > 0 && (
-        <>
-          <Badge variant="secondary">
-            {count} filter{count === 1 ? "" : "s"}
-          </Badge>
-          <Button variant="ghost" size="iconSm" aria-label="Clear filters" onClick={clearFilters}>
-            <XIcon />
-          </Button>
-        </>
-      )}
-      <Button size="sm" className="min-w-[120px]" onClick={onCreate}>
-        <PlusIcon />
-        Add Machine
-      </Button>
+      <FilterChoice
+        label="Filter by product"
+        allText="All Products"
+        value={filters.product}
+        entries={byName(products.rows)}
+        onChange={(product) => setFilters({ product })}
+      />
+      <FilterCount count={filters.product ? 1 : 0} onClear={clearFilters} />
+      <AddButton text="Add Machine" onClick={onCreate} />
     </div>
   );
 }
@@ -118,15 +92,13 @@ export function MachineTable({
   actions: MachineRowActions;
 }) {
   return (
-    <ResourceTableCard
-      className="min-h-0 flex-1"
+    <PagedTableCard
+      pages={pages}
+      loadingMoreText="Loading more machines..."
       title="All Machines"
       description="Manage and monitor activated machines across your licenses"
       headerAction={<FilterBar onCreate={actions.onCreate} />}
-      rows={pages.rows}
       columns={columns}
-      isFetching={pages.isFetching}
-      getRowId={(machine) => machine.id}
       empty={{
         icon: <MonitorIcon className="size-6" />,
         title: "No machines found",
@@ -156,14 +128,6 @@ export function MachineTable({
           </DropdownMenuItem>
         </>
       )}
-      lastRow={pages.isFetchingNextPage ? <LoadingMore text="Loading more machines..." /> : undefined}
-      footer={
-        <LoadMoreSentinel
-          loadMore={pages.loadMore}
-          hasNextPage={pages.hasNextPage}
-          isFetchingNextPage={pages.isFetchingNextPage}
-        />
-      }
     />
   );
 }

@@ -1,7 +1,6 @@
 import type { MachineResponse } from "@/api/machine";
 import { ListErrorAlert, listFailureMessage, reloadInterface } from "@/components/lists/ListErrorAlert";
-import { ListSkeleton } from "@/components/lists/ListSkeleton";
-import { PageHeader } from "@/components/shared/PageHeader";
+import { ListPage } from "@/components/lists/ListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { machineStore } from "@/stores/resources";
 import { DeactivateMachineDialog } from "./DeactivateMachineDialog";
@@ -16,28 +15,22 @@ export function MachinesPage() {
   const pages = machineStore.usePages();
   const dialogs = usePageDialogState<MachineResponse>("machines");
 
-  if (pages.error) {
-    return (
-      <ListErrorAlert
-        message={listFailureMessage(pages.error, "An error occurred while loading machines")}
-        retry={{ text: "Retry", onClick: reloadInterface }}
-      />
-    );
-  }
-  if (pages.isPending) {
-    return (
-      <>
-        <PageHeader title="Machines" />
-        <ListSkeleton columns={6} rows={5} />
-      </>
-    );
-  }
-
   const close = dialogs.closeAll;
   const selected = dialogs.selected;
   return (
-    <>
-      <PageHeader title="Machines" />
+    <ListPage
+      title="Machines"
+      loading={pages.isPending}
+      skeleton={{ columns: 6, rows: 5 }}
+      failure={
+        pages.error && (
+          <ListErrorAlert
+            message={listFailureMessage(pages.error, "An error occurred while loading machines")}
+            retry={{ text: "Retry", onClick: reloadInterface }}
+          />
+        )
+      }
+    >
       <MachineTable
         pages={pages}
         actions={{
@@ -53,6 +46,6 @@ export function MachinesPage() {
       <EditMachineDialog open={dialogs.isOpen("edit")} onClose={close} machine={selected} />
       <ResetHeartbeatDialog open={dialogs.isOpen(RESET_HEARTBEAT)} onClose={close} machine={selected} />
       <DeactivateMachineDialog open={dialogs.isOpen("delete")} onClose={close} machine={selected} />
-    </>
+    </ListPage>
   );
 }

@@ -1,9 +1,8 @@
 import { CircleAlertIcon } from "lucide-react";
 import { useState } from "react";
 import type { PolicyResponse } from "@/api/policy";
-import { ListSkeleton } from "@/components/lists/ListSkeleton";
-import { errorMessage } from "@/components/lists/errorMessage";
-import { PageHeader } from "@/components/shared/PageHeader";
+import { listFailureMessage } from "@/components/lists/ListErrorAlert";
+import { ListPage } from "@/components/lists/ListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
 import { policyStore, productStore } from "@/stores/resources";
@@ -11,6 +10,25 @@ import { DeletePolicyDialog } from "./DeletePolicyDialog";
 import { PolicyDetailsDialog } from "./PolicyDetailsDialog";
 import { CreatePolicyDialog, EditPolicyDialog } from "./PolicyFormDialogs";
 import { PolicyTable } from "./PolicyTable";
+
+function PoliciesFailure({ error }: { error: unknown }) {
+  return (
+    <Card>
+      <CardHeader>
+        <CardTitle className="flex items-center gap-2">
+          <CircleAlertIcon className="size-5 text-destructive" />
+          Error Loading Policies
+        </CardTitle>
+        <CardDescription>There was a problem loading your policies</CardDescription>
+      </CardHeader>
+      <CardContent>
+        <div className="rounded-md border border-destructive/30 bg-destructive/10 p-4 text-center text-sm text-destructive">
+          {listFailureMessage(error, "An unexpected error occurred")}
+        </div>
+      </CardContent>
+    </Card>
+  );
+}
 
 export function PoliciesPage() {
   const pages = policyStore.usePages();
@@ -21,50 +39,21 @@ export function PoliciesPage() {
   const dialogs = usePageDialogState<PolicyResponse>("policies");
   const [showAdvanced, setShowAdvanced] = useState(false);
 
-  if (pages.isPending && pages.isFetching) {
-    return (
-      <>
-        <PageHeader title="Policies" />
-        <ListSkeleton columns={4} rows={5} />
-      </>
-    );
-  }
-  if (pages.error) {
-    return (
-      <Card>
-        <CardHeader>
-          <CardTitle className="flex items-center gap-2">
-            <CircleAlertIcon className="size-5 text-destructive" />
-            Error Loading Policies
-          </CardTitle>
-          <CardDescription>There was a problem loading your policies</CardDescription>
-        </CardHeader>
-        <CardContent>
-          <div className="rounded-md border border-destructive/30 bg-destructive/10 p-4 text-center text-sm text-destructive">
-            {errorMessage(pages.error) ?? "An unexpected error occurred"}
-          </div>
-        </CardContent>
-      </Card>
-    );
-  }
-
   const close = dialogs.closeAll;
   return (
-    <>
-      <PageHeader title="Policies" />
+    <ListPage
+      title="Policies"
+      loading={pages.isPending && pages.isFetching}
+      skeleton={{ columns: 4, rows: 5 }}
+      failure={pages.error && <PoliciesFailure error={pages.error} />}
+    >
       <PolicyTable
-        rows={pages.rows}
+        pages={pages}
         products={products}
         productId={filters.product_id ?? null}
         onProductFilter={(productId) => setFilters({ product_id: productId, limit: filters.limit ?? 20 })}
-        isFetching={pages.isFetching}
-        isFetchingNextPage={pages.isFetchingNextPage}
-        hasNextPage={pages.hasNextPage}
-        loadMore={pages.loadMore}
         onCreate={dialogs.openCreate}
-        onView={dialogs.openView}
-        onEdit={dialogs.openEdit}
-        onDelete={dialogs.openDelete}
+        dialogs={{ onView: dialogs.openView, onEdit: dialogs.openEdit, onDelete: dialogs.openDelete }}
       />
       <CreatePolicyDialog open={dialogs.isOpen("create")} onClose={close} />
       <PolicyDetailsDialog
@@ -77,6 +66,6 @@ export function PoliciesPage() {
       />
       <EditPolicyDialog open={dialogs.isOpen("edit")} onClose={close} policy={dialogs.selected} />
       <DeletePolicyDialog open={dialogs.isOpen("delete")} onClose={close} policy={dialogs.selected} products={products} />
-    </>
+    </ListPage>
   );
 }

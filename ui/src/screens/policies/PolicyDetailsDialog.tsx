@@ -2,9 +2,8 @@ import { ChevronDownIcon, ChevronUpIcon } from "lucide-react";
 import type { ReactNode } from "react";
 import type { PolicyResponse } from "@/api/policy";
 import type { ProductResponse } from "@/api/product";
-import { DetailsDialogFrame } from "@/components/lists/DetailsDialogFrame";
-import { Chip, DetailItem } from "@/components/lists/DetailItem";
-import { CopyButton } from "@/components/shared/CopyButton";
+import { CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
+import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
@@ -167,63 +166,53 @@ export function PolicyDetailsDialog({
       description="View detailed information about this policy."
       className="sm:max-w-[32rem]"
     >
-          <DetailItem label="Policy Name">
-            <span className="font-medium">{policy.name}</span>
-          </DetailItem>
-          <DetailItem label="Product">
-            <Badge variant="secondary">{productNameOf(products, policy.product_id)}</Badge>
-          </DetailItem>
-          <DetailItem label="Policy ID">
-            <div className="flex items-center gap-2">
-              <Chip>{policy.id}</Chip>
-              <CopyButton
-                value={policy.id}
-                label="Copy Policy ID"
-                success="Policy ID copied to clipboard"
-                failure="Failed to copy Policy ID"
-              />
-            </div>
-          </DetailItem>
-          <div className="grid grid-cols-2 gap-4">
-            <DetailItem label="Duration">
-              {policy.duration ? (
-                <span className="inline-flex items-center gap-2">
-                  <Badge variant="outline">{formatPolicyDuration(policy.duration)}</Badge>
-                  <span className="text-xs text-muted-foreground">({policy.duration} seconds)</span>
-                </span>
-              ) : (
-                "Unlimited"
-              )}
-            </DetailItem>
-            <DetailItem label="Max Machines">{machineLimitText(policy.max_machines)}</DetailItem>
-          </div>
-          <div className="grid grid-cols-2 gap-4">
-            <DetailItem label="Expiration Strategy">
-              <Badge variant="outline">{strategyLabel(policy.expiration_strategy)}</Badge>
-            </DetailItem>
-            <DetailItem label="Authentication Strategy">
-              <Badge variant="outline">{strategyLabel(policy.authentication_strategy)}</Badge>
-            </DetailItem>
-          </div>
-          <DetailItem label="Policy Attributes">
-            <AttributeBadges policy={policy} />
-          </DetailItem>
-          <DetailItem
-            label="Advanced Settings"
-            aside={
-              <Button type="button" variant="ghost" size="sm" className="h-6 px-2 text-xs" onClick={onToggleAdvanced}>
-                {showAdvanced ? "Hide" : "Show"}
-                {showAdvanced ? <ChevronUpIcon /> : <ChevronDownIcon />}
-              </Button>
-            }
-          >
-            {showAdvanced && <AdvancedSettings policy={policy} />}
-          </DetailItem>
-          <MetadataBlock metadata={policy.metadata} />
-          <div className="grid grid-cols-2 gap-4">
-            <DetailItem label="Created">{formatLocalDateTime(policy.created)}</DetailItem>
-            <DetailItem label="Last Updated">{formatLocalDateTime(policy.updated)}</DetailItem>
-          </div>
+      <DetailItem label="Policy Name">
+        <span className="font-medium">{policy.name}</span>
+      </DetailItem>
+      <DetailItem label="Product">
+        <Badge variant="secondary">{productNameOf(products, policy.product_id)}</Badge>
+      </DetailItem>
+      <CopyableItem label="Policy ID" value={policy.id} />
+      <DetailPair>
+        <DetailItem label="Duration">
+          {policy.duration ? (
+            <span className="inline-flex items-center gap-2">
+              <Badge variant="outline">{formatPolicyDuration(policy.duration)}</Badge>
+              <span className="text-xs text-muted-foreground">({policy.duration} seconds)</span>
+            </span>
+          ) : (
+            "Unlimited"
+          )}
+        </DetailItem>
+        <DetailItem label="Max Machines">{machineLimitText(policy.max_machines)}</DetailItem>
+      </DetailPair>
+      <DetailPair>
+        <DetailItem label="Expiration Strategy">
+          <Badge variant="outline">{strategyLabel(policy.expiration_strategy)}</Badge>
+        </DetailItem>
+        <DetailItem label="Authentication Strategy">
+          <Badge variant="outline">{strategyLabel(policy.authentication_strategy)}</Badge>
+        </DetailItem>
+      </DetailPair>
+      <DetailItem label="Policy Attributes">
+        <AttributeBadges policy={policy} />
+      </DetailItem>
+      <DetailItem
+        label="Advanced Settings"
+        aside={
+          <Button type="button" variant="ghost" size="sm" className="h-6 px-2 text-xs" onClick={onToggleAdvanced}>
+            {showAdvanced ? "Hide" : "Show"}
+            {showAdvanced ? <ChevronUpIcon /> : <ChevronDownIcon />}
+          </Button>
+        }
+      >
+        {showAdvanced && <AdvancedSettings policy={policy} />}
+      </DetailItem>
+      <MetadataBlock metadata={policy.metadata} />
+      <DetailPair>
+        <DetailItem label="Created">{formatLocalDateTime(policy.created)}</DetailItem>
+        <DetailItem label="Last Updated">{formatLocalDateTime(policy.updated)}</DetailItem>
+      </DetailPair>
     </DetailsDialogFrame>
   );
 }

@@ -1,22 +1,19 @@
 import type { ColumnDef } from "@tanstack/react-table";
-import { PlusIcon, ShieldIcon, SquarePenIcon } from "lucide-react";
+import { ShieldIcon, SquarePenIcon } from "lucide-react";
 import type { PolicyResponse } from "@/api/policy";
 import type { ProductResponse } from "@/api/product";
 import { ActivityCell } from "@/components/lists/ActivityCell";
-import { ResourceRowMenu } from "@/components/lists/ResourceRowMenu";
-import { LoadingMore } from "@/components/lists/LoadingMore";
-import { useLoadMoreSentinel } from "@/components/shared/LoadMoreSentinel";
-import { ResourceTableCard } from "@/components/shared/ResourceTableCard";
+import { AddButton } from "@/components/lists/AddButton";
+import { FilterChoice, byName } from "@/components/lists/ListFilters";
+import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
+import { ResourceRowMenu, type RowDialogs } from "@/components/lists/ResourceRowMenu";
 import { useCopyAction } from "@/components/shared/useCopyAction";
 import { Badge } from "@/components/ui/badge";
-import { Button } from "@/components/ui/button";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { productNameOf } from "./productNames";
 import { formatPolicyDuration, machineLimitText, policyAttributeBadges, strategyLabel } from "./vocabularies";
 
 /** The watched row stands this many places from the end of the current row order. */
 const SENTINEL_FROM_END = 3;
-const ALL_PRODUCTS = "all";
 
 export function AttributeBadges({ policy }: { policy: PolicyResponse }) {
   return (
@@ -92,75 +89,47 @@ function PolicyProductFilter({
   onChange: (productId: string | null) => void;
 }) {
   return (
-    <Select value={productId ?? ALL_PRODUCTS} onValueChange={(value) => onChange(value === ALL_PRODUCTS ? null : value)}>
-      <SelectTrigger className="w-[180px]" aria-label="Filter by product">
-        <SelectValue />
-      </SelectTrigger>
-      <SelectContent>
-        <SelectItem value={ALL_PRODUCTS}>All Products</SelectItem>
-        {products.map((product) => (
-          <SelectItem key={product.id} value={product.id}>
-            {product.name}
-          </SelectItem>
-        ))}
-      </SelectContent>
-    </Select>
+    <FilterChoice
+      label="Filter by product"
+      allText="All Products"
+      value={productId}
+      entries={byName(products)}
+      onChange={onChange}
+    />
   );
 }
 
 export function PolicyTable({
-  rows,
+  pages,
   products,
   productId,
   onProductFilter,
-  isFetching,
-  isFetchingNextPage,
-  hasNextPage,
-  loadMore,
   onCreate,
-  onView,
-  onEdit,
-  onDelete,
+  dialogs,
 }: {
-  rows: PolicyResponse[];
+  pages: ListPages<PolicyResponse>;
   products: ProductResponse[];
   productId: string | null;
   onProductFilter: (productId: string | null) => void;
-  isFetching: boolean;
-  isFetchingNextPage: boolean;
-  hasNextPage: boolean;
-  loadMore: () => void;
   onCreate: () => void;
-  onView: (policy: PolicyResponse) => void;
-  onEdit: (policy: PolicyResponse) => void;
-  onDelete: (policy: PolicyResponse) => void;
+  dialogs: RowDialogs<PolicyResponse>;
 }) {
   const { copy } = useCopyAction({ consoleFailure: "Failed to copy policy ID:" });
-  const sentinel = useLoadMoreSentinel<HTMLTableRowElement>(loadMore, hasNextPage && !isFetchingNextPage);
-  const lastRow = isFetchingNextPage ? (
-    <LoadingMore text="Loading more policies..." />
-  ) : !hasNextPage && rows.length > 0 ? (
-    <div className="text-center text-xs text-muted-foreground">End of policies</div>
-  ) : undefined;
 
   return (
-    <ResourceTableCard
-      className="min-h-0 flex-1"
+    <PagedTableCard
+      pages={pages}
+      loadingMoreText="Loading more policies..."
+      watchedRow={{ fromEnd: SENTINEL_FROM_END, endText: "End of policies" }}
       title="All Policies"
       description="Manage and monitor all your license policies"
       headerAction={
         <div className="flex items-center gap-2">
           <PolicyProductFilter products={products} productId={productId} onChange={onProductFilter} />
-          <Button size="sm" className="min-w-[120px]" onClick={onCreate}>
-            <PlusIcon />
-            Add Policy
-          </Button>
+          <AddButton text="Add Policy" onClick={onCreate} />
         </div>
       }
-      rows={rows}
       columns={policyColumns(products)}
-      isFetching={isFetching}
-      getRowId={(policy) => policy.id}
       empty={{
         icon: <ShieldIcon className="size-6" />,
         title: "No policies found",
@@ -168,21 +137,14 @@ export function PolicyTable({
       }}
       rowMenu={(policy, close) => (
         <ResourceRowMenu
-          copyText="Copy Policy ID"
-          editText="Edit Policy"
+          row={policy}
+          close={close}
+          copyId={copy}
+          texts={{ copy: "Copy Policy ID", edit: "Edit Policy", delete: "Delete Policy" }}
           editIcon={<SquarePenIcon />}
-          deleteText="Delete Policy"
-          onCopy={() => {
-            void copy(policy.id);
-            close();
-          }}
-          onView={() => onView(policy)}
-          onEdit={() => onEdit(policy)}
-          onDelete={() => onDelete(policy)}
+          dialogs={dialogs}
         />
       )}
-      markedRow={rows.length >= SENTINEL_FROM_END ? { fromEnd: SENTINEL_FROM_END, ref: sentinel } : undefined}
-      lastRow={lastRow}
     />
   );
 }

@@ -1,8 +1,8 @@
 import { ChevronDownIcon, ChevronUpIcon } from "lucide-react";
 import { useState } from "react";
 import type { ProductResponse } from "@/api/product";
-import { DetailsDialogFrame } from "@/components/lists/DetailsDialogFrame";
-import { Chip, DetailItem } from "@/components/lists/DetailItem";
+import { CodeValue, CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
+import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { CopyButton } from "@/components/shared/CopyButton";
 import { ExternalLink } from "@/components/shared/ExternalLink";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
@@ -67,66 +67,55 @@ export function ProductDetailsDialog({
       description="View detailed information about this product."
       className="sm:max-w-[600px]"
     >
-          <DetailItem label="Product Name">
-            <span className="font-medium">{product.name}</span>
-          </DetailItem>
-          <DetailItem label="Product ID">
-            <div className="flex items-center gap-2">
-              <Chip>{product.id}</Chip>
-              <CopyButton
-                value={product.id}
-                label="Copy Product ID"
-                success="Product ID copied to clipboard"
-                failure="Failed to copy Product ID"
-              />
-            </div>
-          </DetailItem>
-          {supported ? (
-            <div className="grid grid-cols-2 gap-4">
-              <DetailItem label="Product Code">
-                {product.code ? (
-                  <div className="flex items-center gap-2">
-                    <Chip>{product.code}</Chip>
-                    <CopyButton
-                      value={product.code}
-                      label="Copy Product Code"
-                      success="Product code copied to clipboard"
-                      failure="Failed to copy product code"
-                    />
-                  </div>
-                ) : (
-                  <span className="text-muted-foreground">No code assigned</span>
-                )}
-              </DetailItem>
-              {distribution}
-            </div>
-          ) : (
-            distribution
-          )}
-          {product.url && (
-            <DetailItem label="Product URL">
-              <ExternalLink href={product.url} className="break-all text-primary underline-offset-4 hover:underline">
-                {product.url}
-              </ExternalLink>
-            </DetailItem>
-          )}
-          <DetailItem label="Platforms">
-            {platforms.length === 0 ? (
-              <span className="text-muted-foreground">No platforms specified</span>
+      <DetailItem label="Product Name">
+        <span className="font-medium">{product.name}</span>
+      </DetailItem>
+      <CopyableItem label="Product ID" value={product.id} />
+      {supported ? (
+        <DetailPair>
+          <DetailItem label="Product Code">
+            {product.code ? (
+              <CodeValue value={product.code}>
+                <CopyButton
+                  value={product.code}
+                  label="Copy Product Code"
+                  success="Product code copied to clipboard"
+                  failure="Failed to copy product code"
+                />
+              </CodeValue>
             ) : (
-              <div className="flex flex-wrap gap-3">
-                {platforms.map((platform) => (
-                  <PlatformName key={platform} platform={platform} />
-                ))}
-              </div>
+              <span className="text-muted-foreground">No code assigned</span>
             )}
           </DetailItem>
-          <Permissions permissions={product.permissions ?? []} />
-          <MetadataBlock metadata={product.metadata} />
-          <div className="grid grid-cols-2 gap-4">
-            <DetailItem label="Created">{formatLocalDateTime(product.created)}</DetailItem>
-            <DetailItem label="Last Updated">{formatLocalDateTime(product.updated)}</DetailItem>
+          {distribution}
+        </DetailPair>
+      ) : (
+        distribution
+      )}
+      {product.url && (
+        <DetailItem label="Product URL">
+          <ExternalLink href={product.url} className="break-all text-primary underline-offset-4 hover:underline">
+            {product.url}
+          </ExternalLink>
+        </DetailItem>
+      )}
+      <DetailItem label="Platforms">
+        {platforms.length === 0 ? (
+          <span className="text-muted-foreground">No platforms specified</span>
+        ) : (
+          <div className="flex flex-wrap gap-3">
+            {platforms.map((platform) => (
+              <PlatformName key={platform} platform={platform} />
+            ))}
           </div>
+        )}
+      </DetailItem>
+      <Permissions permissions={product.permissions ?? []} />
+      <MetadataBlock metadata={product.metadata} />
+      <DetailPair>
+        <DetailItem label="Created">{formatLocalDateTime(product.created)}</DetailItem>
+        <DetailItem label="Last Updated">{formatLocalDateTime(product.updated)}</DetailItem>
+      </DetailPair>
     </DetailsDialogFrame>
   );
 }

@@ -1,8 +1,7 @@
 import { PackageIcon } from "lucide-react";
 import { useEffect } from "react";
 import type { ProductResponse } from "@/api/product";
-import { ListSkeleton } from "@/components/lists/ListSkeleton";
-import { PageHeader } from "@/components/shared/PageHeader";
+import { ListPage } from "@/components/lists/ListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { Card, CardContent } from "@/components/ui/card";
 import { productStore, useProductCodeSupport } from "@/stores/resources";
@@ -10,6 +9,18 @@ import { DeleteProductDialog } from "./DeleteProductDialog";
 import { ProductDetailsDialog } from "./ProductDetailsDialog";
 import { CreateProductDialog, EditProductDialog } from "./ProductFormDialogs";
 import { ProductsTable } from "./ProductsTable";
+
+function ProductsFailure() {
+  return (
+    <Card>
+      <CardContent className="flex flex-col items-center gap-3 py-12 text-center">
+        <PackageIcon className="size-10 text-muted-foreground" />
+        <h3 className="text-lg font-semibold">Failed to load products</h3>
+        <p className="text-sm text-muted-foreground">There was an error loading your products. Please try again.</p>
+      </CardContent>
+    </Card>
+  );
+}
 
 export function ProductsPage() {
   const pages = productStore.usePages();
@@ -23,49 +34,25 @@ export function ProductsPage() {
     if (pages.error) console.error("Products error:", pages.error);
   }, [pages.error]);
 
-  if (pages.isPending && pages.isFetching) {
-    return (
-      <>
-        <PageHeader title="Products" />
-        <ListSkeleton columns={5} rows={3} />
-      </>
-    );
-  }
-  if (pages.error) {
-    return (
-      <>
-        <PageHeader title="Products" />
-        <Card>
-          <CardContent className="flex flex-col items-center gap-3 py-12 text-center">
-            <PackageIcon className="size-10 text-muted-foreground" />
-            <h3 className="text-lg font-semibold">Failed to load products</h3>
-            <p className="text-sm text-muted-foreground">There was an error loading your products. Please try again.</p>
-          </CardContent>
-        </Card>
-      </>
-    );
-  }
-
   const close = dialogs.closeAll;
   return (
-    <>
-      <PageHeader title="Products" />
+    <ListPage
+      title="Products"
+      loading={pages.isPending && pages.isFetching}
+      skeleton={{ columns: 5, rows: 3 }}
+      failure={pages.error && <ProductsFailure />}
+      headerOverFailure
+    >
       <ProductsTable
-        rows={pages.rows}
+        pages={pages}
         withCode={codeSupport.supported}
-        isFetching={pages.isFetching}
-        isFetchingNextPage={pages.isFetchingNextPage}
-        hasNextPage={pages.hasNextPage}
-        loadMore={pages.loadMore}
         onCreate={dialogs.openCreate}
-        onView={dialogs.openView}
-        onEdit={dialogs.openEdit}
-        onDelete={dialogs.openDelete}
+        dialogs={{ onView: dialogs.openView, onEdit: dialogs.openEdit, onDelete: dialogs.openDelete }}
       />
       <CreateProductDialog open={dialogs.isOpen("create")} onClose={close} />
       <ProductDetailsDialog open={dialogs.isOpen("view")} onClose={close} product={dialogs.selected} />
       <EditProductDialog open={dialogs.isOpen("edit")} onClose={close} product={dialogs.selected} />
       <DeleteProductDialog open={dialogs.isOpen("delete")} onClose={close} product={dialogs.selected} />
-    </>
+    </ListPage>
   );
 }

@@ -1,13 +1,11 @@
 import type { ColumnDef } from "@tanstack/react-table";
-import { PackageIcon, PenIcon, PlusIcon } from "lucide-react";
+import { PackageIcon, PenIcon } from "lucide-react";
 import type { ProductResponse } from "@/api/product";
 import { ActivityCell } from "@/components/lists/ActivityCell";
-import { ResourceRowMenu } from "@/components/lists/ResourceRowMenu";
-import { LoadingMore } from "@/components/lists/LoadingMore";
-import { LoadMoreSentinel } from "@/components/shared/LoadMoreSentinel";
-import { ResourceTableCard } from "@/components/shared/ResourceTableCard";
+import { AddButton } from "@/components/lists/AddButton";
+import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
+import { ResourceRowMenu, type RowDialogs } from "@/components/lists/ResourceRowMenu";
 import { useCopyAction } from "@/components/shared/useCopyAction";
-import { Button } from "@/components/ui/button";
 import { DistributionBadge, PlatformName } from "./platforms";
 
 const SHOWN_PLATFORMS = 3;
@@ -78,44 +76,25 @@ function productColumns(withCode: boolean): ColumnDef<ProductResponse, unknown>[
 }
 
 export function ProductsTable({
-  rows,
+  pages,
   withCode,
-  isFetching,
-  isFetchingNextPage,
-  hasNextPage,
-  loadMore,
   onCreate,
-  onView,
-  onEdit,
-  onDelete,
+  dialogs,
 }: {
-  rows: ProductResponse[];
+  pages: ListPages<ProductResponse>;
   withCode: boolean;
-  isFetching: boolean;
-  isFetchingNextPage: boolean;
-  hasNextPage: boolean;
-  loadMore: () => void;
   onCreate: () => void;
-  onView: (product: ProductResponse) => void;
-  onEdit: (product: ProductResponse) => void;
-  onDelete: (product: ProductResponse) => void;
+  dialogs: RowDialogs<ProductResponse>;
 }) {
   const { copy } = useCopyAction({ consoleFailure: "Failed to copy product ID:" });
   return (
-    <ResourceTableCard
-      className="min-h-0 flex-1"
+    <PagedTableCard
+      pages={pages}
+      loadingMoreText="Loading more products..."
       title="All Products"
       description="Manage and monitor all your products"
-      headerAction={
-        <Button size="sm" className="min-w-[120px]" onClick={onCreate}>
-          <PlusIcon />
-          Add Product
-        </Button>
-      }
-      rows={rows}
+      headerAction={<AddButton text="Add Product" onClick={onCreate} />}
       columns={productColumns(withCode)}
-      isFetching={isFetching}
-      getRowId={(product) => product.id}
       empty={{
         icon: <PackageIcon className="size-6" />,
         title: "No products found",
@@ -123,21 +102,14 @@ export function ProductsTable({
       }}
       rowMenu={(product, close) => (
         <ResourceRowMenu
-          copyText="Copy Product ID"
-          editText="Edit Product"
+          row={product}
+          close={close}
+          copyId={copy}
+          texts={{ copy: "Copy Product ID", edit: "Edit Product", delete: "Delete Product" }}
           editIcon={<PenIcon />}
-          deleteText="Delete Product"
-          onCopy={() => {
-            void copy(product.id);
-            close();
-          }}
-          onView={() => onView(product)}
-          onEdit={() => onEdit(product)}
-          onDelete={() => onDelete(product)}
+          dialogs={dialogs}
         />
       )}
-      lastRow={isFetchingNextPage ? <LoadingMore text="Loading more products..." /> : undefined}
-      footer={<LoadMoreSentinel loadMore={loadMore} hasNextPage={hasNextPage} isFetchingNextPage={isFetchingNextPage} />}
     />
   );
 }

@@ -1,17 +1,5 @@
-import { CircleAlertIcon, LoaderCircleIcon } from "lucide-react";
-import { toast } from "sonner";
 import type { UserResponse } from "@/api/user";
-import { useDialogAlert } from "@/components/forms/AlertedFormDialog";
-import { Alert, AlertDescription } from "@/components/ui/alert";
-import { Button } from "@/components/ui/button";
-import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/components/ui/dialog";
+import { ChangeConfirmDialog } from "@/components/shared/ChangeConfirmDialog";
 import { formFailureText } from "@/lib/failureText";
 import { userStore } from "@/stores/resources";
 import { userDisplayName, userToastName } from "./userDisplay";
@@ -72,59 +60,29 @@ export function UserActionDialog({
   user: UserResponse | undefined;
 }) {
   const change = userStore.useChange<string, unknown>(action);
-  const alert = useDialogAlert();
   if (!user) return null;
   const texts = ACTIONS[action];
-  const running = change.isPending;
-
-  const close = () => {
-    alert.clear();
-    onClose();
-  };
-
-  const confirm = async () => {
-    alert.clear();
-    try {
-      await change.mutateAsync(user.id);
-    } catch (failure) {
-      console.error(`${texts.failure}:`, failure);
-      alert.setError(formFailureText(failure, texts.failure));
-      return;
-    }
-    toast.success(`User "${userToastName(user)}" ${texts.done} successfully!`);
-    close();
-  };
 
   return (
-    <Dialog open={open} onOpenChange={(next) => !next && !running && close()}>
-      <DialogContent>
-        <DialogHeader>
-          <DialogTitle>{texts.title}</DialogTitle>
-          <DialogDescription>{texts.description}</DialogDescription>
-        </DialogHeader>
-        {alert.error && (
-          <Alert variant="destructive">
-            <CircleAlertIcon />
-            <AlertDescription>{alert.error}</AlertDescription>
-          </Alert>
-        )}
-        <div className="rounded-md bg-muted p-3" data-testid="user-summary">
-          <div className="font-medium">{userDisplayName(user)}</div>
-          <div className="text-sm text-muted-foreground">{user.email}</div>
-          <div className="mt-1 text-xs text-muted-foreground">
-            {`Role: ${user.role} • Status: ${user.status}`}
-          </div>
-        </div>
-        <DialogFooter>
-          <Button variant="outline" disabled={running} onClick={close}>
-            Cancel
-          </Button>
-          <Button variant={texts.destructive ? "destructive" : "default"} disabled={running} onClick={() => void confirm()}>
-            {running && <LoaderCircleIcon className="animate-spin" />}
-            {running ? texts.running : texts.button}
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
+    <ChangeConfirmDialog
+      open={open}
+      onClose={onClose}
+      title={texts.title}
+      description={texts.description}
+      confirm={{ text: texts.button, runningText: texts.running, destructive: texts.destructive }}
+      running={change.isPending}
+      run={() => change.mutateAsync(user.id)}
+      successText={`User "${userToastName(user)}" ${texts.done} successfully!`}
+      failureText={(failure) => {
+        console.error(`${texts.failure}:`, failure);
+        return formFailureText(failure, texts.failure);
+      }}
+    >
+      <div className="rounded-md bg-muted p-3" data-testid="user-summary">
+        <div className="font-medium">{userDisplayName(user)}</div>
+        <div className="text-sm text-muted-foreground">{user.email}</div>
+        <div className="mt-1 text-xs text-muted-foreground">{`Role: ${user.role} • Status: ${user.status}`}</div>
+      </div>
+    </ChangeConfirmDialog>
   );
 }

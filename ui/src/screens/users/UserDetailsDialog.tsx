@@ -1,7 +1,6 @@
 import type { UserResponse } from "@/api/user";
-import { CodeValue, DetailItem, DetailPair } from "@/components/details/DetailItem";
+import { CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
-import { CopyButton } from "@/components/shared/CopyButton";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/badge";
 import { formatLocalDate } from "@/lib/dates";
@@ -25,25 +24,21 @@ export function UserDetailsDialog({
       title="User Details"
       description="View detailed information about this user account."
     >
-      <DetailItem caption="User ID">
-        <CodeValue value={user.id}>
-          <CopyButton value={user.id} label="Copy User ID" success="User ID copied to clipboard" failure="Failed to copy User ID" />
-        </CodeValue>
-      </DetailItem>
-      <DetailItem caption="Full Name">{userDisplayName(user, "No name provided")}</DetailItem>
-      <DetailItem caption="Email">
+      <CopyableItem label="User ID" value={user.id} />
+      <DetailItem label="Full Name">{userDisplayName(user, "No name provided")}</DetailItem>
+      <DetailItem label="Email">
         <span className="font-mono">{user.email}</span>
       </DetailItem>
       <DetailPair>
-        <DetailItem caption="Status">
+        <DetailItem label="Status">
           <UserStatusBadge status={user.status} />
         </DetailItem>
-        <DetailItem caption="Role">
+        <DetailItem label="Role">
           <RoleBadge role={user.role} variant="secondary" />
         </DetailItem>
       </DetailPair>
       {permissions.length > 0 && (
-        <DetailItem caption={`Permissions (${permissions.length})`}>
+        <DetailItem label={`Permissions (${permissions.length})`}>
           <div className="flex flex-wrap gap-1.5">
             {permissions.map((permission) => (
               <Badge key={permission} variant="outline" className="font-mono">
@@ -55,13 +50,13 @@ export function UserDetailsDialog({
       )}
       {(user.first_name || user.last_name) && (
         <DetailPair>
-          {user.first_name ? <DetailItem caption="First Name">{user.first_name}</DetailItem> : <div />}
-          {user.last_name ? <DetailItem caption="Last Name">{user.last_name}</DetailItem> : <div />}
+          {user.first_name ? <DetailItem label="First Name">{user.first_name}</DetailItem> : <div />}
+          {user.last_name ? <DetailItem label="Last Name">{user.last_name}</DetailItem> : <div />}
         </DetailPair>
       )}
       <DetailPair>
-        <DetailItem caption="Created">{formatLocalDate(user.created)}</DetailItem>
-        <DetailItem caption="Last Updated">{formatLocalDate(user.updated)}</DetailItem>
+        <DetailItem label="Created">{formatLocalDate(user.created)}</DetailItem>
+        <DetailItem label="Last Updated">{formatLocalDate(user.updated)}</DetailItem>
       </DetailPair>
       <MetadataBlock metadata={user.metadata} />
     </DetailsDialogFrame>

@@ -1,10 +1,8 @@
 import type { ColumnDef } from "@tanstack/react-table";
-import { BanIcon, EyeIcon, PenIcon, PlayIcon, PlusIcon, Trash2Icon, UsersIcon } from "lucide-react";
+import { BanIcon, EyeIcon, PenIcon, PlayIcon, Trash2Icon, UsersIcon } from "lucide-react";
 import type { UserResponse } from "@/api/user";
-import { LoadingMore } from "@/components/lists/LoadingMore";
-import { LoadMoreSentinel } from "@/components/shared/LoadMoreSentinel";
-import { ResourceTableCard } from "@/components/shared/ResourceTableCard";
-import { Button } from "@/components/ui/button";
+import { AddButton } from "@/components/lists/AddButton";
+import { PagedTableCard } from "@/components/lists/PagedTableCard";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
 import { formatLocalDate } from "@/lib/dates";
 import type { userStore } from "@/stores/resources";
@@ -96,34 +94,19 @@ export function UserTable({
   actions: UserRowActions;
 }) {
   return (
-    <ResourceTableCard
-      className="min-h-0 flex-1"
+    <PagedTableCard
+      pages={pages}
+      loadingMoreText="Loading more users..."
       title="All Users"
       description="Manage and monitor all your users"
-      headerAction={
-        <Button size="sm" className="min-w-[120px]" onClick={actions.onCreate}>
-          <PlusIcon />
-          Add User
-        </Button>
-      }
-      rows={pages.rows}
+      headerAction={<AddButton text="Add User" onClick={actions.onCreate} />}
       columns={columns}
-      isFetching={pages.isFetching}
-      getRowId={(user) => user.id}
       empty={{
         icon: <UsersIcon className="size-6" />,
         title: "No users found",
         description: "Get started by creating your first user to manage access to your products.",
       }}
       rowMenu={(user) => <UserMenu user={user} actions={actions} />}
-      lastRow={pages.isFetchingNextPage ? <LoadingMore text="Loading more users..." /> : undefined}
-      footer={
-        <LoadMoreSentinel
-          loadMore={pages.loadMore}
-          hasNextPage={pages.hasNextPage}
-          isFetchingNextPage={pages.isFetchingNextPage}
-        />
-      }
     />
   );
 }

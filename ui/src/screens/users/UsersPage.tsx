@@ -1,7 +1,6 @@
 import type { UserResponse } from "@/api/user";
 import { ListErrorAlert, listFailureMessage } from "@/components/lists/ListErrorAlert";
-import { ListSkeleton } from "@/components/lists/ListSkeleton";
-import { PageHeader } from "@/components/shared/PageHeader";
+import { ListPage } from "@/components/lists/ListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { userStore } from "@/stores/resources";
 import { UserActionDialog } from "./UserActionDialog";
@@ -13,23 +12,17 @@ export function UsersPage() {
   const pages = userStore.usePages();
   const dialogs = usePageDialogState<UserResponse>("users");
 
-  if (pages.error) {
-    return <ListErrorAlert message={`Failed to load users: ${listFailureMessage(pages.error, "Unknown error")}`} />;
-  }
-  if (pages.isPending) {
-    return (
-      <>
-        <PageHeader title="Users" />
-        <ListSkeleton columns={5} rows={5} />
-      </>
-    );
-  }
-
   const close = dialogs.closeAll;
   const selected = dialogs.selected;
   return (
-    <>
-      <PageHeader title="Users" />
+    <ListPage
+      title="Users"
+      loading={pages.isPending}
+      skeleton={{ columns: 5, rows: 5 }}
+      failure={
+        pages.error && <ListErrorAlert message={`Failed to load users: ${listFailureMessage(pages.error, "Unknown error")}`} />
+      }
+    >
       <UserTable
         pages={pages}
         actions={{
@@ -47,6 +40,6 @@ export function UsersPage() {
       {(["ban", "unban", "delete"] as const).map((action) => (
         <UserActionDialog key={action} action={action} open={dialogs.isOpen(action)} onClose={close} user={selected} />
       ))}
-    </>
+    </ListPage>
   );
 }

@@ -1,6 +1,6 @@
 import { ExternalLinkIcon } from "lucide-react";
 import type { WebhookEndpointResponse } from "@/api/webhook_endpoint";
-import { CodeValue, DetailItem, DetailPair } from "@/components/details/DetailItem";
+import { CodeValue, CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { CopyButton } from "@/components/shared/CopyButton";
 import { Badge } from "@/components/ui/badge";
@@ -36,7 +36,7 @@ export function WebhookEndpointDetailsDialog({
       title="Webhook Endpoint Details"
       description="View detailed information about this webhook endpoint."
     >
-      <DetailItem caption="Endpoint URL">
+      <DetailItem label="Endpoint URL">
         <CodeValue value={endpoint.url}>
           {endpoint.url !== "" && (
             <CopyButton value={endpoint.url} label="Copy URL" success="URL copied to clipboard" failure="Failed to copy URL" />
@@ -53,20 +53,11 @@ export function WebhookEndpointDetailsDialog({
           </Button>
         </CodeValue>
       </DetailItem>
-      <DetailItem caption="Endpoint ID">
-        <CodeValue value={endpoint.id}>
-          <CopyButton
-            value={endpoint.id}
-            label="Copy Endpoint ID"
-            success="Endpoint ID copied to clipboard"
-            failure="Failed to copy Endpoint ID"
-          />
-        </CodeValue>
-      </DetailItem>
-      <DetailItem caption="Signature Algorithm">
+      <CopyableItem label="Endpoint ID" value={endpoint.id} />
+      <DetailItem label="Signature Algorithm">
         <Badge variant="secondary">{algorithmLabel(endpoint.signature_algorithm)}</Badge>
       </DetailItem>
-      <DetailItem caption="Event Subscriptions">
+      <DetailItem label="Event Subscriptions">
         {subscriptions.length > 0 ? (
           <div className="flex flex-wrap gap-1.5">
             {subscriptions.map((subscription, index) => (
@@ -80,10 +71,10 @@ export function WebhookEndpointDetailsDialog({
         )}
       </DetailItem>
       <DetailPair>
-        <DetailItem caption="Created">
+        <DetailItem label="Created">
           <When text={endpoint.created} />
         </DetailItem>
-        <DetailItem caption="Last Updated">
+        <DetailItem label="Last Updated">
           <When text={endpoint.updated} />
         </DetailItem>
       </DetailPair>

@@ -1,9 +1,9 @@
-import { CopyIcon, EyeIcon, PenIcon, PlusIcon, Trash2Icon, WebhookIcon } from "lucide-react";
+import { CopyIcon, EyeIcon, PenIcon, Trash2Icon, WebhookIcon } from "lucide-react";
 import { toast } from "sonner";
 import type { WebhookEndpointResponse } from "@/api/webhook_endpoint";
+import { AddButton } from "@/components/lists/AddButton";
 import { ResourceTableCard, withoutSorting } from "@/components/shared/ResourceTableCard";
 import { Badge } from "@/components/ui/badge";
-import { Button } from "@/components/ui/button";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
 import { writeClipboard } from "@/lib/clipboard";
 import { formatLocalDate } from "@/lib/dates";
@@ -74,15 +74,9 @@ export function WebhookEndpointTable({
 }) {
   return (
     <ResourceTableCard
-      className="min-h-0 flex-1"
       title="All Webhook Endpoints"
       description="Manage your webhook endpoints for receiving events from Keygen"
-      headerAction={
-        <Button size="sm" className="min-w-[120px]" onClick={actions.onCreate}>
-          <PlusIcon />
-          Add Endpoint
-        </Button>
-      }
+      headerAction={<AddButton text="Add Endpoint" onClick={actions.onCreate} />}
       rows={endpoints}
       columns={columns}
       isFetching={isFetching}

@@ -2,8 +2,7 @@ import { CircleAlertIcon, RefreshCwIcon } from "lucide-react";
 import { useState } from "react";
 import type { WebhookEndpointResponse } from "@/api/webhook_endpoint";
 import { listFailureMessage } from "@/components/lists/ListErrorAlert";
-import { ListSkeleton } from "@/components/lists/ListSkeleton";
-import { PageHeader } from "@/components/shared/PageHeader";
+import { ListPage } from "@/components/lists/ListPage";
 import { Button } from "@/components/ui/button";
 import { cn } from "@/lib/utils";
 import { webhookEndpointStore } from "@/stores/resources";
@@ -38,18 +37,6 @@ export function WebhookEndpointsPage() {
   const [dialog, setDialog] = useState<EndpointDialog | null>(null);
   const [selected, setSelected] = useState<WebhookEndpointResponse | undefined>(undefined);
 
-  if (list.error) {
-    return <EndpointsError error={list.error} retry={() => void list.refetch()} retrying={list.isFetching} />;
-  }
-  if (list.isPending) {
-    return (
-      <>
-        <PageHeader title="Webhook Endpoints" />
-        <ListSkeleton columns={4} rows={5} />
-      </>
-    );
-  }
-
   const openFor = (kind: EndpointDialog) => (endpoint: WebhookEndpointResponse) => {
     setSelected(endpoint);
     setDialog(kind);
@@ -60,8 +47,14 @@ export function WebhookEndpointsPage() {
   };
 
   return (
-    <>
-      <PageHeader title="Webhook Endpoints" />
+    <ListPage
+      title="Webhook Endpoints"
+      loading={list.isPending}
+      skeleton={{ columns: 4, rows: 5 }}
+      failure={
+        list.error && <EndpointsError error={list.error} retry={() => void list.refetch()} retrying={list.isFetching} />
+      }
+    >
       <WebhookEndpointTable
         endpoints={list.rows}
         isFetching={list.isFetching}
@@ -76,6 +69,6 @@ export function WebhookEndpointsPage() {
       <WebhookEndpointDetailsDialog open={dialog === "view"} onClose={close} endpoint={selected} />
       <EditWebhookEndpointDialog open={dialog === "edit"} onClose={close} endpoint={selected} />
       <DeleteWebhookEndpointDialog open={dialog === "delete"} onClose={close} endpoint={selected} />
-    </>
+    </ListPage>
   );
 }

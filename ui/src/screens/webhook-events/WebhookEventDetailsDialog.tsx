@@ -1,8 +1,7 @@
 import type { JsonValue } from "@/api/common";
 import type { WebhookEventResponse } from "@/api/webhook_events";
-import { CodeValue, DetailItem, DetailPair } from "@/components/details/DetailItem";
+import { CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
-import { CopyButton } from "@/components/shared/CopyButton";
 import { formatMediumDateMediumTime } from "@/lib/dates";
 import { JsonTextView, JsonTree } from "./JsonTree";
 import { DeliveryStatusBadge, ResponseCode } from "./eventDisplay";
@@ -37,37 +36,33 @@ export function WebhookEventDetailsDialog({
       title="Webhook Event Details"
       description="View detailed information about this webhook event."
     >
-      <DetailItem caption="Event ID">
-        <CodeValue value={event.id}>
-          <CopyButton value={event.id} label="Copy Event ID" success="Event ID copied to clipboard" failure="Failed to copy Event ID" />
-        </CodeValue>
-      </DetailItem>
+      <CopyableItem label="Event ID" value={event.id} />
       <DetailPair>
-        <DetailItem caption="Event Type">
+        <DetailItem label="Event Type">
           <span className="font-medium">{event.event}</span>
         </DetailItem>
-        <DetailItem caption="Status">
+        <DetailItem label="Status">
           <DeliveryStatusBadge status={event.status} inTable={false} />
         </DetailItem>
       </DetailPair>
-      <DetailItem caption="Endpoint">
+      <DetailItem label="Endpoint">
         <span className="break-all">{event.endpoint}</span>
       </DetailItem>
       <DetailPair>
-        <DetailItem caption="Created">{formatMediumDateMediumTime(event.created)}</DetailItem>
-        <DetailItem caption="Updated">{formatMediumDateMediumTime(event.updated)}</DetailItem>
+        <DetailItem label="Created">{formatMediumDateMediumTime(event.created)}</DetailItem>
+        <DetailItem label="Updated">{formatMediumDateMediumTime(event.updated)}</DetailItem>
       </DetailPair>
-      <DetailItem caption="Response Code">
+      <DetailItem label="Response Code">
         <ResponseCode code={event.last_response_code} />
       </DetailItem>
       {event.last_response_body ? (
-        <DetailItem caption="Response Body">
+        <DetailItem label="Response Body">
           <Boxed>
             <JsonTextView text={event.last_response_body} />
           </Boxed>
         </DetailItem>
       ) : null}
-      <DetailItem caption="Event Payload">
+      <DetailItem label="Event Payload">
         <Boxed>
           <Payload payload={event.payload} />
         </Boxed>

@@ -50,7 +50,6 @@ export function WebhookEventTable({
 }) {
   return (
     <ResourceTableCard
-      className="min-h-0 flex-1"
       title="All Webhook Events"
       description="View and manage webhook event delivery attempts"
       rows={events}

@@ -2,8 +2,7 @@ import { useRef } from "react";
 import { toast } from "sonner";
 import type { WebhookEventResponse } from "@/api/webhook_events";
 import { ListErrorAlert, listFailureMessage, reloadInterface } from "@/components/lists/ListErrorAlert";
-import { ListSkeleton } from "@/components/lists/ListSkeleton";
-import { PageHeader } from "@/components/shared/PageHeader";
+import { ListPage } from "@/components/lists/ListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { webhookEventStore } from "@/stores/resources";
 import { DeleteWebhookEventDialog } from "./DeleteWebhookEventDialog";
@@ -17,24 +16,6 @@ export function WebhookEventsPage() {
   const dialogs = usePageDialogState<WebhookEventResponse>("webhook-events");
   const current = useRef(dialogs);
   current.current = dialogs;
-
-  if (list.error) {
-    return (
-      <ListErrorAlert
-        title="Error loading webhook events"
-        message={listFailureMessage(list.error, "An unexpected error occurred")}
-        retry={{ text: "Try again", onClick: reloadInterface }}
-      />
-    );
-  }
-  if (list.isLoading) {
-    return (
-      <>
-        <PageHeader title="Webhook Events" />
-        <ListSkeleton columns={5} rows={5} />
-      </>
-    );
-  }
 
   const retryEvent = async (event: WebhookEventResponse) => {
     try {
@@ -61,8 +42,20 @@ export function WebhookEventsPage() {
   };
 
   return (
-    <>
-      <PageHeader title="Webhook Events" />
+    <ListPage
+      title="Webhook Events"
+      loading={list.isLoading}
+      skeleton={{ columns: 5, rows: 5 }}
+      failure={
+        list.error && (
+          <ListErrorAlert
+            title="Error loading webhook events"
+            message={listFailureMessage(list.error, "An unexpected error occurred")}
+            retry={{ text: "Try again", onClick: reloadInterface }}
+          />
+        )
+      }
+    >
       <WebhookEventTable
         events={list.rows}
         isFetching={list.isFetching}
@@ -79,6 +72,6 @@ export function WebhookEventsPage() {
         deleting={remove.isPending}
         onConfirm={(event) => void deleteEvent(event)}
       />
-    </>
+    </ListPage>
   );
 }

@@ -1,0 +1,311 @@
+#include "api/records/record_reader.hpp"
+
+#include <limits>
+
+#include "api/json_reader.hpp"
+
+namespace api::records {
+namespace {
+
+const json kEmptyObject = json::object();
+const json kNull = nullptr;
+
+// Kinds only: a message never quotes what the service sent.
+std::string invalid_type(const json& value, std::string_view expected) {
+    return "invalid type: " + std::string(json_kind_name(value)) + ", expected " +
+           std::string(expected);
+}
+
+}  // namespace
+
+RecordReader::RecordReader(const json& value, std::string_view struct_name)
+    : RecordReader(value, struct_name, std::make_shared<State>()) {}
+
+RecordReader::RecordReader(const json& value, std::string_view struct_name,
+                           std::shared_ptr<State> state)
+    : m_object(&kEmptyObject), m_state(std::move(state)) {
+    if (value.is_object()) {
+        m_object = &value;
+    } else {
+        fail_type(value, "struct " + std::string(struct_name));
+    }
+}
+
+RecordReader RecordReader::attributes_of(const keygen::Resource& resource,
+                                         std::string_view log_target) {
+    RecordReader reader(resource.attributes, "ResourceAttributes");
+    reader.log_unknown_texts_as(log_target, resource.id);
+    return reader;
+}
+
+RecordReader RecordReader::resource(const json& value, std::string_view struct_name,
+                                    std::string_view log_target, std::string& id) {
+    RecordReader reader(value, struct_name);
+    id = reader.text("id");
+    reader.text("type");
+    reader.log_unknown_texts_as(log_target, id);
+    return reader;
+}
+
+RecordReader RecordReader::sibling(const json& value, std::string_view struct_name) const {
+    return RecordReader(value, struct_name, m_state);
+}
+
+void RecordReader::log_unknown_texts_as(std::string_view log_target, std::string resource_id) {
+    m_state->log_target = std::string(log_target);
+    m_state->resource_id = std::move(resource_id);
+}
+
+void RecordReader::fail(std::string reason) {
+    if (!m_state->failure) m_state->failure = std::move(reason);
+}
+
+void RecordReader::fail_type(const json& value, std::string_view expected) {
+    if (!m_state->failure) m_state->failure = invalid_type(value, expected);
+}
+
+bool RecordReader::has(std::string_view name) const {
+    return find(name) != nullptr;
+}
+
+const json* RecordReader::find(std::string_view name) const {
+    if (failed()) return nullptr;
+    auto it = m_object->find(name);
+    return it == m_object->end() ? nullptr : &*it;
+}
+
+const json* RecordReader::required(std::string_view name) {
+    if (failed()) return nullptr;
+    const json* value = find(name);
+    if (value == nullptr) fail("missing field `" + std::string(name) + "`");
+    return value;
+}
+
+const json* RecordReader::optional(std::string_view name) const {
+    const json* value = find(name);
+    return value == nullptr || value->is_null() ? nullptr : value;
+}
+
+RecordReader RecordReader::record(std::string_view name, std::string_view struct_name) {
+    const json* value = required(name);
+    return RecordReader(value == nullptr ? kEmptyObject : *value, struct_name, m_state);
+}
+
+std::optional<RecordReader> RecordReader::optional_record(std::string_view name,
+                                                          std::string_view struct_name) {
+    const json* value = find(name);
+    if (value == nullptr) return std::nullopt;
+    return RecordReader(*value, struct_name, m_state);
+}
+
+std::optional<std::string> RecordReader::read_text(const json& value) {
+    if (!value.is_string()) {
+        fail_type(value, "a string");
+        return std::nullopt;
+    }
+    return value.get<std::string>();
+}
+
+template <class Int>
+std::optional<Int> RecordReader::read_integer(const json& value, std::string_view kind) {
+    constexpr auto kMin = std::numeric_limits<Int>::min();
+    constexpr auto kMax = std::numeric_limits<Int>::max();
+    if (value.is_number_unsigned()) {
+        auto number = value.get<std::uint64_t>();
+        if (number <= static_cast<std::uint64_t>(kMax)) return static_cast<Int>(number);
+    } else if (value.is_number_integer()) {
+        auto number = value.get<std::int64_t>();
+        if (number >= kMin && number <= kMax) return static_cast<Int>(number);
+    } else {
+        fail_type(value, kind);
+        return std::nullopt;
+    }
+    fail("invalid value: integer out of range, expected " + std::string(kind));
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> RecordReader::read_texts(const json& value) {
+    if (!value.is_array()) {
+        fail_type(value, "a sequence");
+        return std::nullopt;
+    }
+    std::vector<std::string> out;
+    for (const auto& element : value) {
+        auto text = read_text(element);
+        if (!text) return std::nullopt;
+        out.push_back(std::move(*text));
+    }
+    return out;
+}
+
+std::optional<Instant> RecordReader::read_datetime(const json& value) {
+    if (!value.is_string()) {
+        fail_type(value, "an RFC 3339 date-time string");
+        return std::nullopt;
+    }
+    auto instant = parse_rfc3339(value.get_ref<const std::string&>());
+    if (!instant) fail("invalid value: string, expected an RFC 3339 date-time");
+    return instant;
+}
+
+std::string RecordReader::text(std::string_view name) {
+    const json* value = required(name);
+    if (value == nullptr) return {};
+    return read_text(*value).value_or(std::string());
+}
+
+bool RecordReader::flag(std::string_view name) {
+    const json* value = required(name);
+    if (value == nullptr) return false;
+    if (!value->is_boolean()) {
+        fail_type(*value, "a boolean");
+        return false;
+    }
+    return value->get<bool>();
+}
+
+json RecordReader::object(std::string_view name) {
+    const json* value = required(name);
+    if (value == nullptr) return json::object();
+    if (!value->is_object()) {
+        fail_type(*value, "a map");
+        return json::object();
+    }
+    return *value;
+}
+
+Instant RecordReader::datetime(std::string_view name) {
+    const json* value = required(name);
+    if (value == nullptr) return {};
+    return read_datetime(*value).value_or(Instant{});
+}
+
+std::string RecordReader::utc_datetime(std::string_view name) {
+    Instant instant = datetime(name);
+    if (failed()) return {};
+    return format_rfc3339(instant, OffsetForm::NumericUtc);
+}
+
+const json& RecordReader::value(std::string_view name) {
+    const json* value = required(name);
+    return value == nullptr ? kNull : *value;
+}
+
+std::optional<std::string> RecordReader::optional_text(std::string_view name) {
+    const json* value = optional(name);
+    if (value == nullptr) return std::nullopt;
+    return read_text(*value);
+}
+
+std::optional<bool> RecordReader::optional_flag(std::string_view name) {
+    const json* value = optional(name);
+    if (value == nullptr) return std::nullopt;
+    if (!value->is_boolean()) {
+        fail_type(*value, "a boolean");
+        return std::nullopt;
+    }
+    return value->get<bool>();
+}
+
+std::optional<std::int32_t> RecordReader::optional_int32(std::string_view name) {
+    const json* value = optional(name);
+    if (value == nullptr) return std::nullopt;
+    return read_integer<std::int32_t>(*value, "i32");
+}
+
+std::optional<std::int64_t> RecordReader::optional_int64(std::string_view name) {
+    const json* value = optional(name);
+    if (value == nullptr) return std::nullopt;
+    return read_integer<std::int64_t>(*value, "i64");
+}
+
+std::optional<std::vector<std::string>> RecordReader::optional_texts(std::string_view name) {
+    const json* value = optional(name);
+    if (value == nullptr) return std::nullopt;
+    return read_texts(*value);
+}
+
+std::optional<json> RecordReader::optional_object(std::string_view name) {
+    const json* value = optional(name);
+    if (value == nullptr) return std::nullopt;
+    if (!value->is_object()) {
+        fail_type(*value, "a map");
+        return std::nullopt;
+    }
+    return *value;
+}
+
+std::optional<Instant> RecordReader::optional_datetime(std::string_view name) {
+    const json* value = optional(name);
+    if (value == nullptr) return std::nullopt;
+    return read_datetime(*value);
+}
+
+std::string RecordReader::vocabulary(std::string_view name,
+                                     std::span<const VocabularyEntry> entries,
+                                     std::string_view what) {
+    std::string sent = text(name);
+    if (failed()) return {};
+    return read_vocabulary(entries, sent, what, m_state->resource_id, m_state->log_target);
+}
+
+std::optional<std::string> RecordReader::optional_vocabulary(
+    std::string_view name, std::span<const VocabularyEntry> entries, std::string_view what) {
+    auto sent = optional_text(name);
+    if (!sent) return std::nullopt;
+    return read_vocabulary(entries, *sent, what, m_state->resource_id, m_state->log_target);
+}
+
+std::optional<std::vector<std::string>> RecordReader::optional_vocabulary_list(
+    std::string_view name, std::span<const VocabularyEntry> entries, std::string_view what) {
+    auto sent = optional_texts(name);
+    if (!sent) return std::nullopt;
+    for (auto& text : *sent)
+        text = read_vocabulary(entries, text, what, m_state->resource_id, m_state->log_target);
+    return sent;
+}
+
+std::vector<std::string> RecordReader::vocabulary_list_or_empty(
+    std::string_view name, std::span<const VocabularyEntry> entries, std::string_view what) {
+    if (const json* value = find(name); value != nullptr && value->is_null()) {
+        fail_type(*value, "a sequence");
+        return {};
+    }
+    return optional_vocabulary_list(name, entries, what).value_or(std::vector<std::string>{});
+}
+
+std::optional<std::string> RecordReader::relationship_id(std::string_view name, Linkage linkage) {
+    const json* relationship = optional(name);
+    if (relationship == nullptr) return std::nullopt;
+    RecordReader holder = sibling(*relationship, "RelationshipData");
+    const json* data = holder.optional("data");
+    if (data == nullptr) return std::nullopt;
+    RecordReader identifier = sibling(*data, "RelationshipId");
+    std::string id = identifier.text("id");
+    if (linkage == Linkage::IdAndType) identifier.text("type");
+    if (failed()) return std::nullopt;
+    return id;
+}
+
+tl::expected<void, keygen::ClientError> RecordReader::finish() const {
+    if (m_state->failure) return tl::unexpected(keygen::ClientError::json_error(*m_state->failure));
+    return {};
+}
+
+tl::expected<const json*, keygen::ClientError> envelope_data(const json& document,
+                                                             std::string_view envelope) {
+    RecordReader reader(document, envelope);
+    const json& data = reader.value("data");
+    if (auto done = reader.finish(); !done) return tl::unexpected(std::move(done.error()));
+    return &data;
+}
+
+tl::expected<const json*, keygen::ClientError> envelope_list(const json& document,
+                                                             std::string_view envelope) {
+    auto data = envelope_data(document, envelope);
+    if (data && !(*data)->is_array())
+        return tl::unexpected(keygen::ClientError::json_error(invalid_type(**data, "a sequence")));
+    return data;
+}
+
+}  // namespace api::records
