@@ -34,9 +34,9 @@ export function containingText(text, tag = "*") {
   return `//${tag}[contains(normalize-space(), ${xpathLiteral(text)})]`;
 }
 
-/** XPath of the open dialog whose title (or any text in it) is exactly `title`. */
+/** XPath of the open dialog (a confirmation too) whose title (or any text in it) is exactly `title`. */
 export function dialog(title) {
-  return `//*[@role='dialog'][.//*[normalize-space()=${xpathLiteral(title)}]]`;
+  return `//*[@role='dialog' or @role='alertdialog'][.//*[normalize-space()=${xpathLiteral(title)}]]`;
 }
 
 /** XPath of the open menu's entry `text`. */
@@ -52,6 +52,11 @@ export function choice(text) {
 /** XPath of the row menu button of the table row that contains `text`. */
 export function rowMenu(text) {
   return `${containingText(text, "tr")}//button[@aria-label='Open menu']`;
+}
+
+/** XPath of the value shown under the caption `caption` of a details item. */
+export function detailValue(caption) {
+  return `//*[normalize-space()=${xpathLiteral(caption)}]/following-sibling::*[1]`;
 }
 
 /** Why whole-program tests (with the fake service, if asked) cannot run here, or null. */
