@@ -323,11 +323,7 @@ class Session {
         await this.command("POST", `/element/${button}/click`, {});
         return false;
       }
-      const found = await this.command("POST", "/elements", { using: "xpath", value: menuItem(text) });
-      for (const element of found) {
-        if (await this.command("GET", `/element/${element[ELEMENT_KEY]}/displayed`)) return true;
-      }
-      return false;
+      return this.isShown(menuItem(text));
     });
   }
 
@@ -335,6 +331,52 @@ class Session {
   async isEnabled(xpath) {
     const id = await this.find(xpath);
     return this.command("GET", `/element/${id}/enabled`);
+  }
+
+  /**
+   * Presses keys one after another where the focus is, each given as its WebDriver value
+   * ("\uE00C" is Escape); keys in `holding` stay down meanwhile.
+   */
+  pressKeys(keys, holding = []) {
+    const press = (key) => [
+      { type: "keyDown", value: key },
+      { type: "keyUp", value: key },
+    ];
+    const actions = [
+      ...holding.map((key) => ({ type: "keyDown", value: key })),
+      ...keys.flatMap(press),
+      ...holding.map((key) => ({ type: "keyUp", value: key })),
+    ];
+    return this.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] });
+  }
+
+  /** Whether some element at an XPath is shown now. */
+  async isShown(xpath) {
+    const found = await this.command("POST", "/elements", { using: "xpath", value: xpath });
+    for (const element of found) {
+      if (await this.command("GET", `/element/${element[ELEMENT_KEY]}/displayed`)) return true;
+    }
+    return false;
+  }
+
+  /**
+   * Opens the menu of the table row that contains `row` and waits for its entry `entry`. The
+   * menu is opened again when it shut as it opened: a dialog or menu that has just closed hands
+   * the focus back a moment later, which closes a menu opened meanwhile. The button is pressed
+   * only once no menu or dialog is left, not even one still fading in or out.
+   */
+  async openRowMenu(row, entry) {
+    const present = async (xpath) => (await this.command("POST", "/elements", { using: "xpath", value: xpath })).length > 0;
+    await until(`the menu of the row with ${JSON.stringify(row)} to offer ${JSON.stringify(entry)}`, async () => {
+      if (!(await present("//*[@role='menu' or @role='dialog']"))) await this.click(rowMenu(row));
+      return this.isShown(menuItem(entry));
+    });
+  }
+
+  /** Chooses `entry` from the menu of the table row that contains `row`. */
+  async chooseFromRowMenu(row, entry) {
+    await this.openRowMenu(row, entry);
+    await this.click(menuItem(entry));
   }
 
   /** Moves the page's router to a path without reloading the page. */
