@@ -12,9 +12,6 @@ namespace {
 
 using json = nlohmann::json;
 
-// Deeper nesting than any procedure input needs; it keeps hostile text from exhausting the stack.
-constexpr std::size_t kMaxDepth = 128;
-
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -75,9 +72,12 @@ void JsonReader::skip_white_space() {
     }
 }
 
+// Deeper nesting than any procedure input or page message needs; it keeps hostile text from
+// exhausting the stack of whoever walks the value.
 bool JsonReader::enter() {
-    if (++m_depth > kMaxDepth) return fail_here("recursion limit exceeded");
-    return true;
+    if (++m_depth <= kMaxDepth) return true;
+    if (!failed()) m_too_deep = true;
+    return fail_here("recursion limit exceeded");
 }
 
 bool JsonReader::begin_object(std::string_view expected) {
@@ -151,12 +151,14 @@ bool JsonReader::end_of_text() {
     return true;
 }
 
-bool JsonReader::read_value(json& out) {
+template <class Json>
+bool JsonReader::read_value(Json& out) {
     if (failed()) return false;
     return read_value_at_depth(out);
 }
 
-bool JsonReader::read_value_at_depth(json& out) {
+template <class Json>
+bool JsonReader::read_value_at_depth(Json& out) {
     skip_white_space();
     if (at_end()) return fail("EOF while parsing a value");
     switch (peek()) {
@@ -194,10 +196,11 @@ bool JsonReader::read_literal(std::string_view word) {
     return true;
 }
 
-bool JsonReader::read_object(json& out) {
+template <class Json>
+bool JsonReader::read_object(Json& out) {
     if (!enter()) return false;
     ++m_pos;  // '{'
-    out = json::object();
+    out = Json::object();
     skip_white_space();
     if (!at_end() && peek() == '}') {
         ++m_pos;
@@ -230,10 +233,11 @@ bool JsonReader::read_object(json& out) {
     }
 }
 
-bool JsonReader::read_array(json& out) {
+template <class Json>
+bool JsonReader::read_array(Json& out) {
     if (!enter()) return false;
     ++m_pos;  // '['
-    out = json::array();
+    out = Json::array();
     skip_white_space();
     if (!at_end() && peek() == ']') {
         ++m_pos;
@@ -376,7 +380,8 @@ bool JsonReader::read_utf8_sequence(std::string& out) {
     return true;
 }
 
-bool JsonReader::read_number(json& out) {
+template <class Json>
+bool JsonReader::read_number(Json& out) {
     const std::size_t start = m_pos;
     const bool negative = peek() == '-';
     if (negative) ++m_pos;
@@ -437,5 +442,8 @@ bool JsonReader::read_number(json& out) {
     out = value;
     return true;
 }
+
+template bool JsonReader::read_value(json&);
+template bool JsonReader::read_value(nlohmann::ordered_json&);
 
 }  // namespace api

@@ -1,8 +1,13 @@
 #include "logging/sinks.hpp"
 
+#include <fcntl.h>
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/basic_file_sink.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -59,6 +64,14 @@ tl::expected<spdlog::sink_ptr, std::string> open_log_file(const std::filesystem:
     if (!error && size > kMaxLogFileSize && !std::filesystem::remove(path, error)) {
         return fail(error.message());
     }
+    // Records name accounts and ids: the file is private, as the settings file is, also when an
+    // earlier run left it readable to others.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return fail(std::strerror(errno));
+    const bool made_private = ::fchmod(fd, 0600) == 0;
+    const std::string chmod_error = made_private ? "" : std::strerror(errno);
+    ::close(fd);
+    if (!made_private) return fail(chmod_error);
     try {
         return std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), false);
     } catch (const std::exception& e) {

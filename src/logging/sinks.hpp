@@ -54,8 +54,8 @@ class WebviewSink final : public spdlog::sinks::sink {
 /// Files larger than this are started afresh when opened at start-up.
 inline constexpr std::uintmax_t kMaxLogFileSize = 40000;
 
-/// Opens (creating the folder 0700) a file sink that appends to path, after deleting a file over
-/// kMaxLogFileSize bytes. Fails with a text naming the file and the cause.
+/// Opens (creating the folder 0700 and the file 0600) a file sink that appends to path, after
+/// deleting a file over kMaxLogFileSize bytes. Fails with a text naming the file and the cause.
 tl::expected<spdlog::sink_ptr, std::string> open_log_file(const std::filesystem::path& path);
 
 }  // namespace logging

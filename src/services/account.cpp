@@ -15,7 +15,18 @@ constexpr const char* kActiveKey = "active_account_id";
 
 AccountService::AccountService(std::shared_ptr<StoreService> store,
                                std::shared_ptr<KeygenService> keygen)
-    : m_store(std::move(store)), m_keygen(std::move(keygen)) {}
+    : m_store(std::move(store)), m_keygen(std::move(keygen)) {
+    bool repaired = false;
+    auto registry = read_registry(&repaired);
+    if (!registry || !repaired) return;
+    const std::string active = registry->active_id.value_or("none");
+    if (auto written = write(*registry); !written) {
+        logging::warn(kTarget, "Failed to store the repaired active account " + active + ": " +
+                                   written.error().display());
+        return;
+    }
+    logging::warn(kTarget, "Repaired the stored active account; now active: " + active);
+}
 
 std::shared_ptr<AccountService> AccountService::create(const shell::AppHandle& app) {
     auto service =
@@ -24,57 +35,74 @@ std::shared_ptr<AccountService> AccountService::create(const shell::AppHandle& a
     return service;
 }
 
-std::optional<AccountService::AccountMap> AccountService::read_accounts() const {
-    auto stored = m_store->get(kAccountsKey);
-    if (!stored) return AccountMap{};
-    if (!stored->is_object()) return std::nullopt;
-    AccountMap accounts;
-    for (const auto& [id, value] : stored->items()) {
-        auto record = api::decode_record<AccountConfig>(value);
-        if (!record) return std::nullopt;
-        accounts.emplace(id, std::move(*record));
-    }
-    return accounts;
+void AccountService::Registry::make_active(std::optional<std::string> id) {
+    active_id = std::move(id);
+    for (auto& [record_id, account] : accounts) account.is_active = record_id == active_id;
 }
 
-tl::expected<AccountService::AccountMap, ServiceError> AccountService::accounts_for_change() const {
-    if (auto accounts = read_accounts()) return std::move(*accounts);
+std::optional<AccountService::Registry> AccountService::read_registry(bool* repaired) const {
+    Registry registry;
+    if (auto stored = m_store->get(kAccountsKey)) {
+        if (!stored->is_object()) return std::nullopt;
+        for (const auto& [id, value] : stored->items()) {
+            auto record = api::decode_record<AccountConfig>(value);
+            if (!record) return std::nullopt;
+            registry.accounts.emplace(id, std::move(*record));
+        }
+    }
+    const auto stored_active = m_store->get_string(kActiveKey);
+    std::optional<std::string> active = stored_active;
+    if (!active || !registry.accounts.contains(*active)) {
+        active = registry.accounts.empty() ? std::nullopt
+                                           : std::optional(registry.accounts.begin()->first);
+    }
+    bool changed = active != stored_active;
+    for (const auto& [id, account] : registry.accounts)
+        changed |= account.is_active != (id == active);
+    registry.make_active(std::move(active));
+    if (repaired) *repaired = changed;
+    return registry;
+}
+
+tl::expected<AccountService::Registry, ServiceError> AccountService::registry_for_change() const {
+    if (auto registry = read_registry()) return std::move(*registry);
     return tl::unexpected(
         ServiceError::make("The stored accounts cannot be read; they are left unchanged"));
 }
 
-tl::expected<void, ServiceError> AccountService::write_accounts(const AccountMap& accounts) {
+tl::expected<void, ServiceError> AccountService::write(const Registry& registry) {
     nlohmann::json stored = nlohmann::json::object();
-    for (const auto& [id, account] : accounts) stored[id] = stored_json(account);
-    return m_store->set(kAccountsKey, std::move(stored));
+    for (const auto& [id, account] : registry.accounts) stored[id] = stored_json(account);
+    std::optional<nlohmann::json> active;
+    if (registry.active_id) active = *registry.active_id;
+    return m_store->apply({{kAccountsKey, std::move(stored)}, {kActiveKey, std::move(active)}});
 }
 
 std::optional<AccountConfig> AccountService::active_account() const {
-    auto active_id = m_store->get_string(kActiveKey);
-    if (!active_id) return std::nullopt;
-    auto accounts = read_accounts();
-    if (!accounts) return std::nullopt;
-    auto it = accounts->find(*active_id);
-    if (it == accounts->end()) return std::nullopt;
-    return it->second;
+    auto registry = read_registry();
+    if (!registry || !registry->active_id) return std::nullopt;
+    return registry->accounts.at(*registry->active_id);
 }
 
-void AccountService::make_active(AccountMap& accounts, const std::string& id) const {
-    for (auto& [record_id, account] : accounts) {
-        account.is_active = record_id == id;
-        if (!account.is_active) continue;
-        if (auto configured = m_keygen->configure(account); !configured) {
-            logging::warn(kTarget, "Failed to configure keygen for account " + id + ": " +
-                                       keygen::display_text(configured.error()));
-        }
+void AccountService::configure_client(const AccountConfig& account,
+                                      const std::string& failure_text) const {
+    if (auto configured = m_keygen->configure(account); !configured)
+        logging::warn(kTarget, failure_text + keygen::display_text(configured.error()));
+}
+
+void AccountService::clear_client() const {
+    if (auto cleared = m_keygen->clear(); !cleared) {
+        logging::warn(kTarget,
+                      "Failed to clear keygen config: " + keygen::display_text(cleared.error()));
     }
 }
 
 std::vector<AccountConfig> AccountService::get_accounts() const {
     std::lock_guard lock(m_mutex);
     std::vector<AccountConfig> list;
-    for (auto& [id, account] : read_accounts().value_or(AccountMap{}))
-        list.push_back(std::move(account));
+    if (auto registry = read_registry()) {
+        for (auto& [id, account] : registry->accounts) list.push_back(std::move(account));
+    }
     std::stable_sort(list.begin(), list.end(), [](const AccountConfig& a, const AccountConfig& b) {
         return a.name < b.name;
     });
@@ -86,14 +114,17 @@ std::optional<AccountConfig> AccountService::get_active_account() const {
     return active_account();
 }
 
+// The client is configured only once the change is stored, so a failed save changes nothing.
+
 tl::expected<std::string, ServiceError> AccountService::add_account(
     const AddAccountRequest& request) {
     std::lock_guard lock(m_mutex);
-    auto accounts = accounts_for_change();
-    if (!accounts) return tl::unexpected(accounts.error());
+    auto registry = registry_for_change();
+    if (!registry) return tl::unexpected(registry.error());
     auto id = new_account_id();
     if (!id) return tl::unexpected(ServiceError::make(id.error()));
-    AccountConfig& account = (*accounts)[*id];
+    const bool first_active = !registry->active_id;
+    AccountConfig& account = registry->accounts[*id];
     account = AccountConfig{.id = *id,
                             .name = request.name,
                             .account_id = request.account_id,
@@ -102,64 +133,50 @@ tl::expected<std::string, ServiceError> AccountService::add_account(
                             .token_kind = std::nullopt,
                             .permissions = {},
                             .is_active = false};
-    if (!m_store->get(kActiveKey)) {
-        if (auto stored = m_store->set(kActiveKey, *id); !stored)
-            return tl::unexpected(stored.error());
-        account.is_active = true;
-        if (auto configured = m_keygen->configure(account); !configured) {
-            logging::warn(kTarget, "Failed to configure keygen for new account: " +
-                                       keygen::display_text(configured.error()));
-        }
-    }
-    if (auto written = write_accounts(*accounts); !written) return tl::unexpected(written.error());
+    if (first_active) registry->make_active(*id);
+    if (auto written = write(*registry); !written) return tl::unexpected(written.error());
+    if (first_active) configure_client(account, "Failed to configure keygen for new account: ");
     return *id;
 }
 
 tl::expected<bool, ServiceError> AccountService::remove_account(const std::string& id) {
     std::lock_guard lock(m_mutex);
-    auto accounts = accounts_for_change();
-    if (!accounts) return tl::unexpected(accounts.error());
-    if (accounts->erase(id) == 0) return false;
-    if (m_store->get_string(kActiveKey) == id) {
-        if (!accounts->empty()) {
-            const std::string chosen = accounts->begin()->first;
-            if (auto stored = m_store->set(kActiveKey, chosen); !stored)
-                return tl::unexpected(stored.error());
-            make_active(*accounts, chosen);
-        } else {
-            if (auto removed = m_store->remove(kActiveKey); !removed)
-                return tl::unexpected(removed.error());
-            if (auto cleared = m_keygen->clear(); !cleared) {
-                logging::warn(kTarget, "Failed to clear keygen config: " +
-                                           keygen::display_text(cleared.error()));
-            }
-        }
+    auto registry = registry_for_change();
+    if (!registry) return tl::unexpected(registry.error());
+    if (registry->accounts.erase(id) == 0) return false;
+    const bool was_active = registry->active_id == id;
+    if (was_active) {
+        registry->make_active(registry->accounts.empty()
+                                  ? std::nullopt
+                                  : std::optional(registry->accounts.begin()->first));
     }
-    if (auto written = write_accounts(*accounts); !written) return tl::unexpected(written.error());
+    if (auto written = write(*registry); !written) return tl::unexpected(written.error());
+    if (was_active && registry->active_id) {
+        configure_client(registry->accounts.at(*registry->active_id),
+                         "Failed to configure keygen for account " + *registry->active_id + ": ");
+    } else if (was_active) {
+        clear_client();
+    }
     return true;
 }
 
 tl::expected<bool, ServiceError> AccountService::switch_account(const std::string& id) {
     std::lock_guard lock(m_mutex);
-    auto accounts = accounts_for_change();
-    if (!accounts) return tl::unexpected(accounts.error());
-    if (!accounts->contains(id)) return false;
-    make_active(*accounts, id);
-    if (auto stored = m_store->set(kActiveKey, id); !stored) return tl::unexpected(stored.error());
-    if (auto written = write_accounts(*accounts); !written) return tl::unexpected(written.error());
+    auto registry = registry_for_change();
+    if (!registry) return tl::unexpected(registry.error());
+    if (!registry->accounts.contains(id)) return false;
+    registry->make_active(id);
+    if (auto written = write(*registry); !written) return tl::unexpected(written.error());
+    configure_client(registry->accounts.at(id),
+                     "Failed to configure keygen for account " + id + ": ");
     return true;
 }
 
 tl::expected<void, ServiceError> AccountService::clear_all_accounts() {
     std::lock_guard lock(m_mutex);
-    if (auto accounts = accounts_for_change(); !accounts) return tl::unexpected(accounts.error());
-    if (auto written = write_accounts({}); !written) return tl::unexpected(written.error());
-    if (auto removed = m_store->remove(kActiveKey); !removed)
-        return tl::unexpected(removed.error());
-    if (auto cleared = m_keygen->clear(); !cleared) {
-        logging::warn(kTarget,
-                      "Failed to clear keygen config: " + keygen::display_text(cleared.error()));
-    }
+    if (auto registry = registry_for_change(); !registry) return tl::unexpected(registry.error());
+    if (auto written = write(Registry{}); !written) return tl::unexpected(written.error());
+    clear_client();
     return {};
 }
 

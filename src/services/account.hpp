@@ -1,7 +1,8 @@
 #pragma once
 // The account registry: the operator's service accounts, kept in the settings store under
 // "accounts" (id to record) and "active_account_id", with the licensing-service client kept
-// configured for the active one.
+// configured for the active one. Each change writes both keys in one save, so a process killed
+// while saving leaves the registry either as it was or as changed, never in between.
 // Thread: any. One registry-wide lock spans each whole operation, so two never interleave.
 
 #include <map>
@@ -22,6 +23,8 @@ namespace services {
 
 class AccountService {
   public:
+    /// Repairs a stored active id that names no stored account (or is missing while accounts
+    /// exist): the first stored account (by id) becomes active, or none when there is none.
     AccountService(std::shared_ptr<StoreService> store, std::shared_ptr<KeygenService> keygen);
 
     /// Takes the registered StoreService and KeygenService and registers the new service.
@@ -44,14 +47,26 @@ class AccountService {
   private:
     using AccountMap = std::map<std::string, AccountConfig>;
 
-    /// None when "accounts" holds something that is not a map of readable records.
-    std::optional<AccountMap> read_accounts() const;
-    /// The map a change starts from; refuses when the stored list is unreadable, so a change
+    /// The records with the active id they are read with: it names a record whenever there are
+    /// any, and exactly that record is flagged active.
+    struct Registry {
+        AccountMap accounts;
+        std::optional<std::string> active_id;
+
+        void make_active(std::optional<std::string> id);
+    };
+
+    /// The stored registry, made consistent as above; none when "accounts" holds something that
+    /// is not a map of readable records. `repaired` tells whether it differs from what is stored.
+    std::optional<Registry> read_registry(bool* repaired = nullptr) const;
+    /// The registry a change starts from; refuses when the stored list is unreadable, so a change
     /// never replaces records it could not read.
-    tl::expected<AccountMap, ServiceError> accounts_for_change() const;
-    tl::expected<void, ServiceError> write_accounts(const AccountMap& accounts);
+    tl::expected<Registry, ServiceError> registry_for_change() const;
+    /// Both keys in one save.
+    tl::expected<void, ServiceError> write(const Registry& registry);
     std::optional<AccountConfig> active_account() const;
-    void make_active(AccountMap& accounts, const std::string& id) const;
+    void configure_client(const AccountConfig& account, const std::string& failure_text) const;
+    void clear_client() const;
 
     std::shared_ptr<StoreService> m_store;
     std::shared_ptr<KeygenService> m_keygen;

@@ -107,6 +107,16 @@ tl::expected<json, std::string> read_entries(const Bytes& plaintext) {
     }
 }
 
+/// A value holding text that is not UTF-8 cannot be written as JSON.
+tl::expected<void, ServiceError> check_writable(const json& value) {
+    try {
+        (void)value.dump();
+    } catch (const json::exception&) {
+        return tl::unexpected(ServiceError::make("the value cannot be written as JSON"));
+    }
+    return {};
+}
+
 }  // namespace
 
 tl::expected<void, std::string> EncryptedStore::load() {
@@ -168,6 +178,8 @@ tl::expected<std::shared_ptr<StoreService>, ServiceError> StoreService::open(
     }
     EncryptedStore store{std::move(path), std::make_unique<SettingsCipher>(machine_id),
                          json::object()};
+    // Each holds a whole earlier copy of the settings, tokens of since removed accounts included.
+    remove_stale_temporaries(store.path);
     struct stat info {};
     if (::stat(store.path.c_str(), &info) == 0) {
         if (auto loaded = store.load(); !loaded)
@@ -192,12 +204,8 @@ std::optional<std::string> StoreService::get_string(std::string_view key) const 
 }
 
 tl::expected<void, ServiceError> StoreService::set(const std::string& key, json value) {
-    // A value that cannot be written as JSON (text that is not UTF-8) changes nothing.
-    try {
-        (void)value.dump();
-    } catch (const json::exception&) {
-        return tl::unexpected(ServiceError::make("the value cannot be written as JSON"));
-    }
+    // A value that cannot be written as JSON changes nothing.
+    if (auto writable = check_writable(value); !writable) return writable;
     std::lock_guard lock(m_mutex);
     m_store.entries[key] = std::move(value);
     if (auto saved = m_store.save(); !saved)
@@ -215,6 +223,27 @@ tl::expected<std::optional<json>, ServiceError> StoreService::remove(const std::
     if (auto saved = m_store.save(); !saved)
         return tl::unexpected(ServiceError::make(saved.error()));
     return removed;
+}
+
+tl::expected<void, ServiceError> StoreService::apply(const StoreChanges& changes) {
+    for (const auto& [key, value] : changes) {
+        if (!value) continue;
+        if (auto writable = check_writable(*value); !writable) return writable;
+    }
+    std::lock_guard lock(m_mutex);
+    json before = m_store.entries;
+    for (const auto& [key, value] : changes) {
+        if (value) {
+            m_store.entries[key] = *value;
+        } else {
+            m_store.entries.erase(key);
+        }
+    }
+    if (auto saved = m_store.save(); !saved) {
+        m_store.entries = std::move(before);
+        return tl::unexpected(ServiceError::make(saved.error()));
+    }
+    return {};
 }
 
 }  // namespace services

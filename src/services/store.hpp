@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <tl/expected.hpp>
+#include <utility>
+#include <vector>
 
 #include "services/service_error.hpp"
 #include "services/settings_cipher.hpp"
@@ -19,6 +21,9 @@
 namespace services {
 
 using json = nlohmann::json;
+
+/// New values for several keys; a key given no value is removed.
+using StoreChanges = std::vector<std::pair<std::string, std::optional<json>>>;
 
 /// The state behind the store's mutex; its operations do not lock.
 struct EncryptedStore {
@@ -41,6 +46,7 @@ class StoreService {
 
     /// The same for a given file and identifier text. Starts empty only when the file does not
     /// exist; any other failure to reach or read it is an error and the file is left as it is.
+    /// Temporary files that killed saves left beside the file are removed first.
     static tl::expected<std::shared_ptr<StoreService>, ServiceError> open(
         std::filesystem::path path, std::string_view machine_id);
 
@@ -53,6 +59,9 @@ class StoreService {
     tl::expected<void, ServiceError> set(const std::string& key, json value);
     /// Removes (if present) and saves in every case; gives the removed value.
     tl::expected<std::optional<json>, ServiceError> remove(const std::string& key);
+    /// Makes every change and saves once, so the file never holds some of them without the
+    /// others. A failed save undoes them all: memory and file keep the state from before.
+    tl::expected<void, ServiceError> apply(const StoreChanges& changes);
 
     const std::filesystem::path& path() const { return m_store.path; }
 

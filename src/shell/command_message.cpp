@@ -1,10 +1,20 @@
 #include "shell/command_message.hpp"
 
+#include "api/json_reader.hpp"
+
 namespace shell {
 
 tl::expected<CommandMessage, std::string> parse_command_message(std::string_view text) {
-    auto message = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (message.is_discarded() || !message.is_object()) {
+    // The depth-limited reader of the procedure channel: every later copy and dump of the
+    // arguments recurses once per level.
+    api::JsonReader reader(text);
+    nlohmann::ordered_json message;
+    const bool read = reader.read_value(message) && reader.end_of_text();
+    if (!read && reader.too_deep()) {
+        return tl::make_unexpected("invalid command message: nested deeper than " +
+                                   std::to_string(api::JsonReader::kMaxDepth) + " levels");
+    }
+    if (!read || !message.is_object()) {
         return tl::make_unexpected("invalid command message: not a JSON object");
     }
     const auto cmd = message.find("cmd");

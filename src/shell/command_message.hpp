@@ -18,7 +18,7 @@ struct CommandMessage {
 };
 
 /// Reads {"cmd": text, "args": object (optional, null meaning none)}; anything else fails with a
-/// text that names what is wrong.
+/// text that names what is wrong, a message nested deeper than the procedure reader allows too.
 tl::expected<CommandMessage, std::string> parse_command_message(std::string_view text);
 
 /// {"ok": value} for an answer, {"error": text} for a failure.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ctime>
 #include <mutex>
@@ -161,6 +162,24 @@ TEST_F(LogPluginTest, FilesOverTheLimitAreStartedAfreshAtStartUp) {
         logging::uninstall();
         std::filesystem::remove(log_dir() / c.file);
     }
+}
+
+TEST_F(LogPluginTest, LogFilesArePrivateAsTheSettingsFileIs) {
+    auto mode_of = [](const std::filesystem::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    // A run before this one left the native file and the folder readable to everyone.
+    write_file(log_dir() / "quorlan.log", "an earlier record\n");
+    std::filesystem::permissions(log_dir() / "quorlan.log", std::filesystem::perms(0644));
+    std::filesystem::permissions(log_dir(), std::filesystem::perms(0755));
+    ASSERT_TRUE(set_up());
+    logging::info("quorlan_lib", "kept private");
+    EXPECT_EQ(mode_of(log_dir()), 0700u);
+    EXPECT_EQ(mode_of(log_dir() / "quorlan.log"), 0600u);
+    EXPECT_EQ(mode_of(log_dir() / "webview.log"), 0600u) << "created by this run";
+    EXPECT_EQ(native().rfind("an earlier record\n", 0), 0u) << "the earlier records stay";
 }
 
 TEST_F(LogPluginTest, AFolderOrFileThatCannotBeOpenedFailsTheSetUp) {

@@ -1,9 +1,15 @@
 #include "services/account.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <random>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "keygen/config.hpp"
@@ -211,13 +217,208 @@ TEST_F(AccountTest, OneUnreadableRecordReadsAsEmptyAndRefusesEveryWrite) {
     EXPECT_TRUE(read_file(settings()) == before) << "the unreadable records are kept as they are";
 }
 
-TEST_F(AccountTest, AFailedWriteOfTheActiveIdKeepsTheNewRecordOutOfTheMap) {
+TEST_F(AccountTest, AFailedSaveOfAChangeLeavesRegistryAndClientAsTheyWere) {
     // The settings file can no longer be replaced: its name is taken by a folder with content.
     std::filesystem::create_directories(settings() / "child");
-    auto id = accounts->add_account(request("Lost"));
+    auto id = accounts->add_account(request("Lost", "tok-lost"));
     ASSERT_FALSE(id);
     EXPECT_EQ(id.error().display(), "Is a directory");
     EXPECT_EQ(m_store->get("accounts"), std::nullopt);
+    EXPECT_EQ(m_store->get("active_account_id"), std::nullopt);
+    EXPECT_FALSE(client().token);
+
+    std::filesystem::remove_all(settings());
+    const std::string a = add("A", "tok-a");
+    const std::string b = add("B", "tok-b");
+    std::filesystem::remove(settings());
+    std::filesystem::create_directories(settings() / "child");
+    ASSERT_FALSE(accounts->switch_account(b));
+    ASSERT_FALSE(accounts->remove_account(a));
+    EXPECT_EQ(active_ids(), std::vector<std::string>{a});
+    EXPECT_EQ(m_store->get_string("active_account_id"), a);
+    EXPECT_EQ(accounts->get_accounts().size(), 2u);
+    EXPECT_EQ(client().token->reveal(), "tok-a");
+}
+
+/// A stored record as the registry writes it.
+json stored_record(const std::string& id, bool active) {
+    return {{"account_id", "acc-" + id}, {"domain", ""},         {"id", id},
+            {"is_active", active},       {"name", "N-" + id},    {"permissions", json::array()},
+            {"token", "tok-" + id},      {"token_kind", nullptr}};
+}
+
+TEST_F(AccountTest, AnActiveIdThatNamesNoStoredAccountIsRepairedAtOpen) {
+    struct Case {
+        const char* name;
+        json accounts;
+        std::optional<std::string> active;
+        std::optional<std::string> repaired;
+    };
+    const std::vector<Case> cases{
+        {"names an account never stored",
+         {{"b", stored_record("b", false)}, {"a", stored_record("a", false)}},
+         "gone",
+         "a"},
+        {"missing while accounts exist",
+         {{"b", stored_record("b", true)}, {"c", stored_record("c", false)}},
+         std::nullopt,
+         "b"},
+        {"missing while flags name another",
+         {{"b", stored_record("b", false)}, {"c", stored_record("c", true)}},
+         std::nullopt,
+         "b"},
+        {"names an account of an empty registry", json::object(), "gone", std::nullopt},
+        {"flags disagree with the id",
+         {{"a", stored_record("a", true)}, {"b", stored_record("b", false)}},
+         "b",
+         "b"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(settings());
+        reopen();
+        ASSERT_TRUE(m_store->set("accounts", c.accounts));
+        if (c.active) {
+            ASSERT_TRUE(m_store->set("active_account_id", *c.active));
+        }
+        reopen();
+
+        EXPECT_EQ(stored("active_account_id"),
+                  c.repaired ? std::optional(json(*c.repaired)) : std::nullopt)
+            << c.name;
+        EXPECT_EQ(stored("accounts").value_or(json()).size(), c.accounts.size()) << c.name;
+        EXPECT_EQ(active_ids(),
+                  c.repaired ? std::vector<std::string>{*c.repaired} : std::vector<std::string>{})
+            << c.name;
+        const json repaired_accounts = stored("accounts").value_or(json());
+        for (const auto& [id, record] : repaired_accounts.items())
+            EXPECT_EQ(record.at("is_active"), id == c.repaired) << c.name << " " << id;
+
+        // A consistent file is not rewritten.
+        const std::string repaired_file = read_file(settings());
+        reopen();
+        EXPECT_TRUE(read_file(settings()) == repaired_file) << c.name;
+    }
+}
+
+/// What the child of the kill test is doing or has done, one line each: "begin <op> <name>" before
+/// a change, "done" once it returned, so that the parent knows which names a save may hold.
+[[noreturn]] void keep_changing_registry(const std::filesystem::path& settings, int report,
+                                         int round) {
+    // The client's configuration records would only clutter the test's output.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(5);
+    auto say = [report](const std::string& line) {
+        const std::string text = line + "\n";
+        if (::write(report, text.data(), text.size()) < 0) ::_exit(3);
+    };
+    auto store = services::StoreService::open(settings, kMachine);
+    if (!store) ::_exit(2);
+    AccountService accounts(*store, std::make_shared<services::KeygenService>());
+    say("ready");
+    std::minstd_rand choose(static_cast<unsigned>(round) + 1);
+    for (int step = 0;; ++step) {
+        const auto listed = accounts.get_accounts();
+        const auto active = accounts.get_active_account();
+        const unsigned pick = listed.empty() ? 0 : choose() % 10;
+        bool changed = false;
+        if (pick < 4) {
+            const std::string name = "r" + std::to_string(round) + "s" + std::to_string(step);
+            say("begin add " + name);
+            changed = accounts.add_account(request(name)).has_value();
+        } else if (pick < 7) {
+            say("begin remove " + active->name);
+            changed = accounts.remove_account(active->id).value_or(false);
+        } else if (pick < 9) {
+            const auto& other = listed[choose() % listed.size()];
+            say("begin switch " + other.name);
+            changed = accounts.switch_account(other.id).value_or(false);
+        } else {
+            say("begin clear -");
+            changed = accounts.clear_all_accounts().has_value();
+        }
+        if (!changed) ::_exit(4);
+        say("done");
+    }
+}
+
+TEST_F(AccountTest, KilledAtRandomWhileSavingTheRegistryStaysWholeAndConsistent) {
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> delay_us(0, 25000);
+    std::set<std::string> names;  // as checked after the previous kill
+    int killed_mid_change = 0;
+    const int rounds = 300;
+    for (int round = 0; round < rounds; ++round) {
+        int pipe_fds[2];
+        ASSERT_EQ(::pipe(pipe_fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipe_fds[0]);
+            keep_changing_registry(settings(), pipe_fds[1], round);
+        }
+        ::close(pipe_fds[1]);
+        FILE* reports = ::fdopen(pipe_fds[0], "r");
+        char line[256];
+        ASSERT_NE(std::fgets(line, sizeof line, reports), nullptr) << "the child did not start";
+        ASSERT_STREQ(line, "ready\n");
+        ::usleep(static_cast<useconds_t>(delay_us(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+
+        // Which names a save of the change under way may hold, besides those confirmed.
+        std::set<std::string> confirmed = names;
+        std::optional<std::set<std::string>> pending;
+        while (std::fgets(line, sizeof line, reports) != nullptr) {
+            std::istringstream words(line);
+            std::string word, op, name;
+            words >> word >> op >> name;
+            if (word == "done") {
+                confirmed = *pending;
+                pending.reset();
+                continue;
+            }
+            pending = confirmed;
+            if (op == "add") pending->insert(name);
+            if (op == "remove") pending->erase(name);
+            if (op == "clear") pending->clear();
+        }
+        std::fclose(reports);
+        if (pending) ++killed_mid_change;
+
+        // Straight from the file, before any repair at open could hide a fault.
+        auto store = services::StoreService::open(settings(), kMachine);
+        ASSERT_TRUE(store) << store.error().full();
+        std::error_code no_folder_yet;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(home.app_dir(), no_folder_yet)) {
+            ASSERT_EQ(entry.path().filename(), "settings.dat")
+                << "a temporary file outlived the open, round " << round;
+        }
+        const json stored_accounts = (*store)->get("accounts").value_or(json::object());
+        const auto active = (*store)->get_string("active_account_id");
+        std::set<std::string> stored_names;
+        int flagged = 0;
+        for (const auto& [id, record] : stored_accounts.items()) {
+            stored_names.insert(record.at("name").get<std::string>());
+            const bool is_active = record.at("is_active").get<bool>();
+            flagged += is_active;
+            EXPECT_EQ(is_active, id == active) << "round " << round << ", record " << id;
+        }
+        if (stored_accounts.empty()) {
+            EXPECT_EQ(active, std::nullopt) << "round " << round;
+        } else {
+            ASSERT_TRUE(active) << "accounts with no active one, round " << round;
+            EXPECT_TRUE(stored_accounts.contains(*active)) << "round " << round;
+            EXPECT_EQ(flagged, 1) << "round " << round;
+        }
+        ASSERT_TRUE(stored_names == confirmed || (pending && stored_names == *pending))
+            << "a finished change was lost or a change was torn, round " << round;
+        names = stored_names;
+    }
+    // Most kills must land inside a change, or the test would show nothing.
+    EXPECT_GT(killed_mid_change, rounds / 2);
+    std::printf("%d of %d kills landed inside a change\n", killed_mid_change, rounds);
 }
 
 TEST_F(AccountTest, ConcurrentAddsAreAllKept) {

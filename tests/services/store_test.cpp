@@ -1,13 +1,16 @@
 #include "services/store.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <regex>
+#include <set>
 
 #include "services/machine_id.hpp"
 #include "services/settings_cipher.hpp"
@@ -52,6 +55,12 @@ mode_t mode_of(const std::filesystem::path& path) {
 class StoreTest : public ::testing::Test {
   protected:
     std::filesystem::path settings() const { return home.app_dir() / "settings.dat"; }
+    std::set<std::string> files_beside() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(home.app_dir()))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
     std::shared_ptr<StoreService> open_store(const std::string& machine = kMachine) {
         auto store = StoreService::open(settings(), machine);
         EXPECT_TRUE(store) << (store ? "" : store.error().full());
@@ -253,6 +262,41 @@ TEST_F(StoreTest, AProcessKilledPartWayThroughASaveLeavesTheOldFileWhole) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
     EXPECT_TRUE(read_file(settings()) == before) << "the file changed";
+
+    ASSERT_EQ(files_beside().size(), 2u) << "the killed save left its temporary file";
+    auto reopened = open_store();
+    EXPECT_EQ(reopened->get("generation"), json(0));
+    EXPECT_EQ(files_beside(), std::set<std::string>{"settings.dat"});
+}
+
+TEST_F(StoreTest, OpeningRemovesOnlyTheTemporaryFilesOfDeadSaves) {
+    {
+        auto store = open_store();
+        ASSERT_TRUE(store->set("k", "v"));
+    }
+    const std::set<std::string> others{"settings.dat",         ".settings.dat.toolong7",
+                                       ".settings.dat.ab-123", "settings.dat.Ab12Cd",
+                                       ".other.dat.Ab12Cd",    ".settings.dat.Live00",
+                                       ".settings.dat.Folder"};
+    for (const char* stale : {".settings.dat.Ab12Cd", ".settings.dat.zz9YY0"})
+        write_file(home.app_dir() / stale, "an old copy");
+    for (const auto& name : others) {
+        if (name == ".settings.dat.Folder") {
+            std::filesystem::create_directories(home.app_dir() / name / "child");
+        } else if (name != "settings.dat") {
+            write_file(home.app_dir() / name, "not ours to remove");
+        }
+    }
+    // A save of another running instance still holds its temporary file.
+    const auto live = home.app_dir() / ".settings.dat.Live00";
+    int held = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    auto store = open_store();
+    ::close(held);
+    EXPECT_EQ(store->get_string("k"), "v");
+    EXPECT_EQ(files_beside(), others);
 }
 
 TEST(MachineId, FirstReadableCandidateTrimmedAndNeverEmpty) {

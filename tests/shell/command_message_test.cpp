@@ -43,6 +43,27 @@ TEST(CommandMessage, RefusesMalformedMessages) {
     }
 }
 
+/// A command message whose "args" hold `depth` levels in all, the message itself counted.
+std::string nested_message(std::size_t depth) {
+    const std::size_t arrays = depth - 2;
+    return R"({"cmd":"plugin:event|emit","args":{"event":"e","payload":)" +
+           std::string(arrays, '[') + std::string(arrays, ']') + "}}";
+}
+
+TEST(CommandMessage, NestingIsLimitedAsInTheProcedureReader) {
+    const auto at_limit = shell::parse_command_message(nested_message(128));
+    ASSERT_TRUE(at_limit) << at_limit.error();
+    EXPECT_EQ(at_limit->args["payload"].dump(), std::string(126, '[') + std::string(126, ']'));
+
+    const std::string too_deep = "invalid command message: nested deeper than 128 levels";
+    for (const std::string& text :
+         {nested_message(129), nested_message(100000), std::string(100000, '[')}) {
+        const auto message = shell::parse_command_message(text);
+        ASSERT_FALSE(message) << text.size();
+        EXPECT_EQ(message.error(), too_deep) << text.size();
+    }
+}
+
 TEST(CommandMessage, RepliesCarryTheValueOrTheErrorText) {
     EXPECT_EQ(shell::encode_command_reply(nlohmann::json{{"b", 1}, {"a", nullptr}}),
               R"({"ok":{"a":null,"b":1}})");
