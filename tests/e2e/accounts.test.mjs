@@ -7,6 +7,7 @@ import {
   byLabel,
   byText,
   launchApp,
+  launchWithAccount,
   missingPrerequisite,
   privateFolders,
   removeFolders,
@@ -96,4 +97,15 @@ test("accounts are added, switched and removed, and survive a restart encrypted"
   } finally {
     await app.close();
   }
+});
+
+test("an account whose token the service refuses says so on its screens", { skip }, async (t) => {
+  const app = await launchWithAccount("licenses", { token: "not-the-account-token" });
+  t.after(() => app.close());
+  const { session } = app;
+  const refused = "The account's API token was refused (TOKEN_INVALID): You must be authenticated to complete the request";
+
+  await session.waitFor(byText(`Failed to fetch licenses: ${refused}`));
+  await session.click(`//a[normalize-space()='Users']`);
+  await session.waitFor(byText(`Failed to load users: Failed to fetch users: ${refused}`));
 });

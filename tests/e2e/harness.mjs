@@ -154,12 +154,22 @@ export function runProgram(folders) {
   return { exited, stop };
 }
 
-/** Starts the fake licensing service on a free port; resolves with { url, records, stop }. */
-export async function startFakeKeygen({ token, account }) {
+// Every role the service knows: without them a user list holds only role "user".
+const USER_ROLES = ["admin", "developer", "sales-agent", "support-agent", "read-only", "user"];
+// The service's largest page.
+const RECORDS_PAGE_SIZE = 100;
+
+/**
+ * Starts the fake licensing service on a free port, with `flags` after its own (for instance
+ * ["--licenses", "2050"]); resolves with { url, records, post, stop }.
+ */
+export async function startFakeKeygen({ token, account, flags = [] }) {
   const port = await freePort();
-  const child = spawn(process.env.QUORLAN_FAKE_KEYGEN, ["--port", String(port), "--token", token, "--account", account], {
-    stdio: ["ignore", "pipe", "inherit"],
-  });
+  const child = spawn(
+    process.env.QUORLAN_FAKE_KEYGEN,
+    ["--port", String(port), "--token", token, "--account", account, ...flags],
+    { stdio: ["ignore", "pipe", "inherit"] },
+  );
   const exited = new Promise((resolve) => child.once("exit", resolve));
   const lines = readline.createInterface({ input: child.stdout });
   const url = await new Promise((resolve, reject) => {
@@ -172,15 +182,34 @@ export async function startFakeKeygen({ token, account }) {
     await exited;
   };
   const base = url.trim();
-  // What the service holds now, to check that a screen's change reached it.
-  const records = async (kind) => {
-    const response = await fetch(`${base}/v1/accounts/${account}/${kind}`, {
-      headers: { authorization: `Bearer ${token}`, accept: "application/vnd.api+json" },
-    });
-    if (!response.ok) throw new Error(`GET ${kind}: ${response.status}`);
+  const headers = { authorization: `Bearer ${token}`, accept: "application/vnd.api+json" };
+  const page = async (kind, position) => {
+    const query = new URLSearchParams(position);
+    query.set("page[size]", String(RECORDS_PAGE_SIZE));
+    if (kind === "users") for (const role of USER_ROLES) query.append("roles[]", role);
+    const response = await fetch(`${base}/v1/accounts/${account}/${kind}?${query}`, { headers });
+    if (!response.ok) throw new Error(`GET ${kind}: ${response.status} ${await response.text()}`);
     return (await response.json()).data;
   };
-  return { url: base, records, stop };
+  // Everything the service holds now, to check that a screen's change reached it: the first page
+  // by number, each further one after the last record so far, as far as the service has records.
+  const records = async (kind) => {
+    const all = [];
+    let position = { "page[number]": "1" };
+    for (;;) {
+      const rows = await page(kind, position);
+      all.push(...rows);
+      if (rows.length < RECORDS_PAGE_SIZE) return all;
+      position = { "page[cursor]": all.at(-1).id };
+    }
+  };
+  // Asks the service for a change as the account's administrator, for set-up no screen offers.
+  const post = async (route) => {
+    const response = await fetch(`${base}/v1/accounts/${account}/${route}`, { method: "POST", headers });
+    if (!response.ok) throw new Error(`POST ${route}: ${response.status} ${await response.text()}`);
+    return (await response.json()).data;
+  };
+  return { url: base, records, post, stop };
 }
 
 /**
@@ -379,6 +408,26 @@ class Session {
     await this.click(menuItem(entry));
   }
 
+  /**
+   * Scrolls the table's last row into view until the table holds `count` rows (the row of a page
+   * still loading not counted), waiting after each scroll for the rows it brought.
+   */
+  async scrollUntilRows(count) {
+    let shown = 0;
+    while (shown < count) {
+      const before = shown;
+      shown = await until(`the table to show more than ${before} of ${count} rows`, async () => {
+        const rows = await this.execute(
+          `const rows = [...document.querySelectorAll("tbody tr")];
+           rows.at(-1)?.scrollIntoView({ block: "center" });
+           return rows.filter((row) => row.cells.length > 1).length;`,
+        );
+        return rows > before ? rows : false;
+      });
+    }
+    return shown;
+  }
+
   /** Moves the page's router to a path without reloading the page. */
   openPath(route) {
     return this.execute(
@@ -486,11 +535,12 @@ export async function launchApp({ folders: given } = {}) {
 
 /**
  * Launches the program with one account on a fresh fake service and shows `screen` of that
- * account; close() ends both.
+ * account; close() ends both. `flags` go to the fake service; `token` is the one the account is
+ * stored with, the service's own unless given.
  */
-export async function launchWithAccount(screen) {
+export async function launchWithAccount(screen, { flags = [], token } = {}) {
   const credentials = { token: "admin-journey-token", account: "journey-account" };
-  const fake = await startFakeKeygen(credentials);
+  const fake = await startFakeKeygen({ ...credentials, flags });
   let app;
   try {
     app = await launchApp();
@@ -498,7 +548,7 @@ export async function launchWithAccount(screen) {
     const id = await app.session.addAccount({
       name: "Journey",
       account_id: credentials.account,
-      token: credentials.token,
+      token: token ?? credentials.token,
       domain: fake.url,
     });
     // The page learns of the account from a fresh start: the welcome page then moves to the

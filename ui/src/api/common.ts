@@ -8,6 +8,8 @@ export interface PageFilters {
   limit?: number | null;
   page_size?: number | null;
   page_number?: number | null;
+  /** Id of the last record already shown: the records after it, in place of a page number. */
+  cursor?: string | null;
 }
 
 /** Update procedures take the resource id and the record of changes. */

@@ -1,9 +1,6 @@
-import type { Client, JsonValue, UpdateInput } from "./common";
+import type { Client, JsonValue, PageFilters, UpdateInput } from "./common";
 
-export interface LicenseListOptions {
-  limit?: number | null;
-  page_number?: number | null;
-  page_size?: number | null;
+export interface LicenseListOptions extends PageFilters {
   status?: string | null;
   product?: string | null;
   policy?: string | null;

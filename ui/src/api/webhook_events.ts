@@ -1,4 +1,6 @@
-import type { Client, JsonValue } from "./common";
+import type { Client, JsonValue, PageFilters } from "./common";
+
+export type ListWebhookEventsRequestDto = PageFilters;
 
 export interface WebhookEventResponse {
   id: string;
@@ -14,8 +16,8 @@ export interface WebhookEventResponse {
 }
 
 export const webhookEventsApi = {
-  list: (client: Client) =>
-    client.query<WebhookEventResponse[]>("webhook_events.list_webhook_events", null),
+  list: (client: Client, filters: ListWebhookEventsRequestDto | null) =>
+    client.query<WebhookEventResponse[]>("webhook_events.list_webhook_events", filters),
   retry: (client: Client, id: string) =>
     client.mutation<WebhookEventResponse>("webhook_events.retry_webhook_event", id),
   delete: (client: Client, id: string) =>

@@ -6,7 +6,7 @@ import {
   keepPreviousData,
   type InfiniteData,
 } from "@tanstack/react-query";
-import { useCallback } from "react";
+import { useCallback, useMemo } from "react";
 import { reportChangeFailure } from "@/lib/errorCapture";
 import { trackInBackground } from "@/lib/usage";
 import { useActiveAccountId } from "./accounts";
@@ -15,6 +15,9 @@ import { INFINITE_SUFFIX, queryKeys } from "./queryKeys";
 import { useUiStore, type FilterRecord } from "./uiStore";
 
 export const DEFAULT_PAGE_SIZE = 20;
+
+// One empty list for every list without rows, so that tables drawn from it keep their columns.
+const NO_ROWS: never[] = [];
 
 /** One change a store offers: its procedure, its usage event and its console failure text. */
 export interface ChangeDefinition {
@@ -43,20 +46,44 @@ export interface ResourceStoreDefinition<F extends object, C extends string> {
   refetchAfterChange: boolean;
 }
 
+/** Where a page starts: its number, and past the numbered pages the id of the last row before it. */
+export interface PagePosition {
+  number: number;
+  cursor?: string;
+}
+
 export interface Page<R> {
   rows: R[];
-  nextPage: number | undefined;
+  nextPage: PagePosition | undefined;
 }
+
+/** The service numbers pages up to 100; later pages follow the last row already shown. */
+export const LAST_NUMBERED_PAGE = 100;
 
 export function pageSizeOr20(value: unknown): number {
   return typeof value === "number" && value > 0 ? value : DEFAULT_PAGE_SIZE;
 }
 
-export function nextPageNumber(pageNumber: number, rowCount: number, pageSize: number) {
-  return rowCount === pageSize ? pageNumber + 1 : undefined;
+/** The page after a full one: by number up to the last numbered page, then by cursor. */
+export function nextPage<R extends { id: string }>(
+  position: PagePosition,
+  rows: R[],
+  pageSize: number,
+): PagePosition | undefined {
+  if (rows.length !== pageSize) return undefined;
+  const number = position.number + 1;
+  return number <= LAST_NUMBERED_PAGE ? { number } : { number, cursor: rows[rows.length - 1].id };
 }
 
-export function defineResourceStore<R, F extends object, C extends string>(
+/** The store's input of a page; a page after a cursor is asked by the cursor in place of its number. */
+function positionedInput<F>(paged: PagedDefinition<F>, filters: F, position: PagePosition, pageSize: number) {
+  const input = paged.pageInput(filters, position.number, pageSize) as Record<string, unknown>;
+  if (position.cursor === undefined) return input;
+  const { page_number: _number, ...rest } = input;
+  return { ...rest, cursor: position.cursor };
+}
+
+export function defineResourceStore<R extends { id: string }, F extends object, C extends string>(
   definition: ResourceStoreDefinition<F, C>,
 ) {
   const { name, listProcedure, initialFilters } = definition;
@@ -93,7 +120,7 @@ export function defineResourceStore<R, F extends object, C extends string>(
       placeholderData: definition.oneRequest ? undefined : keepPreviousData,
     });
     return {
-      rows: query.data ?? ([] as R[]),
+      rows: query.data ?? (NO_ROWS as R[]),
       /** No result yet for this key (also while no account is active). */
       isPending: query.isPending,
       isLoading: query.isLoading,
@@ -111,27 +138,28 @@ export function defineResourceStore<R, F extends object, C extends string>(
     const accountId = useActiveAccountId();
     const { filters } = useFilters();
     const pageSize = paged.pageSize(filters);
-    const query = useInfiniteQuery<Page<R>, Error, InfiniteData<Page<R>, number>, readonly unknown[], number>({
+    const query = useInfiniteQuery<Page<R>, Error, InfiniteData<Page<R>, PagePosition>, readonly unknown[], PagePosition>({
       queryKey: queryKeys.pages(listProcedure, accountId, filters),
-      initialPageParam: 1,
+      initialPageParam: { number: 1 },
       queryFn: async ({ pageParam }) => {
         if (accountId === undefined) return { rows: [], nextPage: undefined };
         const answer = await client.query<unknown>(
           listProcedure,
-          paged.pageInput(filters, pageParam, pageSize),
+          positionedInput(paged, filters, pageParam, pageSize),
         );
         const rows = Array.isArray(answer) ? (answer as R[]) : [];
-        return { rows, nextPage: nextPageNumber(pageParam, rows.length, pageSize) };
+        return { rows, nextPage: nextPage(pageParam, rows, pageSize) };
       },
       getNextPageParam: (lastPage) => lastPage.nextPage,
       enabled: accountId !== undefined,
     });
     const { hasNextPage, isFetchingNextPage, fetchNextPage } = query;
+    const rows = useMemo(() => query.data?.pages.flatMap((page) => page.rows) ?? (NO_ROWS as R[]), [query.data]);
     const loadMore = useCallback(() => {
       if (hasNextPage && !isFetchingNextPage) void fetchNextPage();
     }, [hasNextPage, isFetchingNextPage, fetchNextPage]);
     return {
-      rows: query.data?.pages.flatMap((page) => page.rows) ?? ([] as R[]),
+      rows,
       isPending: query.isPending,
       isFetching: query.isFetching,
       isFetchingNextPage,

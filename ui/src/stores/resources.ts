@@ -6,7 +6,7 @@ import type { ProductListFilters, ProductResponse } from "@/api/product";
 import { serviceInfoApi } from "@/api/service_info";
 import { userApi, type ListUsersFiltersDto, type UserResponse } from "@/api/user";
 import type { WebhookEndpointResponse } from "@/api/webhook_endpoint";
-import type { WebhookEventResponse } from "@/api/webhook_events";
+import type { ListWebhookEventsRequestDto, WebhookEventResponse } from "@/api/webhook_events";
 import { useActiveAccountId } from "./accounts";
 import { useProcedureClient } from "./procedureClientContext";
 import { queryKeys } from "./queryKeys";
@@ -211,11 +211,14 @@ export const webhookEndpointStore = defineResourceStore<WebhookEndpointResponse,
   refetchAfterChange: true,
 });
 
-export const webhookEventStore = defineResourceStore<WebhookEventResponse, Record<string, unknown>, string>({
+export const WEBHOOK_EVENT_FILTERS: ListWebhookEventsRequestDto = { limit: 20, page_size: null, page_number: null };
+
+export const webhookEventStore = defineResourceStore<WebhookEventResponse, ListWebhookEventsRequestDto, string>({
   name: "webhookEvents",
   listProcedure: "webhook_events.list_webhook_events",
-  initialFilters: {},
-  oneRequest: true,
+  initialFilters: WEBHOOK_EVENT_FILTERS,
+  // Asked page by page: the service answers only its first few events to a request without one.
+  paged: pagedByLimit(() => ({})),
   changes: {
     retry: change(
       "webhook_events.retry_webhook_event",

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
-  bodyCells, choose, headerTexts, inputsOf, menuEntries, openRowMenu, screenPath, settle, trackedEvents,
+  bodyCells, choose, headerTexts, inputsOf, menuEntries, openRowMenu, screenPath, scrollUntilRows, settle, trackedEvents,
   useBrowser, waitForCalls, waitForToast, withData,
 } from "./support/browserSuite.mjs";
 
@@ -109,6 +109,24 @@ describe("licenses list", () => {
       { limit: null, page_number: 1, page_size: 20, status: null, product: null, policy: null, owner: null, user: null },
       { limit: null, page_number: 2, page_size: 20, status: null, product: null, policy: null, owner: null, user: null },
     ]);
+  });
+
+  it("asks the pages after the hundredth by the id of the last license shown", async () => {
+    const rows = Array.from({ length: 2045 }, (_, index) => license(index + 1));
+    const page = await open(withLicenses(rows));
+    await scrollUntilRows(page, 2045);
+    await page.getByRole("cell", { name: /License 2045/ }).waitFor();
+    const paged = (await inputsOf(page, LIST)).filter((input) => input.page_number || input.cursor);
+    const members = { limit: null, page_size: 20, status: null, product: null, policy: null, owner: null, user: null };
+    assert.equal(paged.length, 103);
+    assert.deepEqual(paged.slice(99), [
+      { ...members, page_number: 100 },
+      { ...members, cursor: "lic-2000" },
+      { ...members, cursor: "lic-2020" },
+      { ...members, cursor: "lic-2040" },
+    ]);
+    assert.equal(await page.getByText("Loading more licenses...").count(), 0);
+    assert.equal(await page.getByRole("alert").count(), 0);
   });
 
   it("applies the filters, counts them and clears them", async () => {

@@ -12,6 +12,7 @@ export function installFakeShell(config: Record<string, unknown> = {}) {
       captured: unknown[];
     },
     setAnswer: fake.setAnswer as (path: string, answer: unknown) => void,
+    setTable: fake.setTable as (path: string, rows: unknown[]) => void,
     calls(path: string) {
       return fake.log.requests
         .filter((request: any) => request.params.path === path)

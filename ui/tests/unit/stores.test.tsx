@@ -52,6 +52,41 @@ describe("paged lists", () => {
     );
   });
 
+  it("asks pages past the hundredth after the last row shown, also when fetching them again", async () => {
+    const { shell, wrapper } = setUp({
+      accounts: [ACCOUNT],
+      activeId: ACCOUNT.id,
+      tables: { "product.list_products": rows(2045) },
+      answers: { "product.delete_product": { data: null } },
+    });
+    const { result } = renderHook(() => ({ pages: productStore.usePages(), remove: productStore.useChange<string>("delete") }), {
+      wrapper,
+    });
+    for (let loaded = 20; loaded <= 2040; loaded += 20) {
+      await waitFor(() => expect(result.current.pages.rows).toHaveLength(loaded), { interval: 5 });
+      act(() => result.current.pages.loadMore());
+    }
+    await waitFor(() => expect(result.current.pages.hasNextPage).toBe(false));
+    const byCursor = (cursor: string) => ({ limit: 20, page_size: 20, cursor });
+    const asked = shell.calls("product.list_products");
+    expect(asked.slice(0, 100)).toEqual(Array.from({ length: 100 }, (_, index) => ({ limit: 20, page_size: 20, page_number: index + 1 })));
+    expect(asked.slice(100)).toEqual([byCursor("p1999"), byCursor("p2019"), byCursor("p2039")]);
+    expect(result.current.pages.rows).toHaveLength(2045);
+    expect(result.current.pages.rows.at(-1)).toEqual({ id: "p2044" });
+
+    // A deletion on page 1 shifts every row: the pages fetched again follow the fresh rows.
+    shell.setTable("product.list_products", rows(2044, 1));
+    await act(() => result.current.remove.mutateAsync("p0"));
+    await waitFor(() => expect(shell.calls("product.list_products")).toHaveLength(asked.length + 103));
+    expect(shell.calls("product.list_products").slice(asked.length + 100)).toEqual([
+      byCursor("p2000"),
+      byCursor("p2020"),
+      byCursor("p2040"),
+    ]);
+    await waitFor(() => expect(result.current.pages.rows).toHaveLength(2044));
+    expect(result.current.pages.hasNextPage).toBe(false);
+  });
+
   it("asks license pages with the filter record's members and its page size", async () => {
     const { shell, wrapper } = setUp({ accounts: [ACCOUNT], activeId: ACCOUNT.id, answers: { "license.list_licenses": { data: [] } } });
     const { result } = renderHook(() => ({ pages: licenseStore.usePages(), filters: licenseStore.useFilters() }), { wrapper });

@@ -4,11 +4,12 @@ import {
   getSortedRowModel,
   useReactTable,
   type ColumnDef,
+  type Row,
   type SortingFn,
   type SortingState,
 } from "@tanstack/react-table";
 import { ArrowDownIcon, ArrowUpIcon, EllipsisIcon, LoaderCircleIcon } from "lucide-react";
-import { useState, type ReactNode, type Ref } from "react";
+import { memo, useState, type ReactNode, type Ref } from "react";
 import { Button } from "@/components/ui/button";
 import { Card, CardAction, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
 import {
@@ -41,6 +42,56 @@ const cellSorting: SortingFn<unknown> = (rowA, rowB, columnId) =>
 export function withoutSorting<R>(columns: ColumnDef<R, unknown>[]): ColumnDef<R, unknown>[] {
   return columns.map((column) => ({ ...column, enableSorting: false }));
 }
+
+interface BodyRowProps<R> {
+  row: Row<R>;
+  /** Compared by identity only: the cells are drawn again when the column set changes. */
+  columns: ColumnDef<R, unknown>[];
+  rowRef: Ref<HTMLTableRowElement> | undefined;
+  rowMenu: ResourceTableCardProps<R>["rowMenu"];
+  menuOpen: boolean;
+  setMenuRowId: (id: string | null) => void;
+}
+
+function BodyRowView<R>({ row, rowRef, rowMenu, menuOpen, setMenuRowId }: BodyRowProps<R>) {
+  return (
+    <TableRow ref={rowRef}>
+      {row.getVisibleCells().map((cell) => (
+        <TableCell key={cell.id}>{flexRender(cell.column.columnDef.cell, cell.getContext())}</TableCell>
+      ))}
+      {rowMenu && (
+        <TableCell className="w-[50px]">
+          <DropdownMenu open={menuOpen} onOpenChange={(open) => setMenuRowId(open ? row.id : null)}>
+            <DropdownMenuTrigger asChild>
+              <Button variant="ghost" size="iconSm" aria-label="Open menu">
+                <EllipsisIcon />
+              </Button>
+            </DropdownMenuTrigger>
+            <DropdownMenuContent align="end" className="w-48">
+              <DropdownMenuLabel>Actions</DropdownMenuLabel>
+              <DropdownMenuSeparator />
+              {rowMenu(row.original, () => setMenuRowId(null))}
+            </DropdownMenuContent>
+          </DropdownMenu>
+        </TableCell>
+      )}
+    </TableRow>
+  );
+}
+
+// A row is drawn again only when its record, the columns, its mark or its menu change: a further
+// page then draws its own rows, not every row loaded before (thousands, past a hundred pages). The
+// menu's items are looked at only while it is open, so a closed row ignores new item builders.
+const BodyRow = memo(
+  BodyRowView,
+  (before, after) =>
+    before.row.original === after.row.original &&
+    before.columns === after.columns &&
+    before.rowRef === after.rowRef &&
+    before.menuOpen === after.menuOpen &&
+    (Boolean(before.rowMenu) === Boolean(after.rowMenu)) &&
+    (!after.menuOpen || before.rowMenu === after.rowMenu),
+) as typeof BodyRowView;
 
 export interface EmptyState {
   icon: ReactNode;
@@ -163,33 +214,15 @@ export function ResourceTableCard<R>({
               </TableHeader>
               <TableBody>
                 {table.getRowModel().rows.map((row, index, all) => (
-                  <TableRow
+                  <BodyRow
                     key={row.id}
-                    ref={markedRow && index === all.length - markedRow.fromEnd ? markedRow.ref : undefined}
-                  >
-                    {row.getVisibleCells().map((cell) => (
-                      <TableCell key={cell.id}>{flexRender(cell.column.columnDef.cell, cell.getContext())}</TableCell>
-                    ))}
-                    {rowMenu && (
-                      <TableCell className="w-[50px]">
-                        <DropdownMenu
-                          open={menuRowId === row.id}
-                          onOpenChange={(open) => setMenuRowId(open ? row.id : null)}
-                        >
-                          <DropdownMenuTrigger asChild>
-                            <Button variant="ghost" size="iconSm" aria-label="Open menu">
-                              <EllipsisIcon />
-                            </Button>
-                          </DropdownMenuTrigger>
-                          <DropdownMenuContent align="end" className="w-48">
-                            <DropdownMenuLabel>Actions</DropdownMenuLabel>
-                            <DropdownMenuSeparator />
-                            {rowMenu(row.original, () => setMenuRowId(null))}
-                          </DropdownMenuContent>
-                        </DropdownMenu>
-                      </TableCell>
-                    )}
-                  </TableRow>
+                    row={row}
+                    columns={columns}
+                    rowRef={markedRow && index === all.length - markedRow.fromEnd ? markedRow.ref : undefined}
+                    rowMenu={rowMenu}
+                    menuOpen={menuRowId === row.id}
+                    setMenuRowId={setMenuRowId}
+                  />
                 ))}
                 {lastRow && (
                   <TableRow className="hover:bg-transparent">

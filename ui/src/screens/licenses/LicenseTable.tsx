@@ -1,8 +1,9 @@
 import type { ColumnDef } from "@tanstack/react-table";
 import { BanIcon, CopyIcon, EyeIcon, KeyIcon, PauseIcon, PlayIcon, RotateCcwIcon, SquarePenIcon, Trash2Icon } from "lucide-react";
-import type { ReactNode } from "react";
+import { useMemo, type ReactNode } from "react";
 import { toast } from "sonner";
 import type { LicenseResponse } from "@/api/license";
+import type { UserResponse } from "@/api/user";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
 import { useCopyAction } from "@/components/shared/useCopyAction";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
@@ -20,12 +21,18 @@ import {
 import { useUserEmailLookup } from "./useLicenseLookups";
 import type { RowActionName } from "./useLicenseRowActions";
 
-function OwnerCell({ ownerId }: { ownerId: string | null }) {
-  const { email, isLoading } = useUserEmailLookup(ownerId);
+function OwnerCell({ users, ownerId }: { users: UserResponse[]; ownerId: string | null }) {
+  const { email, isLoading } = useUserEmailLookup(users, ownerId);
   return <span className={cn(isLoading && "text-muted-foreground")}>{email}</span>;
 }
 
-function licenseColumns(products: { id: string; name: string }[], policies: { id: string; name: string }[]): ColumnDef<LicenseResponse, unknown>[] {
+interface Lookups {
+  products: { id: string; name: string }[];
+  policies: { id: string; name: string }[];
+  users: UserResponse[];
+}
+
+function licenseColumns({ products, policies, users }: Lookups): ColumnDef<LicenseResponse, unknown>[] {
   return [
     {
       id: "license",
@@ -51,7 +58,7 @@ function licenseColumns(products: { id: string; name: string }[], policies: { id
       enableSorting: false,
       cell: ({ row }) => nameOf(policies, row.original.policy, "Unknown Policy"),
     },
-    { id: "user", header: "User", enableSorting: false, cell: ({ row }) => <OwnerCell ownerId={row.original.owner_id} /> },
+    { id: "user", header: "User", enableSorting: false, cell: ({ row }) => <OwnerCell users={users} ownerId={row.original.owner_id} /> },
     {
       id: "machines",
       accessorKey: "max_machines",
@@ -136,18 +143,18 @@ function LicenseRowMenu({ license, close, handlers, copyKey }: {
 
 export function LicenseTable({
   pages,
-  products,
-  policies,
+  lookups,
   filterBar,
   handlers,
 }: {
   pages: ListPages<LicenseResponse>;
-  products: { id: string; name: string }[];
-  policies: { id: string; name: string }[];
+  lookups: Lookups;
   filterBar: ReactNode;
   handlers: LicenseRowHandlers;
 }) {
   const copyKey = useCopyLicenseKey();
+  const { products, policies, users } = lookups;
+  const columns = useMemo(() => licenseColumns({ products, policies, users }), [products, policies, users]);
   return (
     <PagedTableCard
       pages={pages}
@@ -155,7 +162,7 @@ export function LicenseTable({
       title="All Licenses"
       description="Manage and monitor all your product licenses"
       headerAction={filterBar}
-      columns={licenseColumns(products, policies)}
+      columns={columns}
       empty={{
         icon: <KeyIcon className="size-6" />,
         title: "No licenses found",

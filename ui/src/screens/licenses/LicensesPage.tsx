@@ -18,7 +18,8 @@ export function LicensesPage() {
   // The plain list serves the dialogs and the machine form; keep it fetched with the page.
   licenseStore.useList();
   const { filters, setFilters, clearFilters } = licenseStore.useFilters();
-  const { products, policies } = useLicenseLookups();
+  const lookups = useLicenseLookups();
+  const { products, policies } = lookups;
   const dialogs = usePageDialogState<LicenseResponse>("licenses");
   const rowActions = useLicenseRowActions();
 
@@ -41,8 +42,7 @@ export function LicensesPage() {
     >
       <LicenseTable
         pages={pages}
-        products={products}
-        policies={policies}
+        lookups={lookups}
         filterBar={
           <LicenseFilterBar
             filters={filters}

@@ -1,3 +1,4 @@
+import type { UserResponse } from "@/api/user";
 import { policyStore, productStore, userLookupStore, useUser } from "@/stores/resources";
 
 /** The lists the licenses screen reads names and choices from. */
@@ -9,9 +10,11 @@ export function useLicenseLookups() {
   };
 }
 
-/** An owner's e-mail: from the user look-up list, else from the single-user query. */
-export function useUserEmailLookup(userId: string | null | undefined) {
-  const users = userLookupStore.useList().rows;
+/**
+ * An owner's e-mail: from the user look-up list, else from the single-user query. The list is
+ * handed in: a list query of its own in every row would fetch the list again for every page.
+ */
+export function useUserEmailLookup(users: UserResponse[], userId: string | null | undefined) {
   const listed = userId ? users.find((user) => user.id === userId) : undefined;
   const single = useUser(listed ? undefined : userId);
   if (!userId) return { user: undefined, email: "No User", isLoading: false };

@@ -1,6 +1,7 @@
 import { ActivityIcon, EyeIcon, RefreshCwIcon, Trash2Icon } from "lucide-react";
 import type { WebhookEventResponse } from "@/api/webhook_events";
-import { ResourceTableCard, withoutSorting } from "@/components/shared/ResourceTableCard";
+import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
+import { withoutSorting } from "@/components/shared/ResourceTableCard";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
 import { formatLocalDate } from "@/lib/dates";
 import { cutText } from "@/screens/webhook-endpoints/webhookVocabulary";
@@ -34,28 +35,25 @@ const columns = withoutSorting<WebhookEventResponse>([
 ]);
 
 export function WebhookEventTable({
-  events,
-  isFetching,
+  pages,
   retrying,
   onView,
   onRetry,
   onDelete,
 }: {
-  events: WebhookEventResponse[];
-  isFetching: boolean;
+  pages: ListPages<WebhookEventResponse>;
   retrying: boolean;
   onView: (event: WebhookEventResponse) => void;
   onRetry: (event: WebhookEventResponse) => void;
   onDelete: (event: WebhookEventResponse) => void;
 }) {
   return (
-    <ResourceTableCard
+    <PagedTableCard
+      pages={pages}
+      loadingMoreText="Loading more webhook events..."
       title="All Webhook Events"
       description="View and manage webhook event delivery attempts"
-      rows={events}
       columns={columns}
-      isFetching={isFetching}
-      getRowId={(event) => event.id}
       empty={{
         icon: <ActivityIcon className="size-6" />,
         title: "No webhook events found",

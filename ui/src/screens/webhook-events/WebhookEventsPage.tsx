@@ -10,7 +10,7 @@ import { WebhookEventDetailsDialog } from "./WebhookEventDetailsDialog";
 import { WebhookEventTable } from "./WebhookEventTable";
 
 export function WebhookEventsPage() {
-  const list = webhookEventStore.useList();
+  const pages = webhookEventStore.usePages();
   const retry = webhookEventStore.useChange<string, WebhookEventResponse>("retry");
   const remove = webhookEventStore.useChange<string, null>("delete");
   const dialogs = usePageDialogState<WebhookEventResponse>("webhook-events");
@@ -44,21 +44,20 @@ export function WebhookEventsPage() {
   return (
     <ListPage
       title="Webhook Events"
-      loading={list.isLoading}
+      loading={pages.isPending && pages.isFetching}
       skeleton={{ columns: 5, rows: 5 }}
       failure={
-        list.error && (
+        pages.error && (
           <ListErrorAlert
             title="Error loading webhook events"
-            message={listFailureMessage(list.error, "An unexpected error occurred")}
+            message={listFailureMessage(pages.error, "An unexpected error occurred")}
             retry={{ text: "Try again", onClick: reloadInterface }}
           />
         )
       }
     >
       <WebhookEventTable
-        events={list.rows}
-        isFetching={list.isFetching}
+        pages={pages}
         retrying={retry.isPending}
         onView={dialogs.openView}
         onRetry={(event) => void retryEvent(event)}

@@ -10,8 +10,9 @@
 //               a list is used in order, its last entry repeating. Answers take priority over
 //               the built-in account registry.
 //   tables:     { "<list procedure key>": [row, ...] } answered page by page like the host:
-//               page_number (from 1) and page_size, else limit, pick the slice; checked after
-//               answers, so an answer for the same key wins
+//               page_number (from 1 to 100) and page_size, else limit, pick the slice, and a
+//               cursor the rows after the row with that id; checked after answers, so an answer
+//               for the same key wins
 //   refuse:     ["<command>", ...] host commands refused like the host's permission check
 //   crashReporter: true to define the crash-report script's global object
 (() => {
@@ -28,10 +29,19 @@
   const tables = new Map(Object.entries(config.tables || {}));
   let nextRecord = 1;
 
+  // As the service: page numbers up to 100, then the rows after the cursor's row.
   function tableAnswer(rows, input) {
     const size = input?.page_size || input?.limit || rows.length;
-    const start = ((input?.page_number || 1) - 1) * size;
-    return { data: rows.slice(start, start + size) };
+    if (input?.cursor != null) {
+      const after = rows.findIndex((row) => row.id === input.cursor);
+      return { data: after < 0 ? [] : rows.slice(after + 1, after + 1 + size) };
+    }
+    const number = input?.page_number || 1;
+    if (number > 100) {
+      const detail = `page number must be a number between 1 and 100 (got ${number}, please use cursor-based pagination instead)`;
+      return { error: { code: 400, message: `Failed to fetch the list: ${detail}` } };
+    }
+    return { data: rows.slice((number - 1) * size, number * size) };
   }
 
   const clone = (value) => (value === undefined ? undefined : JSON.parse(JSON.stringify(value)));

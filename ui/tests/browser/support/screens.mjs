@@ -61,6 +61,22 @@ export async function bodyCells(page) {
   );
 }
 
+/**
+ * Scrolls the table's last row into view again and again until the table holds `count` rows
+ * (the spinner row of a loading page not counted); each page loaded brings the next in reach.
+ */
+export async function scrollUntilRows(page, count) {
+  await page.waitForFunction(
+    (target) => {
+      const rows = document.querySelectorAll("tbody tr:not(:has(> td[colspan]))");
+      document.querySelector("tbody tr:last-child")?.scrollIntoView({ block: "center" });
+      return rows.length >= target;
+    },
+    count,
+    { polling: 20, timeout: 60_000 },
+  );
+}
+
 export async function consoleTexts(page, type) {
   return page.consoleLines.filter((line) => !type || line.type === type).map((line) => line.text);
 }
