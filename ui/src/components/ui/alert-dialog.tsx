@@ -2,7 +2,7 @@ import { AlertDialog as AlertDialogPrimitive } from "radix-ui";
 import type { ComponentProps } from "react";
 import { buttonVariants } from "@/components/ui/button";
 import { cn } from "@/lib/utils";
-import { keepFocusInOpenLayer } from "./focusLayers";
+import { FADE_OUT, keepFocusInOpenLayer } from "./focusLayers";
 
 // Modal confirmation: a click outside does not close it, Escape does, and it opens with the
 // focus on Cancel.
@@ -17,14 +17,15 @@ export function AlertDialogContent({
 }: ComponentProps<typeof AlertDialogPrimitive.Content>) {
   return (
     <AlertDialogPrimitive.Portal>
-      <AlertDialogPrimitive.Overlay className="fixed inset-0 z-50 bg-black/50 data-[state=open]:animate-enter data-[state=closed]:animate-exit" />
+      <AlertDialogPrimitive.Overlay className={cn("fixed inset-0 z-50 bg-black/50 data-[state=open]:animate-enter", FADE_OUT)} />
       <AlertDialogPrimitive.Content
         onCloseAutoFocus={(event) => {
           onCloseAutoFocus?.(event);
           keepFocusInOpenLayer(event);
         }}
         className={cn(
-          "fixed top-[50%] left-[50%] z-50 grid w-full max-w-[calc(100%-2rem)] translate-x-[-50%] translate-y-[-50%] gap-4 rounded-lg border bg-background p-6 shadow-lg data-[state=open]:animate-enter data-[state=closed]:animate-exit sm:max-w-lg",
+          "fixed top-[50%] left-[50%] z-50 grid w-full max-w-[calc(100%-2rem)] translate-x-[-50%] translate-y-[-50%] gap-4 rounded-lg border bg-background p-6 shadow-lg data-[state=open]:animate-enter sm:max-w-lg",
+          FADE_OUT,
           className,
         )}
         {...props}

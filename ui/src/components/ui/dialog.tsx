@@ -2,7 +2,7 @@ import { XIcon } from "lucide-react";
 import { Dialog as DialogPrimitive } from "radix-ui";
 import type { ComponentProps } from "react";
 import { cn } from "@/lib/utils";
-import { keepFocusInOpenLayer } from "./focusLayers";
+import { FADE_OUT, keepFocusInOpenLayer } from "./focusLayers";
 
 export const Dialog = DialogPrimitive.Root;
 export const DialogTrigger = DialogPrimitive.Trigger;
@@ -12,7 +12,8 @@ export function DialogOverlay({ className, ...props }: ComponentProps<typeof Dia
   return (
     <DialogPrimitive.Overlay
       className={cn(
-        "fixed inset-0 z-50 bg-black/50 data-[state=open]:animate-enter data-[state=closed]:animate-exit",
+        "fixed inset-0 z-50 bg-black/50 data-[state=open]:animate-enter",
+        FADE_OUT,
         className,
       )}
       {...props}
@@ -36,7 +37,8 @@ export function DialogContent({
           keepFocusInOpenLayer(event);
         }}
         className={cn(
-          "fixed top-[50%] left-[50%] z-50 grid w-full max-w-[calc(100%-2rem)] translate-x-[-50%] translate-y-[-50%] gap-4 rounded-lg border bg-background p-6 shadow-lg duration-200 data-[state=open]:animate-enter data-[state=closed]:animate-exit sm:max-w-lg",
+          "fixed top-[50%] left-[50%] z-50 grid w-full max-w-[calc(100%-2rem)] translate-x-[-50%] translate-y-[-50%] gap-4 rounded-lg border bg-background p-6 shadow-lg duration-200 data-[state=open]:animate-enter sm:max-w-lg",
+          FADE_OUT,
           className,
         )}
         {...props}

@@ -1,9 +1,30 @@
 import { DropdownMenu as MenuPrimitive } from "radix-ui";
-import type { ComponentProps } from "react";
+import { createContext, useContext, useState, type ComponentProps } from "react";
 import { cn } from "@/lib/utils";
-import { keepFocusInOpenLayer } from "./focusLayers";
+import { FADE_OUT, keepFocusInOpenLayer } from "./focusLayers";
 
-export const DropdownMenu = MenuPrimitive.Root;
+// Each opening of a menu mounts its content afresh. A menu reopened while its last closing still
+// fades would otherwise be that closing content again: it takes no focus, and its press-outside
+// check, set up long before, counts the press on the trigger and shuts the menu at once. WebKitGTK
+// delivers the end of a fade only with the next rendering update, so on an idle page a closing
+// menu stays mounted for seconds.
+const OpeningContext = createContext(0);
+
+export function DropdownMenu({ onOpenChange, ...props }: ComponentProps<typeof MenuPrimitive.Root>) {
+  const [opening, setOpening] = useState(0);
+  return (
+    <OpeningContext.Provider value={opening}>
+      <MenuPrimitive.Root
+        onOpenChange={(open) => {
+          if (open) setOpening((count) => count + 1);
+          onOpenChange?.(open);
+        }}
+        {...props}
+      />
+    </OpeningContext.Provider>
+  );
+}
+
 export const DropdownMenuTrigger = MenuPrimitive.Trigger;
 
 export function DropdownMenuContent({
@@ -12,16 +33,19 @@ export function DropdownMenuContent({
   onCloseAutoFocus,
   ...props
 }: ComponentProps<typeof MenuPrimitive.Content>) {
+  const opening = useContext(OpeningContext);
   return (
     <MenuPrimitive.Portal>
       <MenuPrimitive.Content
+        key={opening}
         sideOffset={sideOffset}
         onCloseAutoFocus={(event) => {
           onCloseAutoFocus?.(event);
           keepFocusInOpenLayer(event);
         }}
         className={cn(
-          "z-50 max-h-(--radix-dropdown-menu-content-available-height) min-w-[8rem] overflow-x-hidden overflow-y-auto rounded-md border bg-popover p-1 text-popover-foreground shadow-md data-[state=open]:animate-enter data-[state=closed]:animate-exit",
+          "z-50 max-h-(--radix-dropdown-menu-content-available-height) min-w-[8rem] overflow-x-hidden overflow-y-auto rounded-md border bg-popover p-1 text-popover-foreground shadow-md data-[state=open]:animate-enter",
+          FADE_OUT,
           className,
         )}
         {...props}

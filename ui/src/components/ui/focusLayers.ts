@@ -9,3 +9,10 @@ export function keepFocusInOpenLayer(event: Event): void {
     event.preventDefault();
   }
 }
+
+/**
+ * The fade-out of a menu or dialog. A closing layer stays mounted until the end of its fade is
+ * delivered (in WebKitGTK only with the next rendering update, seconds on an idle page) and takes
+ * no clicks meanwhile: they reach the page, not an overlay or menu that is already closed.
+ */
+export const FADE_OUT = "data-[state=closed]:pointer-events-none! data-[state=closed]:animate-exit";
