@@ -1,8 +1,9 @@
 import type { ColumnDef } from "@tanstack/react-table";
 import { BanIcon, CopyIcon, EyeIcon, KeyIcon, PauseIcon, PlayIcon, RotateCcwIcon, SquarePenIcon, Trash2Icon } from "lucide-react";
-import type { ReactNode } from "react";
+import { useMemo, type ReactNode } from "react";
 import { toast } from "sonner";
 import type { LicenseResponse } from "@/api/license";
+import { emptyState } from "@/components/lists/ListFilters";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
 import { useCopyAction } from "@/components/shared/useCopyAction";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
@@ -139,15 +140,20 @@ export function LicenseTable({
   products,
   policies,
   filterBar,
+  filtered,
   handlers,
 }: {
   pages: ListPages<LicenseResponse>;
   products: { id: string; name: string }[];
   policies: { id: string; name: string }[];
   filterBar: ReactNode;
+  /** Whether any filter is set. */
+  filtered: boolean;
   handlers: LicenseRowHandlers;
 }) {
   const copyKey = useCopyLicenseKey();
+  // Built once per change of the look-ups: new cell functions would remount every cell.
+  const columns = useMemo(() => licenseColumns(products, policies), [products, policies]);
   return (
     <PagedTableCard
       pages={pages}
@@ -155,12 +161,16 @@ export function LicenseTable({
       title="All Licenses"
       description="Manage and monitor all your product licenses"
       headerAction={filterBar}
-      columns={licenseColumns(products, policies)}
-      empty={{
-        icon: <KeyIcon className="size-6" />,
-        title: "No licenses found",
-        description: "Get started by creating your first license to manage access to your products.",
-      }}
+      columns={columns}
+      empty={emptyState(
+        filtered,
+        {
+          icon: <KeyIcon className="size-6" />,
+          title: "No licenses found",
+          description: "Get started by creating your first license to manage access to your products.",
+        },
+        "licenses",
+      )}
       rowMenu={(license, close) => <LicenseRowMenu license={license} close={close} handlers={handlers} copyKey={copyKey} />}
     />
   );
