@@ -19,6 +19,7 @@ import {
   DropdownMenuTrigger,
 } from "@/components/ui/dropdown-menu";
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
+import { cn } from "@/lib/utils";
 
 const collator = new Intl.Collator("en", { numeric: true, sensitivity: "base" });
 
@@ -41,6 +42,10 @@ const cellSorting: SortingFn<unknown> = (rowA, rowB, columnId) =>
 export function withoutSorting<R>(columns: ColumnDef<R, unknown>[]): ColumnDef<R, unknown>[] {
   return columns.map((column) => ({ ...column, enableSorting: false }));
 }
+
+// The menu column stays at the right edge of a table wider than its card, so each row's menu is
+// at hand while the other columns scroll sideways under it. Opaque, as columns pass beneath.
+const MENU_COLUMN = "sticky right-0 w-[50px] bg-card";
 
 export interface EmptyState {
   icon: ReactNode;
@@ -157,7 +162,7 @@ export function ResourceTableCard<R>({
                         </TableHead>
                       );
                     })}
-                    {rowMenu && <TableHead className="w-[50px]" />}
+                    {rowMenu && <TableHead className={MENU_COLUMN} />}
                   </TableRow>
                 ))}
               </TableHeader>
@@ -165,13 +170,14 @@ export function ResourceTableCard<R>({
                 {table.getRowModel().rows.map((row, index, all) => (
                   <TableRow
                     key={row.id}
+                    className="group"
                     ref={markedRow && index === all.length - markedRow.fromEnd ? markedRow.ref : undefined}
                   >
                     {row.getVisibleCells().map((cell) => (
                       <TableCell key={cell.id}>{flexRender(cell.column.columnDef.cell, cell.getContext())}</TableCell>
                     ))}
                     {rowMenu && (
-                      <TableCell className="w-[50px]">
+                      <TableCell className={cn(MENU_COLUMN, "group-hover:bg-[color-mix(in_oklab,var(--color-muted)_50%,var(--color-card))]")}>
                         <DropdownMenu
                           open={menuRowId === row.id}
                           onOpenChange={(open) => setMenuRowId(open ? row.id : null)}
