@@ -52,3 +52,9 @@ export function dataFailureText(failure: unknown, fallback: string): string {
   }
   return fallback;
 }
+
+/** The failure's own text, when it carries one: the host's message (with the service's detail). */
+export function failureDetail(failure: unknown): string | undefined {
+  const message = failure instanceof Error || isRecord(failure) ? failure.message : undefined;
+  return nonEmptyText(message);
+}

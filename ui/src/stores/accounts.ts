@@ -75,12 +75,17 @@ export function useAccountState() {
 
 export type AccountState = ReturnType<typeof useAccountState>;
 
-/** The active account's record id, part of every resource query key. */
+/**
+ * The active account's record id, part of every resource query key. It only reads: the account
+ * guard around the screens keeps the active account fetched, and each list, cell or dialog that
+ * mounts must not fetch it again.
+ */
 export function useActiveAccountId(): string | undefined {
   const client = useProcedureClient();
   const { data } = useQuery({
     queryKey: queryKeys.activeAccount(),
     queryFn: () => settingsApi.getActiveAccount(client),
+    refetchOnMount: false,
   });
   return data?.id;
 }

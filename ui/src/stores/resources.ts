@@ -177,15 +177,6 @@ export const userStore = defineResourceStore<UserResponse, ListUsersFiltersDto, 
   refetchAfterChange: true,
 });
 
-/** The users list of the look-ups (owners, e-mails): its own filter record, no changes. */
-export const userLookupStore = defineResourceStore<UserResponse, ListUsersFiltersDto, never>({
-  name: "userLookups",
-  listProcedure: "user.list_users",
-  initialFilters: USER_FILTERS,
-  changes: {},
-  refetchAfterChange: false,
-});
-
 export const webhookEndpointStore = defineResourceStore<WebhookEndpointResponse, Record<string, unknown>, string>({
   name: "webhookEndpoints",
   listProcedure: "webhook_endpoint.list_webhook_endpoints",

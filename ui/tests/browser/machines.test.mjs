@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
   answerPending, bodyCells, choose, consoleTexts, headerTexts, inputsOf, menuEntries, openRowMenu,
-  screenPath, settle, trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
+  screenPath, settle, toastDescription, trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -81,7 +81,7 @@ describe("machines list", () => {
     const page = await open(withMachines(rows));
     await page.locator("tbody tr").nth(2).waitFor();
     assert.deepEqual(await headerTexts(page), ["Machine", "Status", "Platform", "Cores", "Created"]);
-    const created = await page.evaluate(() => new Date("2026-01-05T10:00:00+00:00").toLocaleDateString());
+    const created = "Jan 5, 2026";
     assert.deepEqual(await bodyCells(page), [
       ["Machine 00000001 fp-1", "Not Started Heartbeat", "linux/amd64", "8", created, ""],
       ["db.local fp-2", "Dead", "freebsd", "—", created, ""],
@@ -251,7 +251,7 @@ describe("machine actions", () => {
     }
   });
 
-  it("shows the fixed text when the host refuses the deactivation and stays open", async () => {
+  it("shows the fixed title over the host's reason when the deactivation is refused, and stays open", async () => {
     const page = await open(
       withMachines([machine(1)], { "machine.deactivate_machine": { error: { code: 404, message: "Failed to deactivate machine: gone" } } }),
     );
@@ -260,9 +260,8 @@ describe("machine actions", () => {
     const dialog = page.getByRole("dialog");
     await dialog.locator("#confirmation").fill("agent-1");
     await dialog.getByRole("button", { name: "Yes, Deactivate Machine" }).click();
-    await waitForToast(page, "Failed to deactivate machine");
+    assert.equal(await toastDescription(page, "Failed to deactivate machine"), "Failed to deactivate machine: gone");
     assert.equal(await dialog.locator("#confirmation").inputValue(), "agent-1");
-    assert.equal(await page.getByText("Failed to deactivate machine: gone").count(), 0);
   });
 
   it("resets the heartbeat once however often it is clicked, and shows a failure in the dialog", async () => {
@@ -278,7 +277,8 @@ describe("machine actions", () => {
     await page.getByText("agent-1", { exact: true }).waitFor();
     await (await openRowMenu(page, "agent-1")).getByRole("menuitem", { name: "Reset Heartbeat" }).click();
     const dialog = page.getByRole("dialog");
-    await dialog.getByText("Not_started").waitFor();
+    // The status reads as the table's badge does.
+    await dialog.getByText("Not Started", { exact: true }).waitFor();
     await dialog.getByText("600 seconds").waitFor();
     await dialog.getByRole("button", { name: "Reset Heartbeat" }).click();
     await dialog.getByText("Failed to reset machine heartbeat: not required").waitFor();

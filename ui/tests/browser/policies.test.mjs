@@ -72,6 +72,7 @@ const ANNUAL = policy(1, {
   require_heartbeat: true,
   heartbeat_duration: 600,
   heartbeat_cull_strategy: "DEACTIVATE_DEAD",
+  heartbeat_resurrection_strategy: "SOMETIMES_REVIVE",
   require_check_in: true,
   check_in_interval: "week",
   check_in_interval_count: 2,
@@ -141,15 +142,22 @@ describe("policies list", () => {
 });
 
 describe("policy details", () => {
-  it("shows the advanced groups that are set, once shown", async () => {
+  it("shows the advanced groups that are set, once shown, each word by its label", async () => {
     const page = await open(withPolicies([ANNUAL]));
     await (await openRowMenu(page, "Annual")).getByRole("menuitem", { name: "View Details" }).click();
     const dialog = page.getByRole("dialog", { name: "Policy Details" });
     await dialog.getByText("(31536000 seconds)").waitFor();
     assert.equal(await dialog.getByText("Uniqueness & Matching").count(), 0);
     await dialog.getByRole("button", { name: "Show" }).click();
-    for (const text of ["Uniqueness & Matching", "UniquePerLicense", "MatchMost", "Pool Enabled", "Heartbeat Required", "(600s)", "DEACTIVATE_DEAD", "Check-in Required", "Week"]) {
-      await dialog.getByText(text, { exact: true }).waitFor();
+    // The host's names and the service's own words read as the form's labels; an unknown word as sent.
+    for (const text of [
+      "Uniqueness & Matching", "Per License", "Match Most", "Allow 1.25x", "Keep Policy", "Per Machine", "From Creation",
+      "Pool Enabled", "Heartbeat Required", "(600s)", "Deactivate Dead", "SOMETIMES_REVIVE", "Check-in Required", "Weekly",
+    ]) {
+      await dialog.getByText(text, { exact: true }).first().waitFor();
+    }
+    for (const raw of ["UniquePerLicense", "MatchMost", "Allow125xOverage", "FROM_CREATION", "DEACTIVATE_DEAD"]) {
+      assert.equal(await dialog.getByText(raw, { exact: true }).count(), 0, raw);
     }
     await dialog.getByText("10 minutes (600s)").waitFor();
     for (const absent of ["Resource Limits", "Component Uniqueness", "Max licenses"]) {

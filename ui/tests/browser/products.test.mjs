@@ -66,13 +66,13 @@ describe("products list", () => {
       "with code support",
       true,
       ["Name", "Code", "Distribution", "Platforms", "Activity"],
-      ["Studio Pro https://studio.example/pro", "studio-pro", "Open", "Darwin Windows Linux +2 more"],
+      ["Studio Pro https://studio.example/pro", "studio-pro", "Open", "darwin Windows Linux +2 more"],
     ],
     [
       "without code support",
       false,
       ["Name", "Distribution", "Platforms", "Activity"],
-      ["Studio Pro https://studio.example/pro", "Open", "Darwin Windows Linux +2 more"],
+      ["Studio Pro https://studio.example/pro", "Open", "darwin Windows Linux +2 more"],
     ],
   ]) {
     it(`shows the columns ${name}`, async () => {
@@ -157,7 +157,8 @@ describe("product details", () => {
     const page = await open(withProducts([STUDIO]));
     await (await openRowMenu(page, "Studio Pro")).getByRole("menuitem", { name: "View Details" }).click();
     const dialog = page.getByRole("dialog", { name: "Product Details" });
-    for (const text of ["studio-pro", "Darwin", "Ios", "+1 more", "Show all (4)"]) {
+    // Platforms by the form's labels; one the form does not offer as the host sent it.
+    for (const text of ["studio-pro", "darwin", "iOS", "+1 more", "Show all (4)"]) {
       await dialog.getByText(text, { exact: true }).first().waitFor();
     }
     assert.equal(await dialog.locator("pre").textContent(), '{\n  "tier": "gold"\n}');
@@ -280,7 +281,7 @@ describe("create product", () => {
 });
 
 describe("edit product", () => {
-  it("starts from the record and sends every field, keeping platforms no box shows", async () => {
+  it("starts from the record and sends every field, keeping a platform the form does not offer", async () => {
     const updated = { ...STUDIO, name: "Studio Max" };
     const page = await open(withProducts([STUDIO], false, { "product.update_product": { data: updated } }));
     await (await openRowMenu(page, "Studio Pro")).getByRole("menuitem", { name: "Edit Product" }).click();
@@ -290,6 +291,7 @@ describe("edit product", () => {
     assert.equal(await dialog.getByRole("button", { name: "Generate" }).count(), 0);
     assert.equal(await dialog.getByLabel("Metadata (Optional)").inputValue(), '{\n  "tier": "gold"\n}');
     assert.equal(await dialog.getByLabel("Windows").isChecked(), true);
+    assert.equal(await dialog.getByLabel("darwin").isChecked(), true);
     await dialog.getByLabel("Product Name *").fill("Studio Max");
     await dialog.getByLabel("Windows").uncheck();
     await dialog.getByLabel("Product URL (Optional)").fill("");
@@ -354,7 +356,7 @@ describe("delete product", () => {
     assert.equal(await confirm.isEnabled(), true);
   });
 
-  it("shows the native alert on failure and stays open with the typed name", async () => {
+  it("shows the native alert with the host's reason on failure and stays open with the typed name", async () => {
     const { page, dialog, confirm } = await openDelete([STUDIO], { error: { code: 404, message: "Failed to find product: gone" } });
     const alerts = [];
     page.on("dialog", (alert) => {
@@ -364,7 +366,7 @@ describe("delete product", () => {
     await dialog.getByPlaceholder("Enter product name").fill("Studio Pro");
     await confirm.click();
     await confirm.getByText("Yes, Delete Product").waitFor();
-    assert.deepEqual(alerts, ["Failed to delete product. Please try again."]);
+    assert.deepEqual(alerts, ["Failed to delete product. Please try again.\n\nFailed to find product: gone"]);
     assert.equal(await dialog.getByPlaceholder("Enter product name").inputValue(), "Studio Pro");
     assert.deepEqual(await trackedEvents(page), []);
   });

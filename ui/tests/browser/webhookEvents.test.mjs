@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
   answerPending, bodyCells, consoleTexts, failPending, headerTexts, inputsOf, menuEntries, openRowMenu,
-  screenPath, scrollUntilRows, settle, trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
+  screenPath, scrollUntilRows, settle, toastDescription, trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -110,12 +110,11 @@ describe("webhook event actions", () => {
     assert.deepEqual(await trackedEvents(page), ["Webhook Event Retried"]);
   });
 
-  it("shows only the fixed text when a retry fails, and sends no event", async () => {
+  it("shows the fixed title over the host's reason when a retry fails, and sends no event", async () => {
     const page = await listed([event(1, { status: "failed" })], { [RETRY]: { error: { code: 404, message: "Failed to find webhook event: gone" } } });
     await page.locator("tbody tr").first().waitFor();
     await openFromMenu(page, "evt-1", "Retry");
-    await waitForToast(page, "Failed to retry webhook event");
-    assert.equal(await page.getByText("Failed to find webhook event: gone").count(), 0);
+    assert.equal(await toastDescription(page, "Failed to retry webhook event"), "Failed to find webhook event: gone");
     const errors = await consoleTexts(page, "error");
     assert.ok(errors.some((text) => text.startsWith("Webhook event retry failed:")));
     assert.ok(errors.some((text) => text.startsWith("Failed to retry webhook event:")));

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
-  ACCOUNT_A, commandsNamed, procedureCalls, recorded, trackedEvents, useBrowser, waitForLog,
+  ACCOUNT_A, commandsNamed, procedureCalls, recorded, toastDescription, trackedEvents, useBrowser, waitForLog,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -104,15 +104,14 @@ describe("welcome screen", () => {
     assert.deepEqual(await trackedEvents(page), []);
   });
 
-  it("shows the fixed failure text on a refusal and keeps the typed values, also after reopening", async () => {
+  it("shows the fixed title over the host's reason on a refusal and keeps the typed values, also after reopening", async () => {
     const page = await harness.open("/", {
       answers: { "settings.add_account": { error: { code: 500, message: "Failed to save settings: disk full" } } },
     });
     await openDialog(page);
     await fill(page, { Name: "Acme", "Account ID": "acme", "API Token": "tok" });
     await page.getByRole("button", { name: "Add Account" }).click();
-    await page.getByText("Failed to add account", { exact: true }).waitFor();
-    assert.equal(await page.getByText("disk full").count(), 0);
+    assert.equal(await toastDescription(page, "Failed to add account"), "Failed to save settings: disk full");
     await page.getByRole("button", { name: "Cancel" }).click();
     await page.getByRole("dialog").waitFor({ state: "detached" });
     await openDialog(page);

@@ -5,10 +5,14 @@ import {
   policyFormValuesOf,
   policyUpdateChanges,
 } from "@/screens/policies/policyFormValues";
+import { termLabel } from "@/lib/vocabulary";
 import {
+  EXPIRATION_BASES,
+  EXPIRATION_STRATEGIES,
+  HEARTBEAT_RESURRECTION_STRATEGIES,
   OVERAGE_STRATEGIES,
+  UNIQUENESS_STRATEGIES,
   formatPolicyDuration,
-  strategyLabel,
   strategyValueOf,
 } from "@/screens/policies/vocabularies";
 
@@ -38,13 +42,18 @@ describe("policy duration wording", () => {
 });
 
 describe("strategy labels and values", () => {
+  // The host's names, the form's constants and the service's own words read alike.
   it.each([
-    ["RestrictAccess", "Restrict Access"],
-    ["REVOKE_ACCESS", "Revoke Access"],
-    ["Allow125xOverage", "Allow125x Overage"],
-    ["None", "None"],
-  ])("%s reads %j", (text, label) => {
-    expect(strategyLabel(text)).toBe(label);
+    ["RestrictAccess", EXPIRATION_STRATEGIES, "Restrict Access"],
+    ["REVOKE_ACCESS", EXPIRATION_STRATEGIES, "Revoke Access"],
+    ["Allow125xOverage", OVERAGE_STRATEGIES, "Allow 1.25x"],
+    ["ALLOW_1_5_X_OVERAGE", OVERAGE_STRATEGIES, "Allow 1.5x"],
+    ["UniquePerAccount", UNIQUENESS_STRATEGIES, "Per Account"],
+    ["FROM_CREATION", EXPIRATION_BASES, "From Creation"],
+    ["5_MINUTE_REVIVE", HEARTBEAT_RESURRECTION_STRATEGIES, "Revive Within 5 Minutes"],
+    ["FROM_NEXT_FULL_MOON", EXPIRATION_BASES, "FROM_NEXT_FULL_MOON"],
+  ])("%s reads its label", (text, terms, label) => {
+    expect(termLabel(terms, text)).toBe(label);
   });
 
   it.each([

@@ -1,11 +1,16 @@
 import { XIcon } from "lucide-react";
+import type { EmptyState } from "@/components/shared/ResourceTableCard";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
+import { optionsKeeping } from "@/lib/vocabulary";
 
 const ALL = "all";
 
-/** A list filter's choice: the "all" entry first (null), then the entries. */
+/**
+ * A list filter's choice: the "all" entry first (null), then the entries, and an applied value
+ * none of them stands for (a product beyond the look-up's first page) as it is.
+ */
 export function FilterChoice({
   label,
   allText,
@@ -26,7 +31,7 @@ export function FilterChoice({
       </SelectTrigger>
       <SelectContent>
         <SelectItem value={ALL}>{allText}</SelectItem>
-        {entries.map((entry) => (
+        {optionsKeeping(entries, [value]).map((entry) => (
           <SelectItem key={entry.value} value={entry.value}>
             {entry.label}
           </SelectItem>
@@ -54,4 +59,10 @@ export function FilterCount({ count, onClear }: { count: number; onClear: () => 
       </Button>
     </>
   );
+}
+
+/** The empty state of a list while filters are set: it says what the filters found. */
+export function emptyState(filtered: boolean, unfiltered: EmptyState, things: string): EmptyState {
+  if (!filtered) return unfiltered;
+  return { icon: unfiltered.icon, title: `No ${things} match the filters`, description: `Change or clear the filters to see other ${things}.` };
 }

@@ -20,6 +20,7 @@ import {
   DropdownMenuTrigger,
 } from "@/components/ui/dropdown-menu";
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
+import { cn } from "@/lib/utils";
 
 const collator = new Intl.Collator("en", { numeric: true, sensitivity: "base" });
 
@@ -43,6 +44,9 @@ export function withoutSorting<R>(columns: ColumnDef<R, unknown>[]): ColumnDef<R
   return columns.map((column) => ({ ...column, enableSorting: false }));
 }
 
+// The menu column stays at the right edge of a table wider than its card, so each row's menu is
+// at hand while the other columns scroll sideways under it. Opaque, as columns pass beneath.
+const MENU_COLUMN = "sticky right-0 w-[50px] bg-card";
 interface BodyRowProps<R> {
   row: Row<R>;
   /** Compared by identity only: the cells are drawn again when the column set changes. */
@@ -55,12 +59,12 @@ interface BodyRowProps<R> {
 
 function BodyRowView<R>({ row, rowRef, rowMenu, menuOpen, setMenuRowId }: BodyRowProps<R>) {
   return (
-    <TableRow ref={rowRef}>
+    <TableRow className="group" ref={rowRef}>
       {row.getVisibleCells().map((cell) => (
         <TableCell key={cell.id}>{flexRender(cell.column.columnDef.cell, cell.getContext())}</TableCell>
       ))}
       {rowMenu && (
-        <TableCell className="w-[50px]">
+        <TableCell className={cn(MENU_COLUMN, "group-hover:bg-[color-mix(in_oklab,var(--color-muted)_50%,var(--color-card))]")}>
           <DropdownMenu open={menuOpen} onOpenChange={(open) => setMenuRowId(open ? row.id : null)}>
             <DropdownMenuTrigger asChild>
               <Button variant="ghost" size="iconSm" aria-label="Open menu">
@@ -208,7 +212,7 @@ export function ResourceTableCard<R>({
                         </TableHead>
                       );
                     })}
-                    {rowMenu && <TableHead className="w-[50px]" />}
+                    {rowMenu && <TableHead className={MENU_COLUMN} />}
                   </TableRow>
                 ))}
               </TableHeader>

@@ -10,6 +10,7 @@ import {
   DialogTitle,
 } from "@/components/ui/dialog";
 import { Input } from "@/components/ui/input";
+import { toastFailure } from "@/lib/failureToast";
 
 export interface ConfirmFact {
   label: string;
@@ -46,7 +47,8 @@ export function confirmationTarget(text: string | null | undefined, fallback: st
 
 /**
  * The usual `onConfirm`: run the change, then the success toast (when the instance has one) or
- * the failure text of the instance's rule as an error toast. Resolves whether to close.
+ * the failure text of the instance's rule as an error toast over the failure's own text.
+ * Resolves whether to close.
  */
 export async function confirmWithToasts(
   run: () => Promise<unknown>,
@@ -56,7 +58,7 @@ export async function confirmWithToasts(
   try {
     await run();
   } catch (failure) {
-    toast.error(failureText(failure));
+    toastFailure(failureText(failure), failure);
     return false;
   }
   if (successText) toast.success(successText);

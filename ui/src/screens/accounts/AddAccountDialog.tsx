@@ -13,6 +13,7 @@ import {
 } from "@/components/ui/dialog";
 import { FormField } from "@/components/ui/form-field";
 import { dataFailureText } from "@/lib/failureText";
+import { toastFailure } from "@/lib/failureToast";
 import { useAccountState } from "@/stores/accounts";
 import {
   DEFAULT_DOMAIN,
@@ -52,7 +53,7 @@ export function AddAccountDialog({
       });
     } catch (error) {
       console.error("Failed to add account:", error);
-      toast.error(dataFailureText(error, "Failed to add account"));
+      toastFailure(dataFailureText(error, "Failed to add account"), error);
       return;
     }
     form.reset(INITIAL_ACCOUNT_FORM);

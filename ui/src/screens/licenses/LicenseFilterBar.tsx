@@ -11,6 +11,13 @@ const STATUSES = [
   { value: "suspended", label: "Suspended" },
 ];
 
+/** How many of the filters the bar offers are set. */
+export function licenseFilterCount(filters: LicenseListOptions): number {
+  return [filters.product, filters.policy, filters.status, filters.user].filter(Boolean).length;
+}
+
+const USER_PLACEHOLDER = "Filter by User ID (Press Enter)";
+
 export function LicenseFilterBar({
   filters,
   setFilters,
@@ -28,19 +35,25 @@ export function LicenseFilterBar({
 }) {
   const [userText, setUserText] = useState(filters.user ?? "");
   useEffect(() => setUserText(filters.user ?? ""), [filters.user]);
-  const count = [filters.product, filters.policy, filters.status, filters.user].filter(Boolean).length;
+  const count = licenseFilterCount(filters);
 
   return (
     <div className="flex flex-wrap items-center justify-end gap-2">
-      <Input
-        className="w-[180px]"
-        placeholder="Filter by User ID (Press Enter)"
-        value={userText}
-        onChange={(event) => setUserText(event.target.value)}
-        onKeyDown={(event) => {
-          if (event.key === "Enter") setFilters({ user: userText.trim() || null });
-        }}
-      />
+      {/* The box is as wide as its placeholder (at least 180 px), whatever the font. */}
+      <div className="inline-grid min-w-[180px]">
+        <span aria-hidden className="invisible col-start-1 row-start-1 h-0 overflow-hidden border-x pr-4 pl-3 text-base whitespace-pre md:text-sm">
+          {USER_PLACEHOLDER}
+        </span>
+        <Input
+          className="col-start-1 row-start-1"
+          placeholder={USER_PLACEHOLDER}
+          value={userText}
+          onChange={(event) => setUserText(event.target.value)}
+          onKeyDown={(event) => {
+            if (event.key === "Enter") setFilters({ user: userText.trim() || null });
+          }}
+        />
+      </div>
       <FilterChoice
         label="Filter by product"
         allText="All Products"

@@ -1,12 +1,12 @@
 import { zodResolver } from "@hookform/resolvers/zod";
 import { Controller, useForm } from "react-hook-form";
+import { ChoiceSelect } from "@/components/forms/ChoiceSelect";
+import { DateTimeField } from "@/components/forms/DateTimeField";
 import { FormItem, SwitchRow } from "@/components/forms/FormItem";
 import { NumberField } from "@/components/forms/NumberField";
 import { Input } from "@/components/ui/input";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { Switch } from "@/components/ui/switch";
 import { Textarea } from "@/components/ui/textarea";
-import { cn } from "@/lib/utils";
 import { LIMIT_FIELDS, licenseFormSchema, type LicenseFormValues } from "./licenseFormValues";
 
 export const LICENSE_FORM_ID = "license-form";
@@ -56,18 +56,15 @@ export function LicenseForm({
           control={control}
           name="policy"
           render={({ field }) => (
-            <Select value={field.value} onValueChange={field.onChange} disabled={editing}>
-              <SelectTrigger id="license-policy" className={cn(locked)}>
-                <SelectValue placeholder="Select a policy" />
-              </SelectTrigger>
-              <SelectContent>
-                {policies.map((policy) => (
-                  <SelectItem key={policy.id} value={policy.id}>
-                    {policy.name}
-                  </SelectItem>
-                ))}
-              </SelectContent>
-            </Select>
+            <ChoiceSelect
+              id="license-policy"
+              className={locked}
+              value={field.value}
+              options={policies.map((policy) => ({ value: policy.id, label: policy.name }))}
+              placeholder="Select a policy"
+              onChange={field.onChange}
+              disabled={editing}
+            />
           )}
         />
       </FormItem>
@@ -81,24 +78,38 @@ export function LicenseForm({
           control={control}
           name="owner"
           render={({ field }) => (
-            <Select value={field.value} onValueChange={field.onChange} disabled={editing}>
-              <SelectTrigger id="license-owner" className={cn(locked)}>
-                <SelectValue placeholder="Select an owner (optional)" />
-              </SelectTrigger>
-              <SelectContent>
-                {users.map((user) => (
-                  <SelectItem key={user.id} value={user.id}>
-                    {user.email}
-                  </SelectItem>
-                ))}
-              </SelectContent>
-            </Select>
+            <ChoiceSelect
+              id="license-owner"
+              className={locked}
+              value={field.value}
+              options={users.map((user) => ({ value: user.id, label: user.email }))}
+              placeholder="Select an owner (optional)"
+              onChange={field.onChange}
+              disabled={editing}
+            />
           )}
         />
       </FormItem>
 
-      <FormItem id="license-expiry" label="Expiry Date" description="When the license expires. Leave empty for no expiry.">
-        <Input id="license-expiry" type="datetime-local" {...register("expiry")} />
+      <FormItem
+        id="license-expiry"
+        label="Expiry Date"
+        description="When the license expires. Leave empty for no expiry."
+        error={errors.expiry?.message}
+      >
+        <Controller
+          control={control}
+          name="expiry"
+          render={({ field }) => (
+            <DateTimeField
+              id="license-expiry"
+              value={field.value}
+              onChange={field.onChange}
+              onBlur={field.onBlur}
+              invalid={errors.expiry !== undefined}
+            />
+          )}
+        />
       </FormItem>
 
       <div className="grid grid-cols-2 gap-4">

@@ -95,7 +95,7 @@ export function EditLicenseDialog({
       texts={EDIT_TEXTS}
       license={license}
       busy={update.isPending}
-      save={(values) => update.mutateAsync([license.id, licenseUpdateChanges(values)])}
+      save={(values) => update.mutateAsync([license.id, licenseUpdateChanges(values, license)])}
     />
   );
 }

@@ -3,7 +3,7 @@ import { BanIcon, CopyIcon, EyeIcon, KeyIcon, PauseIcon, PlayIcon, RotateCcwIcon
 import { useMemo, type ReactNode } from "react";
 import { toast } from "sonner";
 import type { LicenseResponse } from "@/api/license";
-import type { UserResponse } from "@/api/user";
+import { emptyState } from "@/components/lists/ListFilters";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
 import { useCopyAction } from "@/components/shared/useCopyAction";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
@@ -21,18 +21,12 @@ import {
 import { useUserEmailLookup } from "./useLicenseLookups";
 import type { RowActionName } from "./useLicenseRowActions";
 
-function OwnerCell({ users, ownerId }: { users: UserResponse[]; ownerId: string | null }) {
-  const { email, isLoading } = useUserEmailLookup(users, ownerId);
+function OwnerCell({ ownerId }: { ownerId: string | null }) {
+  const { email, isLoading } = useUserEmailLookup(ownerId);
   return <span className={cn(isLoading && "text-muted-foreground")}>{email}</span>;
 }
 
-interface Lookups {
-  products: { id: string; name: string }[];
-  policies: { id: string; name: string }[];
-  users: UserResponse[];
-}
-
-function licenseColumns({ products, policies, users }: Lookups): ColumnDef<LicenseResponse, unknown>[] {
+function licenseColumns(products: { id: string; name: string }[], policies: { id: string; name: string }[]): ColumnDef<LicenseResponse, unknown>[] {
   return [
     {
       id: "license",
@@ -58,7 +52,7 @@ function licenseColumns({ products, policies, users }: Lookups): ColumnDef<Licen
       enableSorting: false,
       cell: ({ row }) => nameOf(policies, row.original.policy, "Unknown Policy"),
     },
-    { id: "user", header: "User", enableSorting: false, cell: ({ row }) => <OwnerCell users={users} ownerId={row.original.owner_id} /> },
+    { id: "user", header: "User", enableSorting: false, cell: ({ row }) => <OwnerCell ownerId={row.original.owner_id} /> },
     {
       id: "machines",
       accessorKey: "max_machines",
@@ -143,18 +137,23 @@ function LicenseRowMenu({ license, close, handlers, copyKey }: {
 
 export function LicenseTable({
   pages,
-  lookups,
+  products,
+  policies,
   filterBar,
+  filtered,
   handlers,
 }: {
   pages: ListPages<LicenseResponse>;
-  lookups: Lookups;
+  products: { id: string; name: string }[];
+  policies: { id: string; name: string }[];
   filterBar: ReactNode;
+  /** Whether any filter is set. */
+  filtered: boolean;
   handlers: LicenseRowHandlers;
 }) {
   const copyKey = useCopyLicenseKey();
-  const { products, policies, users } = lookups;
-  const columns = useMemo(() => licenseColumns({ products, policies, users }), [products, policies, users]);
+  // Built once per change of the look-ups: new cell functions would remount every cell.
+  const columns = useMemo(() => licenseColumns(products, policies), [products, policies]);
   return (
     <PagedTableCard
       pages={pages}
@@ -163,11 +162,15 @@ export function LicenseTable({
       description="Manage and monitor all your product licenses"
       headerAction={filterBar}
       columns={columns}
-      empty={{
-        icon: <KeyIcon className="size-6" />,
-        title: "No licenses found",
-        description: "Get started by creating your first license to manage access to your products.",
-      }}
+      empty={emptyState(
+        filtered,
+        {
+          icon: <KeyIcon className="size-6" />,
+          title: "No licenses found",
+          description: "Get started by creating your first license to manage access to your products.",
+        },
+        "licenses",
+      )}
       rowMenu={(license, close) => <LicenseRowMenu license={license} close={close} handlers={handlers} copyKey={copyKey} />}
     />
   );

@@ -7,7 +7,7 @@ import { Alert, AlertDescription } from "@/components/ui/alert";
 import { licenseStore } from "@/stores/resources";
 import { DeleteLicenseDialog, RevokeLicenseDialog } from "./LicenseConfirmDialogs";
 import { LicenseDetailsDialog } from "./LicenseDetailsDialog";
-import { LicenseFilterBar } from "./LicenseFilterBar";
+import { LicenseFilterBar, licenseFilterCount } from "./LicenseFilterBar";
 import { CreateLicenseDialog, EditLicenseDialog } from "./LicenseFormDialogs";
 import { LicenseTable } from "./LicenseTable";
 import { useLicenseLookups } from "./useLicenseLookups";
@@ -18,8 +18,7 @@ export function LicensesPage() {
   // The plain list serves the dialogs and the machine form; keep it fetched with the page.
   licenseStore.useList();
   const { filters, setFilters, clearFilters } = licenseStore.useFilters();
-  const lookups = useLicenseLookups();
-  const { products, policies } = lookups;
+  const { products, policies } = useLicenseLookups({ refreshOnMount: true });
   const dialogs = usePageDialogState<LicenseResponse>("licenses");
   const rowActions = useLicenseRowActions();
 
@@ -42,7 +41,9 @@ export function LicensesPage() {
     >
       <LicenseTable
         pages={pages}
-        lookups={lookups}
+        products={products}
+        policies={policies}
+        filtered={licenseFilterCount(filters) > 0}
         filterBar={
           <LicenseFilterBar
             filters={filters}

@@ -1,9 +1,8 @@
-import { format } from "date-fns";
 import { z } from "zod";
 import type { CreateLicenseRequestDto, LicenseResponse, UpdateLicenseRequestDto } from "@/api/license";
 import { joinCommaList, splitCommaList } from "@/components/forms/commaList";
 import { blankOrJson, isBlankOrJson, jsonToText } from "@/components/forms/jsonText";
-import { parseDate } from "@/lib/dates";
+import { LOCAL_DATE_TIME_HINT, isBlankOrLocalDateTime, localDateTimeText, parseDate, parseLocalDateTime } from "@/lib/dates";
 
 const positive = (message: string) => z.number().positive(message).nullable();
 
@@ -11,8 +10,8 @@ export const licenseFormSchema = z.object({
   name: z.string(),
   policy: z.string().min(1, "Policy is required"),
   owner: z.string(),
-  /** The local date and time as the date-and-time box holds it, or empty. */
-  expiry: z.string(),
+  /** The local date and time as typed in the date-and-time box, or empty. */
+  expiry: z.string().refine(isBlankOrLocalDateTime, `Enter the date and time as ${LOCAL_DATE_TIME_HINT}`),
   max_machines: positive("Max machines must be positive"),
   max_cores: positive("Max cores must be positive"),
   max_uses: positive("Max uses must be positive"),
@@ -28,15 +27,12 @@ export type LicenseFormValues = z.infer<typeof licenseFormSchema>;
 
 export const LIMIT_FIELDS = ["max_machines", "max_cores", "max_uses", "max_processes", "max_users"] as const;
 
-const LOCAL_MINUTE = "yyyy-MM-dd'T'HH:mm";
-
 export function licenseFormValuesOf(license?: LicenseResponse): LicenseFormValues {
-  const expiry = parseDate(license?.expiry);
   return {
     name: license?.name ?? "",
     policy: license?.policy ?? "",
     owner: license?.owner_id ?? "",
-    expiry: expiry ? format(expiry, LOCAL_MINUTE) : "",
+    expiry: localDateTimeText(license?.expiry),
     max_machines: license?.max_machines || null,
     max_cores: license?.max_cores || null,
     max_uses: license?.max_uses || null,
@@ -48,9 +44,9 @@ export function licenseFormValuesOf(license?: LicenseResponse): LicenseFormValue
   };
 }
 
-/** The chosen local date and time as UTC ISO 8601 text with milliseconds, or null. */
+/** The typed local date and time as UTC ISO 8601 text with milliseconds, or null when blank. */
 function expiryInstant(localText: string): string | null {
-  return localText ? new Date(localText).toISOString() : null;
+  return parseLocalDateTime(localText)?.toISOString() ?? null;
 }
 
 function sharedFields(values: LicenseFormValues) {
@@ -80,6 +76,16 @@ export function licenseCreateInput(values: LicenseFormValues): CreateLicenseRequ
   };
 }
 
-export function licenseUpdateChanges(values: LicenseFormValues): UpdateLicenseRequestDto {
-  return { ...sharedFields(values), protected: values.protected };
+/**
+ * The update record. An expiry box left as it was opened keeps the license's own instant, which
+ * may carry seconds the box does not show.
+ */
+export function licenseUpdateChanges(values: LicenseFormValues, license: LicenseResponse): UpdateLicenseRequestDto {
+  const shared = sharedFields(values);
+  const untouched = license.expiry && values.expiry === localDateTimeText(license.expiry);
+  return {
+    ...shared,
+    expiry: untouched ? (parseDate(license.expiry)?.toISOString() ?? shared.expiry) : shared.expiry,
+    protected: values.protected,
+  };
 }

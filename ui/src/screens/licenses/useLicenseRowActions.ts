@@ -2,6 +2,7 @@ import { useRef, useState } from "react";
 import { toast } from "sonner";
 import type { LicenseResponse } from "@/api/license";
 import { actionFailureText } from "@/lib/failureText";
+import { toastFailure } from "@/lib/failureToast";
 import { licenseStore } from "@/stores/resources";
 
 export type RowActionName = "suspend" | "reinstate" | "renew";
@@ -48,7 +49,7 @@ export function useLicenseRowActions() {
       toast.success(texts.success);
     } catch (failure) {
       console.error(texts.consoleText, failure);
-      toast.error(actionFailureText(failure, texts.fallback));
+      toastFailure(actionFailureText(failure, texts.fallback), failure);
     } finally {
       runningNow.current.delete(license.id);
       setRunning(new Set(runningNow.current));

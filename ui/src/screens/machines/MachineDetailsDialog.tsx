@@ -3,7 +3,7 @@ import { CopyableItem, DetailItem, DetailPair, NONE } from "@/components/details
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/badge";
-import { formatLocalDate } from "@/lib/dates";
+import { formatDate } from "@/lib/dates";
 import { HeartbeatBadges, PlatformIcon } from "./machineDisplay";
 
 export function MachineDetailsDialog({
@@ -55,8 +55,8 @@ export function MachineDetailsDialog({
       </DetailPair>
       <DetailItem label="CPU Cores">{machine.cores || NONE}</DetailItem>
       <DetailPair>
-        <DetailItem label="Created">{formatLocalDate(machine.created)}</DetailItem>
-        <DetailItem label="Updated">{formatLocalDate(machine.updated)}</DetailItem>
+        <DetailItem label="Created">{formatDate(machine.created)}</DetailItem>
+        <DetailItem label="Updated">{formatDate(machine.updated)}</DetailItem>
       </DetailPair>
       <MetadataBlock metadata={machine.metadata} />
     </DetailsDialogFrame>

@@ -3,13 +3,13 @@ import { Controller, useForm } from "react-hook-form";
 import { z } from "zod";
 import type { JsonValue } from "@/api/common";
 import type { MachineResponse } from "@/api/machine";
+import { ChoiceSelect } from "@/components/forms/ChoiceSelect";
 import { FormItem } from "@/components/forms/FormItem";
 import { NumberField } from "@/components/forms/NumberField";
 import { blankOrJson, isBlank, isBlankOrJson, jsonToText } from "@/components/forms/jsonText";
 import { Input } from "@/components/ui/input";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { Textarea } from "@/components/ui/textarea";
-import { licenseStore } from "@/stores/resources";
+import { licenseLookup } from "@/stores/lookups";
 import { shortId } from "./machineDisplay";
 
 const IPV4 = /^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$/;
@@ -88,7 +88,7 @@ export function MachineForm({
   });
   const { register, control, handleSubmit } = form;
   const errors = form.formState.errors;
-  const licenses = licenseStore.useList();
+  const licenses = licenseLookup.useRows();
 
   const submit = handleSubmit((values) =>
     onSubmit({ ...values, cores: values.cores || null, metadata: blankOrJson(values.metadata) }),
@@ -103,18 +103,14 @@ export function MachineForm({
               control={control}
               name="license_id"
               render={({ field }) => (
-                <Select value={field.value || undefined} onValueChange={field.onChange}>
-                  <SelectTrigger id="machine-license" aria-invalid={errors.license_id ? true : undefined}>
-                    <SelectValue placeholder="Select a license" />
-                  </SelectTrigger>
-                  <SelectContent>
-                    {licenses.rows.map((license) => (
-                      <SelectItem key={license.id} value={license.id}>
-                        {license.name || `License ${shortId(license.id)}`}
-                      </SelectItem>
-                    ))}
-                  </SelectContent>
-                </Select>
+                <ChoiceSelect
+                  id="machine-license"
+                  value={field.value}
+                  options={licenses.map((license) => ({ value: license.id, label: license.name || `License ${shortId(license.id)}` }))}
+                  placeholder="Select a license"
+                  onChange={field.onChange}
+                  invalid={errors.license_id !== undefined}
+                />
               )}
             />
           </FormItem>

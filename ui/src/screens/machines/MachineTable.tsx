@@ -1,12 +1,13 @@
 import { CpuIcon, EyeIcon, MonitorIcon, PenIcon, RefreshCwIcon, Trash2Icon } from "lucide-react";
 import type { MachineResponse } from "@/api/machine";
 import { AddButton } from "@/components/lists/AddButton";
-import { FilterChoice, FilterCount, byName } from "@/components/lists/ListFilters";
+import { FilterChoice, FilterCount, byName, emptyState } from "@/components/lists/ListFilters";
 import { PagedTableCard } from "@/components/lists/PagedTableCard";
 import { withoutSorting } from "@/components/shared/ResourceTableCard";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
-import { formatLocalDate } from "@/lib/dates";
-import { machineStore, productStore } from "@/stores/resources";
+import { formatDate } from "@/lib/dates";
+import { productLookup } from "@/stores/lookups";
+import { machineStore } from "@/stores/resources";
 import { HeartbeatBadges, PlatformIcon, machineDisplayName } from "./machineDisplay";
 
 const columns = withoutSorting<MachineResponse>([
@@ -54,20 +55,20 @@ const columns = withoutSorting<MachineResponse>([
   {
     id: "created",
     header: "Created",
-    cell: ({ row }) => formatLocalDate(row.original.created),
+    cell: ({ row }) => formatDate(row.original.created),
   },
 ])
 
 function FilterBar({ onCreate }: { onCreate: () => void }) {
   const { filters, setFilters, clearFilters } = machineStore.useFilters();
-  const products = productStore.useList();
+  const products = productLookup.useRows();
   return (
     <div className="flex items-center gap-2">
       <FilterChoice
         label="Filter by product"
         allText="All Products"
         value={filters.product}
-        entries={byName(products.rows)}
+        entries={byName(products)}
         onChange={(product) => setFilters({ product })}
       />
       <FilterCount count={filters.product ? 1 : 0} onClear={clearFilters} />
@@ -91,6 +92,7 @@ export function MachineTable({
   pages: ReturnType<typeof machineStore.usePages>;
   actions: MachineRowActions;
 }) {
+  const filtered = Boolean(machineStore.useFilters().filters.product);
   return (
     <PagedTableCard
       pages={pages}
@@ -99,12 +101,16 @@ export function MachineTable({
       description="Manage and monitor activated machines across your licenses"
       headerAction={<FilterBar onCreate={actions.onCreate} />}
       columns={columns}
-      empty={{
-        icon: <MonitorIcon className="size-6" />,
-        title: "No machines found",
-        description:
-          "No machines have been activated yet. Machines will appear here when they are activated through your licensing system.",
-      }}
+      empty={emptyState(
+        filtered,
+        {
+          icon: <MonitorIcon className="size-6" />,
+          title: "No machines found",
+          description:
+            "No machines have been activated yet. Machines will appear here when they are activated through your licensing system.",
+        },
+        "machines",
+      )}
       rowMenu={(machine) => (
         <>
           <DropdownMenuItem onSelect={() => actions.onView(machine)}>

@@ -2,6 +2,7 @@ import type { MachineResponse } from "@/api/machine";
 import { ListErrorAlert, listFailureMessage, reloadInterface } from "@/components/lists/ListErrorAlert";
 import { ListPage } from "@/components/lists/ListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
+import { licenseLookup, productLookup } from "@/stores/lookups";
 import { machineStore } from "@/stores/resources";
 import { DeactivateMachineDialog } from "./DeactivateMachineDialog";
 import { MachineDetailsDialog } from "./MachineDetailsDialog";
@@ -13,6 +14,9 @@ const RESET_HEARTBEAT = "reset_heartbeat";
 
 export function MachinesPage() {
   const pages = machineStore.usePages();
+  // The filter's products and the create form's licenses, fetched once each time the page shows.
+  productLookup.useRows({ refreshOnMount: true });
+  licenseLookup.useRows({ refreshOnMount: true });
   const dialogs = usePageDialogState<MachineResponse>("machines");
 
   const close = dialogs.closeAll;

@@ -3,11 +3,7 @@ import type { MachineResponse } from "@/api/machine";
 import { ChangeConfirmDialog } from "@/components/shared/ChangeConfirmDialog";
 import { formFailureText } from "@/lib/failureText";
 import { machineStore } from "@/stores/resources";
-import { machineDisplayName } from "./machineDisplay";
-
-function firstLetterUpper(text: string): string {
-  return text.charAt(0).toUpperCase() + text.slice(1).toLowerCase();
-}
+import { heartbeatStatusLabel, machineDisplayName } from "./machineDisplay";
 
 function SummaryLine({ label, children }: { label: string; children: React.ReactNode }) {
   return (
@@ -48,7 +44,7 @@ export function ResetHeartbeatDialog({
         <SummaryLine label="Machine Name">{name}</SummaryLine>
         <SummaryLine label="Current Heartbeat Status">
           <ActivityIcon className="size-4" />
-          {firstLetterUpper(machine.heartbeat_status ?? "")}
+          {heartbeatStatusLabel(machine.heartbeat_status ?? "")}
         </SummaryLine>
         {machine.heartbeat_duration ? (
           <SummaryLine label="Heartbeat Interval">{machine.heartbeat_duration} seconds</SummaryLine>

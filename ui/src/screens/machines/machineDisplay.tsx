@@ -59,13 +59,18 @@ const STATUSES: Record<string, { label: string; variant: "default" | "destructiv
   NOT_STARTED: { label: "Not Started", variant: "secondary" },
 };
 
-/** Heartbeat status badge; the value is compared without regard to case. */
+/** A heartbeat status as shown; compared without regard to case, any other as received. */
+export function heartbeatStatusLabel(status: string): string {
+  return STATUSES[status.toUpperCase()]?.label ?? (status === "" ? "Unknown" : status);
+}
+
+/** Heartbeat status badge. */
 export function HeartbeatStatusBadge({ status }: { status: string }) {
   const known = STATUSES[status.toUpperCase()];
   return (
     <Badge variant={known?.variant ?? "outline"} className={known?.className} data-status={known ? status.toUpperCase() : "other"}>
       <ActivityIcon />
-      {known?.label ?? (status === "" ? "Unknown" : status)}
+      {heartbeatStatusLabel(status)}
     </Badge>
   );
 }

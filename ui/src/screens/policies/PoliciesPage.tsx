@@ -5,7 +5,8 @@ import { listFailureMessage } from "@/components/lists/ListErrorAlert";
 import { ListPage } from "@/components/lists/ListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
-import { policyStore, productStore } from "@/stores/resources";
+import { productLookup } from "@/stores/lookups";
+import { policyStore } from "@/stores/resources";
 import { DeletePolicyDialog } from "./DeletePolicyDialog";
 import { PolicyDetailsDialog } from "./PolicyDetailsDialog";
 import { CreatePolicyDialog, EditPolicyDialog } from "./PolicyFormDialogs";
@@ -34,7 +35,7 @@ export function PoliciesPage() {
   const pages = policyStore.usePages();
   // Mounted with the page so the plain list, read by the license screens, is fetched here too.
   policyStore.useList();
-  const products = productStore.useList().rows;
+  const products = productLookup.useRows({ refreshOnMount: true });
   const { filters, setFilters } = policyStore.useFilters();
   const dialogs = usePageDialogState<PolicyResponse>("policies");
   const [showAdvanced, setShowAdvanced] = useState(false);

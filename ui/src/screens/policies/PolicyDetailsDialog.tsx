@@ -7,10 +7,27 @@ import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
-import { formatLocalDateTime } from "@/lib/dates";
+import { formatDateTime } from "@/lib/dates";
 import { AttributeBadges } from "./PolicyTable";
 import { productNameOf } from "./productNames";
-import { formatPolicyDuration, machineLimitText, strategyLabel } from "./vocabularies";
+import { termLabel, type Term } from "@/lib/vocabulary";
+import {
+  AUTHENTICATION_STRATEGIES,
+  CHECK_IN_INTERVALS,
+  EXPIRATION_BASES,
+  EXPIRATION_STRATEGIES,
+  HEARTBEAT_BASES,
+  HEARTBEAT_CULL_STRATEGIES,
+  HEARTBEAT_RESURRECTION_STRATEGIES,
+  LEASING_STRATEGIES,
+  MATCHING_STRATEGIES,
+  OVERAGE_STRATEGIES,
+  RENEWAL_BASES,
+  TRANSFER_STRATEGIES,
+  UNIQUENESS_STRATEGIES,
+  formatPolicyDuration,
+  machineLimitText,
+} from "./vocabularies";
 
 function Group({ label, children }: { label: string; children: ReactNode }) {
   return (
@@ -39,13 +56,18 @@ function SetEntries({ entries, columns }: { entries: [string, ReactNode, unknown
 function AdvancedSettings({ policy }: { policy: PolicyResponse }) {
   const limits = [policy.max_processes, policy.max_cores, policy.max_uses, policy.max_users];
   const uniqueness = [
-    ["Machine Uniqueness", policy.machine_uniqueness_strategy],
-    ["Component Uniqueness", policy.component_uniqueness_strategy],
-    ["Machine Matching", policy.machine_matching_strategy],
-    ["Component Matching", policy.component_matching_strategy],
+    ["Machine Uniqueness", policy.machine_uniqueness_strategy, UNIQUENESS_STRATEGIES],
+    ["Component Uniqueness", policy.component_uniqueness_strategy, UNIQUENESS_STRATEGIES],
+    ["Machine Matching", policy.machine_matching_strategy, MATCHING_STRATEGIES],
+    ["Component Matching", policy.component_matching_strategy, MATCHING_STRATEGIES],
   ] as const;
-  const mono = (text: string | null) => <span className="font-mono">{text}</span>;
-  const outline = (text: string | null) => <Badge variant="outline">{text}</Badge>;
+  // The service's word under its label, the word itself on hover.
+  const word = (terms: readonly Term[], text: string | null) => <span title={text ?? undefined}>{termLabel(terms, text)}</span>;
+  const outline = (terms: readonly Term[], text: string | null) => (
+    <Badge variant="outline" title={text ?? undefined}>
+      {termLabel(terms, text)}
+    </Badge>
+  );
   return (
     <div className="space-y-4">
       {limits.some(Boolean) && (
@@ -61,22 +83,22 @@ function AdvancedSettings({ policy }: { policy: PolicyResponse }) {
       )}
       {uniqueness.some(([, value]) => value) && (
         <Group label="Uniqueness & Matching">
-          <SetEntries columns="grid-cols-2" entries={uniqueness.map(([label, value]) => [label, value, value])} />
+          <SetEntries columns="grid-cols-2" entries={uniqueness.map(([label, value, terms]) => [label, word(terms, value), value])} />
         </Group>
       )}
       {(policy.overage_strategy || policy.transfer_strategy) && (
         <Group label="Strategy Settings">
           <div className="grid grid-cols-2 gap-3">
-            <DetailItem label="Overage Strategy">{outline(policy.overage_strategy)}</DetailItem>
-            <DetailItem label="Transfer Strategy">{outline(policy.transfer_strategy)}</DetailItem>
+            <DetailItem label="Overage Strategy">{outline(OVERAGE_STRATEGIES, policy.overage_strategy)}</DetailItem>
+            <DetailItem label="Transfer Strategy">{outline(TRANSFER_STRATEGIES, policy.transfer_strategy)}</DetailItem>
           </div>
         </Group>
       )}
       {(policy.machine_leasing_strategy || policy.process_leasing_strategy) && (
         <Group label="Leasing Strategies">
           <div className="grid grid-cols-2 gap-3">
-            <DetailItem label="Machine Leasing">{policy.machine_leasing_strategy}</DetailItem>
-            <DetailItem label="Process Leasing">{policy.process_leasing_strategy}</DetailItem>
+            <DetailItem label="Machine Leasing">{word(LEASING_STRATEGIES, policy.machine_leasing_strategy)}</DetailItem>
+            <DetailItem label="Process Leasing">{word(LEASING_STRATEGIES, policy.process_leasing_strategy)}</DetailItem>
           </div>
         </Group>
       )}
@@ -85,9 +107,9 @@ function AdvancedSettings({ policy }: { policy: PolicyResponse }) {
           <SetEntries
             columns="grid-cols-3"
             entries={[
-              ["Expiration", mono(policy.expiration_basis), policy.expiration_basis],
-              ["Renewal", mono(policy.renewal_basis), policy.renewal_basis],
-              ["Heartbeat", mono(policy.heartbeat_basis), policy.heartbeat_basis],
+              ["Expiration", word(EXPIRATION_BASES, policy.expiration_basis), policy.expiration_basis],
+              ["Renewal", word(RENEWAL_BASES, policy.renewal_basis), policy.renewal_basis],
+              ["Heartbeat", word(HEARTBEAT_BASES, policy.heartbeat_basis), policy.heartbeat_basis],
             ]}
           />
         </Group>
@@ -114,8 +136,12 @@ function AdvancedSettings({ policy }: { policy: PolicyResponse }) {
                 </>,
                 policy.heartbeat_duration,
               ],
-              ["Cull Strategy", mono(policy.heartbeat_cull_strategy), policy.heartbeat_cull_strategy],
-              ["Resurrection", mono(policy.heartbeat_resurrection_strategy), policy.heartbeat_resurrection_strategy],
+              ["Cull Strategy", word(HEARTBEAT_CULL_STRATEGIES, policy.heartbeat_cull_strategy), policy.heartbeat_cull_strategy],
+              [
+                "Resurrection",
+                word(HEARTBEAT_RESURRECTION_STRATEGIES, policy.heartbeat_resurrection_strategy),
+                policy.heartbeat_resurrection_strategy,
+              ],
             ]}
           />
         </Group>
@@ -128,9 +154,7 @@ function AdvancedSettings({ policy }: { policy: PolicyResponse }) {
             entries={[
               [
                 "Interval",
-                policy.check_in_interval
-                  ? policy.check_in_interval.charAt(0).toUpperCase() + policy.check_in_interval.slice(1)
-                  : null,
+                word(CHECK_IN_INTERVALS, policy.check_in_interval),
                 policy.check_in_interval,
               ],
               ["Count", policy.check_in_interval_count, policy.check_in_interval_count],
@@ -188,10 +212,10 @@ export function PolicyDetailsDialog({
       </DetailPair>
       <DetailPair>
         <DetailItem label="Expiration Strategy">
-          <Badge variant="outline">{strategyLabel(policy.expiration_strategy)}</Badge>
+          <Badge variant="outline">{termLabel(EXPIRATION_STRATEGIES, policy.expiration_strategy)}</Badge>
         </DetailItem>
         <DetailItem label="Authentication Strategy">
-          <Badge variant="outline">{strategyLabel(policy.authentication_strategy)}</Badge>
+          <Badge variant="outline">{termLabel(AUTHENTICATION_STRATEGIES, policy.authentication_strategy)}</Badge>
         </DetailItem>
       </DetailPair>
       <DetailItem label="Policy Attributes">
@@ -210,8 +234,8 @@ export function PolicyDetailsDialog({
       </DetailItem>
       <MetadataBlock metadata={policy.metadata} />
       <DetailPair>
-        <DetailItem label="Created">{formatLocalDateTime(policy.created)}</DetailItem>
-        <DetailItem label="Last Updated">{formatLocalDateTime(policy.updated)}</DetailItem>
+        <DetailItem label="Created">{formatDateTime(policy.created)}</DetailItem>
+        <DetailItem label="Last Updated">{formatDateTime(policy.updated)}</DetailItem>
       </DetailPair>
     </DetailsDialogFrame>
   );

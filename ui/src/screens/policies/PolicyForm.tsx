@@ -2,14 +2,15 @@ import { zodResolver } from "@hookform/resolvers/zod";
 import { ChevronDownIcon, ChevronUpIcon } from "lucide-react";
 import { useState } from "react";
 import { Controller, useForm, type Control, type FieldErrors } from "react-hook-form";
+import { ChoiceSelect } from "@/components/forms/ChoiceSelect";
 import { FormItem, SwitchRow } from "@/components/forms/FormItem";
 import { NumberField } from "@/components/forms/NumberField";
+import { byName } from "@/components/lists/ListFilters";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { Switch } from "@/components/ui/switch";
 import { Textarea } from "@/components/ui/textarea";
-import { productStore } from "@/stores/resources";
+import { productLookup } from "@/stores/lookups";
 import { CREATE_POLICY_VALUES, policyFormSchema, type PolicyFormValues } from "./policyFormValues";
 import {
   AUTHENTICATION_STRATEGIES,
@@ -106,18 +107,14 @@ function Choice({ control, name, disabled, help, placeholder, options }: FieldPr
         control={control}
         name={name}
         render={({ field }) => (
-          <Select value={(field.value as string | null) ?? ""} onValueChange={field.onChange} disabled={disabled}>
-            <SelectTrigger id={idOf(name)}>
-              <SelectValue placeholder={placeholder ?? "Select strategy"} />
-            </SelectTrigger>
-            <SelectContent>
-              {options.map((option) => (
-                <SelectItem key={option.value} value={option.value}>
-                  {option.label}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
+          <ChoiceSelect
+            id={idOf(name)}
+            value={field.value as string | null}
+            options={options}
+            placeholder={placeholder ?? "Select strategy"}
+            onChange={field.onChange}
+            disabled={disabled}
+          />
         )}
       />
     </FormItem>
@@ -172,7 +169,7 @@ export function PolicyForm({
   onSubmit: (values: PolicyFormValues) => void;
 }) {
   const editing = mode === "edit";
-  const products = productStore.useList();
+  const products = productLookup.useRows();
   const [advanced, setAdvanced] = useState(false);
   const form = useForm<PolicyFormValues>({
     resolver: zodResolver(policyFormSchema),
@@ -199,18 +196,14 @@ export function PolicyForm({
           control={control}
           name="product_id"
           render={({ field: product }) => (
-            <Select value={product.value} onValueChange={product.onChange} disabled={editing}>
-              <SelectTrigger id="policy-product">
-                <SelectValue placeholder="Select a product" />
-              </SelectTrigger>
-              <SelectContent>
-                {products.rows.map((entry) => (
-                  <SelectItem key={entry.id} value={entry.id}>
-                    {entry.name}
-                  </SelectItem>
-                ))}
-              </SelectContent>
-            </Select>
+            <ChoiceSelect
+              id="policy-product"
+              value={product.value}
+              options={byName(products)}
+              placeholder="Select a product"
+              onChange={product.onChange}
+              disabled={editing}
+            />
           )}
         />
       </FormItem>

@@ -3,7 +3,8 @@ import { toast } from "sonner";
 import type { UpdateInput } from "@/api/common";
 import type { CreatePolicyRequestDto, PolicyResponse, UpdatePolicyRequestDto } from "@/api/policy";
 import { FormDialog, useDialogAlert } from "@/components/forms/FormDialog";
-import { exceptionFailureText } from "@/lib/failureText";
+import { exceptionFailureText, failureDetail } from "@/lib/failureText";
+import { toastFailure } from "@/lib/failureToast";
 import { policyStore } from "@/stores/resources";
 import { POLICY_FIELD_LABELS, POLICY_FORM_ID, PolicyForm } from "./PolicyForm";
 import {
@@ -15,15 +16,6 @@ import {
 } from "./policyFormValues";
 
 const WIDTH = "sm:max-w-[32rem]";
-
-function hostText(failure: unknown): string | undefined {
-  if (failure instanceof Error) return failure.message || undefined;
-  if (failure && typeof failure === "object") {
-    const message = (failure as { message?: unknown }).message;
-    if (typeof message === "string" && message !== "") return message;
-  }
-  return undefined;
-}
 
 export function CreatePolicyDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
   const create = policyStore.useChange<CreatePolicyRequestDto, PolicyResponse>("create");
@@ -41,7 +33,7 @@ export function CreatePolicyDialog({ open, onClose }: { open: boolean; onClose: 
       toast.success(`Policy "${policy.name}" created successfully!`);
       onClose();
     } catch (failure) {
-      alert.setError(hostText(failure) ?? "Failed to create policy");
+      alert.setError(failureDetail(failure) ?? "Failed to create policy");
     }
   };
 
@@ -95,7 +87,7 @@ export function EditPolicyDialog({
       toast.success("Policy updated successfully");
       onClose();
     } catch (failure) {
-      toast.error(exceptionFailureText(failure, "Failed to update policy"));
+      toastFailure(exceptionFailureText(failure, "Failed to update policy"), failure);
     } finally {
       setSubmitting(false);
     }

@@ -1,16 +1,24 @@
 import type { ColumnDef } from "@tanstack/react-table";
+import { useMemo } from "react";
 import { ShieldIcon, SquarePenIcon } from "lucide-react";
 import type { PolicyResponse } from "@/api/policy";
 import type { ProductResponse } from "@/api/product";
 import { ActivityCell } from "@/components/lists/ActivityCell";
 import { AddButton } from "@/components/lists/AddButton";
-import { FilterChoice, byName } from "@/components/lists/ListFilters";
+import { FilterChoice, byName, emptyState } from "@/components/lists/ListFilters";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
 import { ResourceRowMenu, type RowDialogs } from "@/components/lists/ResourceRowMenu";
 import { useCopyAction } from "@/components/shared/useCopyAction";
 import { Badge } from "@/components/ui/badge";
 import { productNameOf } from "./productNames";
-import { formatPolicyDuration, machineLimitText, policyAttributeBadges, strategyLabel } from "./vocabularies";
+import { termLabel } from "@/lib/vocabulary";
+import {
+  AUTHENTICATION_STRATEGIES,
+  EXPIRATION_STRATEGIES,
+  formatPolicyDuration,
+  machineLimitText,
+  policyAttributeBadges,
+} from "./vocabularies";
 
 /** The watched row stands this many places from the end of the current row order. */
 const SENTINEL_FROM_END = 3;
@@ -56,13 +64,13 @@ function policyColumns(products: ProductResponse[]): ColumnDef<PolicyResponse, u
       id: "authentication",
       accessorKey: "authentication_strategy",
       header: "Authentication",
-      cell: ({ row }) => <span className="font-medium">{strategyLabel(row.original.authentication_strategy)}</span>,
+      cell: ({ row }) => <span className="font-medium">{termLabel(AUTHENTICATION_STRATEGIES, row.original.authentication_strategy)}</span>,
     },
     {
       id: "expiration",
       accessorKey: "expiration_strategy",
       header: "Expiration",
-      cell: ({ row }) => strategyLabel(row.original.expiration_strategy),
+      cell: ({ row }) => termLabel(EXPIRATION_STRATEGIES, row.original.expiration_strategy),
     },
     {
       id: "machines",
@@ -115,6 +123,8 @@ export function PolicyTable({
   dialogs: RowDialogs<PolicyResponse>;
 }) {
   const { copy } = useCopyAction({ consoleFailure: "Failed to copy policy ID:" });
+  // Built once per change of the products: new cell functions would remount every cell.
+  const columns = useMemo(() => policyColumns(products), [products]);
 
   return (
     <PagedTableCard
@@ -129,12 +139,16 @@ export function PolicyTable({
           <AddButton text="Add Policy" onClick={onCreate} />
         </div>
       }
-      columns={policyColumns(products)}
-      empty={{
-        icon: <ShieldIcon className="size-6" />,
-        title: "No policies found",
-        description: "Get started by creating your first policy to define license restrictions and terms.",
-      }}
+      columns={columns}
+      empty={emptyState(
+        productId !== null,
+        {
+          icon: <ShieldIcon className="size-6" />,
+          title: "No policies found",
+          description: "Get started by creating your first policy to define license restrictions and terms.",
+        },
+        "policies",
+      )}
       rowMenu={(policy, close) => (
         <ResourceRowMenu
           row={policy}

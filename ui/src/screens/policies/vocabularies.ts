@@ -1,12 +1,9 @@
 // The policy strategy choices: the value the form holds and sends, the label it shows, and the
-// name the host writes in its records for that value.
+// name the host writes in its records for that value. The service's own words for the bases and
+// the heartbeat strategies, which the host passes on unchanged, have labels here too.
+import { findTerm, type Term } from "@/lib/vocabulary";
 
-export interface StrategyOption {
-  value: string;
-  label: string;
-  /** How the host's records spell the value; absent where the host passes the word through. */
-  hostName?: string;
-}
+export type StrategyOption = Term;
 
 function options(entries: [value: string, label: string, hostName?: string][]): StrategyOption[] {
   return entries.map(([value, label, hostName]) => ({ value, label, hostName }));
@@ -67,25 +64,48 @@ export const CHECK_IN_INTERVALS = options([
   ["month", "Monthly"],
 ]);
 
+
+export const EXPIRATION_BASES = options([
+  ["FROM_CREATION", "From Creation"],
+  ["FROM_FIRST_VALIDATION", "From First Validation"],
+  ["FROM_FIRST_ACTIVATION", "From First Activation"],
+  ["FROM_FIRST_DOWNLOAD", "From First Download"],
+  ["FROM_FIRST_USE", "From First Use"],
+]);
+
+export const RENEWAL_BASES = options([
+  ["FROM_EXPIRY", "From Expiry"],
+  ["FROM_NOW", "From Now"],
+  ["FROM_NOW_IF_EXPIRED", "From Now If Expired"],
+]);
+
+export const HEARTBEAT_BASES = options([
+  ["FROM_CREATION", "From Creation"],
+  ["FROM_FIRST_PING", "From First Ping"],
+]);
+
+export const HEARTBEAT_CULL_STRATEGIES = options([
+  ["DEACTIVATE_DEAD", "Deactivate Dead"],
+  ["KEEP_DEAD", "Keep Dead"],
+]);
+
+export const HEARTBEAT_RESURRECTION_STRATEGIES = options([
+  ["NO_REVIVE", "No Revive"],
+  ["ALWAYS_REVIVE", "Always Revive"],
+  ["1_MINUTE_REVIVE", "Revive Within 1 Minute"],
+  ["2_MINUTE_REVIVE", "Revive Within 2 Minutes"],
+  ["5_MINUTE_REVIVE", "Revive Within 5 Minutes"],
+  ["10_MINUTE_REVIVE", "Revive Within 10 Minutes"],
+  ["15_MINUTE_REVIVE", "Revive Within 15 Minutes"],
+]);
+
 /**
  * The form value for a record's strategy text: the option the host's name (or the value
- * itself, in any letter case) stands for; a text no option stands for is kept as it is.
+ * itself, in any spelling) stands for; a text no option stands for is kept as it is.
  */
 export function strategyValueOf(vocabulary: StrategyOption[], text: string | null | undefined): string | null {
   if (!text) return null;
-  const found = vocabulary.find(
-    (option) => option.hostName === text || option.value === text || option.value === text.toUpperCase(),
-  );
-  return found ? found.value : text;
-}
-
-/** "RestrictAccess" and "REVOKE_ACCESS" read "Restrict Access" and "Revoke Access". */
-export function strategyLabel(text: string): string {
-  return text
-    .replace(/([a-z])([A-Z])/g, "$1 $2")
-    .replace(/_/g, " ")
-    .toLowerCase()
-    .replace(/(^|[^a-z0-9_])([a-z0-9])/g, (_, before: string, letter: string) => before + letter.toUpperCase());
+  return findTerm(vocabulary, text)?.value ?? text;
 }
 
 const MINUTE = 60;

@@ -1,5 +1,6 @@
 import type { ProductResponse } from "@/api/product";
 import { TypeToConfirmDialog, confirmationTarget } from "@/components/shared/TypeToConfirmDialog";
+import { failureDetail } from "@/lib/failureText";
 import { productStore } from "@/stores/resources";
 
 export function DeleteProductDialog({
@@ -22,7 +23,8 @@ export function DeleteProductDialog({
       return true;
     } catch (failure) {
       console.error("Failed to delete product:", failure);
-      window.alert("Failed to delete product. Please try again.");
+      const detail = failureDetail(failure);
+      window.alert(`Failed to delete product. Please try again.${detail ? `\n\n${detail}` : ""}`);
       return false;
     }
   };

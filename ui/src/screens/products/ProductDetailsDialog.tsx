@@ -8,7 +8,7 @@ import { ExternalLink } from "@/components/shared/ExternalLink";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
-import { formatLocalDateTime } from "@/lib/dates";
+import { formatDateTime } from "@/lib/dates";
 import { useProductCodeSupport } from "@/stores/resources";
 import { DistributionBadge, PlatformName } from "./platforms";
 
@@ -113,8 +113,8 @@ export function ProductDetailsDialog({
       <Permissions permissions={product.permissions ?? []} />
       <MetadataBlock metadata={product.metadata} />
       <DetailPair>
-        <DetailItem label="Created">{formatLocalDateTime(product.created)}</DetailItem>
-        <DetailItem label="Last Updated">{formatLocalDateTime(product.updated)}</DetailItem>
+        <DetailItem label="Created">{formatDateTime(product.created)}</DetailItem>
+        <DetailItem label="Last Updated">{formatDateTime(product.updated)}</DetailItem>
       </DetailPair>
     </DetailsDialogFrame>
   );

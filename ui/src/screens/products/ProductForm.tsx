@@ -3,15 +3,15 @@ import { RefreshCwIcon } from "lucide-react";
 import { Controller, useForm } from "react-hook-form";
 import { z } from "zod";
 import type { JsonValue } from "@/api/common";
-import type { DistributionStrategy } from "@/api/product";
+import { ChoiceSelect } from "@/components/forms/ChoiceSelect";
 import { FormItem } from "@/components/forms/FormItem";
 import { blankOrJson, isBlankOrJson } from "@/components/forms/jsonText";
 import { Button } from "@/components/ui/button";
 import { Checkbox } from "@/components/ui/checkbox";
 import { Input } from "@/components/ui/input";
 import { Label } from "@/components/ui/label";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { Textarea } from "@/components/ui/textarea";
+import { optionsKeeping } from "@/lib/vocabulary";
 import { DISTRIBUTION_STRATEGIES, OFFERED_PLATFORMS } from "./platforms";
 import { generateProductCode } from "./productCode";
 
@@ -27,7 +27,8 @@ function isAbsoluteUrl(text: string): boolean {
 const productFormSchema = z.object({
   name: z.string().min(1, "Product name is required").min(2, "Product name must be at least 2 characters"),
   code: z.string(),
-  distribution_strategy: z.enum(["licensed", "open", "closed"]),
+  // A word the form does not offer stays as it came.
+  distribution_strategy: z.string(),
   platforms: z.array(z.string()),
   url: z.string().refine((url) => url === "" || isAbsoluteUrl(url), "Please enter a valid URL"),
   metadata: z.string(),
@@ -126,22 +127,14 @@ export function ProductForm({
           control={control}
           name="distribution_strategy"
           render={({ field }) => (
-            <Select
+            <ChoiceSelect
+              id="product-distribution"
               value={field.value}
-              onValueChange={(value) => field.onChange(value as DistributionStrategy)}
+              options={DISTRIBUTION_STRATEGIES}
+              placeholder="Select distribution strategy"
+              onChange={field.onChange}
               disabled={disabled}
-            >
-              <SelectTrigger id="product-distribution">
-                <SelectValue placeholder="Select distribution strategy" />
-              </SelectTrigger>
-              <SelectContent>
-                {DISTRIBUTION_STRATEGIES.map((strategy) => (
-                  <SelectItem key={strategy.value} value={strategy.value}>
-                    {strategy.label}
-                  </SelectItem>
-                ))}
-              </SelectContent>
-            </Select>
+            />
           )}
         />
       </FormItem>
@@ -153,7 +146,7 @@ export function ProductForm({
           name="platforms"
           render={({ field }) => (
             <div className="grid grid-cols-2 gap-2">
-              {OFFERED_PLATFORMS.map((platform) => {
+              {optionsKeeping(OFFERED_PLATFORMS, field.value).map((platform) => {
                 const id = `product-platform-${platform.value}`;
                 const checked = field.value.includes(platform.value);
                 return (

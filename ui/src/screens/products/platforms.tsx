@@ -1,6 +1,7 @@
 import { AppleIcon, GlobeIcon, LaptopIcon, MonitorIcon, PackageIcon, SmartphoneIcon } from "lucide-react";
 import type { DistributionStrategy } from "@/api/product";
 import { Badge } from "@/components/ui/badge";
+import { termLabel } from "@/lib/vocabulary";
 
 export const DISTRIBUTION_STRATEGIES: { value: DistributionStrategy; label: string }[] = [
   { value: "licensed", label: "Licensed" },
@@ -16,10 +17,6 @@ export const OFFERED_PLATFORMS: { value: string; label: string }[] = [
   { value: "android", label: "Android" },
   { value: "web", label: "Web" },
 ];
-
-export function capitalized(text: string): string {
-  return text.charAt(0).toUpperCase() + text.slice(1);
-}
 
 export function PlatformIcon({ platform }: { platform: string }) {
   const className = "size-3.5 shrink-0";
@@ -44,7 +41,7 @@ export function PlatformName({ platform }: { platform: string }) {
   return (
     <span className="inline-flex items-center gap-1">
       <PlatformIcon platform={platform} />
-      {capitalized(platform)}
+      {termLabel(OFFERED_PLATFORMS, platform)}
     </span>
   );
 }
@@ -58,5 +55,5 @@ const STRATEGY_BADGE = {
 export function DistributionBadge({ strategy, outline }: { strategy: string | null; outline?: boolean }) {
   if (!strategy) return <span className="text-muted-foreground">—</span>;
   const variant = outline ? "outline" : (STRATEGY_BADGE[strategy as DistributionStrategy] ?? "outline");
-  return <Badge variant={variant}>{capitalized(strategy)}</Badge>;
+  return <Badge variant={variant}>{termLabel(DISTRIBUTION_STRATEGIES, strategy)}</Badge>;
 }

@@ -16,6 +16,7 @@ import {
 import { Button } from "@/components/ui/button";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
 import { dataFailureText } from "@/lib/failureText";
+import { toastFailure } from "@/lib/failureToast";
 import { useAccountState } from "@/stores/accounts";
 
 export function DangerZoneCard({ account }: { account: AccountConfig }) {
@@ -33,7 +34,7 @@ export function DangerZoneCard({ account }: { account: AccountConfig }) {
       navigate("/");
     } catch (error) {
       console.error("Failed to delete account:", error);
-      toast.error(dataFailureText(error, "Failed to delete account"));
+      toastFailure(dataFailureText(error, "Failed to delete account"), error);
     } finally {
       setRemoving(false);
     }

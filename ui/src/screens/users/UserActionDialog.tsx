@@ -1,8 +1,9 @@
+import { TriangleAlertIcon } from "lucide-react";
 import type { UserResponse } from "@/api/user";
 import { ChangeConfirmDialog } from "@/components/shared/ChangeConfirmDialog";
 import { formFailureText } from "@/lib/failureText";
 import { userStore } from "@/stores/resources";
-import { userDisplayName, userToastName } from "./userDisplay";
+import { roleLabel, userDisplayName, userStatusLabel, userToastName } from "./userDisplay";
 
 export type UserAction = "ban" | "unban" | "delete";
 
@@ -16,6 +17,8 @@ const ACTIONS: Record<
     running: string;
     done: string;
     failure: string;
+    /** What else the change takes with it. */
+    warning?: string;
   }
 > = {
   ban: {
@@ -44,6 +47,8 @@ const ACTIONS: Record<
     running: "Deleting...",
     done: "deleted",
     failure: "Failed to delete user",
+    // The service deletes what the user owns with the user.
+    warning: "The licenses and machines this user owns are deleted with the user.",
   },
 };
 
@@ -81,8 +86,14 @@ export function UserActionDialog({
       <div className="rounded-md bg-muted p-3" data-testid="user-summary">
         <div className="font-medium">{userDisplayName(user)}</div>
         <div className="text-sm text-muted-foreground">{user.email}</div>
-        <div className="mt-1 text-xs text-muted-foreground">{`Role: ${user.role} • Status: ${user.status}`}</div>
+        <div className="mt-1 text-xs text-muted-foreground">{`Role: ${roleLabel(user.role)} • Status: ${userStatusLabel(user.status)}`}</div>
       </div>
+      {texts.warning && (
+        <div role="note" className="flex gap-3 rounded-md border border-amber-200 bg-amber-50 p-3 text-sm text-amber-800">
+          <TriangleAlertIcon className="mt-0.5 size-4 shrink-0 text-amber-600" />
+          <div>{texts.warning}</div>
+        </div>
+      )}
     </ChangeConfirmDialog>
   );
 }

@@ -3,7 +3,7 @@ import { CopyableItem, DetailItem, DetailPair } from "@/components/details/Detai
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/badge";
-import { formatLocalDate } from "@/lib/dates";
+import { formatDate } from "@/lib/dates";
 import { RoleBadge, UserStatusBadge, userDisplayName } from "./userDisplay";
 
 export function UserDetailsDialog({
@@ -55,8 +55,8 @@ export function UserDetailsDialog({
         </DetailPair>
       )}
       <DetailPair>
-        <DetailItem label="Created">{formatLocalDate(user.created)}</DetailItem>
-        <DetailItem label="Last Updated">{formatLocalDate(user.updated)}</DetailItem>
+        <DetailItem label="Created">{formatDate(user.created)}</DetailItem>
+        <DetailItem label="Last Updated">{formatDate(user.updated)}</DetailItem>
       </DetailPair>
       <MetadataBlock metadata={user.metadata} />
     </DetailsDialogFrame>

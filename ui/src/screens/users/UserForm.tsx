@@ -3,11 +3,11 @@ import { Controller, useForm } from "react-hook-form";
 import { z } from "zod";
 import type { JsonValue } from "@/api/common";
 import type { UserResponse } from "@/api/user";
+import { ChoiceSelect } from "@/components/forms/ChoiceSelect";
 import { FormItem } from "@/components/forms/FormItem";
 import { joinCommaList, splitCommaList } from "@/components/forms/commaList";
 import { blankOrJson, isBlankOrJson, jsonToText } from "@/components/forms/jsonText";
 import { Input } from "@/components/ui/input";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { Textarea } from "@/components/ui/textarea";
 import { ROLE_OPTIONS } from "./userDisplay";
 
@@ -90,18 +90,13 @@ export function UserForm({
           control={control}
           name="role"
           render={({ field }) => (
-            <Select value={field.value || undefined} onValueChange={field.onChange}>
-              <SelectTrigger id="user-role">
-                <SelectValue placeholder="Select a role (optional)" />
-              </SelectTrigger>
-              <SelectContent>
-                {ROLE_OPTIONS.map((role) => (
-                  <SelectItem key={role.value} value={role.value}>
-                    {role.label}
-                  </SelectItem>
-                ))}
-              </SelectContent>
-            </Select>
+            <ChoiceSelect
+              id="user-role"
+              value={field.value}
+              options={ROLE_OPTIONS}
+              placeholder="Select a role (optional)"
+              onChange={field.onChange}
+            />
           )}
         />
       </FormItem>

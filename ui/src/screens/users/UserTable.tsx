@@ -4,7 +4,7 @@ import type { UserResponse } from "@/api/user";
 import { AddButton } from "@/components/lists/AddButton";
 import { PagedTableCard } from "@/components/lists/PagedTableCard";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
-import { formatLocalDate } from "@/lib/dates";
+import { formatDate } from "@/lib/dates";
 import type { userStore } from "@/stores/resources";
 import { RoleBadge, UserStatusBadge, userDisplayName } from "./userDisplay";
 
@@ -35,7 +35,7 @@ const columns: ColumnDef<UserResponse, unknown>[] = [
     id: "created",
     accessorKey: "created",
     header: "Created",
-    cell: ({ row }) => <span className="text-muted-foreground">{formatLocalDate(row.original.created)}</span>,
+    cell: ({ row }) => <span className="text-muted-foreground">{formatDate(row.original.created)}</span>,
   },
 ];
 

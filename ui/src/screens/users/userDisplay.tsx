@@ -1,6 +1,7 @@
 import type { UserResponse } from "@/api/user";
 import { Badge } from "@/components/ui/badge";
 import { cn } from "@/lib/utils";
+import { termLabel } from "@/lib/vocabulary";
 
 type Named = Pick<UserResponse, "full_name" | "first_name" | "last_name">;
 
@@ -26,8 +27,12 @@ const STATUS_VARIANTS: Record<string, "default" | "secondary" | "destructive"> =
   banned: "destructive",
 };
 
+export function userStatusLabel(status: string): string {
+  return capitalised(status);
+}
+
 export function UserStatusBadge({ status }: { status: string }) {
-  return <Badge variant={STATUS_VARIANTS[status.toLowerCase()] ?? "outline"}>{capitalised(status)}</Badge>;
+  return <Badge variant={STATUS_VARIANTS[status.toLowerCase()] ?? "outline"}>{userStatusLabel(status)}</Badge>;
 }
 
 /** The roles the form offers, in order: value sent, text shown, badge tint. */
@@ -42,11 +47,16 @@ export const ROLE_OPTIONS = [
 
 const GREY = "bg-gray-100 text-gray-800";
 
+/** A role as shown: the form's label, a role the form does not offer as received. */
+export function roleLabel(role: string): string {
+  return termLabel(ROLE_OPTIONS, role);
+}
+
 export function RoleBadge({ role, variant }: { role: string; variant?: "secondary" }) {
   const tint = ROLE_OPTIONS.find((option) => option.value === role)?.tint ?? GREY;
   return (
     <Badge variant={variant ?? "outline"} className={cn("border-transparent", tint)} data-role-tint={tint.split(" ")[0]}>
-      {capitalised(role)}
+      {roleLabel(role)}
     </Badge>
   );
 }

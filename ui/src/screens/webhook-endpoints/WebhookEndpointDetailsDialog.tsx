@@ -5,14 +5,14 @@ import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { CopyButton } from "@/components/shared/CopyButton";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
-import { formatMediumDateShortTime, formatRelativeTime } from "@/lib/dates";
+import { formatDateTime, formatRelativeTime } from "@/lib/dates";
 import { externalHttpUrl, openExternalUrl } from "@/lib/externalLink";
 import { algorithmLabel, subscriptionText } from "./webhookVocabulary";
 
 function When({ text }: { text: string }) {
   return (
     <div>
-      <div>{formatMediumDateShortTime(text)}</div>
+      <div>{formatDateTime(text)}</div>
       <div className="text-xs text-muted-foreground">{formatRelativeTime(text)}</div>
     </div>
   );

@@ -2,11 +2,12 @@ import { zodResolver } from "@hookform/resolvers/zod";
 import { Controller, useForm } from "react-hook-form";
 import { z } from "zod";
 import type { WebhookEndpointResponse } from "@/api/webhook_endpoint";
+import { ChoiceSelect } from "@/components/forms/ChoiceSelect";
 import { FormItem } from "@/components/forms/FormItem";
 import { Checkbox } from "@/components/ui/checkbox";
 import { Input } from "@/components/ui/input";
 import { Label } from "@/components/ui/label";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
+import { optionsKeeping } from "@/lib/vocabulary";
 import { SignatureAlgorithmOptions, WebhookSubscriptionOptions, algorithmFormValue } from "./webhookVocabulary";
 
 function isAbsoluteUrl(text: string): boolean {
@@ -86,18 +87,13 @@ export function WebhookEndpointForm({
           control={control}
           name="signature_algorithm"
           render={({ field }) => (
-            <Select value={field.value ?? ""} onValueChange={field.onChange}>
-              <SelectTrigger id="endpoint-algorithm">
-                <SelectValue placeholder="Select algorithm" />
-              </SelectTrigger>
-              <SelectContent>
-                {SignatureAlgorithmOptions.map((option) => (
-                  <SelectItem key={option.value} value={option.value}>
-                    {option.label}
-                  </SelectItem>
-                ))}
-              </SelectContent>
-            </Select>
+            <ChoiceSelect
+              id="endpoint-algorithm"
+              value={field.value}
+              options={SignatureAlgorithmOptions}
+              placeholder="Select algorithm"
+              onChange={field.onChange}
+            />
           )}
         />
       </FormItem>
@@ -109,7 +105,7 @@ export function WebhookEndpointForm({
           name="subscriptions"
           render={({ field }) => (
             <div className="max-h-48 space-y-2 overflow-y-auto rounded-md border p-3" data-testid="subscription-list">
-              {WebhookSubscriptionOptions.map((option) => {
+              {optionsKeeping(WebhookSubscriptionOptions, field.value).map((option) => {
                 const id = `subscription-${option.value}`;
                 return (
                   <div key={option.value} className="flex items-center gap-2">

@@ -6,7 +6,7 @@ import { ResourceTableCard, withoutSorting } from "@/components/shared/ResourceT
 import { Badge } from "@/components/ui/badge";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
 import { writeClipboard } from "@/lib/clipboard";
-import { formatLocalDate } from "@/lib/dates";
+import { formatDate } from "@/lib/dates";
 import { algorithmLabel, cutText, subscriptionText } from "./webhookVocabulary";
 
 const URL_LENGTH = 50;
@@ -47,7 +47,7 @@ const columns = withoutSorting<WebhookEndpointResponse>([
     header: "Algorithm",
     cell: ({ row }) => <Badge variant="outline">{algorithmLabel(row.original.signature_algorithm)}</Badge>,
   },
-  { id: "created", header: "Created", cell: ({ row }) => formatLocalDate(row.original.created) },
+  { id: "created", header: "Created", cell: ({ row }) => formatDate(row.original.created) },
 ]);
 
 /** Row copies report at once and do not wait for the clipboard. */

@@ -1,6 +1,7 @@
 // The event names and signature algorithms the endpoint form offers, and how they are shown.
+import { findTerm, termLabel, type Term } from "@/lib/vocabulary";
 
-export const WebhookSubscriptionOptions = [
+export const WebhookSubscriptionOptions: readonly Term[] = [
   { value: "*", label: "All Events" },
   { value: "account.billing.updated", label: "Account Billing Updated" },
   { value: "account.plan.updated", label: "Account Plan Updated" },
@@ -26,35 +27,31 @@ export const WebhookSubscriptionOptions = [
   { value: "user.deleted", label: "User Deleted" },
   { value: "user.banned", label: "User Banned" },
   { value: "user.unbanned", label: "User Unbanned" },
-] as const;
+];
 
-export const SignatureAlgorithmOptions = [
-  { value: "ed25519", label: "ED25519" },
-  { value: "rsa-pss-sha256", label: "RSA-PSS-SHA256" },
-  { value: "rsa-sha256", label: "RSA-SHA256" },
-] as const;
+export const SignatureAlgorithmOptions: readonly Term[] = [
+  { value: "ed25519", label: "ED25519", hostName: "Ed25519" },
+  { value: "rsa-pss-sha256", label: "RSA-PSS-SHA256", hostName: "RsaPssSha256" },
+  { value: "rsa-sha256", label: "RSA-SHA256", hostName: "RsaSha256" },
+];
 
-/** The form's label of an algorithm value; any other text unchanged. */
-export function algorithmLabel(value: string): string {
-  return SignatureAlgorithmOptions.find((option) => option.value === value)?.label ?? value;
+/** An algorithm as the list, the details and the form show it, however the host spells it. */
+export function algorithmLabel(text: string): string {
+  return termLabel(SignatureAlgorithmOptions, text);
 }
 
-// The host writes an endpoint's algorithm by name; the form and the host's inputs use these.
-const ALGORITHM_NAMES: Record<string, string> = {
-  Ed25519: "ed25519",
-  RsaPssSha256: "rsa-pss-sha256",
-  RsaSha256: "rsa-sha256",
-};
-
-/** The form value for a record's algorithm text, so an edit form starts from the record. */
+/**
+ * The form value for a record's algorithm: the option the host's name stands for, else the text
+ * as it came, which the form keeps and sends back unchanged.
+ */
 export function algorithmFormValue(recordText: string | null | undefined): string | undefined {
   if (!recordText) return undefined;
-  return ALGORITHM_NAMES[recordText] ?? recordText;
+  return findTerm(SignatureAlgorithmOptions, recordText)?.value ?? recordText;
 }
 
-/** Subscriptions as the list and the details show them: "*" reads "All Events". */
+/** An event name as shown: its label ("*" reads "All Events"), else the name as received. */
 export function subscriptionText(value: string): string {
-  return value === "*" ? "All Events" : value;
+  return termLabel(WebhookSubscriptionOptions, value);
 }
 
 /** Shortens a text to `limit` characters followed by "..." when it is longer. */

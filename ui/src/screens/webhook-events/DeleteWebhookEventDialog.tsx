@@ -10,6 +10,7 @@ import {
   AlertDialogHeader,
   AlertDialogTitle,
 } from "@/components/ui/alert-dialog";
+import { subscriptionText } from "@/screens/webhook-endpoints/webhookVocabulary";
 
 /** A plain confirmation; a click outside does not close it, Cancel and Escape always do. */
 export function DeleteWebhookEventDialog({
@@ -39,7 +40,7 @@ export function DeleteWebhookEventDialog({
               <p>Are you sure you want to delete this webhook event? This action cannot be undone.</p>
               <br />
               <p>
-                <strong>Event:</strong> {event.event}
+                <strong>Event:</strong> {subscriptionText(event.event)}
                 <br />
                 <strong>ID:</strong> {event.id}
               </p>

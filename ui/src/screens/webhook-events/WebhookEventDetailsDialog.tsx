@@ -2,8 +2,9 @@ import type { JsonValue } from "@/api/common";
 import type { WebhookEventResponse } from "@/api/webhook_events";
 import { CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
-import { formatMediumDateMediumTime } from "@/lib/dates";
+import { formatDateTime } from "@/lib/dates";
 import { JsonTextView, JsonTree } from "./JsonTree";
+import { subscriptionText } from "@/screens/webhook-endpoints/webhookVocabulary";
 import { DeliveryStatusBadge, ResponseCode } from "./eventDisplay";
 
 function Boxed({ children }: { children: React.ReactNode }) {
@@ -39,7 +40,7 @@ export function WebhookEventDetailsDialog({
       <CopyableItem label="Event ID" value={event.id} />
       <DetailPair>
         <DetailItem label="Event Type">
-          <span className="font-medium">{event.event}</span>
+          <span className="font-medium">{subscriptionText(event.event)}</span>
         </DetailItem>
         <DetailItem label="Status">
           <DeliveryStatusBadge status={event.status} inTable={false} />
@@ -49,8 +50,8 @@ export function WebhookEventDetailsDialog({
         <span className="break-all">{event.endpoint}</span>
       </DetailItem>
       <DetailPair>
-        <DetailItem label="Created">{formatMediumDateMediumTime(event.created)}</DetailItem>
-        <DetailItem label="Updated">{formatMediumDateMediumTime(event.updated)}</DetailItem>
+        <DetailItem label="Created">{formatDateTime(event.created)}</DetailItem>
+        <DetailItem label="Updated">{formatDateTime(event.updated)}</DetailItem>
       </DetailPair>
       <DetailItem label="Response Code">
         <ResponseCode code={event.last_response_code} />

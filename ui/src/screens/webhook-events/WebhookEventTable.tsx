@@ -3,8 +3,8 @@ import type { WebhookEventResponse } from "@/api/webhook_events";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
 import { withoutSorting } from "@/components/shared/ResourceTableCard";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
-import { formatLocalDate } from "@/lib/dates";
-import { cutText } from "@/screens/webhook-endpoints/webhookVocabulary";
+import { formatDate } from "@/lib/dates";
+import { cutText, subscriptionText } from "@/screens/webhook-endpoints/webhookVocabulary";
 import { DeliveryStatusBadge, ResponseCode, isRetryable } from "./eventDisplay";
 
 const ENDPOINT_LENGTH = 40;
@@ -15,7 +15,7 @@ const columns = withoutSorting<WebhookEventResponse>([
     header: "Event",
     cell: ({ row }) => (
       <div>
-        <div className="font-medium">{row.original.event}</div>
+        <div className="font-medium">{subscriptionText(row.original.event)}</div>
         <div className="font-mono text-xs text-muted-foreground">{row.original.id}</div>
       </div>
     ),
@@ -31,7 +31,7 @@ const columns = withoutSorting<WebhookEventResponse>([
     ),
   },
   { id: "response", header: "Response", cell: ({ row }) => <ResponseCode code={row.original.last_response_code} /> },
-  { id: "created", header: "Created", cell: ({ row }) => formatLocalDate(row.original.created) },
+  { id: "created", header: "Created", cell: ({ row }) => formatDate(row.original.created) },
 ]);
 
 export function WebhookEventTable({

@@ -4,6 +4,7 @@ import type { WebhookEventResponse } from "@/api/webhook_events";
 import { ListErrorAlert, listFailureMessage, reloadInterface } from "@/components/lists/ListErrorAlert";
 import { ListPage } from "@/components/lists/ListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
+import { toastFailure } from "@/lib/failureToast";
 import { webhookEventStore } from "@/stores/resources";
 import { DeleteWebhookEventDialog } from "./DeleteWebhookEventDialog";
 import { WebhookEventDetailsDialog } from "./WebhookEventDetailsDialog";
@@ -22,7 +23,7 @@ export function WebhookEventsPage() {
       await retry.mutateAsync(event.id);
     } catch (failure) {
       console.error("Failed to retry webhook event:", failure);
-      toast.error("Failed to retry webhook event");
+      toastFailure("Failed to retry webhook event", failure);
       return;
     }
     toast.success("Webhook event retry initiated successfully");
@@ -34,7 +35,7 @@ export function WebhookEventsPage() {
       toast.success("Webhook event deleted successfully");
     } catch (failure) {
       console.error("Failed to delete webhook event:", failure);
-      toast.error("Failed to delete webhook event");
+      toastFailure("Failed to delete webhook event", failure);
     }
     // Closes after the answer, unless the operator has moved on to another dialog meanwhile.
     const now = current.current;

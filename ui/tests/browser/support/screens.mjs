@@ -48,6 +48,14 @@ export async function waitForToast(page, text) {
   await page.locator("[data-sonner-toast]").filter({ hasText: text }).first().waitFor();
 }
 
+/** Waits for the toast titled `title` and returns the text under its title ("" when none). */
+export async function toastDescription(page, title) {
+  const toast = page.locator("[data-sonner-toast]").filter({ has: page.locator("[data-title]", { hasText: title }) }).first();
+  await toast.waitFor();
+  const description = toast.locator("[data-description]");
+  return (await description.count()) > 0 ? (await description.textContent()).trim() : "";
+}
+
 /** Header texts of the list table, without the menu column. */
 export async function headerTexts(page) {
   const texts = await page.locator("thead th").allTextContents();

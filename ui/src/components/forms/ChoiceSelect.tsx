@@ -1,0 +1,43 @@
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
+import { optionsKeeping, type ChoiceOption } from "@/lib/vocabulary";
+import { cn } from "@/lib/utils";
+
+/**
+ * A form's choice of one value. A value none of the options stands for (a record's word this
+ * form does not offer, a record beyond the first page of a look-up) is shown as its own option,
+ * so the field never reads blank and the value goes back as it came.
+ */
+export function ChoiceSelect({
+  id,
+  value,
+  options,
+  placeholder,
+  onChange,
+  disabled,
+  invalid,
+  className,
+}: {
+  id: string;
+  value: string | null | undefined;
+  options: readonly ChoiceOption[];
+  placeholder: string;
+  onChange: (value: string) => void;
+  disabled?: boolean;
+  invalid?: boolean;
+  className?: string;
+}) {
+  return (
+    <Select value={value ?? ""} onValueChange={onChange} disabled={disabled}>
+      <SelectTrigger id={id} className={cn(className)} aria-invalid={invalid ? true : undefined}>
+        <SelectValue placeholder={placeholder} />
+      </SelectTrigger>
+      <SelectContent>
+        {optionsKeeping(options, [value]).map((option) => (
+          <SelectItem key={option.value} value={option.value}>
+            {option.label}
+          </SelectItem>
+        ))}
+      </SelectContent>
+    </Select>
+  );
+}

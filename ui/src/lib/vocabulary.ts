@@ -1,0 +1,47 @@
+// How the screens read the service's fixed words: each has one label wherever it shows, in a
+// list, a details dialog or a form's choice, whichever of its spellings the host passes on.
+
+/** One word: the value a form holds and sends, its label, and the host's name when it differs. */
+export interface Term {
+  value: string;
+  label: string;
+  /** How the host's records spell the value, where they do not use the value itself. */
+  hostName?: string;
+}
+
+/** Letters and digits only, lower-cased: "UniquePerAccount" and "UNIQUE_PER_ACCOUNT" meet. */
+function bareWord(text: string): string {
+  return text.toLowerCase().replace(/[^a-z0-9]/g, "");
+}
+
+/**
+ * The term a text stands for: its value or host name, else the one with the same letters and
+ * digits regardless of case and separators.
+ */
+export function findTerm<T extends Term>(terms: readonly T[], text: string | null | undefined): T | undefined {
+  if (!text) return undefined;
+  const exact = terms.find((term) => term.value === text || term.hostName === text);
+  if (exact) return exact;
+  const bare = bareWord(text);
+  return bare === "" ? undefined : terms.find((term) => bareWord(term.value) === bare || (term.hostName !== undefined && bareWord(term.hostName) === bare));
+}
+
+/** A service text as shown: its term's label, else the text as received. */
+export function termLabel(terms: readonly Term[], text: string | null | undefined): string {
+  return findTerm(terms, text)?.label ?? text ?? "";
+}
+
+export interface ChoiceOption {
+  value: string;
+  label: string;
+}
+
+/**
+ * A choice's options with the values it holds that none of them stands for appended, each shown
+ * as it is, so a value the form does not know stays visible and is sent back unchanged.
+ */
+export function optionsKeeping(options: readonly ChoiceOption[], held: readonly (string | null | undefined)[]): ChoiceOption[] {
+  const known = new Set(options.map((option) => option.value));
+  const unknown = [...new Set(held.filter((value): value is string => Boolean(value) && !known.has(value as string)))];
+  return [...options, ...unknown.map((value) => ({ value, label: value }))];
+}
