@@ -29,6 +29,7 @@ RpcErrorCode code_of(keygen::ClientErrorKind kind) {
         case keygen::ClientErrorKind::NotFound:
             return RpcErrorCode::NotFound;
         case keygen::ClientErrorKind::TokenInvalid:
+        case keygen::ClientErrorKind::NoActiveAccount:
             return RpcErrorCode::Unauthorized;
         case keygen::ClientErrorKind::ApiError:
             return RpcErrorCode::BadRequest;
@@ -50,7 +51,7 @@ std::string describe_client_error(const keygen::ClientError& error) {
             return text + error.detail + " (body: " + compact(error.body) + ")";
         }
         case ClientErrorKind::TokenInvalid:
-            return "Invalid token " + error.code + ": " + error.detail;
+            return "The account's API token was refused (" + error.code + "): " + error.detail;
         case ClientErrorKind::NotFound:
             return "Resource not found " + error.code + ": " + error.detail;
         default:

@@ -9,7 +9,7 @@
 namespace api {
 
 /// The handler's fixed context text, ": ", then the detail. 404 for NotFound, 401 for
-/// TokenInvalid, 400 for ApiError, 500 for every other kind.
+/// TokenInvalid and NoActiveAccount, 400 for ApiError, 500 for every other kind.
 RpcError map_client_error(keygen::ClientError error, std::string_view context);
 
 /// The detail text that follows the context.

@@ -161,7 +161,7 @@ tl::expected<Response, ClientError> send_raw(const ClientConfig& config, const R
     if (has_parameters) call.headers.emplace_back("Content-Type", kMediaType);
     if (config.user_agent) call.headers.emplace_back("User-Agent", *config.user_agent);
     if (config.environment) call.headers.emplace_back("Keygen-Environment", *config.environment);
-    call.headers.emplace_back("Keygen-Version", config.api_version);
+    if (request.ask_api_version) call.headers.emplace_back("Keygen-Version", config.api_version);
     if (config.token) {
         call.headers.emplace_back("Authorization", "Bearer " + config.token->reveal());
     } else if (config.license_key) {
@@ -174,14 +174,46 @@ tl::expected<Response, ClientError> send_raw(const ClientConfig& config, const R
     return response;
 }
 
-ClientError classify_error_answer(const Response& response) {
-    nlohmann::json body;
-    try {
-        body = nlohmann::json::parse(response.body);
-    } catch (const nlohmann::json::exception& e) {
-        return ClientError::with_text(ClientErrorKind::HttpClient, e.what());
+std::optional<ClientError> token_refusal(long status, const nlohmann::json& body) {
+    if (status != 401) return std::nullopt;
+    auto first = first_error(body);
+    if (!first) return std::nullopt;
+    for (std::string_view code : {"TOKEN_INVALID", "TOKEN_MISSING", "TOKEN_FORMAT_INVALID"}) {
+        if (first->code == code)
+            return ClientError::coded(ClientErrorKind::TokenInvalid, std::move(first->code),
+                                      std::move(first->detail));
     }
+    return std::nullopt;
+}
+
+ClientError answer_not_json(const Response& response) {
+    const std::string* type = find_header(response.headers, "Content-Type");
+    std::string named = "no content type";
+    bool says_json = false;
+    if (type && !type->empty()) {
+        // The service's own text, so only as much of it as a message can carry.
+        constexpr std::size_t kLongest = 100;
+        std::string shown = is_header_text(*type) ? type->substr(0, kLongest) : "(unreadable)";
+        named = "content type " + shown;
+        std::string media = type->substr(0, type->find(';'));
+        std::transform(media.begin(), media.end(), media.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        while (!media.empty() && (media.back() == ' ' || media.back() == '\t')) media.pop_back();
+        says_json = media == "application/json" || media.ends_with("+json");
+    }
+    std::string what = response.body.empty() ? "is empty"
+                       : says_json           ? "is not valid JSON"
+                                             : "is not JSON";
+    return ClientError::with_text(ClientErrorKind::AnswerNotJson,
+                                  "The service's answer " + what + " (status " +
+                                      std::to_string(response.status) + ", " + named + ")");
+}
+
+ClientError classify_error_answer(const Response& response) {
+    nlohmann::json body = nlohmann::json::parse(response.body, nullptr, false);
+    if (body.is_discarded()) return answer_not_json(response);
     const long status = response.status;
+    if (auto refused = token_refusal(status, body)) return std::move(*refused);
     if (status == 403) {
         auto first = first_error(body);
         if (!first) return api_error("API_ERROR", "Unknown error", std::move(body));
@@ -213,15 +245,13 @@ tl::expected<nlohmann::json, ClientError> request_with(const ClientConfig& confi
     if (response->status >= 400 && response->status <= 599)
         return tl::unexpected(classify_error_answer(*response));
     if (response->status == 204) return nlohmann::json(nullptr);
-    try {
-        return nlohmann::json::parse(response->body);
-    } catch (const nlohmann::json::exception& e) {
-        return tl::unexpected(ClientError::json_error(e.what()));
-    }
+    nlohmann::json document = nlohmann::json::parse(response->body, nullptr, false);
+    if (document.is_discarded()) return tl::unexpected(answer_not_json(*response));
+    return document;
 }
 
 tl::expected<nlohmann::json, ClientError> request(const Request& request) {
-    auto config = config_snapshot();
+    auto config = request_config();
     if (!config) return tl::unexpected(std::move(config.error()));
     return request_with(*config, request);
 }

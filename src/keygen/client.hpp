@@ -33,6 +33,8 @@ struct Request {
     std::optional<QueryPairs> query{};
     /// Other methods' parameters: sent as a compact JSON body.
     std::optional<nlohmann::json> body{};
+    /// false: no "Keygen-Version" header, so the service answers in the account's own version.
+    bool ask_api_version = true;
 };
 
 /// Header names compared case-insensitively.
@@ -55,8 +57,19 @@ tl::expected<Response, ClientError> send_raw(const ClientConfig& config, const R
 /// Classifies an error answer (status 400 to 599) into its ClientError.
 ClientError classify_error_answer(const Response& response);
 
-/// A request with a snapshot of the installed configuration: error answers are classified, a 204
-/// gives null, any other success must be JSON (else JsonError).
+/// TokenInvalid {code, detail} for the service's refusal of the account's API token: status 401
+/// with the first error's code TOKEN_INVALID, TOKEN_MISSING or TOKEN_FORMAT_INVALID. Every
+/// module's requests read it so.
+std::optional<ClientError> token_refusal(long status, const nlohmann::json& body);
+
+/// AnswerNotJson for an answer whose body is empty or does not parse: names the status and the
+/// content type, never the body ("not valid JSON" when the content type says JSON, as for a cut
+/// answer).
+ClientError answer_not_json(const Response& response);
+
+/// A request with a snapshot of the installed configuration (NoActiveAccount, nothing sent,
+/// without an account): error answers are classified, a 204 gives null, any other success must
+/// be JSON (else AnswerNotJson).
 tl::expected<nlohmann::json, ClientError> request(const Request& request);
 
 /// The same with an explicit configuration (tests, and the license helper's shared steps).

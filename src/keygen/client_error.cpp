@@ -56,6 +56,10 @@ std::string display_text(const ClientError& error) {
             return "Invalid header value: " + error.text;
         case ClientErrorKind::UrlEncode:
             return "URL encoding error: " + error.text;
+        case ClientErrorKind::NoActiveAccount:
+            return "No active account";
+        case ClientErrorKind::AnswerNotJson:
+            return error.text;
     }
     return "Unexpected error: " + error.text;
 }

@@ -3,9 +3,8 @@
 // error answers lives in client.cpp, the mapping to procedure errors in api/map_client_error.
 
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace keygen {
 
@@ -36,6 +35,10 @@ enum class ClientErrorKind {
     JsonError,
     InvalidHeader,
     UrlEncode,
+    /// Nothing was sent: no account is active.
+    NoActiveAccount,
+    /// An answer whose body is empty or not JSON; the text names its status and content type.
+    AnswerNotJson,
 };
 
 struct RateLimit {
@@ -54,7 +57,8 @@ struct ClientError {
     std::string detail;
     /// ApiError: the whole error answer.
     nlohmann::json body;
-    /// UnexpectedError, UrlParse, HttpClient, JsonError, InvalidHeader, UrlEncode: the text.
+    /// UnexpectedError, UrlParse, HttpClient, JsonError, InvalidHeader, UrlEncode, AnswerNotJson:
+    /// the text.
     std::string text;
     /// RateLimitExceeded only.
     RateLimit rate_limit;

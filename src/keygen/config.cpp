@@ -39,6 +39,16 @@ tl::expected<ClientConfig, ClientError> config_snapshot() {
     return config.value;
 }
 
+tl::expected<ClientConfig, ClientError> request_config() {
+    auto config = config_snapshot();
+    if (config && !config->for_account) {
+        ClientError error;
+        error.kind = ClientErrorKind::NoActiveAccount;
+        return tl::unexpected(std::move(error));
+    }
+    return config;
+}
+
 tl::expected<void, ClientError> install_config(ClientConfig value) {
     auto& config = installed();
     std::unique_lock lock(config.mutex);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-
 #include <tl/expected.hpp>
 
 #include "keygen/client_error.hpp"
@@ -28,6 +27,9 @@ struct ClientConfig {
     std::optional<std::int64_t> max_clock_drift = 5;
     std::optional<bool> verify_keygen_signature = true;
     std::optional<Token> token;
+    /// Set only in a configuration made for an account; the client's default has none, and
+    /// requests send nothing under it.
+    bool for_account = false;
 };
 
 /// The service's public API base address (a build setting: https, no path).
@@ -38,6 +40,10 @@ ClientConfig default_config();
 
 /// Thread: any. A copy of the installed configuration.
 tl::expected<ClientConfig, ClientError> config_snapshot();
+
+/// Thread: any. The copy a request to the service works with: NoActiveAccount (send nothing)
+/// when the installed configuration is not one made for an account.
+tl::expected<ClientConfig, ClientError> request_config();
 
 /// Thread: any. Replaces the whole configuration.
 tl::expected<void, ClientError> install_config(ClientConfig config);

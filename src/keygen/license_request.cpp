@@ -1,7 +1,6 @@
 #include "keygen/license_request.hpp"
 
 #include "keygen/http.hpp"
-#include "keygen/text.hpp"
 #include "keygen/url.hpp"
 
 namespace keygen {
@@ -18,13 +17,6 @@ HeaderList license_headers(const ClientConfig& config, bool has_body) {
     if (config.user_agent) headers.emplace_back("User-Agent", *config.user_agent);
     if (config.token) headers.emplace_back("Authorization", "Bearer " + config.token->reveal());
     return headers;
-}
-
-json parse_body(const std::string& body) {
-    if (body.empty()) return nullptr;
-    json value = json::parse(body, nullptr, false);
-    if (value.is_discarded()) return lossy_utf8(body);
-    return value;
 }
 
 ClientError api_error(long status, json body) {
@@ -50,17 +42,21 @@ ClientError api_error(long status, json body) {
     return error;
 }
 
-}  // namespace
-
-std::string lossy_utf8(const std::string& bytes) {
-    return to_valid_utf8(bytes);
+/// The body as JSON: empty is null, anything that does not parse is AnswerNotJson.
+tl::expected<json, ClientError> body_of(const Response& response) {
+    if (response.body.empty()) return nullptr;
+    json value = json::parse(response.body, nullptr, false);
+    if (value.is_discarded()) return tl::unexpected(answer_not_json(response));
+    return value;
 }
 
-tl::expected<json, ClientError> send_license_request(std::optional<json> body,
-                                                     std::optional<json> query,
-                                                     std::vector<std::string> segments,
-                                                     Method method) {
-    auto config = config_snapshot();
+}  // namespace
+
+tl::expected<Response, ClientError> send_license_call(std::optional<json> body,
+                                                      std::optional<json> query,
+                                                      std::vector<std::string> segments,
+                                                      Method method) {
+    auto config = request_config();
     if (!config) return tl::unexpected(std::move(config.error()));
     std::optional<QueryPairs> pairs;
     if (query) {
@@ -78,9 +74,19 @@ tl::expected<json, ClientError> send_license_request(std::optional<json> body,
     auto response = perform(call);
     wipe_header_values(call.headers);
     if (!response) return tl::unexpected(std::move(response.error()));
-    json value = parse_body(response->body);
-    if (response->status >= 200 && response->status <= 299) return value;
-    return tl::unexpected(api_error(response->status, std::move(value)));
+    if (response->status >= 200 && response->status <= 299) return response;
+    auto value = body_of(*response);
+    if (!value) return tl::unexpected(std::move(value.error()));
+    if (auto refused = token_refusal(response->status, *value)) return tl::unexpected(*refused);
+    return tl::unexpected(api_error(response->status, std::move(*value)));
+}
+
+tl::expected<json, ClientError> send_license_request(std::optional<json> body,
+                                                     std::optional<json> query,
+                                                     std::vector<std::string> segments,
+                                                     Method method) {
+    return send_license_call(std::move(body), std::move(query), std::move(segments), method)
+        .and_then(body_of);
 }
 
 }  // namespace keygen

@@ -1,7 +1,8 @@
 #pragma once
 // The license module's own request: the installed configuration's address, version and
-// credentials, and no classification of its own: every answer outside 200 to 299 is an ApiError
-// whose code is the status number. Thread: any; nothing is kept between calls.
+// credentials, and a classification of its own: every answer outside 200 to 299 is an ApiError
+// whose code is the status number, but for the refusal of the account's token, which every module
+// reads alike. Thread: any; nothing is kept between calls.
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -19,13 +20,18 @@ namespace keygen {
 /// body: sent as compact JSON when given. query: a JSON object whose members become the query
 /// pairs in member order (null or an empty array give an empty query). segments: each exactly
 /// one path segment, an empty id included.
-/// The answer's body as JSON: empty is null, text that is not JSON becomes a JSON string.
+/// Any answer from 200 to 299 is the Response, whatever its body; another is classified, and one
+/// whose body is not JSON is AnswerNotJson. NoActiveAccount, nothing sent, without an account.
+tl::expected<Response, ClientError> send_license_call(std::optional<nlohmann::json> body,
+                                                      std::optional<nlohmann::json> query,
+                                                      std::vector<std::string> segments,
+                                                      Method method);
+
+/// The same, the answer's body read as JSON: empty is null, a body that is not JSON is
+/// AnswerNotJson.
 tl::expected<nlohmann::json, ClientError> send_license_request(std::optional<nlohmann::json> body,
                                                                std::optional<nlohmann::json> query,
                                                                std::vector<std::string> segments,
                                                                Method method);
-
-/// The text with every byte sequence that is not valid UTF-8 replaced by U+FFFD.
-std::string lossy_utf8(const std::string& bytes);
 
 }  // namespace keygen

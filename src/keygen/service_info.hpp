@@ -22,9 +22,13 @@ struct ServiceInfo {
     std::map<std::string, std::string> headers;
 };
 
+/// Which API version a ping asks for. The service answers in the version asked for, so only a
+/// ping that asks for none learns the account's own version.
+enum class PingVersion { Configured, AccountOwn };
+
 /// Pings the service with the installed configuration. Error answers are classified as every
 /// request's; any other status is read as the answer.
-tl::expected<ServiceInfo, ClientError> ping_service();
+tl::expected<ServiceInfo, ClientError> ping_service(PingVersion version = PingVersion::Configured);
 
 /// Whether the reported version is at least 1.8, compared by numeric components ("1.10" is
 /// newer than "1.8"); true when the service reports none.

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace keygen {
@@ -133,6 +134,19 @@ tl::expected<QueryPairs, ClientError> to_query_pairs(const nlohmann::json& param
     return pairs;
 }
 
+void apply_paging_rule(QueryPairs& query) {
+    auto named = [](std::string_view name) {
+        return [name](const auto& pair) { return pair.first == name; };
+    };
+    if (std::any_of(query.begin(), query.end(), named("page[cursor]"))) {
+        std::erase_if(query, named("page[number]"));
+        return;
+    }
+    if (std::any_of(query.begin(), query.end(), named("page[number]"))) return;
+    auto size = std::find_if(query.begin(), query.end(), named("page[size]"));
+    if (size != query.end()) query.emplace(size, "page[number]", "1");
+}
+
 tl::expected<std::string, ClientError> build_url(const ClientConfig& config,
                                                  const std::vector<std::string>& segments,
                                                  const std::optional<QueryPairs>& query) {
@@ -183,9 +197,11 @@ tl::expected<std::string, ClientError> build_url(const ClientConfig& config,
     for (const auto& segment : segments) append(segment);
 
     // Also an empty query is written: the request then ends in "?".
-    if (query)
-        result += "?" + form_encode_query(*query);
-    else if (base_query)
+    if (query) {
+        QueryPairs pairs = *query;
+        apply_paging_rule(pairs);
+        result += "?" + form_encode_query(pairs);
+    } else if (base_query)
         result += "?" + *base_query;
     return result;
 }

@@ -45,6 +45,7 @@ keygen::ClientConfig KeygenService::config_for(const AccountConfig& account) {
     config.max_clock_drift = std::nullopt;
     config.verify_keygen_signature = std::nullopt;
     config.token = account.token;
+    config.for_account = true;
     return config;
 }
 

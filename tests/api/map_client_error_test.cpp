@@ -68,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{
             "TokenInvalid",
             ClientError::coded(ClientErrorKind::TokenInvalid, "TOKEN_INVALID", "token is bad"),
-            RpcErrorCode::Unauthorized, "Invalid token TOKEN_INVALID: token is bad"},
+            RpcErrorCode::Unauthorized,
+            "The account's API token was refused (TOKEN_INVALID): token is bad"},
+        MappingCase{"NoActiveAccount", ClientError::with_text(ClientErrorKind::NoActiveAccount, ""),
+                    RpcErrorCode::Unauthorized, "No active account"},
         MappingCase{"ApiErrorUsesFirstErrorDetail",
                     api_error("EMAIL_INVALID", "ignored", kServiceErrors), RpcErrorCode::BadRequest,
                     "API Error EMAIL_INVALID: must be a valid email"},
@@ -135,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         texted("HttpClient", ClientErrorKind::HttpClient, "HTTP client error: boom"),
         texted("JsonError", ClientErrorKind::JsonError, "JSON error: boom"),
         texted("InvalidHeader", ClientErrorKind::InvalidHeader, "Invalid header value: boom"),
-        texted("UrlEncode", ClientErrorKind::UrlEncode, "URL encoding error: boom")),
+        texted("UrlEncode", ClientErrorKind::UrlEncode, "URL encoding error: boom"),
+        texted("AnswerNotJson", ClientErrorKind::AnswerNotJson, "boom")),
     [](const testing::TestParamInfo<MappingCase>& info) { return std::string(info.param.name); });
 
 // The three kinds the mapping describes itself still have display texts of their own.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <variant>
@@ -15,29 +16,49 @@ std::optional<long long> whole_number(const std::string& text) {
     return value;
 }
 
+/// Which records of the filtered list a page holds.
 struct Window {
-    std::size_t offset = 0;
+    /// The page number asked for: the answer then carries links.
+    std::optional<std::size_t> number;
+    /// Keyset paging: the records after the one with this id.
+    std::optional<std::string> cursor;
     std::size_t size = 10;
 };
 
-/// page[size] and page[number], else limit; or the 400 answer for a bad value.
+Reply page_shape_refused() {
+    return invalid_parameter("page",
+                             "page must be an object containing a cursor or number and optional "
+                             "size");
+}
+
+/// page[number] or page[cursor] (each with an optional page[size]), else limit; or the service's
+/// 400 answer: a size alone, a number and a cursor together, a value out of range.
 std::variant<Window, Reply> window_of(const Call& call) {
     auto size = call.query_value("page[size]");
     auto number = call.query_value("page[number]");
+    auto cursor = call.query_value("page[cursor]");
     Window window;
-    if (size || number) {
+    if (size || number || cursor) {
+        if ((number && cursor) || (!number && !cursor)) return page_shape_refused();
         auto n_size = size ? whole_number(*size) : 10;
-        auto n_number = number ? whole_number(*number) : 1;
         if (!n_size || *n_size < 1 || *n_size > 100)
             return invalid_parameter(
                 "page[size]",
                 "page size must be a number between 1 and 100 (got " + size.value_or("") + ")");
-        if (!n_number || *n_number < 1)
+        window.size = static_cast<std::size_t>(*n_size);
+        if (cursor) {
+            window.cursor = *cursor;
+            return window;
+        }
+        auto n_number = whole_number(*number);
+        if (!n_number || *n_number < 1 || *n_number > 100) {
+            std::string advice =
+                n_number && *n_number > 100 ? ", please use cursor-based pagination instead" : "";
             return invalid_parameter(
                 "page[number]",
-                "page number must be a number greater than 0 (got " + number.value_or("") + ")");
-        window.size = static_cast<std::size_t>(*n_size);
-        window.offset = static_cast<std::size_t>(*n_number - 1) * window.size;
+                "page number must be a number between 1 and 100 (got " + *number + advice + ")");
+        }
+        window.number = static_cast<std::size_t>(*n_number);
         return window;
     }
     if (auto limit = call.query_value("limit")) {
@@ -50,21 +71,94 @@ std::variant<Window, Reply> window_of(const Call& call) {
     return window;
 }
 
-Reply bad_document(std::string detail) {
-    return error_reply(400, "Bad request", std::move(detail), "PARAMETER_INVALID");
+/// Whether the record passes every filter of the query: a plain key's each value, a "[]" key's
+/// any value; a filter the query leaves out takes its default values.
+bool kept_by(const CollectionSpec& spec, const Call& call, const Record& record) {
+    for (const auto& [key, filter] : spec.filters) {
+        std::vector<std::string> values;
+        for (const auto& [name, value] : call.query)
+            if (name == key) values.push_back(value);
+        if (values.empty()) {
+            auto fallback = spec.default_filters.find(key);
+            if (fallback == spec.default_filters.end()) continue;
+            values = fallback->second;
+        }
+        auto keeps = [&](const std::string& value) { return filter(record, value); };
+        bool kept = key.ends_with("[]") ? std::any_of(values.begin(), values.end(), keeps)
+                                        : std::all_of(values.begin(), values.end(), keeps);
+        if (!kept) return false;
+    }
+    return true;
 }
 
-/// The "data" object of a create or update document, checked against the collection's type.
-std::variant<json, Reply> data_of(const Call& call, const std::string& type) {
-    if (!call.body.is_object() || !call.body.contains("data") || !call.body["data"].is_object())
-        return bad_document("The request document must have an object \"data\"");
+/// The list's own link for another page ("/v1/accounts/<account>/<type>?page%5Bnumber%5D=..").
+json page_link(const FakeKeygen& fake, const std::string& type, std::size_t number,
+               std::size_t size) {
+    return fake.link(type) + "?page%5Bnumber%5D=" + std::to_string(number) +
+           "&page%5Bsize%5D=" + std::to_string(size);
+}
+
+json page_links(const FakeKeygen& fake, const CollectionSpec& spec, std::size_t number,
+                std::size_t size, std::size_t count) {
+    std::size_t last = std::max<std::size_t>(1, (count + size - 1) / size);
+    json links = {{"self", page_link(fake, spec.type, number, size)},
+                  {"prev", number > 1 ? page_link(fake, spec.type, number - 1, size) : json()},
+                  {"next", number < last ? page_link(fake, spec.type, number + 1, size) : json()}};
+    if (spec.first_and_last_links) {
+        links["first"] = page_link(fake, spec.type, 1, size);
+        links["last"] = page_link(fake, spec.type, last, size);
+    }
+    return links;
+}
+
+bool named_in(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+/// The service's checks of a document's members: every one permitted, every required one there.
+std::optional<Reply> check_members(const json& data, const DocumentRules& rules) {
+    const json attributes = data.value("attributes", json::object());
+    const json relationships = data.value("relationships", json::object());
+    for (const auto& [name, value] : attributes.items())
+        if (!named_in(rules.attributes, name))
+            return document_refusal("unpermitted parameter", "/data/attributes/" + name);
+    for (const auto& [name, value] : relationships.items())
+        if (!named_in(rules.relationships, name))
+            return document_refusal("unpermitted parameter", "/data/relationships/" + name);
+    for (const auto& name : rules.required_attributes)
+        if (!attributes.contains(name))
+            return document_refusal("is missing", "/data/attributes/" + name);
+    for (const auto& name : rules.required_relationships)
+        if (!relationships.contains(name))
+            return document_refusal("is missing", "/data/relationships/" + name);
+    return std::nullopt;
+}
+
+/// The "data" object of a create or update document, checked against the collection's type and
+/// the rules.
+std::variant<json, Reply> data_of(const Call& call, const CollectionSpec& spec,
+                                  const std::optional<DocumentRules>& rules) {
+    if (!call.body.is_object() || !call.body.contains("data"))
+        return document_refusal("is missing", "/data");
     const json& data = call.body["data"];
-    if (!data.contains("type") || data["type"] != type)
-        return error_reply(409, "Conflict", "type mismatch (expected \"" + type + "\")",
-                           "TYPE_MISMATCH");
+    if (!data.is_object())
+        return document_refusal(
+            "type mismatch (received " + std::string(data.type_name()) + " expected object)",
+            "/data");
+    if (!data.contains("type")) return document_refusal("is missing", "/data/type");
+    if (data["type"] != spec.type) return document_refusal("is invalid", "/data/type");
     for (const char* member : {"attributes", "relationships"}) {
         if (data.contains(member) && !data[member].is_object())
-            return bad_document(std::string("\"") + member + "\" must be an object");
+            return document_refusal("type mismatch (received " +
+                                        std::string(data[member].type_name()) + " expected object)",
+                                    std::string("/data/") + member);
+    }
+    if (rules) {
+        if (auto refused = check_members(data, *rules)) return *refused;
+    }
+    if (spec.check_given) {
+        if (auto refused = spec.check_given(data.value("attributes", json::object())))
+            return *refused;
     }
     return data;
 }
@@ -113,25 +207,30 @@ void install_collection(FakeKeygen& fake, CollectionSpec spec) {
     };
 
     fake.route("GET", type, [service, shared](const Call& call) {
-        auto window = window_of(call);
-        if (auto* refused = std::get_if<Reply>(&window)) return *refused;
-        auto [offset, size] = std::get<Window>(window);
+        auto paged = window_of(call);
+        if (auto* refused = std::get_if<Reply>(&paged)) return *refused;
+        const Window& window = std::get<Window>(paged);
         std::vector<Record> kept;
         for (auto& record : service->store().all(shared->type)) {
-            bool keep = true;
-            for (const auto& [key, value] : call.query) {
-                auto filter = shared->filters.find(key);
-                if (filter != shared->filters.end() && !filter->second(record, value)) keep = false;
-            }
-            if (keep) kept.push_back(std::move(record));
+            if (kept_by(*shared, call, record)) kept.push_back(std::move(record));
+        }
+        std::size_t offset = 0;
+        if (window.number) offset = (*window.number - 1) * window.size;
+        if (window.cursor) {
+            auto at = std::find_if(kept.begin(), kept.end(), [&](const Record& record) {
+                return record.id == *window.cursor;
+            });
+            offset =
+                at == kept.end() ? kept.size() : static_cast<std::size_t>(at - kept.begin()) + 1;
         }
         json data = json::array();
-        for (std::size_t i = offset; i < kept.size() && i < offset + size; ++i)
+        for (std::size_t i = offset; i < kept.size() && i < offset + window.size; ++i)
             data.push_back(resource_json(*service, kept[i]));
         Reply reply;
-        reply.body = {{"data", std::move(data)},
-                      {"links", {{"self", service->link(shared->type)}}},
-                      {"meta", {{"count", kept.size()}}}};
+        reply.body = {{"data", std::move(data)}};
+        if (window.number)
+            reply.body["links"] =
+                page_links(*service, *shared, *window.number, window.size, kept.size());
         return reply;
     });
 
@@ -142,7 +241,7 @@ void install_collection(FakeKeygen& fake, CollectionSpec spec) {
     });
 
     fake.route("POST", type, [service, shared, document](const Call& call) {
-        auto data = data_of(call, shared->type);
+        auto data = data_of(call, *shared, shared->create_rules);
         if (auto* refused = std::get_if<Reply>(&data)) return *refused;
         const json& given = std::get<json>(data);
         Record record;
@@ -158,7 +257,7 @@ void install_collection(FakeKeygen& fake, CollectionSpec spec) {
     fake.route("PATCH", type + "/:id", [service, shared, document](const Call& call) {
         auto before = service->store().find(shared->type, call.param("id"));
         if (!before) return not_found(shared->singular, call.param("id"));
-        auto data = data_of(call, shared->type);
+        auto data = data_of(call, *shared, shared->update_rules);
         if (auto* refused = std::get_if<Reply>(&data)) return *refused;
         const json& given = std::get<json>(data);
         Record after = *before;

@@ -90,6 +90,39 @@ std::string new_uuid() {
     return text;
 }
 
+constexpr const char* kAuthenticationDocs = "https://docs.invalid/api/authentication/";
+
+/// A 401 as the service sends it for a token it cannot use.
+Reply unauthorized(std::string code) {
+    Reply reply = error_reply(401, "Unauthorized",
+                              "You must be authenticated to complete the request", std::move(code));
+    reply.body["errors"][0]["links"] = {{"about", kAuthenticationDocs}};
+    reply.headers.emplace_back("WWW-Authenticate", "Bearer realm=\"keygen\"");
+    return reply;
+}
+
+/// "1.0" to "1.8", the versions the service speaks.
+bool known_api_version(std::string_view version) {
+    return version.size() == 3 && version.starts_with("1.") && version[2] >= '0' &&
+           version[2] <= '8';
+}
+
+/// Whether an Accept header allows a JSON answer (no header allows anything).
+bool accepts_json(const std::string& accept) {
+    for (auto range : split(accept, ',')) {
+        std::string media = range.substr(0, range.find(';'));
+        auto blank = [](unsigned char c) { return c == ' ' || c == '\t'; };
+        while (!media.empty() && blank(media.front())) media.erase(media.begin());
+        while (!media.empty() && blank(media.back())) media.pop_back();
+        std::transform(media.begin(), media.end(), media.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (media == "application/vnd.api+json" || media == "application/json" ||
+            media == "application/*" || media == "*/*")
+            return true;
+    }
+    return false;
+}
+
 Reply endpoint_not_found() {
     return error_reply(404, "Not found",
                        "The requested endpoint was not found (check your HTTP method, Accept "
@@ -121,13 +154,22 @@ std::optional<std::string> Call::query_value(std::string_view name) const {
 
 Reply error_reply(int status, std::string title, std::string detail, std::string code,
                   std::optional<std::string> pointer) {
-    json error = {
-        {"title", std::move(title)}, {"detail", std::move(detail)}, {"code", std::move(code)}};
+    json error = {{"title", std::move(title)}, {"detail", std::move(detail)}};
+    if (!code.empty()) error["code"] = std::move(code);
     if (pointer) error["source"] = {{"pointer", *pointer}};
     Reply reply;
     reply.status = status;
-    reply.body = {{"errors", json::array({std::move(error)})}};
+    reply.body = {{"errors", json::array({std::move(error)})}, {"meta", {{"id", new_uuid()}}}};
     return reply;
+}
+
+Reply document_refusal(std::string detail, std::string pointer) {
+    return error_reply(400, "Bad request", std::move(detail), "", std::move(pointer));
+}
+
+Reply state_refusal(std::string code, std::string detail, std::string pointer) {
+    return error_reply(422, "Unprocessable entity", std::move(detail), std::move(code),
+                       std::move(pointer));
 }
 
 Reply not_found(std::string_view singular, std::string_view id) {
@@ -231,8 +273,29 @@ FakeKeygen::FakeKeygen(Options options)
         if (!call.segments.empty() && call.segments.front().empty())
             call.segments.erase(call.segments.begin());
 
+        // The service answers in the version a request asks for, else in the account's own.
+        std::string version = api_version();
         Reply reply;
-        if (!req.body.empty()) {
+        if (req.has_header("Keygen-Version")) {
+            std::string asked = req.get_header_value("Keygen-Version");
+            if (known_api_version(asked)) {
+                version = asked;
+            } else {
+                reply = error_reply(400, "Bad request",
+                                    "unsupported API version requested (got " + asked + ")",
+                                    "INVALID_API_VERSION");
+                reply.body["errors"][0]["source"] = {{"header", "Keygen-Version"}};
+            }
+        }
+        if (reply.body.is_null() && req.has_header("Accept") &&
+            !accepts_json(req.get_header_value("Accept"))) {
+            reply = error_reply(400, "Bad request",
+                                "The request's Accept header must allow a JSON:API answer "
+                                "(application/vnd.api+json or application/json)",
+                                "MIME_TYPE_INVALID");
+            reply.body["errors"][0]["source"] = {{"header", "Accept"}};
+        }
+        if (reply.body.is_null() && !req.body.empty()) {
             try {
                 call.body = json::parse(req.body);
             } catch (const json::exception&) {
@@ -249,8 +312,18 @@ FakeKeygen::FakeKeygen(Options options)
             reply = dispatch(call, authorization);
         }
         res.status = reply.status;
+        res.set_header("Keygen-Version", version);
         for (const auto& [name, value] : reply.headers) res.set_header(name, value);
-        if (!reply.body.is_null()) res.set_content(reply.body.dump(), kMediaType);
+        if (reply.status == 201 && reply.body.contains("data") && reply.body["data"].is_object()) {
+            const json& self =
+                reply.body["data"].value("links", json::object()).value("self", json());
+            if (self.is_string()) res.set_header("Location", base_url() + self.get<std::string>());
+        }
+        if (reply.text) {
+            res.set_content(*reply.text, "text/plain; charset=utf-8");
+        } else if (!reply.body.is_null()) {
+            res.set_content(reply.body.dump(), kMediaType);
+        }
     };
     m_server->Get(".*", handle);
     m_server->Post(".*", handle);
@@ -315,22 +388,23 @@ std::vector<std::string> FakeKeygen::received() const {
 
 std::optional<Reply> FakeKeygen::refuse_token(
     const std::optional<std::string>& authorization) const {
-    if (!authorization || !authorization->starts_with("Bearer "))
-        return error_reply(401, "Unauthorized", "You must be authenticated to complete the request",
-                           "TOKEN_MISSING");
-    std::string token = authorization->substr(7);
+    std::string token;
+    if (authorization && authorization->starts_with("Bearer ")) {
+        token = authorization->substr(7);
+    } else if (authorization && authorization->starts_with("Token ")) {
+        token = authorization->substr(6);
+    } else {
+        return unauthorized("TOKEN_MISSING");
+    }
+    if (token.empty() || token.find_first_of(" \t") != std::string::npos)
+        return unauthorized("TOKEN_FORMAT_INVALID");
     std::lock_guard lock(m_mutex);
     auto it = m_tokens.find(token);
-    if (it == m_tokens.end())
-        return error_reply(401, "Unauthorized", "Token format is invalid", "TOKEN_INVALID");
-    switch (it->second) {
-        case TokenState::Active:
-            return std::nullopt;
-        case TokenState::Expired:
-            return error_reply(403, "Access denied", "Token is expired", "TOKEN_EXPIRED");
-        case TokenState::Revoked:
-            return error_reply(403, "Access denied", "Token is invalid", "TOKEN_INVALID");
-    }
+    // A revoked token is one the service no longer knows.
+    if (it == m_tokens.end() || it->second == TokenState::Revoked)
+        return unauthorized("TOKEN_INVALID");
+    if (it->second == TokenState::Expired)
+        return error_reply(403, "Access denied", "Token is expired", "TOKEN_EXPIRED");
     return std::nullopt;
 }
 
@@ -343,12 +417,11 @@ Reply FakeKeygen::dispatch(Call& call, const std::optional<std::string>& authori
         segments.erase(segments.begin(), segments.begin() + 2);
     }
 
-    // The ping needs no token.
+    // The ping needs no token; its version header is every answer's.
     if (call.method == "GET" && segments == std::vector<std::string>{"ping"}) {
         Reply reply;
-        reply.body = {{"meta", {{"message", "pong"}}}};
-        reply.headers = {{"Keygen-Version", api_version()},
-                         {"Keygen-Account", m_options.account},
+        reply.text = " ";
+        reply.headers = {{"Keygen-Account", m_options.account},
                          {"Date", http_date()},
                          {"X-Request-Id", new_uuid()}};
         return reply;

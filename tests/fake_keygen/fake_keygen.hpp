@@ -1,17 +1,22 @@
 #pragma once
 // A fake licensing service for tests and for trying the program: stateful, in memory, on
 // loopback, speaking JSON:API documents ("application/vnd.api+json") under both address forms,
-// /v1/accounts/<account>/... and /v1/....
+// /v1/accounts/<account>/... and /v1/.... It is no kinder than the service: what the service
+// refuses, it refuses with the service's answer.
 //
-// Every request but the ping needs "Authorization: Bearer <token>" with a known token (401
-// TOKEN_MISSING without one, 401 TOKEN_INVALID with an unknown one, 403 with the state a test
-// gave the token). Unknown routes and records answer 404 NOT_FOUND error documents.
+// Every request but the ping needs "Authorization: Bearer <token>" (or "Token <token>") with a
+// known token: 401 TOKEN_MISSING without one, TOKEN_FORMAT_INVALID for one that cannot be a
+// token, TOKEN_INVALID for an unknown or revoked one, 403 TOKEN_EXPIRED for an expired one. An
+// Accept header that allows no JSON answer gets 400 MIME_TYPE_INVALID, a "Keygen-Version" outside
+// 1.0 to 1.8 400 INVALID_API_VERSION; every answer echoes the version asked for (the account's
+// own, Options::api_version, when none is). Unknown routes and records answer 404 NOT_FOUND
+// error documents. Error documents carry "meta": {"id"}; a 201 carries "Location".
 //
 // Adding a resource:
 //   1. write tests/fake_keygen/<resource>.cpp with `void install_<resource>(FakeKeygen& fake)`;
-//      most resources need only install_collection() with a CollectionSpec (list with
-//      page[size], page[number], limit and filters; get; create; update; delete), plus
-//      fake.route() for their actions;
+//      most resources need only install_collection() with a CollectionSpec (list with paging,
+//      limit and filters; get; create; update; delete; the documents checked as the service
+//      checks them), plus fake.route() for their actions;
 //   2. declare it in resources.hpp and call it from install_resources() in resources.cpp.
 // The constructor runs install_resources() before it starts listening; a test may add routes.
 
@@ -64,19 +69,28 @@ struct Reply {
     /// Written as the body unless null (a 204 has none).
     json body;
     std::vector<std::pair<std::string, std::string>> headers;
+    /// A text/plain body in place of a JSON one.
+    std::optional<std::string> text;
 };
 
 using RouteHandler = std::function<Reply(const Call&)>;
 
-/// {"errors":[{"title", "detail", "code"[, "source": {"pointer": pointer}]}]}
+/// {"errors":[{"title", "detail"[, "code"][, "source": {"pointer": pointer}]}],
+///  "meta": {"id": <request id>}}; an empty code is left out.
 Reply error_reply(int status, std::string title, std::string detail, std::string code,
                   std::optional<std::string> pointer = std::nullopt);
 /// 404 NOT_FOUND "The requested <singular> '<id>' was not found".
 Reply not_found(std::string_view singular, std::string_view id);
-/// 422 for one attribute: code e.g. "NAME_BLANK", detail e.g. "can't be blank".
+/// 422 "Unprocessable resource" for one attribute: code e.g. "NAME_BLANK", detail e.g. "can't be
+/// blank".
 Reply invalid_attribute(std::string_view attribute, std::string code, std::string detail);
 /// 400 PARAMETER_INVALID for a query parameter.
 Reply invalid_parameter(std::string_view parameter, std::string detail);
+/// 400 "Bad request" without a code, as the service refuses a document's shape before reading
+/// it: "is missing", "is invalid", "unpermitted parameter", at the pointer.
+Reply document_refusal(std::string detail, std::string pointer);
+/// 422 "Unprocessable entity": an action that the record's state does not allow.
+Reply state_refusal(std::string code, std::string detail, std::string pointer);
 
 /// Records by type, each type in creation order. Thread: any (one lock).
 class ResourceStore {
@@ -104,8 +118,11 @@ struct Options {
     std::string account = "fake-account";
     /// 0: a free port.
     int port = 0;
-    /// Sent by the ping as "Keygen-Version".
-    std::string api_version = "1.7";
+    /// The account's own API version: answered as "Keygen-Version" to requests that ask for none.
+    std::string api_version = "1.8";
+    /// Licenses stored at start besides the seeded ones: "License 1" to "License N" under the
+    /// standard policy, created in that order.
+    std::size_t licenses = 0;
 };
 
 class FakeKeygen {
@@ -167,20 +184,45 @@ Filter attribute_is(std::string attribute);
 /// Keeps records whose relationship links to the id.
 Filter relationship_is(std::string relationship);
 
+/// What a create or update document may and must hold, as the service checks it before reading
+/// it: another attribute or relationship is 400 "unpermitted parameter", a required one that is
+/// absent 400 "is missing", each at its pointer.
+struct DocumentRules {
+    std::vector<std::string> attributes;
+    std::vector<std::string> relationships;
+    std::vector<std::string> required_attributes;
+    std::vector<std::string> required_relationships;
+};
+
 /// The standard routes of one collection.
 struct CollectionSpec {
     std::string type;      // "webhook-endpoints": the resource type and the URL segment
     std::string singular;  // "webhook endpoint": in not-found texts
-    /// Query key ("product", "status") to its filter; other keys are ignored.
+    /// Query key ("product", "status") to its filter; other keys are ignored. A key ending in
+    /// "[]" may be repeated and keeps a record that any of its values keeps.
     std::map<std::string, Filter> filters;
+    /// A filter's values when the query has none (the service lists users of role "user" alone
+    /// unless "roles[]" asks for others).
+    std::map<std::string, std::vector<std::string>> default_filters{};
+    /// Unset: any document of the collection's type is read.
+    std::optional<DocumentRules> create_rules{};
+    std::optional<DocumentRules> update_rules{};
+    /// Create and update: check the attributes the document gives (vocabularies); an error reply
+    /// refuses the document.
+    std::function<std::optional<Reply>(const json& given)> check_given{};
     /// Create: fill defaults, check attributes; an error reply refuses the document.
-    std::function<std::optional<Reply>(Record& created)> on_create;
+    std::function<std::optional<Reply>(Record& created)> on_create{};
     /// Update: check the merged record; an error reply refuses the change.
-    std::function<std::optional<Reply>(const Record& before, Record& after)> on_update;
+    std::function<std::optional<Reply>(const Record& before, Record& after)> on_update{};
+    /// Whether a paged list links "first" and "last" besides "self", "prev" and "next" (webhook
+    /// events do not).
+    bool first_and_last_links = true;
 };
 
-/// GET <type> (page[size] 1..100, default 10; page[number] from 1; limit 1..100 when no page is
-/// given), GET/PATCH/DELETE <type>/:id, POST <type>. Documents carry "links.self".
+/// GET <type>: newest first; "page[number]" (1 to 100, "page[size]" 1 to 100, default 10; links
+/// only then), "page[cursor]" (the records after that id, same order; an unknown id gives none)
+/// or neither ("limit" 1 to 100, default 10); a "page[size]" alone is refused. No "meta".
+/// GET/PATCH/DELETE <type>/:id, POST <type>. Documents carry "links.self".
 void install_collection(FakeKeygen& fake, CollectionSpec spec);
 
 /// {"data": resource} with its self link.

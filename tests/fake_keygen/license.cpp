@@ -100,8 +100,8 @@ Reply change_license(FakeKeygen& fake, const Call& call,
 
 std::optional<Reply> suspend(Record& license) {
     if (license.attributes.value("suspended", false)) {
-        return error_reply(422, "Unprocessable resource", "is already suspended",
-                           "LICENSE_SUSPENDED_INVALID", "/data/attributes/suspended");
+        return state_refusal("LICENSE_SUSPENDED_INVALID", "is already suspended",
+                             "/data/attributes/suspended");
     }
     license.attributes["suspended"] = true;
     license.attributes["status"] = "SUSPENDED";
@@ -110,8 +110,8 @@ std::optional<Reply> suspend(Record& license) {
 
 std::optional<Reply> reinstate(Record& license) {
     if (!license.attributes.value("suspended", false)) {
-        return error_reply(422, "Unprocessable resource", "is not suspended",
-                           "LICENSE_NOT_SUSPENDED", "/data/attributes/suspended");
+        return state_refusal("LICENSE_NOT_SUSPENDED", "is not suspended",
+                             "/data/attributes/suspended");
     }
     license.attributes["suspended"] = false;
     license.attributes["status"] = "ACTIVE";
@@ -133,9 +133,9 @@ long long duration_of(FakeKeygen& fake, const Record& license) {
 std::optional<Reply> renew(FakeKeygen& fake, Record& license) {
     auto expiry = parse_utc(license.attributes.value("expiry", json()));
     if (!expiry) {
-        return error_reply(422, "Unprocessable resource",
-                           "cannot be renewed because it does not expire", "LICENSE_NOT_RENEWABLE",
-                           "/data/attributes/expiry");
+        return state_refusal("LICENSE_NOT_RENEWABLE",
+                             "cannot be renewed because it does not expire",
+                             "/data/attributes/expiry");
     }
     std::time_t now = std::time(nullptr);
     std::time_t from = *expiry > now ? *expiry : now;
@@ -166,7 +166,14 @@ void seed_licenses(FakeKeygen& fake) {
     // A status word the client's table does not list: it must still be listed.
     seed("lic-legacy",
          {{"name", "Legacy seat"}, {"key", "LEGACY-0001"}, {"seed_status", "LAPSED"}});
+    // Enough licenses to page past what page numbers reach, when asked for.
+    for (std::size_t i = 1; i <= fake.options().licenses; ++i)
+        seed("", {{"name", "License " + std::to_string(i)}});
 }
+
+const std::vector<std::string> kLicenseAttributes = {
+    "name",         "key",      "expiry",    "maxMachines", "maxCores",    "maxUses",
+    "maxProcesses", "maxUsers", "protected", "suspended",   "permissions", "metadata"};
 
 }  // namespace
 
@@ -180,6 +187,16 @@ void install_licenses(FakeKeygen& fake) {
                     {"policy", relationship_is("policy")},
                     {"owner", relationship_is("owner")},
                     {"user", relationship_is("owner")}};
+    spec.create_rules = DocumentRules{.attributes = kLicenseAttributes,
+                                      .relationships = {"policy", "owner", "group"},
+                                      .required_attributes = {},
+                                      .required_relationships = {"policy"}};
+    std::vector<std::string> changeable = kLicenseAttributes;
+    std::erase(changeable, "key");
+    spec.update_rules = DocumentRules{.attributes = changeable,
+                                      .relationships = {},
+                                      .required_attributes = {},
+                                      .required_relationships = {}};
     spec.on_create = [service](Record& license) {
         return fill_license_defaults(*service, license);
     };

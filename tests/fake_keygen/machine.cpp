@@ -110,10 +110,22 @@ void install_machines(FakeKeygen& fake) {
                     {"fingerprint", attribute_is("fingerprint")},
                     {"ip", attribute_is("ip")},
                     {"hostname", attribute_is("hostname")}};
+    const std::vector<std::string> changeable = {"name", "platform", "hostname",
+                                                 "ip",   "cores",    "metadata"};
+    std::vector<std::string> given = changeable;
+    given.insert(given.begin(), "fingerprint");
+    spec.create_rules = DocumentRules{.attributes = given,
+                                      .relationships = {"license", "owner", "group"},
+                                      .required_attributes = {"fingerprint"},
+                                      .required_relationships = {"license"}};
+    spec.update_rules = DocumentRules{.attributes = changeable,
+                                      .relationships = {},
+                                      .required_attributes = {},
+                                      .required_relationships = {}};
     spec.on_create = [service](Record& machine) { return activate(*service, machine); };
     install_collection(fake, std::move(spec));
 
-    fake.route("POST", "machines/:id/actions/reset", [service](const Call& call) {
+    RouteHandler reset = [service](const Call& call) {
         auto machine = service->store().find("machines", call.param("id"));
         if (!machine) return not_found("machine", call.param("id"));
         machine->attributes["heartbeatStatus"] = "NOT_STARTED";
@@ -123,7 +135,10 @@ void install_machines(FakeKeygen& fake) {
         reply.body = {
             {"data", resource_json(*service, *service->store().find("machines", machine->id))}};
         return reply;
-    });
+    };
+    // The service knows the action under both names.
+    fake.route("POST", "machines/:id/actions/reset", reset);
+    fake.route("POST", "machines/:id/actions/reset-heartbeat", reset);
     seed_machines(fake);
 }
 

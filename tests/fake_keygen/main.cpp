@@ -1,4 +1,4 @@
-// fake-keygen --port N --token T --account A [--api-version V]
+// fake-keygen --port N --token T --account A [--api-version V] [--licenses N]
 // The fake licensing service as a program: prints its base URL (the domain of a self-hosted
 // account) and serves until it is killed.
 
@@ -14,7 +14,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: fake-keygen [--port N] [--token T] [--account A] [--api-version V]\n");
+                 "usage: fake-keygen [--port N] [--token T] [--account A] [--api-version V] "
+                 "[--licenses N]\n");
     return 2;
 }
 
@@ -37,6 +38,11 @@ int main(int argc, char** argv) {
             options.account = value;
         } else if (flag == "--api-version") {
             options.api_version = value;
+        } else if (flag == "--licenses") {
+            char* end = nullptr;
+            unsigned long long count = std::strtoull(value.c_str(), &end, 10);
+            if (value.empty() || value[0] == '-' || *end != '\0' || count > 1000000) return usage();
+            options.licenses = static_cast<std::size_t>(count);
         } else {
             return usage();
         }

@@ -2,6 +2,7 @@
 // defaults on create, and policies to start with that between them hold every strategy text the
 // service documents, and one holding texts outside every table.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,94 @@ const json kPolicyDefaults = {
     {"scheme", nullptr},
     {"metadata", json::object()},
 };
+
+struct StrategyRule {
+    const char* attribute;
+    const char* code;  // <code>_NOT_ALLOWED
+    const char* what;  // "unsupported <what>"
+    std::vector<std::string> texts;
+};
+
+// The service's texts of each vocabulary attribute; another text is refused.
+const std::vector<StrategyRule> kStrategyRules = {
+    {"machineUniquenessStrategy",
+     "MACHINE_UNIQUENESS_STRATEGY",
+     "machine uniqueness strategy",
+     {"UNIQUE_PER_ACCOUNT", "UNIQUE_PER_PRODUCT", "UNIQUE_PER_POLICY", "UNIQUE_PER_LICENSE",
+      "UNIQUE_PER_MACHINE"}},
+    {"componentUniquenessStrategy",
+     "COMPONENT_UNIQUENESS_STRATEGY",
+     "component uniqueness strategy",
+     {"UNIQUE_PER_ACCOUNT", "UNIQUE_PER_PRODUCT", "UNIQUE_PER_POLICY", "UNIQUE_PER_LICENSE",
+      "UNIQUE_PER_MACHINE"}},
+    {"machineMatchingStrategy",
+     "MACHINE_MATCHING_STRATEGY",
+     "machine matching strategy",
+     {"MATCH_ANY", "MATCH_TWO", "MATCH_MOST", "MATCH_ALL"}},
+    {"componentMatchingStrategy",
+     "COMPONENT_MATCHING_STRATEGY",
+     "component matching strategy",
+     {"MATCH_ANY", "MATCH_TWO", "MATCH_MOST", "MATCH_ALL"}},
+    {"expirationStrategy",
+     "EXPIRATION_STRATEGY",
+     "expiration strategy",
+     {"RESTRICT_ACCESS", "REVOKE_ACCESS", "MAINTAIN_ACCESS", "ALLOW_ACCESS"}},
+    {"expirationBasis",
+     "EXPIRATION_BASIS",
+     "expiration basis",
+     {"FROM_CREATION", "FROM_FIRST_VALIDATION", "FROM_FIRST_ACTIVATION", "FROM_FIRST_DOWNLOAD",
+      "FROM_FIRST_USE"}},
+    {"renewalBasis",
+     "RENEWAL_BASIS",
+     "renewal basis",
+     {"FROM_EXPIRY", "FROM_NOW", "FROM_NOW_IF_EXPIRED"}},
+    {"transferStrategy", "TRANSFER_STRATEGY", "transfer strategy", {"RESET_EXPIRY", "KEEP_EXPIRY"}},
+    {"authenticationStrategy",
+     "AUTHENTICATION_STRATEGY",
+     "authentication strategy",
+     {"TOKEN", "LICENSE", "SESSION", "MIXED", "NONE"}},
+    {"machineLeasingStrategy",
+     "MACHINE_LEASING_STRATEGY",
+     "machine leasing strategy",
+     {"PER_LICENSE", "PER_USER"}},
+    {"processLeasingStrategy",
+     "PROCESS_LEASING_STRATEGY",
+     "process leasing strategy",
+     {"PER_LICENSE", "PER_MACHINE", "PER_USER"}},
+    {"overageStrategy",
+     "OVERAGE_STRATEGY",
+     "overage strategy",
+     {"ALWAYS_ALLOW_OVERAGE", "ALLOW_1_25X_OVERAGE", "ALLOW_1_5X_OVERAGE", "ALLOW_2X_OVERAGE",
+      "NO_OVERAGE"}},
+    {"heartbeatCullStrategy",
+     "HEARTBEAT_CULL_STRATEGY",
+     "heartbeat cull strategy",
+     {"DEACTIVATE_DEAD", "KEEP_DEAD"}},
+    {"heartbeatResurrectionStrategy",
+     "HEARTBEAT_RESURRECTION_STRATEGY",
+     "heartbeat resurrection strategy",
+     {"NO_REVIVE", "1_MINUTE_REVIVE", "2_MINUTE_REVIVE", "5_MINUTE_REVIVE", "10_MINUTE_REVIVE",
+      "15_MINUTE_REVIVE", "ALWAYS_REVIVE"}},
+    {"heartbeatBasis", "HEARTBEAT_BASIS", "heartbeat basis", {"FROM_CREATION", "FROM_FIRST_PING"}},
+};
+
+std::optional<Reply> check_strategies(const json& given) {
+    for (const auto& rule : kStrategyRules) {
+        auto text = given.find(rule.attribute);
+        if (text == given.end() || text->is_null()) continue;
+        if (std::find(rule.texts.begin(), rule.texts.end(), *text) == rule.texts.end())
+            return invalid_attribute(rule.attribute, std::string(rule.code) + "_NOT_ALLOWED",
+                                     std::string("unsupported ") + rule.what);
+    }
+    return std::nullopt;
+}
+
+/// Every attribute a policy document may set: the defaulted ones and the name.
+std::vector<std::string> policy_attributes() {
+    std::vector<std::string> names = {"name"};
+    for (const auto& [attribute, value] : kPolicyDefaults.items()) names.push_back(attribute);
+    return names;
+}
 
 Reply invalid_product() {
     return error_reply(422, "Unprocessable resource", "must exist", "PRODUCT_BLANK",
@@ -177,6 +266,15 @@ void install_policies(FakeKeygen& fake) {
         {.type = "policies",
          .singular = "policy",
          .filters = {{"product", relationship_is("product")}},
+         .create_rules = DocumentRules{.attributes = policy_attributes(),
+                                       .relationships = {"product"},
+                                       .required_attributes = {"name"},
+                                       .required_relationships = {"product"}},
+         .update_rules = DocumentRules{.attributes = policy_attributes(),
+                                       .relationships = {},
+                                       .required_attributes = {},
+                                       .required_relationships = {}},
+         .check_given = check_strategies,
          .on_create = [rules](Record& created) { return rules.complete(created); },
          .on_update = [rules](const Record&, Record& after) { return rules.complete(after); }});
     for (const auto& seed : kSeedPolicies) {

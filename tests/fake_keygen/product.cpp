@@ -28,6 +28,18 @@ std::optional<Reply> complete_product(Record& product) {
     return std::nullopt;
 }
 
+const std::vector<std::string> kProductAttributes = {
+    "name", "code", "distributionStrategy", "url", "platforms", "permissions", "metadata"};
+
+std::optional<Reply> check_distribution(const json& given) {
+    auto strategy = given.find("distributionStrategy");
+    if (strategy == given.end() || strategy->is_null()) return std::nullopt;
+    for (const char* known : {"LICENSED", "OPEN", "CLOSED"})
+        if (*strategy == known) return std::nullopt;
+    return invalid_attribute("distributionStrategy", "DISTRIBUTION_STRATEGY_NOT_ALLOWED",
+                             "unsupported distribution strategy");
+}
+
 struct SeedProduct {
     const char* id;
     const char* name;
@@ -50,6 +62,15 @@ void install_products(FakeKeygen& fake) {
     install_collection(fake, {.type = "products",
                               .singular = "product",
                               .filters = {},
+                              .create_rules = DocumentRules{.attributes = kProductAttributes,
+                                                            .relationships = {},
+                                                            .required_attributes = {"name"},
+                                                            .required_relationships = {}},
+                              .update_rules = DocumentRules{.attributes = kProductAttributes,
+                                                            .relationships = {},
+                                                            .required_attributes = {},
+                                                            .required_relationships = {}},
+                              .check_given = check_distribution,
                               .on_create = complete_product,
                               .on_update = nullptr});
     for (const auto& seed : kSeedProducts) {

@@ -48,6 +48,20 @@ std::optional<Reply> complete_user(Record& user) {
     return check_user(user);
 }
 
+const std::vector<std::string> kUserAttributes = {
+    "email", "firstName", "lastName", "password", "permissions", "role", "metadata"};
+const std::vector<std::string> kUserRoles = {"admin",         "developer", "sales-agent",
+                                             "support-agent", "read-only", "user"};
+
+/// A role text the service does not have is refused before the document is read.
+std::optional<Reply> check_role(const json& given) {
+    auto role = given.find("role");
+    if (role == given.end()) return std::nullopt;
+    for (const auto& known : kUserRoles)
+        if (*role == known) return std::nullopt;
+    return document_refusal("is invalid", "/data/attributes/role");
+}
+
 /// POST users/:id/actions/<action>: sets the state and answers the user.
 RouteHandler state_action(FakeKeygen* fake, std::string status, json ban_reason) {
     return [fake, status, ban_reason](const Call& call) {
@@ -85,7 +99,19 @@ void install_users(FakeKeygen& fake) {
     install_collection(
         fake, {.type = "users",
                .singular = "user",
-               .filters = {{"status", attribute_is("status")}, {"group", relationship_is("group")}},
+               .filters = {{"status", attribute_is("status")},
+                           {"group", relationship_is("group")},
+                           {"roles[]", attribute_is("role")}},
+               .default_filters = {{"roles[]", {"user"}}},
+               .create_rules = DocumentRules{.attributes = kUserAttributes,
+                                             .relationships = {"group"},
+                                             .required_attributes = {"email"},
+                                             .required_relationships = {}},
+               .update_rules = DocumentRules{.attributes = kUserAttributes,
+                                             .relationships = {},
+                                             .required_attributes = {},
+                                             .required_relationships = {}},
+               .check_given = check_role,
                .on_create = complete_user,
                .on_update = [](const Record&, Record& after) { return check_user(after); }});
     fake.route("POST", "users/:id/actions/ban",

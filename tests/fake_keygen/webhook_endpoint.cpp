@@ -64,10 +64,20 @@ const std::vector<SeedEndpoint> kSeedEndpoints = {
 }  // namespace
 
 void install_webhook_endpoints(FakeKeygen& fake) {
+    const std::vector<std::string> attributes = {"url", "subscriptions", "signatureAlgorithm",
+                                                 "apiVersion"};
     install_collection(
         fake, {.type = "webhook-endpoints",
                .singular = "webhook endpoint",
                .filters = {},
+               .create_rules = DocumentRules{.attributes = attributes,
+                                             .relationships = {"product", "environment"},
+                                             .required_attributes = {"url"},
+                                             .required_relationships = {}},
+               .update_rules = DocumentRules{.attributes = attributes,
+                                             .relationships = {},
+                                             .required_attributes = {},
+                                             .required_relationships = {}},
                .on_create = complete_endpoint,
                .on_update = [](const Record&, Record& after) { return check_endpoint(after); }});
     for (const auto& seed : kSeedEndpoints) {

@@ -59,11 +59,13 @@ const std::vector<SeedEvent> kSeedEvents = {
 }  // namespace
 
 void install_webhook_events(FakeKeygen& fake) {
+    // The service lists events by "events[]" and links only the pages next to the one shown.
     install_collection(fake, {.type = "webhook-events",
                               .singular = "webhook event",
-                              .filters = {{"event", attribute_is("event")}},
+                              .filters = {{"events[]", attribute_is("event")}},
                               .on_create = nullptr,
-                              .on_update = nullptr});
+                              .on_update = nullptr,
+                              .first_and_last_links = false});
     fake.route("POST", "webhook-events/:id/actions/retry", retry(&fake));
     for (const auto& seed : kSeedEvents) {
         // The service sends the payload as the JSON text it delivered.

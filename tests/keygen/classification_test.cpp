@@ -37,7 +37,12 @@ TEST(ErrorClassification, FirstErrorCodesChooseTheKindByStatus) {
         {403, "LICENSE_NOT_ALLOWED", Kind::LicenseNotAllowed},
         {403, "NOT_FOUND", Kind::ApiError},
         {404, "NOT_FOUND", Kind::NotFound},
-        {401, "TOKEN_INVALID", Kind::LicenseTokenInvalid},
+        // The refusal of the account's token, whichever way the service words it.
+        {401, "TOKEN_INVALID", Kind::TokenInvalid},
+        {401, "TOKEN_MISSING", Kind::TokenInvalid},
+        {401, "TOKEN_FORMAT_INVALID", Kind::TokenInvalid},
+        {401, "LICENSE_INVALID", Kind::LicenseKeyInvalid},
+        {422, "TOKEN_INVALID", Kind::LicenseTokenInvalid},
         {422, "LICENSE_INVALID", Kind::LicenseKeyInvalid},
         {422, "FINGERPRINT_TAKEN", Kind::MachineAlreadyActivated},
         {422, "COMPONENTS_FINGERPRINT_TAKEN", Kind::ComponentAlreadyActivated},
@@ -141,13 +146,33 @@ TEST(ErrorClassification, RateLimitValuesComeFromTheHeaders) {
     EXPECT_EQ(unreadable.rate_limit.retry_after, 18446744073709551615u);
 }
 
-TEST(ErrorClassification, AnErrorBodyThatIsNotJsonIsHttpClient) {
-    for (const char* body : {"<html>Bad gateway</html>", ""}) {
-        for (long status : {400L, 403L, 429L, 502L}) {
-            auto error = keygen::classify_error_answer(answer(status, body));
-            EXPECT_EQ(error.kind, Kind::HttpClient) << status << " " << body;
-            EXPECT_FALSE(error.text.empty());
-        }
+TEST(ErrorClassification, AnErrorBodyThatIsNotJsonSaysSoWithoutQuotingIt) {
+    struct Case {
+        long status;
+        std::string body;
+        keygen::Headers headers;
+        std::string text;
+    };
+    const Case cases[] = {
+        {502,
+         "<html>Bad gateway</html>",
+         {{"content-type", "text/html; charset=utf-8"}},
+         "The service's answer is not JSON (status 502, content type text/html; charset=utf-8)"},
+        {429, "slow down", {}, "The service's answer is not JSON (status 429, no content type)"},
+        {403,
+         R"({"errors":[{"code":"TOKEN_)",
+         {{"content-type", "application/vnd.api+json"}},
+         "The service's answer is not valid JSON (status 403, content type "
+         "application/vnd.api+json)"},
+        {400,
+         "",
+         {{"content-type", "Application/Problem+JSON"}},
+         "The service's answer is empty (status 400, content type Application/Problem+JSON)"},
+    };
+    for (const auto& c : cases) {
+        auto error = keygen::classify_error_answer(answer(c.status, c.body, c.headers));
+        EXPECT_EQ(error.kind, Kind::AnswerNotJson) << c.status;
+        EXPECT_EQ(keygen::display_text(error), c.text);
     }
 }
 
@@ -155,6 +180,7 @@ TEST(ErrorClassification, RequestsClassifyEveryAnswerFrom400To599) {
     test_support::RecordingServer server;
     keygen::ClientConfig config = keygen::default_config();
     config.api_url = server.base_url();
+    config.for_account = true;
     keygen::Request get;
     get.segments = {"policies", "p1"};
     struct Case {
@@ -165,7 +191,7 @@ TEST(ErrorClassification, RequestsClassifyEveryAnswerFrom400To599) {
     const Case cases[] = {
         {404, errors_body("NOT_FOUND"), Kind::NotFound},
         {429, "{}", Kind::RateLimitExceeded},
-        {400, "<html></html>", Kind::HttpClient},
+        {400, "<html></html>", Kind::AnswerNotJson},
         {599, "{}", Kind::UnexpectedError},
     };
     for (const auto& c : cases) {

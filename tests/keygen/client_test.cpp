@@ -22,6 +22,7 @@ ClientConfig config_for(const std::string& base_url) {
     ClientConfig config = keygen::default_config();
     config.api_url = base_url;
     config.account = "acc";
+    config.for_account = true;
     return config;
 }
 
@@ -43,7 +44,9 @@ TEST(ClientRequest, GetWithParametersSendsTheQueryAndEveryHeaderInOrder) {
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     const auto& r = requests[0];
-    EXPECT_EQ(r.request_line, "GET /v1/licenses?limit=10&page%5Bsize%5D=5 HTTP/1.1");
+    // A size alone is refused by the service: page 1 goes with it.
+    EXPECT_EQ(r.request_line,
+              "GET /v1/licenses?limit=10&page%5Bnumber%5D=1&page%5Bsize%5D=5 HTTP/1.1");
     EXPECT_EQ(r.header_names(), (Names{"Host", "Accept", "Content-Type", "User-Agent",
                                        "Keygen-Environment", "Keygen-Version", "Authorization"}));
     EXPECT_EQ(r.headers[1].second, "application/vnd.api+json");
@@ -235,7 +238,7 @@ TEST(ClientRequest, ARedirectIsNotFollowed) {
 
     auto document = keygen::request_with(full_config(server.base_url()), ping);
     ASSERT_FALSE(document);
-    EXPECT_EQ(document.error().kind, ClientErrorKind::JsonError);
+    EXPECT_EQ(document.error().kind, ClientErrorKind::AnswerNotJson);
     EXPECT_TRUE(target.requests().empty());
 }
 
@@ -257,34 +260,43 @@ TEST(ClientRequest, ResponseHeadersAreLowerCaseAndFoundInAnyCase) {
 struct SuccessCase {
     int status;
     std::string body;
-    std::optional<std::string> expected;  // compact JSON, or none for JsonError
+    std::string content_type;
+    std::string expected;  // compact JSON, or the AnswerNotJson text
 };
 
 TEST(ClientRequest, SuccessAnswersMustBeJsonExceptNoContent) {
+    const std::string json_type = "application/vnd.api+json";
     const SuccessCase cases[] = {
-        {200, R"({"data": {"id": "1"}})", R"({"data":{"id":"1"}})"},
-        {201, " null ", "null"},
-        {204, "", "null"},
-        {200, "", std::nullopt},
-        {200, "ok", std::nullopt},
-        {202, "{\"data\":", std::nullopt},
+        {200, R"({"data": {"id": "1"}})", json_type, R"({"data":{"id":"1"}})"},
+        {201, " null ", json_type, "null"},
+        {204, "", json_type, "null"},
+        {200, "", json_type,
+         "The service's answer is empty (status 200, content type application/vnd.api+json)"},
+        {200, "ok", "text/plain",
+         "The service's answer is not JSON (status 200, content type text/plain)"},
+        // A cut answer: what arrived is the start of a document.
+        {202, "{\"data\":", json_type,
+         "The service's answer is not valid JSON (status 202, content type "
+         "application/vnd.api+json)"},
+        // A big page in place of a document: named, never quoted.
+        {200, "<html>" + std::string(10 * 1024 * 1024, 'x') + "</html>", "text/html",
+         "The service's answer is not JSON (status 200, content type text/html)"},
     };
     for (const auto& c : cases) {
         RecordingServer server;
         test_support::CannedResponse canned;
         canned.status = c.status;
         canned.body = c.body;
+        canned.content_type = c.content_type;
         server.respond(canned);
         Request get;
         get.segments = {"products", "p1"};
         auto result = keygen::request_with(config_for(server.base_url()), get);
-        if (c.expected) {
-            ASSERT_TRUE(result) << c.status << " " << c.body << ": " << result.error().text;
-            EXPECT_EQ(result->dump(), *c.expected);
+        if (result) {
+            EXPECT_EQ(result->dump(), c.expected) << c.status;
         } else {
-            ASSERT_FALSE(result) << c.status << " " << c.body;
-            EXPECT_EQ(result.error().kind, ClientErrorKind::JsonError);
-            EXPECT_FALSE(result.error().text.empty());
+            EXPECT_EQ(result.error().kind, ClientErrorKind::AnswerNotJson) << c.status;
+            EXPECT_EQ(keygen::display_text(result.error()), c.expected);
         }
     }
 }

@@ -1,15 +1,19 @@
-// The fake licensing service's core, spoken to by the real client.
+// The fake licensing service's core, spoken to by the real client and by exact requests: it must
+// refuse and answer as the service does, or no test in front of it can see a fault.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "fake_keygen/fake_keygen.hpp"
 #include "keygen/client.hpp"
 #include "keygen/document.hpp"
+#include "keygen/url.hpp"
 
 namespace {
 
@@ -18,6 +22,7 @@ using keygen::ClientErrorKind;
 using keygen::Method;
 using keygen::QueryPairs;
 using keygen::Request;
+using nlohmann::json;
 
 keygen::ClientConfig config_for(const FakeKeygen& fake, std::optional<std::string> token) {
     keygen::ClientConfig config = keygen::default_config();
@@ -42,8 +47,12 @@ class FakeService : public ::testing::Test {
         widgets.singular = "widget";
         widgets.filters["color"] = fake_keygen::attribute_is("color");
         widgets.filters["owner"] = fake_keygen::relationship_is("owner");
+        widgets.create_rules = fake_keygen::DocumentRules{.attributes = {"name", "color"},
+                                                          .relationships = {"owner"},
+                                                          .required_attributes = {"name"},
+                                                          .required_relationships = {}};
         widgets.on_create = [](fake_keygen::Record& created) -> std::optional<fake_keygen::Reply> {
-            if (!created.attributes.contains("name"))
+            if (created.attributes["name"] == "")
                 return fake_keygen::invalid_attribute("name", "NAME_BLANK", "can't be blank");
             if (!created.attributes.contains("color")) created.attributes["color"] = "grey";
             return std::nullopt;
@@ -53,6 +62,36 @@ class FakeService : public ::testing::Test {
 
     tl::expected<nlohmann::json, keygen::ClientError> send(const Request& request) {
         return keygen::request_with(config_for(fake, fake.options().token), request);
+    }
+
+    struct Exchange {
+        int status = 0;
+        httplib::Headers headers;
+        json document;  // null when the body is not JSON
+        std::string header(const std::string& name) const {
+            auto it = headers.find(name);
+            return it == headers.end() ? "" : it->second;
+        }
+    };
+
+    /// One request exactly as given, to the path below the account.
+    Exchange exchange(const std::string& method, const std::string& target,
+                      const httplib::Headers& headers, const json& body = nullptr) {
+        httplib::Client client(fake.base_url());
+        std::string path = "/v1/accounts/" + fake.options().account + "/" + target;
+        httplib::Result result =
+            method == "POST" ? client.Post(path, headers, body.dump(), "application/vnd.api+json")
+                             : client.Get(path, headers);
+        Exchange out;
+        if (!result) {
+            ADD_FAILURE() << "no answer to " << method << " " << target;
+            return out;
+        }
+        out.status = result->status;
+        out.headers = result->headers;
+        out.document = json::parse(result->body, nullptr, false);
+        if (out.document.is_discarded()) out.document = nullptr;
+        return out;
     }
 
     std::string add_widget(const std::string& name, const std::string& color) {
@@ -65,15 +104,26 @@ class FakeService : public ::testing::Test {
     FakeKeygen fake;
 };
 
-TEST_F(FakeService, PingAnswersWithoutTokenUnderBothAddressForms) {
-    fake.set_api_version("1.8");
-    std::string account_form = fake.base_url() + "/v1/accounts/" + fake.options().account;
+TEST_F(FakeService, PingAnswersWithoutTokenInTheVersionAskedFor) {
     keygen::ClientConfig config = config_for(fake, std::nullopt);
-    auto direct = keygen::send_raw(config, get({"ping"}));
-    ASSERT_TRUE(direct);
-    EXPECT_EQ(direct->status, 200);
-    EXPECT_EQ(direct->headers.find("keygen-version")->second, "1.8");
-    EXPECT_EQ(direct->headers.count("date"), 1u);
+    auto asked = keygen::send_raw(config, get({"ping"}));
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->status, 200);
+    EXPECT_EQ(asked->body, " ");
+    EXPECT_EQ(asked->headers.find("content-type")->second, "text/plain; charset=utf-8");
+    EXPECT_EQ(asked->headers.find("keygen-version")->second, "1.7");
+    EXPECT_EQ(asked->headers.count("date"), 1u);
+
+    // Asked for no version, the service answers in the account's own.
+    Request unversioned = get({"ping"});
+    unversioned.ask_api_version = false;
+    auto own = keygen::send_raw(config, unversioned);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->headers.find("keygen-version")->second, "1.8");
+    fake.set_api_version("1.6");
+    own = keygen::send_raw(config, unversioned);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->headers.find("keygen-version")->second, "1.6");
 
     config.api_url = fake.base_url() + "/v1/accounts/" + fake.options().account;
     config.api_prefix = "ping";
@@ -87,23 +137,198 @@ TEST_F(FakeService, TokensAreCheckedLikeTheService) {
     fake.set_token("old", fake_keygen::TokenState::Expired);
     fake.set_token("revoked", fake_keygen::TokenState::Revoked);
     struct Case {
-        std::optional<std::string> token;
-        ClientErrorKind kind;
+        std::optional<std::string> authorization;
+        int status;
         std::string code;
     };
     const Case cases[] = {
-        {std::nullopt, ClientErrorKind::ApiError, "TOKEN_MISSING"},
-        {"unknown", ClientErrorKind::LicenseTokenInvalid, "TOKEN_INVALID"},
-        {"old", ClientErrorKind::TokenExpired, "TOKEN_EXPIRED"},
-        {"revoked", ClientErrorKind::TokenInvalid, "TOKEN_INVALID"},
+        {std::nullopt, 401, "TOKEN_MISSING"},
+        {"Basic YWRtaW4tdG9rZW4=", 401, "TOKEN_MISSING"},
+        {"Bearer unknown", 401, "TOKEN_INVALID"},
+        {"Bearer revoked", 401, "TOKEN_INVALID"},
+        {"Bearer two words", 401, "TOKEN_FORMAT_INVALID"},
+        {"Bearer old", 403, "TOKEN_EXPIRED"},
     };
     for (const auto& c : cases) {
-        auto result = keygen::request_with(config_for(fake, c.token), get({"widgets"}));
-        ASSERT_FALSE(result) << c.code;
-        EXPECT_EQ(result.error().kind, c.kind) << c.code;
-        EXPECT_EQ(result.error().code, c.code);
+        SCOPED_TRACE(c.authorization.value_or("(none)"));
+        httplib::Headers headers;
+        if (c.authorization) headers.emplace("Authorization", *c.authorization);
+        auto answer = exchange("GET", "widgets", headers);
+        EXPECT_EQ(answer.status, c.status);
+        const json& error = answer.document["errors"][0];
+        EXPECT_EQ(error["code"], c.code);
+        if (c.status == 401) {
+            EXPECT_EQ(error["title"], "Unauthorized");
+            EXPECT_EQ(error["detail"], "You must be authenticated to complete the request");
+            EXPECT_TRUE(error["links"]["about"].is_string());
+            EXPECT_EQ(answer.header("WWW-Authenticate"), "Bearer realm=\"keygen\"");
+        }
     }
-    EXPECT_TRUE(keygen::request_with(config_for(fake, fake.options().token), get({"widgets"})));
+    for (const std::string scheme : {"Bearer ", "Token "}) {
+        auto answer =
+            exchange("GET", "widgets", {{"Authorization", scheme + fake.options().token}});
+        EXPECT_EQ(answer.status, 200) << scheme;
+    }
+}
+
+TEST_F(FakeService, RefusesAsTheServiceBeforeReadingARequest) {
+    struct Case {
+        const char* label;
+        std::string method;
+        std::string target;
+        httplib::Headers headers;
+        json body;
+        int status;
+        json error;  // the members the first error must carry, exactly
+    };
+    const json no_code = nullptr;
+    const Case cases[] = {
+        {"size alone",
+         "GET",
+         "widgets?page%5Bsize%5D=2",
+         {},
+         nullptr,
+         400,
+         {{"code", "PARAMETER_INVALID"},
+          {"detail", "page must be an object containing a cursor or number and optional size"},
+          {"source", {{"parameter", "page"}}}}},
+        {"number and cursor",
+         "GET",
+         "widgets?page%5Bnumber%5D=1&page%5Bcursor%5D=w",
+         {},
+         nullptr,
+         400,
+         {{"detail", "page must be an object containing a cursor or number and optional size"}}},
+        {"number zero",
+         "GET",
+         "widgets?page%5Bnumber%5D=0&page%5Bsize%5D=2",
+         {},
+         nullptr,
+         400,
+         {{"detail", "page number must be a number between 1 and 100 (got 0)"},
+          {"source", {{"parameter", "page[number]"}}}}},
+        {"number past the last",
+         "GET",
+         "widgets?page%5Bnumber%5D=101",
+         {},
+         nullptr,
+         400,
+         {{"detail",
+           "page number must be a number between 1 and 100 (got 101, please use cursor-based "
+           "pagination instead)"}}},
+        {"number not a number",
+         "GET",
+         "widgets?page%5Bnumber%5D=x",
+         {},
+         nullptr,
+         400,
+         {{"detail", "page number must be a number between 1 and 100 (got x)"}}},
+        {"size too big",
+         "GET",
+         "widgets?page%5Bnumber%5D=1&page%5Bsize%5D=101",
+         {},
+         nullptr,
+         400,
+         {{"detail", "page size must be a number between 1 and 100 (got 101)"}}},
+        {"accepts no JSON",
+         "GET",
+         "widgets",
+         {{"Accept", "text/html"}},
+         nullptr,
+         400,
+         {{"code", "MIME_TYPE_INVALID"}}},
+        {"version too new",
+         "GET",
+         "widgets",
+         {{"Keygen-Version", "1.9"}},
+         nullptr,
+         400,
+         {{"code", "INVALID_API_VERSION"}}},
+        {"version too old",
+         "GET",
+         "ping",
+         {{"Keygen-Version", "0.9"}},
+         nullptr,
+         400,
+         {{"code", "INVALID_API_VERSION"}}},
+        {"unknown attribute",
+         "POST",
+         "widgets",
+         {},
+         {{"data", {{"type", "widgets"}, {"attributes", {{"name", "W"}, {"size", 3}}}}}},
+         400,
+         {{"code", no_code},
+          {"detail", "unpermitted parameter"},
+          {"source", {{"pointer", "/data/attributes/size"}}}}},
+        {"unknown relationship",
+         "POST",
+         "widgets",
+         {},
+         {{"data",
+           {{"type", "widgets"},
+            {"attributes", {{"name", "W"}}},
+            {"relationships", {{"maker", {{"data", nullptr}}}}}}}},
+         400,
+         {{"detail", "unpermitted parameter"},
+          {"source", {{"pointer", "/data/relationships/maker"}}}}},
+        {"missing attribute",
+         "POST",
+         "widgets",
+         {},
+         {{"data", {{"type", "widgets"}, {"attributes", {{"color", "red"}}}}}},
+         400,
+         {{"code", no_code},
+          {"title", "Bad request"},
+          {"detail", "is missing"},
+          {"source", {{"pointer", "/data/attributes/name"}}}}},
+        {"wrong type",
+         "POST",
+         "widgets",
+         {},
+         {{"data", {{"type", "gadgets"}, {"attributes", {{"name", "x"}}}}}},
+         400,
+         {{"code", no_code}, {"detail", "is invalid"}, {"source", {{"pointer", "/data/type"}}}}},
+        {"attributes not an object",
+         "POST",
+         "widgets",
+         {},
+         {{"data", {{"type", "widgets"}, {"attributes", "x"}}}},
+         400,
+         {{"detail", "type mismatch (received string expected object)"},
+          {"source", {{"pointer", "/data/attributes"}}}}},
+        {"no data",
+         "POST",
+         "widgets",
+         {},
+         {{"meta", 1}},
+         400,
+         {{"detail", "is missing"}, {"source", {{"pointer", "/data"}}}}},
+        {"blank name",
+         "POST",
+         "widgets",
+         {},
+         {{"data", {{"type", "widgets"}, {"attributes", {{"name", ""}}}}}},
+         422,
+         {{"code", "NAME_BLANK"}, {"title", "Unprocessable resource"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        httplib::Headers headers = c.headers;
+        headers.emplace("Authorization", "Bearer " + fake.options().token);
+        auto answer = exchange(c.method, c.target, headers, c.body);
+        EXPECT_EQ(answer.status, c.status);
+        ASSERT_TRUE(answer.document.contains("errors")) << answer.document;
+        const json& error = answer.document["errors"][0];
+        for (const auto& [member, value] : c.error.items()) {
+            if (value.is_null())
+                EXPECT_FALSE(error.contains(member)) << member;
+            else
+                EXPECT_EQ(error.value(member, json()), value) << member;
+        }
+        // Every error answer names the request it answers.
+        EXPECT_EQ(answer.document["meta"]["id"].get<std::string>().size(), 36u);
+    }
+    EXPECT_TRUE(fake.store().all("widgets").empty());
 }
 
 TEST_F(FakeService, CollectionsCreateReadUpdateAndDelete) {
@@ -119,6 +344,13 @@ TEST_F(FakeService, CollectionsCreateReadUpdateAndDelete) {
     EXPECT_TRUE(resource->attributes.contains("created"));
     EXPECT_EQ((*created)["data"]["links"]["self"],
               "/v1/accounts/" + fake.options().account + "/widgets/" + resource->id);
+    auto again = keygen::send_raw(config_for(fake, fake.options().token), create);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 201);
+    EXPECT_EQ(
+        again->headers.find("location")->second,
+        fake.base_url() + json::parse(again->body)["data"]["links"]["self"].get<std::string>());
+    EXPECT_EQ(again->headers.find("keygen-version")->second, "1.7");
 
     Request update;
     update.method = Method::Patch;
@@ -147,67 +379,98 @@ TEST_F(FakeService, CollectionsCreateReadUpdateAndDelete) {
     EXPECT_EQ(gone.error().detail, "The requested widget '" + resource->id + "' was not found");
 }
 
-TEST_F(FakeService, RefusedDocumentsGetTheServiceErrors) {
-    Request create;
-    create.method = Method::Post;
-    create.segments = {"widgets"};
-    struct Case {
-        nlohmann::json body;
-        int status;
-        std::string code;
-    };
-    const Case cases[] = {
-        {{{"data", {{"type", "widgets"}, {"attributes", nlohmann::json::object()}}}},
-         422,
-         "NAME_BLANK"},
-        {{{"data", {{"type", "gadgets"}, {"attributes", {{"name", "x"}}}}}}, 409, "TYPE_MISMATCH"},
-        {{{"data", {{"type", "widgets"}, {"attributes", "x"}}}}, 400, "PARAMETER_INVALID"},
-        {{{"meta", 1}}, 400, "PARAMETER_INVALID"},
-    };
-    for (const auto& c : cases) {
-        create.body = c.body;
-        auto response = keygen::send_raw(config_for(fake, fake.options().token), create);
-        ASSERT_TRUE(response);
-        EXPECT_EQ(response->status, c.status) << c.body;
-        auto body = nlohmann::json::parse(response->body);
-        EXPECT_EQ(body["errors"][0]["code"], c.code) << c.body;
-    }
-    EXPECT_TRUE(fake.store().all("widgets").empty());
-}
-
 TEST_F(FakeService, ListsPageAndFilterNewestFirst) {
     for (int i = 0; i < 5; ++i) add_widget("w" + std::to_string(i), i % 2 ? "red" : "blue");
+    std::vector<std::string> ids;
+    for (int i = 0; i < 5; ++i) ids.push_back(add_widget("v" + std::to_string(i), "green"));
+    const std::string& v3 = ids[3];
     struct Case {
         QueryPairs query;
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {{}, {"w4", "w3", "w2", "w1", "w0"}},
-        {{{"page[size]", "2"}, {"page[number]", "2"}}, {"w2", "w1"}},
+        // Newest first, ten when no page is asked for.
+        {{}, {"v4", "v3", "v2", "v1", "v0", "w4", "w3", "w2", "w1", "w0"}},
+        {{{"page[size]", "2"}, {"page[number]", "2"}}, {"v2", "v1"}},
+        {{{"page[number]", "2"}, {"page[size]", "2"}}, {"v2", "v1"}},
         {{{"page[size]", "2"}, {"page[number]", "9"}}, {}},
-        {{{"limit", "1"}}, {"w4"}},
+        {{{"limit", "1"}}, {"v4"}},
         {{{"color", "red"}}, {"w3", "w1"}},
-        {{{"color", "red"}, {"page[size]", "1"}}, {"w3"}},
+        {{{"color", "red"}, {"page[number]", "1"}, {"page[size]", "1"}}, {"w3"}},
         {{{"owner", "nobody"}}, {}},
-        {{{"unknown", "x"}}, {"w4", "w3", "w2", "w1", "w0"}},
+        {{{"unknown", "x"}, {"limit", "3"}}, {"v4", "v3", "v2"}},
+        // Keyset paging: the records after the one named, in the same order and filter.
+        {{{"page[cursor]", v3}, {"page[size]", "2"}}, {"v2", "v1"}},
+        {{{"page[cursor]", ids[0]}, {"page[size]", "3"}}, {"w4", "w3", "w2"}},
+        {{{"page[cursor]", v3}}, {"v2", "v1", "v0", "w4", "w3", "w2", "w1", "w0"}},
+        {{{"color", "red"}, {"page[cursor]", "no-such-widget"}}, {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(keygen::form_encode_query(c.query));
         auto listed = send(get({"widgets"}, c.query));
         ASSERT_TRUE(listed) << listed.error().text;
         auto resources = keygen::read_resource_list(*listed);
         ASSERT_TRUE(resources);
         std::vector<std::string> names;
         for (const auto& r : *resources) names.push_back(r.attributes["name"]);
-        EXPECT_EQ(names, c.names) << c.query.size();
+        EXPECT_EQ(names, c.names);
+        EXPECT_FALSE(listed->contains("meta"));
+        bool numbered = std::any_of(c.query.begin(), c.query.end(),
+                                    [](const auto& pair) { return pair.first == "page[number]"; });
+        EXPECT_EQ(listed->contains("links"), numbered);
     }
-    for (const QueryPairs& bad :
-         {QueryPairs{{"page[size]", "0"}}, QueryPairs{{"page[size]", "101"}},
-          QueryPairs{{"page[number]", "0"}}, QueryPairs{{"limit", "x"}}}) {
-        auto refused = send(get({"widgets"}, bad));
-        ASSERT_FALSE(refused);
-        EXPECT_EQ(refused.error().kind, ClientErrorKind::ApiError);
-        EXPECT_EQ(refused.error().code, "PARAMETER_INVALID");
-    }
+}
+
+TEST_F(FakeService, NumberedPagesLinkTheirNeighbours) {
+    for (int i = 0; i < 5; ++i) add_widget("w" + std::to_string(i), "red");
+    const std::string list = "/v1/accounts/" + fake.options().account + "/widgets";
+    auto page = [&](int number) {
+        return list + "?page%5Bnumber%5D=" + std::to_string(number) + "&page%5Bsize%5D=2";
+    };
+    auto second = send(get({"widgets"}, QueryPairs{{"page[number]", "2"}, {"page[size]", "2"}}));
+    ASSERT_TRUE(second);
+    EXPECT_EQ((*second)["links"], (json{{"self", page(2)},
+                                        {"prev", page(1)},
+                                        {"next", page(3)},
+                                        {"first", page(1)},
+                                        {"last", page(3)}}));
+    auto last = send(get({"widgets"}, QueryPairs{{"page[number]", "3"}, {"page[size]", "2"}}));
+    ASSERT_TRUE(last);
+    EXPECT_EQ((*last)["links"]["next"], nullptr);
+    EXPECT_EQ((*last)["links"]["prev"], page(2));
+
+    // Webhook events link only the pages next to the one shown, and filter by events[].
+    auto events = send(get({"webhook-events"}, QueryPairs{{"events[]", "license.created"},
+                                                          {"events[]", "user.banned"},
+                                                          {"page[number]", "1"},
+                                                          {"page[size]", "1"}}));
+    ASSERT_TRUE(events) << events.error().text;
+    const std::string events_list = "/v1/accounts/" + fake.options().account + "/webhook-events";
+    EXPECT_EQ((*events)["links"],
+              (json{{"self", events_list + "?page%5Bnumber%5D=1&page%5Bsize%5D=1"},
+                    {"prev", nullptr},
+                    {"next", events_list + "?page%5Bnumber%5D=2&page%5Bsize%5D=1"}}));
+    auto both = send(get({"webhook-events"},
+                         QueryPairs{{"events[]", "license.created"}, {"events[]", "user.banned"}}));
+    ASSERT_TRUE(both);
+    std::vector<std::string> ids;
+    for (const auto& event : (*both)["data"]) ids.push_back(event["id"]);
+    EXPECT_EQ(ids, (std::vector<std::string>{"wh-ev-failing", "wh-ev-delivered"}));
+}
+
+TEST_F(FakeService, UsersAreListedByRoleUserUnlessRolesAreAsked) {
+    auto roles_of = [&](std::optional<QueryPairs> query) {
+        auto listed = send(get({"users"}, std::move(query)));
+        EXPECT_TRUE(listed) << listed.error().text;
+        std::vector<std::string> ids;
+        if (listed)
+            for (const auto& user : (*listed)["data"]) ids.push_back(user["id"]);
+        return ids;
+    };
+    EXPECT_EQ(roles_of(std::nullopt), std::vector<std::string>{"usr-banned"});
+    EXPECT_EQ(roles_of(QueryPairs{{"roles[]", "admin"}, {"roles[]", "support-agent"}}),
+              (std::vector<std::string>{"usr-support", "usr-admin"}));
+    EXPECT_EQ(roles_of(QueryPairs{{"roles[]", "read-only"}}), std::vector<std::string>{});
 }
 
 TEST_F(FakeService, IdsAreOneSegmentAndUnknownPathsAreNotFound) {
@@ -247,7 +510,7 @@ TEST(FakeServiceProgram, PrintsItsAddressAndServesUntilKilled) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         execl(program.c_str(), program.c_str(), "--port", "0", "--token", "t0k", "--account",
-              "acme", static_cast<char*>(nullptr));
+              "acme", "--licenses", "3", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -263,6 +526,14 @@ TEST(FakeServiceProgram, PrintsItsAddressAndServesUntilKilled) {
     auto listed = keygen::request_with(config, get({"widgets"}));
     ASSERT_FALSE(listed);  // the core alone has no widgets: the endpoint is unknown
     EXPECT_EQ(listed.error().kind, ClientErrorKind::NotFound);
+    // The licenses asked for come after the seeded ones, so they are listed first.
+    auto licenses = keygen::request_with(
+        config, get({"licenses"}, QueryPairs{{"page[number]", "1"}, {"page[size]", "4"}}));
+    ASSERT_TRUE(licenses) << licenses.error().text;
+    std::vector<std::string> names;
+    for (const auto& license : (*licenses)["data"]) names.push_back(license["attributes"]["name"]);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"License 3", "License 2", "License 1", "Legacy seat"}));
     config.api_url = line + "/v1/accounts/acme";
     config.api_prefix = "ping";
     auto ping = keygen::send_raw(config, get({}));

@@ -140,7 +140,7 @@ TEST(RequestUrl, FollowsTheAccountsTrailingSlashAndQueryRules) {
          "",
          {"licenses"},
          QueryPairs{{"page[size]", "5"}},
-         "http://h/v1/licenses?page%5Bsize%5D=5"},
+         "http://h/v1/licenses?page%5Bnumber%5D=1&page%5Bsize%5D=5"},
         {"http://h/x?old=1#frag", "", {"ping"}, QueryPairs{{"a", "1"}}, "http://h/x/v1/ping?a=1"},
         {"http://h/x?old=1#frag", "", {"ping"}, std::nullopt, "http://h/x/v1/ping?old=1"},
     };
@@ -151,6 +151,31 @@ TEST(RequestUrl, FollowsTheAccountsTrailingSlashAndQueryRules) {
         auto url = keygen::build_url(config, c.segments, c.query);
         ASSERT_TRUE(url) << c.api_url << ": " << url.error().text;
         EXPECT_EQ(*url, c.expected) << c.api_url;
+    }
+}
+
+TEST(PagingRule, ASizeGoesWithANumberAndACursorWithNone) {
+    struct Case {
+        QueryPairs given;
+        QueryPairs sent;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{{"limit", "10"}}, {{"limit", "10"}}},
+        {{{"page[size]", "5"}}, {{"page[number]", "1"}, {"page[size]", "5"}}},
+        {{{"a", "1"}, {"page[size]", "5"}, {"b", "2"}},
+         {{"a", "1"}, {"page[number]", "1"}, {"page[size]", "5"}, {"b", "2"}}},
+        {{{"page[size]", "5"}, {"page[number]", "3"}},
+         {{"page[size]", "5"}, {"page[number]", "3"}}},
+        {{{"page[number]", "3"}}, {{"page[number]", "3"}}},
+        {{{"page[cursor]", "x"}, {"page[number]", "3"}, {"page[size]", "5"}},
+         {{"page[cursor]", "x"}, {"page[size]", "5"}}},
+        {{{"page[cursor]", "x"}}, {{"page[cursor]", "x"}}},
+    };
+    for (const auto& c : cases) {
+        QueryPairs query = c.given;
+        keygen::apply_paging_rule(query);
+        EXPECT_EQ(query, c.sent) << keygen::form_encode_query(c.given);
     }
 }
 

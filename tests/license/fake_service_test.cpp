@@ -26,6 +26,7 @@ class LicensesOnFakeService : public ::testing::Test {
         config.api_url = fake.base_url();
         config.account = fake.options().account;
         config.token = keygen::Token(fake.options().token);
+        config.for_account = true;
         ASSERT_TRUE(keygen::install_config(std::move(config)));
     }
     void TearDown() override { (void)keygen::install_config(keygen::default_config()); }

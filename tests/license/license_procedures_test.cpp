@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                  json_answer(200, {{"data", json::array()}}),
                  "GET",
                  "/v1/licenses",
-                 "owner=o1&page%5Bsize%5D=20&product=&user=u+1",
+                 "owner=o1&page%5Bnumber%5D=1&page%5Bsize%5D=20&product=&user=u+1",
                  "",
                  json::array()},
         SentCase{"get", Query, "get_license", "lic-1", license_answer(), "GET",
@@ -231,8 +231,17 @@ std::vector<Failure> failures_for(const Procedure& p) {
          "API Error 401: Unauthorized (body: {})"},
         {"unknown_status", text_answer(499, ""), api::RpcErrorCode::BadRequest,
          "API Error 499: Unknown error (body: null)"},
-        {"server_error_page", text_answer(503, "<html>down</html>"), api::RpcErrorCode::BadRequest,
-         "API Error 503: Service Unavailable (body: \"<html>down</html>\")"},
+        {"server_error_page", text_answer(503, "<html>down</html>", "text/html"),
+         api::RpcErrorCode::InternalServerError,
+         "The service's answer is not JSON (status 503, content type text/html)"},
+        {"token_refused",
+         json_answer(401, {{"errors",
+                            {{{"title", "Unauthorized"},
+                              {"detail", "You must be authenticated to complete the request"},
+                              {"code", "TOKEN_INVALID"}}}}}),
+         api::RpcErrorCode::Unauthorized,
+         "The account's API token was refused (TOKEN_INVALID): You must be authenticated to "
+         "complete the request"},
         {"detail_not_a_string", json_answer(500, {{"errors", {{{"detail", 5}}}}}),
          api::RpcErrorCode::BadRequest,
          R"(API Error 500: Internal Server Error (body: {"errors":[{"detail":5}]}))"},
@@ -240,7 +249,17 @@ std::vector<Failure> failures_for(const Procedure& p) {
     if (p.reads_answer) {
         out.push_back({"success_not_json", text_answer(200, "ok", "text/plain"),
                        api::RpcErrorCode::InternalServerError,
-                       "JSON error: invalid type: string, expected struct " + p.envelope});
+                       "The service's answer is not JSON (status 200, content type text/plain)"});
+        out.push_back({"success_big_page",
+                       text_answer(200, "<html>" + std::string(10 << 20, 'x'), "text/html"),
+                       api::RpcErrorCode::InternalServerError,
+                       "The service's answer is not JSON (status 200, content type text/html)"});
+        out.push_back(
+            {"success_cut_short",
+             text_answer(200, R"({"data":[{"id":"lic-1","type":"lic)", "application/vnd.api+json"),
+             api::RpcErrorCode::InternalServerError,
+             "The service's answer is not valid JSON (status 200, content type "
+             "application/vnd.api+json)"});
         out.push_back({"success_without_data", json_answer(200, {{"meta", 1}}),
                        api::RpcErrorCode::InternalServerError, "JSON error: missing field `data`"});
     }

@@ -75,9 +75,11 @@ struct AnswerCase {
     int status;
     std::string body;
     std::string value;   // compact JSON of the value, on success
-    std::string code;    // ApiError code, on failure
-    std::string detail;  // ApiError detail
+    std::string code;    // ApiError code, on failure; kNotJson for an answer that is not JSON
+    std::string detail;  // ApiError detail, or the text of the answer that is not JSON
 };
+
+const std::string kNotJson = "not JSON";
 
 class LicenseRequestAnswers : public ::testing::TestWithParam<AnswerCase> {};
 
@@ -95,6 +97,11 @@ TEST_P(LicenseRequestAnswers, ClassifiesOnlyByStatus) {
         return;
     }
     ASSERT_FALSE(answer);
+    if (c.code == kNotJson) {
+        EXPECT_EQ(answer.error().kind, keygen::ClientErrorKind::AnswerNotJson);
+        EXPECT_EQ(keygen::display_text(answer.error()), c.detail);
+        return;
+    }
     EXPECT_EQ(answer.error().kind, keygen::ClientErrorKind::ApiError);
     EXPECT_EQ(answer.error().code, c.code);
     EXPECT_EQ(answer.error().detail, c.detail);
@@ -106,22 +113,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AnswerCase{"no_content", 204, "", "null", "", ""},
         AnswerCase{"empty_ok", 200, "", "null", "", ""},
-        AnswerCase{"text_ok", 200, "ok", "\"ok\"", "", ""},
+        AnswerCase{"text_ok", 200, "ok", "", kNotJson,
+                   "The service's answer is not JSON (status 200, content type text/plain)"},
         AnswerCase{"json_with_blanks", 201, " \n{\"a\": 1}\n ", "{\"a\":1}", "", ""},
-        AnswerCase{"invalid_utf8_replaced", 200, "ok\xFF\xC3", "\"ok\xEF\xBF\xBD\xEF\xBF\xBD\"", "",
-                   ""},
-        AnswerCase{"truncated_sequence_is_one_replacement", 200, "a\xE2\x82z", "\"a\xEF\xBF\xBDz\"",
-                   "", ""},
+        AnswerCase{"bytes_not_utf8", 200, "ok\xFF\xC3", "", kNotJson,
+                   "The service's answer is not JSON (status 200, content type text/plain)"},
         AnswerCase{"first_error_detail", 422,
                    R"({"errors":[{"detail":"is invalid","code":"X"},{"detail":"second"}]})",
                    R"({"errors":[{"code":"X","detail":"is invalid"},{"detail":"second"}]})", "422",
                    "is invalid"},
         AnswerCase{"empty_errors", 409, R"({"errors":[]})", R"({"errors":[]})", "409", "Conflict"},
         AnswerCase{"teapot", 418, "", "null", "418", "I'm a teapot"},
-        AnswerCase{"html_page", 500, "<p>x</p>", "\"<p>x</p>\"", "500", "Internal Server Error"},
+        AnswerCase{"html_page", 500, "<p>x</p>", "", kNotJson,
+                   "The service's answer is not JSON (status 500, content type text/plain)"},
         AnswerCase{"rate_limited_is_not_special", 429, "{}", "{}", "429", "Too Many Requests"},
         AnswerCase{"redirect_is_refused", 302, "", "null", "302", "Found"},
-        AnswerCase{"unknown_status", 299, "x", "\"x\"", "", ""},
+        AnswerCase{"unknown_status", 299, "x", "", kNotJson,
+                   "The service's answer is not JSON (status 299, content type text/plain)"},
         AnswerCase{"unlisted_status", 599, "", "null", "599", "Unknown error"}),
     [](const auto& info) { return info.param.label; });
 

@@ -25,6 +25,7 @@ inline keygen::ClientConfig config_for(const std::string& base_url) {
     config.account = "acct-1";
     config.user_agent = kTestUserAgent;
     config.token = keygen::Token(kTestToken);
+    config.for_account = true;
     return config;
 }
 

@@ -408,9 +408,11 @@ std::vector<Failure> failures_for(const Step& s) {
          api::RpcErrorCode::InternalServerError,
          R"(Unexpected error: Unexpected API error: status=503 Service Unavailable, body={"errors":[]})"},
         {"error_page_not_json", text_answer(502, "<html>bad gateway</html>"),
-         api::RpcErrorCode::InternalServerError, "HTTP client error: ", true},
+         api::RpcErrorCode::InternalServerError,
+         "The service's answer is not JSON (status 502, content type text/html)"},
         {"success_not_json", text_answer(200, "ok", "text/plain"),
-         api::RpcErrorCode::InternalServerError, "JSON error: ", true},
+         api::RpcErrorCode::InternalServerError,
+         "The service's answer is not JSON (status 200, content type text/plain)"},
     };
     if (s.reads_answer) {
         out.push_back({"success_without_data", json_answer(200, {{"meta", json::object()}}),

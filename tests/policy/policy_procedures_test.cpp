@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"ListFromArray",
                     Query,
                     "list_policies",
-                    json::parse("[20, 20, 1, null]"),
+                    json::parse("[20, 20, 1, null, null]"),
                     {{"GET", "/v1/policies", "limit=20&page%5Bsize%5D=20&page%5Bnumber%5D=1", ""}}},
         RequestCase{"GetIdIsOneSegment",
                     Query,
@@ -613,7 +613,8 @@ INSTANTIATE_TEST_SUITE_P(
                     json::parse(R"(["pol-1", {}])"),
                     {kFound, {.body = "not json"}},
                     500,
-                    "Failed to update policy: JSON error: ...",
+                    "Failed to update policy: The service's answer is not valid JSON (status 200, "
+                    "content type application/vnd.api+json)",
                     2},
         FailureCase{"DeleteFetchNotFound",
                     Mutation,

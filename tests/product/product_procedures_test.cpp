@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"ListFromArray",
                     Query,
                     "list_products",
-                    "[20, 20, 1]"_json,
+                    "[20, 20, 1, null]"_json,
                     {{"GET", "/v1/products", "limit=20&page%5Bsize%5D=20&page%5Bnumber%5D=1", ""}}},
         RequestCase{"Get",
                     Query,

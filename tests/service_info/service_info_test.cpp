@@ -138,6 +138,9 @@ TEST_F(ServiceInfo, ProductCodesNeedVersionOnePointEightCountedByComponents) {
         auto answer = call("supports_product_code");
         ASSERT_TRUE(answer.ok) << answer.message;
         EXPECT_EQ(answer.data, json(c.supported)) << c.version.value_or("(none)");
+        // The service echoes a version asked for, so this ping asks for none.
+        EXPECT_EQ(server.requests().back().header_names(),
+                  (std::vector<std::string>{"Host", "Accept", "User-Agent", "Authorization"}));
     }
 }
 
@@ -153,7 +156,11 @@ TEST_F(ServiceInfo, FailuresCarryTheContextOfTheProcedure) {
         {"get_service_info", 404, R"({"errors":[{"code":"NOT_FOUND","detail":"gone"}]})", 404,
          "Failed to get service info: Resource not found NOT_FOUND: gone"},
         {"supports_product_code", 403, R"({"errors":[{"code":"TOKEN_INVALID","detail":"bad"}]})",
-         401, "Failed to check product code support: Invalid token TOKEN_INVALID: bad"},
+         401,
+         "Failed to check product code support: The account's API token was refused "
+         "(TOKEN_INVALID): bad"},
+        {"get_service_info", 401, R"({"errors":[{"code":"TOKEN_MISSING","detail":"none"}]})", 401,
+         "Failed to get service info: The account's API token was refused (TOKEN_MISSING): none"},
         {"supports_product_code", 500, "{}", 500,
          "Failed to check product code support: Unexpected error: Unexpected API error: "
          "status=500 Internal Server Error, body={}"},
@@ -188,20 +195,30 @@ TEST_F(ServiceInfo, InputOtherThanNullIsRefusedBeforeAnyRequest) {
     EXPECT_TRUE(server.requests().empty());
 }
 
-TEST(ServiceInfoAgainstFake, TheFakeServicesPingAnswersBothProcedures) {
-    fake_keygen::FakeKeygen fake;
-    fake.set_api_version("1.10");
-    test_support::point_client_at(fake.base_url());
+// The service answers in the version a request asks for: only the account's own version, learnt
+// by a ping that asks for none, tells whether product codes are there.
+TEST(ServiceInfoAgainstFake, ProductCodesFollowTheAccountsOwnVersion) {
+    struct Case {
+        std::string account_version;
+        bool supported;
+    };
+    const Case cases[] = {{"1.8", true}, {"1.7", false}, {"1.10", true}};
     api::RpcRouter router = api::build_router();
-    auto supported =
-        call_procedure(router, Kind::Query, "service_info.supports_product_code", nullptr);
-    ASSERT_TRUE(supported.ok) << supported.message;
-    EXPECT_EQ(supported.data, json(true));
-    auto info = call_procedure(router, Kind::Query, "service_info.get_service_info", nullptr);
-    ASSERT_TRUE(info.ok) << info.message;
-    EXPECT_EQ(info.data["api_version"], "1.10");
-    EXPECT_TRUE(info.data["timestamp"].is_string());
-    EXPECT_EQ(info.data["headers"]["keygen-version"], "1.10");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account_version);
+        fake_keygen::FakeKeygen fake({.api_version = c.account_version});
+        test_support::point_client_at(fake.base_url());
+        auto supported =
+            call_procedure(router, Kind::Query, "service_info.supports_product_code", nullptr);
+        ASSERT_TRUE(supported.ok) << supported.message;
+        EXPECT_EQ(supported.data, json(c.supported));
+        auto info = call_procedure(router, Kind::Query, "service_info.get_service_info", nullptr);
+        ASSERT_TRUE(info.ok) << info.message;
+        EXPECT_EQ(info.data["api_version"], "1.7");
+        EXPECT_EQ(info.data["message"], "");
+        EXPECT_TRUE(info.data["timestamp"].is_string());
+        EXPECT_EQ(fake.received(), (std::vector<std::string>{"GET /v1/ping", "GET /v1/ping"}));
+    }
     ASSERT_TRUE(keygen::install_config(keygen::default_config()));
 }
 

@@ -49,6 +49,7 @@ void point_client_at(const std::string& base_url) {
     config.account = "acct-1";
     config.user_agent = "Quorlan/1.0.0";
     config.token = keygen::Token("test-token");
+    config.for_account = true;
     ASSERT_TRUE(keygen::install_config(std::move(config)));
 }
 

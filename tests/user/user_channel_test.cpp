@@ -14,16 +14,24 @@ using nlohmann::json;
 
 TEST(UserChannel, EveryUserIsListedTextsOutsideTheTablesIncluded) {
     test_support::ChannelHost host;
+    // The service lists role "user" alone unless asked for roles: every role it has is asked.
     auto listed = host.call("query", "user.list_users");
     ASSERT_TRUE(listed.ok) << listed.message;
     auto users = test_support::records_by_id(listed.data);
-    ASSERT_EQ(users.size(), 4u);
-    EXPECT_EQ(users["usr-auditor"]["role"], "auditor");
-    EXPECT_EQ(users["usr-auditor"]["status"], "LOCKED");
-    EXPECT_EQ(users["usr-auditor"]["full_name"], "Ivan Petrov");
+    ASSERT_EQ(users.size(), 3u);
+    EXPECT_EQ(users["usr-admin"]["role"], "admin");
+    EXPECT_EQ(users["usr-banned"]["role"], "user");
     EXPECT_EQ(users["usr-support"]["status"], "inactive");
     EXPECT_EQ(users["usr-support"]["role"], "support-agent");
     EXPECT_EQ(users["usr-support"]["last_name"], nullptr);
+
+    // A role text the host has no entry for is asked for as given, and read as sent.
+    auto auditors = host.call("query", "user.list_users", {{"roles", {"auditor"}}});
+    ASSERT_TRUE(auditors.ok) << auditors.message;
+    ASSERT_EQ(auditors.data.size(), 1u);
+    EXPECT_EQ(auditors.data[0]["role"], "auditor");
+    EXPECT_EQ(auditors.data[0]["status"], "LOCKED");
+    EXPECT_EQ(auditors.data[0]["full_name"], "Ivan Petrov");
 
     auto banned = host.call("query", "user.list_users", {{"status", "banned"}, {"limit", 5}});
     ASSERT_TRUE(banned.ok) << banned.message;
@@ -51,12 +59,20 @@ TEST(UserChannel, AUsersLifeAgainstTheService) {
     ASSERT_TRUE(read.ok) << read.message;
     EXPECT_EQ(read.data, created.data);
 
-    // A role outside the table is not sent, so the service keeps the one it has.
-    auto updated = host.call("mutation", "user.update_user",
+    // A role outside the table is sent as given, and the service refuses it: nothing changes.
+    auto refused = host.call("mutation", "user.update_user",
                              json::array({id, {{"last_name", "Ng"}, {"role", "Admin"}}}));
+    EXPECT_EQ(refused.code, 400);
+    EXPECT_EQ(refused.message, "Failed to update user: API Error API_ERROR: is invalid");
+    auto updated = host.call("mutation", "user.update_user",
+                             json::array({id, {{"last_name", "Ng"}, {"role", "read-only"}}}));
     ASSERT_TRUE(updated.ok) << updated.message;
     EXPECT_EQ(updated.data["full_name"], "Nora Ng");
-    EXPECT_EQ(updated.data["role"], "developer");
+    EXPECT_EQ(updated.data["role"], "read-only");
+    // Of another role now, the user is still listed.
+    auto listed = host.call("query", "user.list_users");
+    ASSERT_TRUE(listed.ok) << listed.message;
+    EXPECT_EQ(test_support::records_by_id(listed.data).count(id), 1u);
 
     auto banned = host.call("mutation", "user.ban_user", id);
     ASSERT_TRUE(banned.ok) << banned.message;
@@ -85,7 +101,7 @@ TEST(UserChannel, RefusalsReachThePage) {
     EXPECT_EQ(empty.code, 400);
     EXPECT_EQ(empty.message, "Failed to delete user: user id is empty");
     auto listed = host.call("query", "user.list_users");
-    EXPECT_EQ(listed.data.size(), 4u);
+    EXPECT_EQ(listed.data.size(), 3u);
 
     auto unknown = host.call("mutation", "user.ban_user", "usr-nobody");
     EXPECT_EQ(unknown.code, 404);

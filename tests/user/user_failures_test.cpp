@@ -132,7 +132,13 @@ TEST_F(UserFailures, ServiceErrorsCarryEachProceduresContext) {
          "API Error EMAIL_TAKEN: taken"},
         {{.status = 403, .body = R"({"errors":[{"code":"TOKEN_INVALID","detail":"bad"}]})"},
          401,
-         "Invalid token TOKEN_INVALID: bad"},
+         "The account's API token was refused (TOKEN_INVALID): bad"},
+        {{.status = 401,
+          .body = R"({"errors":[{"title":"Unauthorized","code":"TOKEN_INVALID",)"
+                  R"("detail":"You must be authenticated to complete the request"}]})"},
+         401,
+         "The account's API token was refused (TOKEN_INVALID): You must be authenticated to "
+         "complete the request"},
     };
     for (const auto& a : answers) {
         server.respond(a.response);
@@ -173,7 +179,7 @@ TEST_F(UserFailures, AnswersThatDoNotReadAsAUserFailWithAJsonError) {
         user_with({{"firstName", false}}),
         user_with({{"permissions", json::array({"a", 1})}}),
         user_with({{"metadata", "m"}}),
-        R"({"data": [])",
+        R"({"data": []})",
         R"({"data": null})",
         R"({"meta": {}})",
     };
@@ -185,10 +191,17 @@ TEST_F(UserFailures, AnswersThatDoNotReadAsAUserFailWithAJsonError) {
         EXPECT_EQ(answer.message.rfind("Failed to fetch user: JSON error: ", 0), 0u)
             << answer.message;
     }
+    // A document cut short is no document at all.
+    server.respond({.body = R"({"data": [)"});
+    auto cut = call(RpcProcedureKind::Query, "get_user", R"("u-9")");
+    EXPECT_EQ(cut.code, 500);
+    EXPECT_EQ(cut.message,
+              "Failed to fetch user: The service's answer is not valid JSON (status 200, content "
+              "type application/vnd.api+json)");
 }
 
 TEST_F(UserFailures, ADeletionAnsweredWithADocumentFails) {
-    for (const std::string body : {R"({"data":{}})", "", "{}"}) {
+    for (const std::string body : {R"({"data":{}})", "{}"}) {
         SCOPED_TRACE(body);
         server.respond({.status = 200, .body = body});
         auto answer = call(RpcProcedureKind::Mutation, "delete_user", R"("u-1")");
@@ -196,6 +209,12 @@ TEST_F(UserFailures, ADeletionAnsweredWithADocumentFails) {
         EXPECT_EQ(answer.message.rfind("Failed to delete user: JSON error: ", 0), 0u)
             << answer.message;
     }
+    server.respond({.status = 200, .body = ""});
+    auto empty = call(RpcProcedureKind::Mutation, "delete_user", R"("u-1")");
+    EXPECT_EQ(empty.code, 500);
+    EXPECT_EQ(empty.message,
+              "Failed to delete user: The service's answer is empty (status 200, content type "
+              "application/vnd.api+json)");
 }
 
 }  // namespace

@@ -90,36 +90,51 @@ TEST_P(UserRequests, SendsExactlyThisRequest) {
     EXPECT_EQ(r.header("Authorization"), "Bearer test-token");
 }
 
+// Without roles[] the service lists role "user" alone: a list that names no role asks for all.
+const std::string kAllRoles =
+    "roles%5B%5D=admin&roles%5B%5D=developer&roles%5B%5D=sales-agent&roles%5B%5D=support-agent&"
+    "roles%5B%5D=read-only&roles%5B%5D=user";
+
 const std::vector<RequestCase> kRequestCases = {
-    {"ListNull", RpcProcedureKind::Query, "list_users", "null", "GET", "/v1/users", std::nullopt,
+    {"ListNull", RpcProcedureKind::Query, "list_users", "null", "GET", "/v1/users", kAllRoles, ""},
+    {"ListEmptyRecord", RpcProcedureKind::Query, "list_users", "{}", "GET", "/v1/users", kAllRoles,
      ""},
-    {"ListEmptyRecord", RpcProcedureKind::Query, "list_users", "{}", "GET", "/v1/users", "", ""},
+    {"ListEmptyRoles", RpcProcedureKind::Query, "list_users", R"({"roles": []})", "GET",
+     "/v1/users", kAllRoles, ""},
     {"ListPagingInFixedOrder", RpcProcedureKind::Query, "list_users",
      R"({"page_number": 2, "page_size": 20})", "GET", "/v1/users",
-     "page%5Bsize%5D=20&page%5Bnumber%5D=2", ""},
+     "page%5Bsize%5D=20&page%5Bnumber%5D=2&" + kAllRoles, ""},
+    {"ListSizeGoesWithPageOne", RpcProcedureKind::Query, "list_users", R"({"page_size": 20})",
+     "GET", "/v1/users", "page%5Bnumber%5D=1&page%5Bsize%5D=20&" + kAllRoles, ""},
+    {"ListCursorInPlaceOfNumber", RpcProcedureKind::Query, "list_users",
+     R"({"page_number": 3, "page_size": 20, "cursor": "u/9"})", "GET", "/v1/users",
+     "page%5Bsize%5D=20&page%5Bcursor%5D=u%2F9&" + kAllRoles, ""},
     {"ListEveryFilter", RpcProcedureKind::Query, "list_users",
      R"({"metadata": {"tier": "gold"}, "roles": ["admin", "Admin", " user", "read-only"],
          "group": "g 1", "product": "", "assigned": false, "status": "banned",
          "page_number": 1, "page_size": 10, "limit": 4294967295})",
      "GET", "/v1/users",
      "limit=4294967295&page%5Bsize%5D=10&page%5Bnumber%5D=1&status=BANNED&assigned=false&"
-     "product=&group=g+1&roles%5B%5D=admin&roles%5B%5D=read-only&metadata%5Btier%5D=gold",
+     "product=&group=g+1&roles%5B%5D=admin&roles%5B%5D=Admin&roles%5B%5D=+user&"
+     "roles%5B%5D=read-only&metadata%5Btier%5D=gold",
      ""},
-    {"ListStatusOutsideTableAndRolesAllUnknown", RpcProcedureKind::Query, "list_users",
+    // A role the host does not know goes as given: the service decides.
+    {"ListStatusOutsideTableAndRolesPassedOn", RpcProcedureKind::Query, "list_users",
      R"({"status": "Banned", "roles": ["ADMIN"], "assigned": true})", "GET", "/v1/users",
-     "assigned=true", ""},
+     "assigned=true&roles%5B%5D=ADMIN", ""},
     {"ListStatusEmpty", RpcProcedureKind::Query, "list_users", R"({"status": ""})", "GET",
-     "/v1/users", "", ""},
+     "/v1/users", kAllRoles, ""},
     // A metadata key can neither inject nor override other pairs: it stays inside its brackets.
     {"ListMetadataKeysAndValuesEncoded", RpcProcedureKind::Query, "list_users",
      R"({"limit": 1, "metadata": {"x]&limit=99&y[": "a=b&c", "n": -3, "f": 2.5, "w": 2.0,
          "b": true, "e": ""}})",
      "GET", "/v1/users",
-     "limit=1&metadata%5Bb%5D=true&metadata%5Be%5D=&metadata%5Bf%5D=2.5&metadata%5Bn%5D=-3&"
-     "metadata%5Bw%5D=2.0&metadata%5Bx%5D%26limit%3D99%26y%5B%5D=a%3Db%26c",
+     "limit=1&" + kAllRoles +
+         "&metadata%5Bb%5D=true&metadata%5Be%5D=&metadata%5Bf%5D=2.5&metadata%5Bn%5D=-3&"
+         "metadata%5Bw%5D=2.0&metadata%5Bx%5D%26limit%3D99%26y%5B%5D=a%3Db%26c",
      ""},
     {"ListEmptyMetadata", RpcProcedureKind::Query, "list_users", R"({"metadata": {}})", "GET",
-     "/v1/users", "", ""},
+     "/v1/users", kAllRoles, ""},
     {"GetIdIsOneSegment", RpcProcedureKind::Query, "get_user", R"("a/../b?c#d")", "GET",
      "/v1/users/a%2F..%2Fb%3Fc%23d", std::nullopt, ""},
     {"CreateOnlyEmail", RpcProcedureKind::Mutation, "create_user", R"({"email": ""})", "POST",
@@ -132,7 +147,8 @@ const std::vector<RequestCase> kRequestCases = {
      R"("metadata":{"a":[1],"k":null},"permissions":[],"role":"sales-agent"},"type":"users"}})"},
     {"CreatePositionalUnknownRole", RpcProcedureKind::Mutation, "create_user",
      R"(["a@b.c", null, null, "Admin", ["x", "y"], null])", "POST", "/v1/users", std::nullopt,
-     R"({"data":{"attributes":{"email":"a@b.c","permissions":["x","y"]},"type":"users"}})"},
+     R"({"data":{"attributes":{"email":"a@b.c","permissions":["x","y"],"role":"Admin"},)"
+     R"("type":"users"}})"},
     {"UpdateNothingSet", RpcProcedureKind::Mutation, "update_user", R"(["u-1", {}])", "PATCH",
      "/v1/users/u-1", std::nullopt, R"({"data":{"attributes":{},"id":"u-1","type":"users"}})"},
     {"UpdateIgnoresPermissions", RpcProcedureKind::Mutation, "update_user",

@@ -81,7 +81,7 @@ const std::vector<test_support::ExchangeCase> kEndpointCases = {
     {"ListSignedValuesAsGiven",
      RpcProcedureKind::Query,
      "list_webhook_endpoints",
-     R"([-1, 2147483647, 0])",
+     R"([-1, 2147483647, 0, null])",
      {{"GET", "/v1/webhook-endpoints", "limit=-1&page%5Bnumber%5D=0&page%5Bsize%5D=2147483647",
        ""}},
      "[" + record_of("ep-1") + "," + record_of("ep-2") + "]"},

@@ -22,7 +22,9 @@ Result<LicenseResponse> respond(Answer answer, std::string_view context) {
     return LicenseResponse::from_license(std::move(*record));
 }
 
-Result<Unit> respond_nothing(Answer answer, std::string_view context) {
+/// A deletion: any success counts, whatever the answer holds.
+Result<Unit> respond_nothing(tl::expected<keygen::Response, keygen::ClientError> answer,
+                             std::string_view context) {
     if (!answer) return tl::unexpected(map_client_error(std::move(answer.error()), context));
     return Unit{};
 }
@@ -81,8 +83,8 @@ Result<LicenseResponse> update_license(const AppContext&, std::string id,
 }
 
 Result<Unit> delete_license(const AppContext&, std::string id) {
-    return respond_nothing(keygen::send_license_request(std::nullopt, std::nullopt,
-                                                        {"licenses", id}, keygen::Method::Delete),
+    return respond_nothing(keygen::send_license_call(std::nullopt, std::nullopt, {"licenses", id},
+                                                     keygen::Method::Delete),
                            "Failed to delete license");
 }
 
@@ -100,8 +102,8 @@ Result<LicenseResponse> renew_license(const AppContext&, std::string id) {
 
 Result<Unit> revoke_license(const AppContext&, std::string id) {
     return respond_nothing(
-        keygen::send_license_request(std::nullopt, std::nullopt,
-                                     {"licenses", id, "actions", "revoke"}, keygen::Method::Delete),
+        keygen::send_license_call(std::nullopt, std::nullopt, {"licenses", id, "actions", "revoke"},
+                                  keygen::Method::Delete),
         "Failed to revoke license");
 }
 

@@ -24,6 +24,7 @@ keygen::QueryPairs list_query(const ListProductsRequestDto& in) {
     if (in.limit) query.emplace_back("limit", std::to_string(*in.limit));
     if (in.page_size) query.emplace_back("page[size]", std::to_string(*in.page_size));
     if (in.page_number) query.emplace_back("page[number]", std::to_string(*in.page_number));
+    if (in.cursor) query.emplace_back("page[cursor]", *in.cursor);
     return query;
 }
 

@@ -14,7 +14,7 @@ Result<std::string> find_resource_id(std::string_view collection, std::string id
 
 Result<Unit> delete_resource(std::string_view collection, std::string id,
                              std::string_view context) {
-    auto deleted = keygen::config_snapshot().and_then([&](const keygen::ClientConfig& config) {
+    auto deleted = keygen::request_config().and_then([&](const keygen::ClientConfig& config) {
         return keygen::send_raw(config, {.method = keygen::Method::Delete,
                                          .segments = {std::string(collection), std::move(id)}});
     });

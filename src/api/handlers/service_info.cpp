@@ -52,7 +52,8 @@ Result<ServiceInfoDto> get_service_info(const AppContext&) {
 }
 
 Result<bool> supports_product_code(const AppContext&) {
-    auto info = keygen::ping_service();
+    // The service echoes the version a request asks for; the account's own one decides.
+    auto info = keygen::ping_service(keygen::PingVersion::AccountOwn);
     if (!info)
         return tl::unexpected(
             map_client_error(std::move(info.error()), "Failed to check product code support"));

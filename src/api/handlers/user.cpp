@@ -48,6 +48,7 @@ tl::expected<keygen::QueryPairs, keygen::ClientError> list_query(const ListUsers
     if (in.limit) pairs.emplace_back("limit", std::to_string(*in.limit));
     if (in.page_size) pairs.emplace_back("page[size]", std::to_string(*in.page_size));
     if (in.page_number) pairs.emplace_back("page[number]", std::to_string(*in.page_number));
+    if (in.cursor) pairs.emplace_back("page[cursor]", *in.cursor);
     if (in.status) {
         if (auto status = records::parse_user_status(*in.status)) {
             pairs.emplace_back("status", std::string(records::user_status_service_text(*status)));
@@ -56,12 +57,11 @@ tl::expected<keygen::QueryPairs, keygen::ClientError> list_query(const ListUsers
     if (in.assigned) pairs.emplace_back("assigned", *in.assigned ? "true" : "false");
     if (in.product) pairs.emplace_back("product", *in.product);
     if (in.group) pairs.emplace_back("group", *in.group);
-    if (in.roles) {
-        for (const auto& text : *in.roles) {
-            if (auto role = records::parse_user_role(text)) {
-                pairs.emplace_back("roles[]", std::string(records::user_role_text(*role)));
-            }
-        }
+    // A role the host does not know goes as given: the service accepts or refuses it.
+    if (in.roles && !in.roles->empty()) {
+        for (const auto& role : *in.roles) pairs.emplace_back("roles[]", role);
+    } else {
+        for (auto role : records::kListedUserRoles) pairs.emplace_back("roles[]", role);
     }
     if (in.metadata) {
         for (const auto& [key, value] : in.metadata->items()) {
@@ -73,7 +73,9 @@ tl::expected<keygen::QueryPairs, keygen::ClientError> list_query(const ListUsers
     return pairs;
 }
 
-/// The attributes that creation and update share; unset fields and unknown roles are left out.
+/// The attributes that creation and update share; unset fields are left out, and a role the host
+/// does not know is sent as given, so that the service refuses it rather than another role being
+/// created.
 json common_attributes(const std::optional<std::string>& email,
                        const std::optional<std::string>& first_name,
                        const std::optional<std::string>& last_name,
@@ -84,11 +86,7 @@ json common_attributes(const std::optional<std::string>& email,
     if (first_name) attributes["firstName"] = *first_name;
     if (last_name) attributes["lastName"] = *last_name;
     if (metadata) attributes["metadata"] = *metadata;
-    if (role) {
-        if (auto parsed = records::parse_user_role(*role)) {
-            attributes["role"] = std::string(records::user_role_text(*parsed));
-        }
-    }
+    if (role) attributes["role"] = *role;
     return attributes;
 }
 
@@ -107,12 +105,11 @@ Result<UserResponse> user_action(const std::string& id, std::string_view action,
 Result<std::vector<UserResponse>> list_users(const AppContext&,
                                              std::optional<ListUsersFiltersDto> filters) {
     constexpr std::string_view context = "Failed to fetch users";
-    keygen::Request request{.method = keygen::Method::Get, .segments = {std::string(kCollection)}};
-    if (filters) {
-        auto query = list_query(*filters);
-        if (!query) return tl::unexpected(map_client_error(std::move(query.error()), context));
-        request.query = std::move(*query);
-    }
+    auto query = list_query(filters.value_or(ListUsersFiltersDto{}));
+    if (!query) return tl::unexpected(map_client_error(std::move(query.error()), context));
+    keygen::Request request{.method = keygen::Method::Get,
+                            .segments = {std::string(kCollection)},
+                            .query = std::move(*query)};
     return request_list(request, &UserResponse::from_resource, context);
 }
 

@@ -94,6 +94,7 @@ std::optional<json> LicenseListOptions::to_query(const std::optional<LicenseList
     if (!options) return std::nullopt;
     json query = json::object();
     set_if_given(query, "limit", options->limit);
+    set_if_given(query, "page[cursor]", options->cursor);
     set_if_given(query, "page[number]", options->page_number);
     set_if_given(query, "page[size]", options->page_size);
     set_if_given(query, "status", options->status);

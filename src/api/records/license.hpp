@@ -153,6 +153,8 @@ struct LicenseListOptions {
     std::optional<std::string> policy;
     std::optional<std::string> owner;
     std::optional<std::string> user;
+    /// The id of the last license already shown: the page after it.
+    std::optional<std::string> cursor;
 
     static constexpr std::string_view type_name = "LicenseListOptions";
     static constexpr auto fields() {
@@ -160,11 +162,12 @@ struct LicenseListOptions {
         return std::make_tuple(field("limit", &R::limit), field("page_number", &R::page_number),
                                field("page_size", &R::page_size), field("status", &R::status),
                                field("product", &R::product), field("policy", &R::policy),
-                               field("owner", &R::owner), field("user", &R::user));
+                               field("owner", &R::owner), field("user", &R::user),
+                               field("cursor", &R::cursor));
     }
 
-    /// The query object ("limit", "page[number]", "page[size]", "status", ...); nothing when no
-    /// member is set. An empty string counts as set.
+    /// The query object ("limit", "page[cursor]", "page[number]", "page[size]", "status", ...);
+    /// nothing when no member is set. An empty string counts as set.
     static std::optional<json> to_query(const std::optional<LicenseListOptions>& options);
 };
 

@@ -108,6 +108,7 @@ std::optional<keygen::QueryPairs> machine_filter_pairs(
             pairs.emplace_back("metadata[" + key + "]", value.dump());
         }
     }
+    text("page[cursor]", filters->cursor);
     number("page[number]", filters->page_number);
     number("page[size]", filters->page_size);
     number("limit", filters->limit);

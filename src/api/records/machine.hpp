@@ -126,6 +126,8 @@ struct MachineListFiltersDto {
     std::optional<std::string> owner;
     std::optional<std::string> group;
     std::optional<json> metadata;
+    /// The id of the last machine already shown: the page after it.
+    std::optional<std::string> cursor;
 
     static constexpr std::string_view type_name = "MachineListFiltersDto";
     static constexpr auto fields() {
@@ -136,12 +138,14 @@ struct MachineListFiltersDto {
                                field("name", &R::name), field("fingerprint", &R::fingerprint),
                                field("ip", &R::ip), field("hostname", &R::hostname),
                                field("product", &R::product), field("owner", &R::owner),
-                               field("group", &R::group), field("metadata", &R::metadata));
+                               field("group", &R::group), field("metadata", &R::metadata),
+                               field("cursor", &R::cursor));
     }
 };
 
 /// The list query: the text filters, one "metadata[key]" pair per entry (its value as compact
-/// JSON), then "page[number]", "page[size]" and "limit"; nothing when no member is set.
+/// JSON), then "page[cursor]", "page[number]", "page[size]" and "limit"; nothing when no member
+/// is set.
 std::optional<keygen::QueryPairs> machine_filter_pairs(
     const std::optional<MachineListFiltersDto>& filters);
 

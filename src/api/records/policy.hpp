@@ -135,13 +135,15 @@ struct ListPoliciesRequestDto {
     std::optional<std::uint32_t> page_size;
     std::optional<std::uint32_t> page_number;
     std::optional<std::string> product_id;
+    /// The id of the last policy already shown: the page after it.
+    std::optional<std::string> cursor;
 
     static constexpr std::string_view type_name = "ListPoliciesRequestDto";
     static constexpr auto fields() {
         using T = ListPoliciesRequestDto;
         return std::make_tuple(field("limit", &T::limit), field("page_size", &T::page_size),
                                field("page_number", &T::page_number),
-                               field("product_id", &T::product_id));
+                               field("product_id", &T::product_id), field("cursor", &T::cursor));
     }
 };
 

@@ -23,12 +23,14 @@ struct ListProductsRequestDto {
     std::optional<std::uint32_t> limit;
     std::optional<std::uint32_t> page_size;
     std::optional<std::uint32_t> page_number;
+    /// The id of the last product already shown: the page after it.
+    std::optional<std::string> cursor;
 
     static constexpr std::string_view type_name = "ListProductsRequestDto";
     static constexpr auto fields() {
         using T = ListProductsRequestDto;
         return std::make_tuple(field("limit", &T::limit), field("page_size", &T::page_size),
-                               field("page_number", &T::page_number));
+                               field("page_number", &T::page_number), field("cursor", &T::cursor));
     }
 };
 

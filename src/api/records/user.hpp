@@ -2,6 +2,7 @@
 // The user records: the procedures' inputs, the result record, the role and state vocabularies,
 // and the reading of the service's user resource.
 
+#include <array>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -65,6 +66,8 @@ struct ListUsersFiltersDto {
     std::optional<std::string> group;
     std::optional<std::vector<std::string>> roles;
     std::optional<nlohmann::json> metadata;
+    /// The id of the last user already shown: the page after it.
+    std::optional<std::string> cursor;
 
     static constexpr std::string_view type_name = "ListUsersFiltersDto";
     static constexpr auto fields() {
@@ -73,7 +76,7 @@ struct ListUsersFiltersDto {
                                field("page_number", &R::page_number), field("status", &R::status),
                                field("assigned", &R::assigned), field("product", &R::product),
                                field("group", &R::group), field("roles", &R::roles),
-                               field("metadata", &R::metadata));
+                               field("metadata", &R::metadata), field("cursor", &R::cursor));
     }
 };
 
@@ -88,6 +91,11 @@ enum class UserRole {
     ReadOnly,
     User
 };
+
+/// What a user list asks for when the caller names no role: every role the service lists users
+/// of, since without "roles[]" it lists only "user".
+inline constexpr std::array<std::string_view, 6> kListedUserRoles = {
+    "admin", "developer", "sales-agent", "support-agent", "read-only", "user"};
 
 /// Exact, case-sensitive match of the nine role texts; anything else gives nothing.
 std::optional<UserRole> parse_user_role(std::string_view text);

@@ -18,22 +18,25 @@ struct WebhookListRequest {
     std::optional<std::int32_t> limit;
     std::optional<std::int32_t> page_size;
     std::optional<std::int32_t> page_number;
+    /// The id of the last record already shown: the page after it.
+    std::optional<std::string> cursor;
 
     static constexpr std::string_view type_name = Name::value;
     static constexpr auto fields() {
         using R = WebhookListRequest;
         return std::make_tuple(field("limit", &R::limit), field("page_size", &R::page_size),
-                               field("page_number", &R::page_number));
+                               field("page_number", &R::page_number), field("cursor", &R::cursor));
     }
 };
 
-/// "limit", "page[number]", "page[size]" for the members that are set, in that order; no record
-/// gives the empty query, which is still sent.
+/// "limit", "page[cursor]", "page[number]", "page[size]" for the members that are set, in that
+/// order; no record gives the empty query, which is still sent.
 template <class Name>
 keygen::QueryPairs webhook_list_query(const std::optional<WebhookListRequest<Name>>& in) {
     keygen::QueryPairs pairs;
     if (!in) return pairs;
     if (in->limit) pairs.emplace_back("limit", std::to_string(*in->limit));
+    if (in->cursor) pairs.emplace_back("page[cursor]", *in->cursor);
     if (in->page_number) pairs.emplace_back("page[number]", std::to_string(*in->page_number));
     if (in->page_size) pairs.emplace_back("page[size]", std::to_string(*in->page_size));
     return pairs;
