@@ -202,8 +202,8 @@ ClientError answer_not_json(const Response& response) {
         says_json = media == "application/json" || media.ends_with("+json");
     }
     std::string what = response.body.empty() ? "is empty"
-                       : says_json            ? "is not valid JSON"
-                                              : "is not JSON";
+                       : says_json           ? "is not valid JSON"
+                                             : "is not JSON";
     return ClientError::with_text(ClientErrorKind::AnswerNotJson,
                                   "The service's answer " + what + " (status " +
                                       std::to_string(response.status) + ", " + named + ")");

@@ -3,9 +3,8 @@
 // error answers lives in client.cpp, the mapping to procedure errors in api/map_client_error.
 
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace keygen {
 

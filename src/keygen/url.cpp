@@ -201,8 +201,7 @@ tl::expected<std::string, ClientError> build_url(const ClientConfig& config,
         QueryPairs pairs = *query;
         apply_paging_rule(pairs);
         result += "?" + form_encode_query(pairs);
-    }
-    else if (base_query)
+    } else if (base_query)
         result += "?" + *base_query;
     return result;
 }

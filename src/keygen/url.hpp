@@ -42,7 +42,8 @@ void apply_paging_rule(QueryPairs& query);
 /// The request URL: api_url, then api_prefix, then "accounts" and the account when api_url is
 /// byte for byte the public address, then each segment encoded as one path segment. With a query
 /// (under the paging rule) it replaces the base URL's query, also when empty (the URL then ends
-/// in "?"). The fragment is dropped. UrlParse when api_url does not parse, InvalidUrl when it cannot take path segments.
+/// in "?"). The fragment is dropped. UrlParse when api_url does not parse, InvalidUrl when it
+/// cannot take path segments.
 tl::expected<std::string, ClientError> build_url(const ClientConfig& config,
                                                  const std::vector<std::string>& segments,
                                                  const std::optional<QueryPairs>& query);

@@ -410,19 +410,27 @@ class Session {
 
   /**
    * Scrolls the table's last row into view until the table holds `count` rows (the row of a page
-   * still loading not counted), waiting after each scroll for the rows it brought.
+   * still loading not counted). Each step waits in the page, scrolling at every frame, until the
+   * rows grow, and gives up when they have not grown for the wait limit.
    */
   async scrollUntilRows(count) {
     let shown = 0;
     while (shown < count) {
       const before = shown;
-      shown = await until(`the table to show more than ${before} of ${count} rows`, async () => {
-        const rows = await this.execute(
-          `const rows = [...document.querySelectorAll("tbody tr")];
+      const grown = this.executeAsync(
+        `const [before, done] = arguments;
+         const step = () => {
+           const rows = [...document.querySelectorAll("tbody tr")];
+           const shown = rows.filter((row) => row.cells.length > 1).length;
+           if (shown > before) return done(shown);
            rows.at(-1)?.scrollIntoView({ block: "center" });
-           return rows.filter((row) => row.cells.length > 1).length;`,
-        );
-        return rows > before ? rows : false;
+           requestAnimationFrame(step);
+         };
+         step();`,
+        [before],
+      );
+      shown = await grown.catch((error) => {
+        throw new Error(`gave up waiting for the table to show more than ${before} of ${count} rows: ${error.message}`);
       });
     }
     return shown;

@@ -5,8 +5,8 @@ import { byText, containingText, launchWithAccount, missingPrerequisite } from "
 
 const skip = missingPrerequisite({ fakeService: true }) ?? false;
 
-// Past the hundredth page of 20: the service numbers no page after it.
-const LICENSES = 2030;
+// Just past the hundredth page of 20, after which the service numbers no page.
+const LICENSES = 2010;
 
 test("the licenses screen scrolls past its hundredth page to the last license", { skip }, async (t) => {
   const app = await launchWithAccount("licenses", { flags: ["--licenses", String(LICENSES)] });

@@ -54,9 +54,9 @@ std::variant<Window, Reply> window_of(const Call& call) {
         if (!n_number || *n_number < 1 || *n_number > 100) {
             std::string advice =
                 n_number && *n_number > 100 ? ", please use cursor-based pagination instead" : "";
-            return invalid_parameter("page[number]",
-                                     "page number must be a number between 1 and 100 (got " +
-                                         *number + advice + ")");
+            return invalid_parameter(
+                "page[number]",
+                "page number must be a number between 1 and 100 (got " + *number + advice + ")");
         }
         window.number = static_cast<std::size_t>(*n_number);
         return window;
@@ -142,16 +142,15 @@ std::variant<json, Reply> data_of(const Call& call, const CollectionSpec& spec,
         return document_refusal("is missing", "/data");
     const json& data = call.body["data"];
     if (!data.is_object())
-        return document_refusal("type mismatch (received " + std::string(data.type_name()) +
-                                    " expected object)",
-                                "/data");
+        return document_refusal(
+            "type mismatch (received " + std::string(data.type_name()) + " expected object)",
+            "/data");
     if (!data.contains("type")) return document_refusal("is missing", "/data/type");
     if (data["type"] != spec.type) return document_refusal("is invalid", "/data/type");
     for (const char* member : {"attributes", "relationships"}) {
         if (data.contains(member) && !data[member].is_object())
             return document_refusal("type mismatch (received " +
-                                        std::string(data[member].type_name()) +
-                                        " expected object)",
+                                        std::string(data[member].type_name()) + " expected object)",
                                     std::string("/data/") + member);
     }
     if (rules) {
@@ -218,9 +217,11 @@ void install_collection(FakeKeygen& fake, CollectionSpec spec) {
         std::size_t offset = 0;
         if (window.number) offset = (*window.number - 1) * window.size;
         if (window.cursor) {
-            auto at = std::find_if(kept.begin(), kept.end(),
-                                   [&](const Record& record) { return record.id == *window.cursor; });
-            offset = at == kept.end() ? kept.size() : static_cast<std::size_t>(at - kept.begin()) + 1;
+            auto at = std::find_if(kept.begin(), kept.end(), [&](const Record& record) {
+                return record.id == *window.cursor;
+            });
+            offset =
+                at == kept.end() ? kept.size() : static_cast<std::size_t>(at - kept.begin()) + 1;
         }
         json data = json::array();
         for (std::size_t i = offset; i < kept.size() && i < offset + window.size; ++i)

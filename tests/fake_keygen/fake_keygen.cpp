@@ -94,8 +94,8 @@ constexpr const char* kAuthenticationDocs = "https://docs.invalid/api/authentica
 
 /// A 401 as the service sends it for a token it cannot use.
 Reply unauthorized(std::string code) {
-    Reply reply = error_reply(401, "Unauthorized", "You must be authenticated to complete the request",
-                              std::move(code));
+    Reply reply = error_reply(401, "Unauthorized",
+                              "You must be authenticated to complete the request", std::move(code));
     reply.body["errors"][0]["links"] = {{"about", kAuthenticationDocs}};
     reply.headers.emplace_back("WWW-Authenticate", "Bearer realm=\"keygen\"");
     return reply;
@@ -315,7 +315,8 @@ FakeKeygen::FakeKeygen(Options options)
         res.set_header("Keygen-Version", version);
         for (const auto& [name, value] : reply.headers) res.set_header(name, value);
         if (reply.status == 201 && reply.body.contains("data") && reply.body["data"].is_object()) {
-            const json& self = reply.body["data"].value("links", json::object()).value("self", json());
+            const json& self =
+                reply.body["data"].value("links", json::object()).value("self", json());
             if (self.is_string()) res.set_header("Location", base_url() + self.get<std::string>());
         }
         if (reply.text) {

@@ -133,7 +133,8 @@ long long duration_of(FakeKeygen& fake, const Record& license) {
 std::optional<Reply> renew(FakeKeygen& fake, Record& license) {
     auto expiry = parse_utc(license.attributes.value("expiry", json()));
     if (!expiry) {
-        return state_refusal("LICENSE_NOT_RENEWABLE", "cannot be renewed because it does not expire",
+        return state_refusal("LICENSE_NOT_RENEWABLE",
+                             "cannot be renewed because it does not expire",
                              "/data/attributes/expiry");
     }
     std::time_t now = std::time(nullptr);
@@ -171,8 +172,8 @@ void seed_licenses(FakeKeygen& fake) {
 }
 
 const std::vector<std::string> kLicenseAttributes = {
-    "name",     "key",          "expiry",   "maxMachines", "maxCores",    "maxUses",
-    "maxProcesses", "maxUsers", "protected", "suspended",  "permissions", "metadata"};
+    "name",         "key",      "expiry",    "maxMachines", "maxCores",    "maxUses",
+    "maxProcesses", "maxUsers", "protected", "suspended",   "permissions", "metadata"};
 
 }  // namespace
 

@@ -48,8 +48,8 @@ std::optional<Reply> complete_user(Record& user) {
     return check_user(user);
 }
 
-const std::vector<std::string> kUserAttributes = {"email",       "firstName", "lastName", "password",
-                                                   "permissions", "role",      "metadata"};
+const std::vector<std::string> kUserAttributes = {
+    "email", "firstName", "lastName", "password", "permissions", "role", "metadata"};
 const std::vector<std::string> kUserRoles = {"admin",         "developer", "sales-agent",
                                              "support-agent", "read-only", "user"};
 
@@ -97,24 +97,23 @@ const std::vector<SeedUser> kSeedUsers = {
 
 void install_users(FakeKeygen& fake) {
     install_collection(
-        fake,
-        {.type = "users",
-         .singular = "user",
-         .filters = {{"status", attribute_is("status")},
-                     {"group", relationship_is("group")},
-                     {"roles[]", attribute_is("role")}},
-         .default_filters = {{"roles[]", {"user"}}},
-         .create_rules = DocumentRules{.attributes = kUserAttributes,
-                                       .relationships = {"group"},
-                                       .required_attributes = {"email"},
-                                       .required_relationships = {}},
-         .update_rules = DocumentRules{.attributes = kUserAttributes,
-                                       .relationships = {},
-                                       .required_attributes = {},
-                                       .required_relationships = {}},
-         .check_given = check_role,
-         .on_create = complete_user,
-         .on_update = [](const Record&, Record& after) { return check_user(after); }});
+        fake, {.type = "users",
+               .singular = "user",
+               .filters = {{"status", attribute_is("status")},
+                           {"group", relationship_is("group")},
+                           {"roles[]", attribute_is("role")}},
+               .default_filters = {{"roles[]", {"user"}}},
+               .create_rules = DocumentRules{.attributes = kUserAttributes,
+                                             .relationships = {"group"},
+                                             .required_attributes = {"email"},
+                                             .required_relationships = {}},
+               .update_rules = DocumentRules{.attributes = kUserAttributes,
+                                             .relationships = {},
+                                             .required_attributes = {},
+                                             .required_relationships = {}},
+               .check_given = check_role,
+               .on_create = complete_user,
+               .on_update = [](const Record&, Record& after) { return check_user(after); }});
     fake.route("POST", "users/:id/actions/ban",
                state_action(&fake, "BANNED", "banned by an admin"));
     fake.route("POST", "users/:id/actions/unban", state_action(&fake, "ACTIVE", nullptr));

@@ -154,13 +154,19 @@ TEST(ErrorClassification, AnErrorBodyThatIsNotJsonSaysSoWithoutQuotingIt) {
         std::string text;
     };
     const Case cases[] = {
-        {502, "<html>Bad gateway</html>", {{"content-type", "text/html; charset=utf-8"}},
+        {502,
+         "<html>Bad gateway</html>",
+         {{"content-type", "text/html; charset=utf-8"}},
          "The service's answer is not JSON (status 502, content type text/html; charset=utf-8)"},
         {429, "slow down", {}, "The service's answer is not JSON (status 429, no content type)"},
-        {403, R"({"errors":[{"code":"TOKEN_)", {{"content-type", "application/vnd.api+json"}},
+        {403,
+         R"({"errors":[{"code":"TOKEN_)",
+         {{"content-type", "application/vnd.api+json"}},
          "The service's answer is not valid JSON (status 403, content type "
          "application/vnd.api+json)"},
-        {400, "", {{"content-type", "Application/Problem+JSON"}},
+        {400,
+         "",
+         {{"content-type", "Application/Problem+JSON"}},
          "The service's answer is empty (status 400, content type Application/Problem+JSON)"},
     };
     for (const auto& c : cases) {

@@ -19,10 +19,10 @@ namespace {
 
 using fake_keygen::FakeKeygen;
 using keygen::ClientErrorKind;
-using nlohmann::json;
 using keygen::Method;
 using keygen::QueryPairs;
 using keygen::Request;
+using nlohmann::json;
 
 keygen::ClientConfig config_for(const FakeKeygen& fake, std::optional<std::string> token) {
     keygen::ClientConfig config = keygen::default_config();
@@ -79,9 +79,9 @@ class FakeService : public ::testing::Test {
                       const httplib::Headers& headers, const json& body = nullptr) {
         httplib::Client client(fake.base_url());
         std::string path = "/v1/accounts/" + fake.options().account + "/" + target;
-        httplib::Result result = method == "POST"
-                                     ? client.Post(path, headers, body.dump(), "application/vnd.api+json")
-                                     : client.Get(path, headers);
+        httplib::Result result =
+            method == "POST" ? client.Post(path, headers, body.dump(), "application/vnd.api+json")
+                             : client.Get(path, headers);
         Exchange out;
         if (!result) {
             ADD_FAILURE() << "no answer to " << method << " " << target;
@@ -165,7 +165,8 @@ TEST_F(FakeService, TokensAreCheckedLikeTheService) {
         }
     }
     for (const std::string scheme : {"Bearer ", "Token "}) {
-        auto answer = exchange("GET", "widgets", {{"Authorization", scheme + fake.options().token}});
+        auto answer =
+            exchange("GET", "widgets", {{"Authorization", scheme + fake.options().token}});
         EXPECT_EQ(answer.status, 200) << scheme;
     }
 }
@@ -182,36 +183,87 @@ TEST_F(FakeService, RefusesAsTheServiceBeforeReadingARequest) {
     };
     const json no_code = nullptr;
     const Case cases[] = {
-        {"size alone", "GET", "widgets?page%5Bsize%5D=2", {}, nullptr, 400,
+        {"size alone",
+         "GET",
+         "widgets?page%5Bsize%5D=2",
+         {},
+         nullptr,
+         400,
          {{"code", "PARAMETER_INVALID"},
           {"detail", "page must be an object containing a cursor or number and optional size"},
           {"source", {{"parameter", "page"}}}}},
-        {"number and cursor", "GET", "widgets?page%5Bnumber%5D=1&page%5Bcursor%5D=w", {}, nullptr,
+        {"number and cursor",
+         "GET",
+         "widgets?page%5Bnumber%5D=1&page%5Bcursor%5D=w",
+         {},
+         nullptr,
          400,
          {{"detail", "page must be an object containing a cursor or number and optional size"}}},
-        {"number zero", "GET", "widgets?page%5Bnumber%5D=0&page%5Bsize%5D=2", {}, nullptr, 400,
+        {"number zero",
+         "GET",
+         "widgets?page%5Bnumber%5D=0&page%5Bsize%5D=2",
+         {},
+         nullptr,
+         400,
          {{"detail", "page number must be a number between 1 and 100 (got 0)"},
           {"source", {{"parameter", "page[number]"}}}}},
-        {"number past the last", "GET", "widgets?page%5Bnumber%5D=101", {}, nullptr, 400,
+        {"number past the last",
+         "GET",
+         "widgets?page%5Bnumber%5D=101",
+         {},
+         nullptr,
+         400,
          {{"detail",
            "page number must be a number between 1 and 100 (got 101, please use cursor-based "
            "pagination instead)"}}},
-        {"number not a number", "GET", "widgets?page%5Bnumber%5D=x", {}, nullptr, 400,
+        {"number not a number",
+         "GET",
+         "widgets?page%5Bnumber%5D=x",
+         {},
+         nullptr,
+         400,
          {{"detail", "page number must be a number between 1 and 100 (got x)"}}},
-        {"size too big", "GET", "widgets?page%5Bnumber%5D=1&page%5Bsize%5D=101", {}, nullptr, 400,
+        {"size too big",
+         "GET",
+         "widgets?page%5Bnumber%5D=1&page%5Bsize%5D=101",
+         {},
+         nullptr,
+         400,
          {{"detail", "page size must be a number between 1 and 100 (got 101)"}}},
-        {"accepts no JSON", "GET", "widgets", {{"Accept", "text/html"}}, nullptr, 400,
+        {"accepts no JSON",
+         "GET",
+         "widgets",
+         {{"Accept", "text/html"}},
+         nullptr,
+         400,
          {{"code", "MIME_TYPE_INVALID"}}},
-        {"version too new", "GET", "widgets", {{"Keygen-Version", "1.9"}}, nullptr, 400,
+        {"version too new",
+         "GET",
+         "widgets",
+         {{"Keygen-Version", "1.9"}},
+         nullptr,
+         400,
          {{"code", "INVALID_API_VERSION"}}},
-        {"version too old", "GET", "ping", {{"Keygen-Version", "0.9"}}, nullptr, 400,
+        {"version too old",
+         "GET",
+         "ping",
+         {{"Keygen-Version", "0.9"}},
+         nullptr,
+         400,
          {{"code", "INVALID_API_VERSION"}}},
-        {"unknown attribute", "POST", "widgets", {},
-         {{"data", {{"type", "widgets"}, {"attributes", {{"name", "W"}, {"size", 3}}}}}}, 400,
+        {"unknown attribute",
+         "POST",
+         "widgets",
+         {},
+         {{"data", {{"type", "widgets"}, {"attributes", {{"name", "W"}, {"size", 3}}}}}},
+         400,
          {{"code", no_code},
           {"detail", "unpermitted parameter"},
           {"source", {{"pointer", "/data/attributes/size"}}}}},
-        {"unknown relationship", "POST", "widgets", {},
+        {"unknown relationship",
+         "POST",
+         "widgets",
+         {},
          {{"data",
            {{"type", "widgets"},
             {"attributes", {{"name", "W"}}},
@@ -219,23 +271,44 @@ TEST_F(FakeService, RefusesAsTheServiceBeforeReadingARequest) {
          400,
          {{"detail", "unpermitted parameter"},
           {"source", {{"pointer", "/data/relationships/maker"}}}}},
-        {"missing attribute", "POST", "widgets", {},
-         {{"data", {{"type", "widgets"}, {"attributes", {{"color", "red"}}}}}}, 400,
+        {"missing attribute",
+         "POST",
+         "widgets",
+         {},
+         {{"data", {{"type", "widgets"}, {"attributes", {{"color", "red"}}}}}},
+         400,
          {{"code", no_code},
           {"title", "Bad request"},
           {"detail", "is missing"},
           {"source", {{"pointer", "/data/attributes/name"}}}}},
-        {"wrong type", "POST", "widgets", {},
-         {{"data", {{"type", "gadgets"}, {"attributes", {{"name", "x"}}}}}}, 400,
+        {"wrong type",
+         "POST",
+         "widgets",
+         {},
+         {{"data", {{"type", "gadgets"}, {"attributes", {{"name", "x"}}}}}},
+         400,
          {{"code", no_code}, {"detail", "is invalid"}, {"source", {{"pointer", "/data/type"}}}}},
-        {"attributes not an object", "POST", "widgets", {},
-         {{"data", {{"type", "widgets"}, {"attributes", "x"}}}}, 400,
+        {"attributes not an object",
+         "POST",
+         "widgets",
+         {},
+         {{"data", {{"type", "widgets"}, {"attributes", "x"}}}},
+         400,
          {{"detail", "type mismatch (received string expected object)"},
           {"source", {{"pointer", "/data/attributes"}}}}},
-        {"no data", "POST", "widgets", {}, {{"meta", 1}}, 400,
+        {"no data",
+         "POST",
+         "widgets",
+         {},
+         {{"meta", 1}},
+         400,
          {{"detail", "is missing"}, {"source", {{"pointer", "/data"}}}}},
-        {"blank name", "POST", "widgets", {},
-         {{"data", {{"type", "widgets"}, {"attributes", {{"name", ""}}}}}}, 422,
+        {"blank name",
+         "POST",
+         "widgets",
+         {},
+         {{"data", {{"type", "widgets"}, {"attributes", {{"name", ""}}}}}},
+         422,
          {{"code", "NAME_BLANK"}, {"title", "Unprocessable resource"}}},
     };
     for (const auto& c : cases) {
@@ -274,8 +347,9 @@ TEST_F(FakeService, CollectionsCreateReadUpdateAndDelete) {
     auto again = keygen::send_raw(config_for(fake, fake.options().token), create);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 201);
-    EXPECT_EQ(again->headers.find("location")->second,
-              fake.base_url() + json::parse(again->body)["data"]["links"]["self"].get<std::string>());
+    EXPECT_EQ(
+        again->headers.find("location")->second,
+        fake.base_url() + json::parse(again->body)["data"]["links"]["self"].get<std::string>());
     EXPECT_EQ(again->headers.find("keygen-version")->second, "1.7");
 
     Request update;
@@ -376,8 +450,8 @@ TEST_F(FakeService, NumberedPagesLinkTheirNeighbours) {
               (json{{"self", events_list + "?page%5Bnumber%5D=1&page%5Bsize%5D=1"},
                     {"prev", nullptr},
                     {"next", events_list + "?page%5Bnumber%5D=2&page%5Bsize%5D=1"}}));
-    auto both = send(get({"webhook-events"}, QueryPairs{{"events[]", "license.created"},
-                                                        {"events[]", "user.banned"}}));
+    auto both = send(get({"webhook-events"},
+                         QueryPairs{{"events[]", "license.created"}, {"events[]", "user.banned"}}));
     ASSERT_TRUE(both);
     std::vector<std::string> ids;
     for (const auto& event : (*both)["data"]) ids.push_back(event["id"]);

@@ -254,12 +254,12 @@ std::vector<Failure> failures_for(const Procedure& p) {
                        text_answer(200, "<html>" + std::string(10 << 20, 'x'), "text/html"),
                        api::RpcErrorCode::InternalServerError,
                        "The service's answer is not JSON (status 200, content type text/html)"});
-        out.push_back({"success_cut_short",
-                       text_answer(200, R"({"data":[{"id":"lic-1","type":"lic)",
-                                   "application/vnd.api+json"),
-                       api::RpcErrorCode::InternalServerError,
-                       "The service's answer is not valid JSON (status 200, content type "
-                       "application/vnd.api+json)"});
+        out.push_back(
+            {"success_cut_short",
+             text_answer(200, R"({"data":[{"id":"lic-1","type":"lic)", "application/vnd.api+json"),
+             api::RpcErrorCode::InternalServerError,
+             "The service's answer is not valid JSON (status 200, content type "
+             "application/vnd.api+json)"});
         out.push_back({"success_without_data", json_answer(200, {{"meta", 1}}),
                        api::RpcErrorCode::InternalServerError, "JSON error: missing field `data`"});
     }

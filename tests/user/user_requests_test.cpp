@@ -96,8 +96,7 @@ const std::string kAllRoles =
     "roles%5B%5D=read-only&roles%5B%5D=user";
 
 const std::vector<RequestCase> kRequestCases = {
-    {"ListNull", RpcProcedureKind::Query, "list_users", "null", "GET", "/v1/users", kAllRoles,
-     ""},
+    {"ListNull", RpcProcedureKind::Query, "list_users", "null", "GET", "/v1/users", kAllRoles, ""},
     {"ListEmptyRecord", RpcProcedureKind::Query, "list_users", "{}", "GET", "/v1/users", kAllRoles,
      ""},
     {"ListEmptyRoles", RpcProcedureKind::Query, "list_users", R"({"roles": []})", "GET",
@@ -132,7 +131,7 @@ const std::vector<RequestCase> kRequestCases = {
      "GET", "/v1/users",
      "limit=1&" + kAllRoles +
          "&metadata%5Bb%5D=true&metadata%5Be%5D=&metadata%5Bf%5D=2.5&metadata%5Bn%5D=-3&"
-     "metadata%5Bw%5D=2.0&metadata%5Bx%5D%26limit%3D99%26y%5B%5D=a%3Db%26c",
+         "metadata%5Bw%5D=2.0&metadata%5Bx%5D%26limit%3D99%26y%5B%5D=a%3Db%26c",
      ""},
     {"ListEmptyMetadata", RpcProcedureKind::Query, "list_users", R"({"metadata": {}})", "GET",
      "/v1/users", kAllRoles, ""},

@@ -102,8 +102,8 @@ Result<LicenseResponse> renew_license(const AppContext&, std::string id) {
 
 Result<Unit> revoke_license(const AppContext&, std::string id) {
     return respond_nothing(
-        keygen::send_license_call(std::nullopt, std::nullopt,
-                                  {"licenses", id, "actions", "revoke"}, keygen::Method::Delete),
+        keygen::send_license_call(std::nullopt, std::nullopt, {"licenses", id, "actions", "revoke"},
+                                  keygen::Method::Delete),
         "Failed to revoke license");
 }
 
