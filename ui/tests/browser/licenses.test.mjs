@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
   bodyCells, choose, headerTexts, inputsOf, menuEntries, openRowMenu, screenPath, scrollUntilRows, settle, trackedEvents,
-  useBrowser, waitForCalls, waitForToast, withData,
+  toastDescription, useBrowser, waitForCalls, waitForToast, withData,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -315,11 +315,12 @@ describe("edit license", () => {
 });
 
 describe("delete and revoke", () => {
-  for (const [item, title, procedure, answer, toast, event] of [
-    ["Delete License", "Delete License", "license.delete_license", { data: null }, "License deleted successfully", ["License Deleted"]],
-    ["Delete License", "Delete License", "license.delete_license", { error: { code: 422, message: "Failed to delete license: in use" } }, "Failed to delete license", []],
-    ["Revoke", "Revoke License", "license.revoke_license", { data: null }, "License revoked successfully", ["License Revoked"]],
-    ["Revoke", "Revoke License", "license.revoke_license", { error: { code: 422, message: "Failed to revoke license: locked" } }, "Failed to revoke license: locked", []],
+  // A refusal keeps the toast's title and shows the host's reason under it, unless the title is that reason.
+  for (const [item, title, procedure, answer, toast, event, reason] of [
+    ["Delete License", "Delete License", "license.delete_license", { data: null }, "License deleted successfully", ["License Deleted"], ""],
+    ["Delete License", "Delete License", "license.delete_license", { error: { code: 422, message: "Failed to delete license: in use" } }, "Failed to delete license", [], "Failed to delete license: in use"],
+    ["Revoke", "Revoke License", "license.revoke_license", { data: null }, "License revoked successfully", ["License Revoked"], ""],
+    ["Revoke", "Revoke License", "license.revoke_license", { error: { code: 422, message: "Failed to revoke license: locked" } }, "Failed to revoke license: locked", [], ""],
   ]) {
     it(`${title}: ${answer.error ? "failure" : "success"}`, async () => {
       const page = await open(withLicenses([SUSPENDED], { [procedure]: answer }));
@@ -330,7 +331,7 @@ describe("delete and revoke", () => {
       assert.equal(await confirm.isEnabled(), false);
       await dialog.getByPlaceholder("Enter license name or ID").fill("Paused ");
       await confirm.click();
-      await waitForToast(page, toast);
+      assert.equal(await toastDescription(page, toast), reason);
       assert.deepEqual(await inputsOf(page, procedure), [SUSPENDED.id]);
       assert.deepEqual(await trackedEvents(page), event);
     });
@@ -348,4 +349,68 @@ describe("delete and revoke", () => {
     await dialog.getByPlaceholder("Enter license name or ID").fill(blank.id);
     assert.equal(await confirm.isEnabled(), true);
   });
+});
+
+describe("license expiry field", () => {
+  const localInstant = (page, ...parts) => page.evaluate((args) => new Date(...args).toISOString(), parts);
+
+  async function openEdit(record, answers = {}) {
+    const page = await open(withLicenses([record], { "license.update_license": { data: record }, ...answers }));
+    await (await openRowMenu(page, record.name)).getByRole("menuitem", { name: "Edit License" }).click();
+    const dialog = page.getByRole("dialog", { name: "Edit License" });
+    await dialog.getByLabel("License Name").waitFor();
+    return { page, dialog, box: dialog.getByLabel("Expiry Date"), submit: () => dialog.getByRole("button", { name: "Update License" }).click() };
+  }
+
+  const sentExpiry = async (page) => {
+    await waitForToast(page, "updated successfully!");
+    const [[, changes]] = await inputsOf(page, "license.update_license");
+    return changes.expiry;
+  };
+
+  it("is empty for a license that never expires, and sends the date typed with the keyboard", async () => {
+    const { page, box, submit } = await openEdit(SUSPENDED);
+    assert.equal(await box.inputValue(), "");
+    await box.pressSequentially("2030-05-06 07:08");
+    await submit();
+    assert.equal(await sentExpiry(page), await localInstant(page, 2030, 4, 6, 7, 8));
+  });
+
+  it("shows the expiry in local time to the minute and sends it untouched with its seconds", async () => {
+    const record = { ...SUSPENDED, expiry: "2030-01-02T03:04:05Z" };
+    const { page, box, submit } = await openEdit(record);
+    const shown = await page.evaluate(() => {
+      const d = new Date("2030-01-02T03:04:05Z");
+      const two = (n) => String(n).padStart(2, "0");
+      return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())} ${two(d.getHours())}:${two(d.getMinutes())}`;
+    });
+    assert.equal(await box.inputValue(), shown);
+    await submit();
+    assert.equal(await sentExpiry(page), "2030-01-02T03:04:05.000Z");
+  });
+
+  it("sends the day picked from the calendar with the time of day already typed", async () => {
+    const { page, dialog, box, submit } = await openEdit(SUSPENDED);
+    await box.fill("2030-05-06 07:08");
+    await dialog.getByRole("button", { name: "Pick a date" }).click();
+    const calendar = page.getByRole("dialog", { name: "Choose a date" });
+    await calendar.getByText("May 2030").waitFor();
+    await calendar.getByRole("button", { name: "Next month" }).click();
+    await calendar.getByRole("button", { name: "June 20, 2030" }).click();
+    await calendar.waitFor({ state: "detached" });
+    assert.equal(await box.inputValue(), "2030-06-20 07:08");
+    await submit();
+    assert.equal(await sentExpiry(page), await localInstant(page, 2030, 5, 20, 7, 8));
+  });
+
+  for (const text of ["31/12/2031 10:00", "2031-02-30 10:00", "tomorrow"]) {
+    it(`refuses ${JSON.stringify(text)} with a message and sends nothing`, async () => {
+      const { page, dialog, box, submit } = await openEdit(SUSPENDED);
+      await box.fill(text);
+      await submit();
+      await dialog.getByText("Enter the date and time as YYYY-MM-DD HH:MM").waitFor();
+      assert.equal(await box.inputValue(), text);
+      assert.deepEqual(await inputsOf(page, "license.update_license"), []);
+    });
+  }
 });

@@ -61,11 +61,11 @@ describe("users list", () => {
     const page = await open(withUsers(rows));
     await page.locator("tbody tr").nth(2).waitFor();
     assert.deepEqual(await headerTexts(page), ["User", "Status", "Role", "Permissions", "Created"]);
-    const cells = (await bodyCells(page)).map((row) => row.slice(0, 4));
+    const cells = (await bodyCells(page)).map((row) => row.slice(0, 5));
     assert.deepEqual(cells, [
-      ["Only zed@example.com", "Inactive", "Environment", "1 permissions"],
-      ["Amy Pond amy@example.com", "Banned", "Admin", "No permissions"],
-      ["Unnamed User mid@example.com", "Pending", "User", "2 permissions"],
+      ["Only zed@example.com", "Inactive", "Environment", "1 permissions", "Jan 5, 2026"],
+      ["Amy Pond amy@example.com", "Banned", "Admin", "No permissions", "Jan 5, 2026"],
+      ["Unnamed User mid@example.com", "Pending", "User", "2 permissions", "Jan 5, 2026"],
     ]);
     const tints = await page.locator("tbody [data-role-tint]").evaluateAll((nodes) => nodes.map((node) => node.dataset.roleTint));
     assert.deepEqual(tints, ["bg-gray-100", "bg-red-100", "bg-indigo-100"]);
@@ -174,10 +174,11 @@ describe("user forms", () => {
 });
 
 describe("user actions", () => {
-  for (const [action, item, button, procedure, event, toast, record] of [
-    ["ban", "Ban User", "Ban User", "user.ban_user", "User Banned", 'User "person1@example.com" banned successfully!', user(1)],
-    ["unban", "Unban User", "Unban User", "user.unban_user", "User Unbanned", 'User "Bo" unbanned successfully!', user(1, { status: "banned", full_name: "Bo" })],
-    ["delete", "Delete User", "Delete User", "user.delete_user", "User Deleted", 'User "person1@example.com" deleted successfully!', user(1, { status: "inactive" })],
+  const OWNED_GO_TOO = "The licenses and machines this user owns are deleted with the user.";
+  for (const [action, item, button, procedure, event, toast, record, summary] of [
+    ["ban", "Ban User", "Ban User", "user.ban_user", "User Banned", 'User "person1@example.com" banned successfully!', user(1), "Role: User • Status: Active"],
+    ["unban", "Unban User", "Unban User", "user.unban_user", "User Unbanned", 'User "Bo" unbanned successfully!', user(1, { status: "banned", full_name: "Bo", role: "read-only" }), "Role: Read Only • Status: Banned"],
+    ["delete", "Delete User", "Delete User", "user.delete_user", "User Deleted", 'User "person1@example.com" deleted successfully!', user(1, { status: "inactive", role: "license" }), "Role: License • Status: Inactive"],
   ]) {
     it(`${action}s after the confirmation, with its failure shown in the dialog first`, async () => {
       const page = await open(
@@ -186,7 +187,9 @@ describe("user actions", () => {
         }),
       );
       const dialog = await openDialogFromMenu(page, "person1@", item);
-      await dialog.getByText(`Role: ${record.role} • Status: ${record.status}`).waitFor();
+      await dialog.getByText(summary).waitFor();
+      // Only the deletion takes what the user owns with it, and says so.
+      assert.equal(await dialog.getByText(OWNED_GO_TOO).count(), action === "delete" ? 1 : 0);
       await dialog.getByRole("button", { name: button }).click();
       await dialog.getByText(`Failed to ${action} user: forbidden`).waitFor();
       assert.ok((await consoleTexts(page, "error")).some((text) => text.startsWith(`Failed to ${action} user:`)));

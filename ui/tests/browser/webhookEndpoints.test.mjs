@@ -50,7 +50,7 @@ describe("webhook endpoints list", () => {
     await failed.getByText("hooks1.example.com", { exact: false }).first().waitFor();
   });
 
-  it("cuts long URLs, shows two subscriptions and the rest as a count, and the host's algorithm name", async () => {
+  it("cuts long URLs, shows two subscriptions and the rest as a count, each word by the form's label", async () => {
     const url50 = "https://a.example.com/" + "x".repeat(28);
     const url51 = url50 + "y";
     const page = await listed([
@@ -62,9 +62,9 @@ describe("webhook endpoints list", () => {
     assert.deepEqual(await headerTexts(page), ["URL", "Subscriptions", "Algorithm", "Created"]);
     const cells = (await bodyCells(page)).map((row) => row.slice(0, 3));
     assert.deepEqual(cells, [
-      [`${url50} ep-1`, "All Events", "Ed25519"],
-      [`${url50}... ep-2`, "license.created user.created +1 more", "RsaSha256"],
-      ["https://hooks3.example.com/in ep-3", "", "Ed25519"],
+      [`${url50} ep-1`, "All Events", "ED25519"],
+      [`${url50}... ep-2`, "License Created User Created +1 more", "RSA-SHA256"],
+      ["https://hooks3.example.com/in ep-3", "", "ED25519"],
     ]);
     assert.deepEqual(await menuEntries(await openRowMenu(page, "ep-1")), [
       "--", "View Details", "Copy URL", "Copy ID", "Edit", "--", "Delete",
@@ -99,14 +99,21 @@ describe("webhook endpoint form", () => {
     }
   });
 
-  it("starts the edit form from the record and keeps subscriptions it does not offer unless they are changed", async () => {
-    const algorithms = [["Ed25519", "ed25519", "ED25519"], ["RsaPssSha256", "rsa-pss-sha256", "RSA-PSS-SHA256"], ["RsaSha256", "rsa-sha256", "RSA-SHA256"]];
+  it("starts the edit form from the record, showing and keeping the words it does not offer", async () => {
+    // An algorithm the form does not offer shows as it came and is sent back unchanged.
+    const algorithms = [
+      ["Ed25519", "ed25519", "ED25519"],
+      ["RsaPssSha256", "rsa-pss-sha256", "RSA-PSS-SHA256"],
+      ["RsaSha256", "rsa-sha256", "RSA-SHA256"],
+      ["ecdsa-p256", "ecdsa-p256", "ecdsa-p256"],
+    ];
     for (const [name, value, label] of algorithms) {
       const record = endpoint(1, { signature_algorithm: name, subscriptions: ["custom.event", "license.created"] });
       const page = await listed([record], { [UPDATE]: { data: record } });
       const dialog = await openDialogFromMenu(page, "ep-1", "Edit");
       assert.equal(await dialog.getByLabel("Signature Algorithm").innerText(), label);
       assert.equal(await dialog.getByLabel("License Created", { exact: true }).getAttribute("data-state"), "checked");
+      assert.equal(await dialog.getByLabel("custom.event", { exact: true }).getAttribute("data-state"), "checked");
       await dialog.getByRole("button", { name: "Update Webhook Endpoint" }).click();
       await waitForToast(page, "Webhook endpoint updated successfully");
       assert.deepEqual(await inputsOf(page, UPDATE), [[record.id, { url: record.url, subscriptions: null, signature_algorithm: value }]]);

@@ -72,10 +72,10 @@ describe("webhook events list", () => {
     await page.locator("tbody tr").nth(3).waitFor();
     assert.deepEqual(await headerTexts(page), ["Event", "Status", "Endpoint", "Response", "Created"]);
     assert.deepEqual((await bodyCells(page)).map((row) => row.slice(0, 4)), [
-      ["license.created evt-1", "Delivered", forty, "204"],
-      ["license.created evt-2", "Failed", forty + "...", "500"],
-      ["license.created evt-3", "queued", "—", "—"],
-      ["license.created evt-4", "Delivering", "https://hooks.example.com/in", "—"],
+      ["License Created evt-1", "Delivered", forty, "204"],
+      ["License Created evt-2", "Failed", forty + "...", "500"],
+      ["License Created evt-3", "queued", "—", "—"],
+      ["License Created evt-4", "Delivering", "https://hooks.example.com/in", "—"],
     ]);
     const codeBadges = await page.locator("tbody td:nth-child(4) [data-slot], tbody td:nth-child(4) span").evaluateAll((nodes) =>
       nodes.map((node) => node.className.includes("bg-destructive")),
@@ -130,7 +130,7 @@ describe("webhook event actions", () => {
       await page.locator("tbody tr").first().waitFor();
       await openFromMenu(page, "evt-1", "Delete");
       const dialog = page.getByRole("alertdialog");
-      await dialog.getByText("Event: user.created").waitFor();
+      await dialog.getByText("Event: User Created").waitFor();
       await dialog.getByText("ID: evt-1").waitFor();
       await dialog.getByRole("button", { name: "Delete Event" }).click();
       const running = dialog.getByRole("button", { name: "Deleting..." });

@@ -47,9 +47,16 @@ export const ROLE_OPTIONS = [
 
 const GREY = "bg-gray-100 text-gray-800";
 
-/** A role as shown: the form's label, a role the form does not offer as received. */
+// Roles the service gives that the form does not offer.
+const OTHER_ROLES = [
+  { value: "environment", label: "Environment" },
+  { value: "product", label: "Product" },
+  { value: "license", label: "License" },
+];
+
+/** A role as shown: its label, a role no label stands for as received. */
 export function roleLabel(role: string): string {
-  return termLabel(ROLE_OPTIONS, role);
+  return termLabel([...ROLE_OPTIONS, ...OTHER_ROLES], role);
 }
 
 export function RoleBadge({ role, variant }: { role: string; variant?: "secondary" }) {

@@ -1,0 +1,115 @@
+import assert from "node:assert/strict";
+import { describe, it } from "node:test";
+import { choose, screenPath, useBrowser, withData } from "./support/browserSuite.mjs";
+
+const harness = useBrowser();
+
+const STAMPS = { created: "2026-01-05T10:00:00Z", updated: "2026-01-06T10:00:00Z" };
+const PRODUCTS = [{ id: "prod-1", name: "Studio Pro", code: null, distribution_strategy: "licensed", url: null, platforms: [], permissions: [], metadata: null, ...STAMPS }];
+const LONG = "a-rather-long-name-that-widens-its-column";
+
+describe("filtered empty lists", () => {
+  for (const [screen, list, filter, choice, all] of [
+    ["licenses", "license.list_licenses", "Filter by status", "Suspended", "All Statuses"],
+    ["policies", "policy.list_policies", "Filter by product", "Studio Pro", "All Products"],
+    ["machines", "machine.list_machines", "Filter by product", "Studio Pro", "All Products"],
+  ]) {
+    const things = screen;
+    it(`${screen}: say the filters matched nothing, and the usual text without filters`, async () => {
+      const page = await harness.open(
+        screenPath(screen),
+        withData({ tables: { "product.list_products": PRODUCTS }, answers: { [list]: { data: [] } } }),
+      );
+      const unfiltered = page.getByRole("heading", { name: `No ${things} found` });
+      await unfiltered.waitFor();
+      await choose(page, filter, choice);
+      await page.getByRole("heading", { name: `No ${things} match the filters` }).waitFor();
+      await page.getByText(`Change or clear the filters to see other ${things}.`).waitFor();
+      await choose(page, filter, all);
+      await unfiltered.waitFor();
+    });
+  }
+});
+
+describe("the smallest window, 800 x 600", () => {
+  const viewport = { width: 800, height: 600 };
+  const license = (n) => ({
+    id: `lic-${n}-${LONG}`, key: `KEY-${LONG}-${n}`, name: `${LONG} ${n}`, expiry: null, status: "ACTIVE", uses: 0, max_machines: 3,
+    max_cores: null, max_uses: null, max_processes: null, max_users: null, protected: false, suspended: false, permissions: null,
+    policy: "pol-1", metadata: null, account_id: "acc", product_id: "prod-1", group_id: null, owner_id: null,
+  });
+  const policy = (n) => ({
+    id: `pol-${n}`, name: `${LONG} ${n}`, product_id: "prod-1", duration: 400 * 86_400, strict: true, floating: true, protected: true,
+    encrypted: true, max_machines: 10, authentication_strategy: "Mixed", expiration_strategy: "MaintainAccess", metadata: null, ...STAMPS,
+  });
+  const machine = (n) => ({
+    id: `mach-${n}`, fingerprint: `fp-${LONG}-${n}`, name: `${LONG} ${n}`, platform: "linux/amd64", hostname: null, ip: null, cores: 8,
+    metadata: null, require_heartbeat: true, heartbeat_status: "NOT_STARTED", heartbeat_duration: null, ...STAMPS,
+  });
+  const user = (n) => ({
+    id: `user-${n}`, email: `${LONG}.${n}@studio.example`, first_name: null, last_name: null, full_name: `${LONG} ${n}`, status: "active",
+    role: "support-agent", permissions: ["a", "b"], metadata: null, ...STAMPS,
+  });
+  const endpoint = (n) => ({
+    id: `ep-${n}-${LONG}`, url: `https://hooks.example.com/${LONG}/${n}`, subscriptions: ["license.validation.succeeded", "machine.heartbeat.reset", "*"],
+    signature_algorithm: "RsaPssSha256", ...STAMPS,
+  });
+  const event = (n) => ({
+    id: `evt-${n}-${LONG}`, event: "license.validation.succeeded", status: "delivering", endpoint: `https://hooks.example.com/${LONG}`,
+    last_response_code: 204, last_response_body: null, payload: null, ...STAMPS,
+  });
+  const rows = (make) => Array.from({ length: 3 }, (_, index) => make(index + 1));
+
+  for (const [screen, list, make] of [
+    ["licenses", "license.list_licenses", license],
+    ["policies", "policy.list_policies", policy],
+    ["machines", "machine.list_machines", machine],
+    ["users", "user.list_users", user],
+    ["webhook-endpoints", "webhook_endpoint.list_webhook_endpoints", endpoint],
+    ["webhook-events", "webhook_events.list_webhook_events", event],
+  ]) {
+    it(`${screen}: the row menus stay in view and the table scrolls sideways to its last column`, async () => {
+      const page = await harness.open(screenPath(screen), withData({ tables: { [list]: rows(make), "product.list_products": PRODUCTS } }), viewport);
+      await page.locator("tbody tr").nth(2).waitFor();
+      const layout = () =>
+        page.locator("table").evaluate((table) => {
+          const box = table.parentElement;
+          const area = box.getBoundingClientRect();
+          const menus = [...table.querySelectorAll("tbody button[aria-label='Open menu']")].map((button) => button.getBoundingClientRect());
+          const headers = [...table.querySelectorAll("thead th")];
+          const last = headers.at(-2).getBoundingClientRect();
+          const menuColumn = headers.at(-1).getBoundingClientRect();
+          return {
+            wider: box.scrollWidth > box.clientWidth,
+            menusInView: menus.every((menu) => menu.left >= area.left && menu.right <= area.right && menu.bottom <= innerHeight),
+            lastColumnShown: last.left >= area.left && last.right <= menuColumn.left + 1,
+          };
+        });
+      const before = await layout();
+      assert.equal(before.wider, true, "the rows are wider than the window leaves them");
+      assert.equal(before.menusInView, true, "every row menu is in view before scrolling");
+      await page.locator("table").evaluate((table) => {
+        table.parentElement.scrollLeft = table.parentElement.scrollWidth;
+      });
+      const after = await layout();
+      assert.equal(after.lastColumnShown, true, "the last column is shown whole once scrolled");
+      assert.equal(after.menusInView, true, "every row menu is in view after scrolling");
+      await page.getByRole("button", { name: "Open menu" }).first().click();
+      await page.getByRole("menu").waitFor();
+    });
+  }
+
+  it("licenses: the user-id filter shows its whole placeholder", async () => {
+    const page = await harness.open(screenPath("licenses"), withData({ tables: { "license.list_licenses": [] } }), viewport);
+    const box = page.getByPlaceholder("Filter by User ID (Press Enter)");
+    await box.waitFor();
+    const { text, room } = await box.evaluate((input) => {
+      const style = getComputedStyle(input);
+      const context = document.createElement("canvas").getContext("2d");
+      context.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+      const room = input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+      return { text: context.measureText(input.placeholder).width, room };
+    });
+    assert.ok(text <= room, `placeholder ${text}px in ${room}px`);
+  });
+});
