@@ -458,6 +458,65 @@ TEST_F(FakeService, NumberedPagesLinkTheirNeighbours) {
     EXPECT_EQ(ids, (std::vector<std::string>{"wh-ev-failing", "wh-ev-delivered"}));
 }
 
+TEST_F(FakeService, ResourcesRefuseTextsAndStatesAsTheService) {
+    struct Case {
+        const char* label;
+        std::string target;
+        json body;
+        int status;
+        json error;
+    };
+    const Case cases[] = {
+        {"unknown strategy",
+         "policies",
+         {{"data",
+           {{"type", "policies"},
+            {"attributes", {{"name", "P"}, {"overageStrategy", "ALLOW_3X_OVERAGE"}}},
+            {"relationships",
+             {{"product", {{"data", {{"type", "products"}, {"id", "prod-web"}}}}}}}}}},
+         422,
+         {{"code", "OVERAGE_STRATEGY_NOT_ALLOWED"},
+          {"title", "Unprocessable resource"},
+          {"source", {{"pointer", "/data/attributes/overageStrategy"}}}}},
+        {"policy without product",
+         "policies",
+         {{"data", {{"type", "policies"}, {"attributes", {{"name", "P"}}}}}},
+         400,
+         {{"detail", "is missing"}, {"source", {{"pointer", "/data/relationships/product"}}}}},
+        {"unknown role",
+         "users",
+         {{"data", {{"type", "users"}, {"attributes", {{"email", "a@b.c"}, {"role", "Admin"}}}}}},
+         400,
+         {{"detail", "is invalid"}, {"source", {{"pointer", "/data/attributes/role"}}}}},
+        {"read-only attribute",
+         "users",
+         {{"data",
+           {{"type", "users"}, {"attributes", {{"email", "a@b.c"}, {"status", "BANNED"}}}}}},
+         400,
+         {{"detail", "unpermitted parameter"},
+          {"source", {{"pointer", "/data/attributes/status"}}}}},
+        {"action the state refuses",
+         "licenses/lic-studio/actions/reinstate",
+         nullptr,
+         422,
+         {{"code", "LICENSE_NOT_SUSPENDED"}, {"title", "Unprocessable entity"}}},
+    };
+    const httplib::Headers token = {{"Authorization", "Bearer " + fake.options().token}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto answer = exchange("POST", c.target, token, c.body);
+        EXPECT_EQ(answer.status, c.status);
+        for (const auto& [member, value] : c.error.items())
+            EXPECT_EQ(answer.document["errors"][0].value(member, json()), value) << member;
+    }
+    // The heartbeat reset answers under both of its names.
+    for (const char* action : {"reset", "reset-heartbeat"}) {
+        auto reset = exchange("POST", std::string("machines/mach-build/actions/") + action, token);
+        EXPECT_EQ(reset.status, 200) << action;
+        EXPECT_EQ(reset.document["data"]["attributes"]["heartbeatStatus"], "NOT_STARTED");
+    }
+}
+
 TEST_F(FakeService, UsersAreListedByRoleUserUnlessRolesAreAsked) {
     auto roles_of = [&](std::optional<QueryPairs> query) {
         auto listed = send(get({"users"}, std::move(query)));

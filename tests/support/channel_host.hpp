@@ -38,8 +38,7 @@ struct StartedHost {
     StartedHost() {
         testing::internal::CaptureStdout();
         const bool started =
-            keygen::install_config(keygen::default_config()) &&
-            services::register_services(app) &&
+            keygen::install_config(keygen::default_config()) && services::register_services(app) &&
             api::RpcTransport::plugin(std::make_shared<const api::RpcRouter>(api::build_router()))
                 .setup(app);
         testing::internal::GetCapturedStdout();
@@ -49,7 +48,7 @@ struct StartedHost {
 
 class ChannelHost {
   public:
-    ChannelHost() {
+    explicit ChannelHost(fake_keygen::Options options = {}) : fake(std::move(options)) {
         auto added = call("mutation", "settings.add_account",
                           {{"name", "Fake"},
                            {"account_id", fake.options().account},
