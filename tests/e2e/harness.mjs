@@ -10,7 +10,9 @@ import os from "node:os";
 import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 
-const WAIT_LIMIT_MS = 20000;
+// How long a wait for the driver, an element or a state may take before the test fails: enough
+// for a slow two-core machine that also runs other suites. Waits end as soon as their condition holds.
+const WAIT_LIMIT_MS = 60000;
 const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
 
 /** An XPath string literal for any text, quotes included. */
@@ -39,10 +41,13 @@ export function dialog(title) {
   return `//*[@role='dialog' or @role='alertdialog'][.//*[normalize-space()=${xpathLiteral(title)}]]`;
 }
 
-/** XPath of the open menu's entry `text`. */
+/** XPath of the open menu's entry `text` (not one of a menu that is closing). */
 export function menuItem(text) {
-  return `//*[@role='menuitem'][normalize-space()=${xpathLiteral(text)}]`;
+  return `//*[@role='menu'][@data-state='open']//*[@role='menuitem'][normalize-space()=${xpathLiteral(text)}]`;
 }
+
+// A menu, dialog or choice list that is open (not one still fading out as it closes).
+const OPEN_LAYER = "//*[@role='menu' or @role='dialog' or @role='alertdialog' or @role='listbox'][@data-state='open']";
 
 /** XPath of the row menu button of the table row that contains `text`. */
 export function rowMenu(text) {
@@ -299,18 +304,19 @@ class Session {
   }
 
   /**
-   * Replaces the value of the form control at an XPath by typing `text`, again if the form
-   * refilled itself meanwhile (it does when its record is fetched anew).
+   * Replaces the value of the form control at an XPath by typing `text`, once; fails if the
+   * control then holds anything else.
    */
   async type(xpath, text) {
-    await until(`${xpath} to hold ${JSON.stringify(text)}`, async () => {
-      const id = await this.find(xpath);
-      // A field low in a scrolling dialog body sits under the dialog's footer until scrolled to.
-      await this.execute(`arguments[0].scrollIntoView({ block: "center" });`, [{ [ELEMENT_KEY]: id }]);
-      await this.command("POST", `/element/${id}/clear`, {});
-      await this.command("POST", `/element/${id}/value`, { text });
-      await sleep(200);
-      return (await this.command("GET", `/element/${id}/property/value`)) === text;
+    const id = await this.find(xpath);
+    // A field low in a scrolling dialog body sits under the dialog's footer until scrolled to.
+    await this.execute(`arguments[0].scrollIntoView({ block: "center" });`, [{ [ELEMENT_KEY]: id }]);
+    await this.command("POST", `/element/${id}/clear`, {});
+    await this.command("POST", `/element/${id}/value`, { text });
+    await until(`${xpath} to hold ${JSON.stringify(text)} as typed`, async () => {
+      const held = await this.command("GET", `/element/${id}/property/value`);
+      if (held !== text) throw new Error(`it holds ${JSON.stringify(held)}`);
+      return true;
     });
   }
 
@@ -339,21 +345,6 @@ class Session {
     await this.click(xpath);
     await this.click(option(text));
     await this.waitFor(option(text), false);
-  }
-
-  /**
-   * Opens the menu whose button is at `trigger` and waits until it shows the entry `text`. A menu
-   * opened while a closing dialog hands the focus back closes itself, so it is opened again.
-   */
-  async openMenu(trigger, text) {
-    await until(`the menu at ${trigger} to show ${text}`, async () => {
-      const button = await this.find(trigger);
-      if ((await this.command("GET", `/element/${button}/attribute/aria-expanded`)) !== "true") {
-        await this.command("POST", `/element/${button}/click`, {});
-        return false;
-      }
-      return this.isShown(menuItem(text));
-    });
   }
 
   /** Whether the first shown element at an XPath takes input. */
@@ -389,15 +380,20 @@ class Session {
   }
 
   /**
-   * Opens the menu of the table row that contains `row` and waits for its entry `entry`. The
-   * menu is opened again when it shut as it opened: a dialog or menu that has just closed hands
-   * the focus back a moment later, which closes a menu opened meanwhile. The button is pressed
-   * only once no menu or dialog is left, not even one still fading in or out.
+   * Opens the menu of the table row that contains `row` with one click and waits until it is open
+   * and offers `entry`. The click waits until no menu, dialog or choice list is open, as a press
+   * outside one closes it instead; one that is still fading out as it closes takes no clicks.
    */
   async openRowMenu(row, entry) {
-    const present = async (xpath) => (await this.command("POST", "/elements", { using: "xpath", value: xpath })).length > 0;
-    await until(`the menu of the row with ${JSON.stringify(row)} to offer ${JSON.stringify(entry)}`, async () => {
-      if (!(await present("//*[@role='menu' or @role='dialog']"))) await this.click(rowMenu(row));
+    const button = rowMenu(row);
+    await until("no open menu, dialog or choice list", async () =>
+      (await this.command("POST", "/elements", { using: "xpath", value: OPEN_LAYER })).length === 0,
+    );
+    await this.click(button);
+    await until(`the menu of the row with ${JSON.stringify(row)} to be open and offer ${JSON.stringify(entry)}`, async () => {
+      const id = await this.find(button);
+      const expanded = await this.command("GET", `/element/${id}/attribute/aria-expanded`);
+      if (expanded !== "true") throw new Error(`its button has aria-expanded=${expanded}`);
       return this.isShown(menuItem(entry));
     });
   }

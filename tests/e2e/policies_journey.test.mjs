@@ -7,9 +7,7 @@ import {
   containingText,
   dialog,
   launchWithAccount,
-  menuItem,
   missingPrerequisite,
-  rowMenu,
 } from "./harness.mjs";
 
 const skip = missingPrerequisite({ fakeService: true }) ?? false;
@@ -56,8 +54,7 @@ test("a policy is created, read, edited and deleted through its screen", { skip 
   assert.equal(created.attributes.overageStrategy, "ALLOW_2X_OVERAGE");
   assert.equal(created.attributes.machineUniquenessStrategy, "UNIQUE_PER_MACHINE");
 
-  await session.openMenu(rowMenu("Journey Policy"), "View Details");
-  await session.click(menuItem("View Details"));
+  await session.chooseFromRowMenu("Journey Policy", "View Details");
   const details = dialog("Policy Details");
   await session.waitFor(`${details}${byText(created.id)}`);
   await session.waitFor(`${details}${byText("Render Server")}`);
@@ -70,8 +67,7 @@ test("a policy is created, read, edited and deleted through its screen", { skip 
   await session.click(`${details}//button[normalize-space()='Close']`);
   await session.waitFor(details, false);
 
-  await session.openMenu(rowMenu("Journey Policy"), "Edit Policy");
-  await session.click(menuItem("Edit Policy"));
+  await session.chooseFromRowMenu("Journey Policy", "Edit Policy");
   const edit = dialog("Edit Policy");
   await session.waitForValue(`${edit}${byLabel("Policy Name *")}`, "Journey Policy");
   // The form starts from the record's strategies, and what the update cannot change is read-only.
@@ -101,8 +97,7 @@ test("a policy is created, read, edited and deleted through its screen", { skip 
   assert.equal(edited.attributes.strict, true);
   assert.equal(edited.relationships.product.data.id, "prod-server");
 
-  await session.openMenu(rowMenu("Renamed Policy"), "Delete Policy");
-  await session.click(menuItem("Delete Policy"));
+  await session.chooseFromRowMenu("Renamed Policy", "Delete Policy");
   const remove = dialog("Delete Policy");
   await session.waitFor(`${remove}${byText(created.id)}`);
   await session.type(`${remove}//input[@id='confirmation']`, "Renamed Policy");

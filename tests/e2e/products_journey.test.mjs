@@ -7,9 +7,7 @@ import {
   containingText,
   dialog,
   launchWithAccount,
-  menuItem,
   missingPrerequisite,
-  rowMenu,
 } from "./harness.mjs";
 
 const skip = missingPrerequisite({ fakeService: true }) ?? false;
@@ -36,16 +34,14 @@ test("a product is created, read, edited and deleted through its screen", { skip
   assert.equal(created.attributes.url, "https://journey.example/app");
   assert.deepEqual(created.attributes.platforms, ["linux"]);
 
-  await session.click(rowMenu("Journey Product"));
-  await session.click(menuItem("View Details"));
+  await session.chooseFromRowMenu("Journey Product", "View Details");
   const details = dialog("Product Details");
   await session.waitFor(`${details}${byText(created.id)}`);
   await session.waitFor(`${details}${containingText("https://journey.example/app")}`);
   await session.click(`${details}//button[normalize-space()='Close']`);
   await session.waitFor(details, false);
 
-  await session.click(rowMenu("Journey Product"));
-  await session.click(menuItem("Edit Product"));
+  await session.chooseFromRowMenu("Journey Product", "Edit Product");
   const edit = dialog("Edit Product");
   await session.waitForValue(`${edit}${byLabel("Product Name *")}`, "Journey Product");
   await session.type(`${edit}${byLabel("Product Name *")}`, "Renamed Product");
@@ -56,8 +52,7 @@ test("a product is created, read, edited and deleted through its screen", { skip
   assert.equal(edited.attributes.name, "Renamed Product");
   assert.equal(edited.attributes.url, "https://journey.example/app");
 
-  await session.click(rowMenu("Renamed Product"));
-  await session.click(menuItem("Delete Product"));
+  await session.chooseFromRowMenu("Renamed Product", "Delete Product");
   const remove = dialog("Delete Product");
   await session.type(`${remove}//input[@id='confirmation']`, "Renamed Product");
   await session.click(`${remove}${byText("Yes, Delete Product", "button")}`);

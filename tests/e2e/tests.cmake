@@ -10,7 +10,11 @@ if(QUORLAN_NODE AND QUORLAN_WEBKIT_DRIVER)
     get_filename_component(name ${script} NAME_WE)
     if(EXISTS "${QUORLAN_UI_DIST}/index.html")
       add_test(NAME e2e_${name} COMMAND ${QUORLAN_NODE} --test ${script})
-      set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE
+      # One at a time: every program run shows its window on the one virtual display, which has
+      # no window manager, and a window that comes up takes the focus from the others; their
+      # pages then see a window blur, which closes an open menu or choice list. The start-up
+      # test also serves the fixed loopback ports that every run of the loopback build calls.
+      set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE
         ENVIRONMENT "QUORLAN_EXECUTABLE=$<TARGET_FILE:quorlan-loopback>;QUORLAN_FAKE_KEYGEN=$<TARGET_FILE:fake-keygen>;QUORLAN_TEST_KEYS=${CMAKE_BINARY_DIR}/test-keys")
     else()
       add_test(NAME e2e_${name} COMMAND ${CMAKE_COMMAND} -E echo

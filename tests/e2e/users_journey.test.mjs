@@ -9,7 +9,6 @@ import {
   launchWithAccount,
   menuItem,
   missingPrerequisite,
-  rowMenu,
 } from "./harness.mjs";
 
 const skip = missingPrerequisite({ fakeService: true }) ?? false;
@@ -50,8 +49,7 @@ test("a user is created, read, edited, banned, unbanned and deleted through its 
   assert.deepEqual(created.attributes.metadata, { team: "qa" });
   assert.equal(created.attributes.status, "ACTIVE");
 
-  await session.openMenu(rowMenu(EMAIL), "View Details");
-  await session.click(menuItem("View Details"));
+  await session.chooseFromRowMenu(EMAIL, "View Details");
   const details = dialog("User Details");
   await session.waitFor(`${details}${byText(created.id)}`);
   await session.waitFor(`${details}${byText("June Rivera")}`);
@@ -62,8 +60,7 @@ test("a user is created, read, edited, banned, unbanned and deleted through its 
   await session.click(`${details}//button[normalize-space()='Close']`);
   await session.waitFor(details, false);
 
-  await session.openMenu(rowMenu(EMAIL), "Edit User");
-  await session.click(menuItem("Edit User"));
+  await session.chooseFromRowMenu(EMAIL, "Edit User");
   const edit = dialog("Edit User");
   await session.waitForValue(`${edit}${byLabel("Email *")}`, EMAIL);
   await session.waitForValue(`${edit}${byLabel("First Name")}`, "June");
@@ -87,7 +84,7 @@ test("a user is created, read, edited, banned, unbanned and deleted through its 
   // Confirms one of the row's actions on the user in `status`; the menu offers `offered` and not
   // `withheld`.
   const act = async ({ item, status, offered = [], withheld = [], toast }) => {
-    await session.openMenu(rowMenu(EMAIL), item);
+    await session.openRowMenu(EMAIL, item);
     for (const text of offered) await session.waitFor(menuItem(text));
     for (const text of withheld) await session.waitFor(menuItem(text), false);
     await session.click(menuItem(item));

@@ -8,9 +8,7 @@ import {
   detailValue,
   dialog,
   launchWithAccount,
-  menuItem,
   missingPrerequisite,
-  rowMenu,
 } from "./harness.mjs";
 
 const skip = missingPrerequisite({ fakeService: true }) ?? false;
@@ -58,8 +56,7 @@ test("a webhook endpoint is created, read, edited and deleted through its screen
   await session.waitFor(`${row}${byText(created.id)}`);
   await session.waitFor(`${row}${byText("RsaPssSha256")}`);
 
-  await session.click(rowMenu(created.id));
-  await session.click(menuItem("View Details"));
+  await session.chooseFromRowMenu(created.id, "View Details");
   const details = dialog("Webhook Endpoint Details");
   await session.waitFor(`${details}${detailValue("Endpoint URL")}[normalize-space()='https://journey-hooks.example/events']`);
   await session.waitFor(`${details}${detailValue("Endpoint ID")}[normalize-space()='${created.id}']`);
@@ -72,8 +69,7 @@ test("a webhook endpoint is created, read, edited and deleted through its screen
   await session.waitFor(details, false);
 
   // An edit that leaves the boxes alone keeps the stored subscriptions as they are.
-  await session.click(rowMenu(created.id));
-  await session.click(menuItem("Edit"));
+  await session.chooseFromRowMenu(created.id, "Edit");
   let edit = dialog("Edit Webhook Endpoint");
   await session.waitForValue(`${edit}${byLabel("Endpoint URL")}`, "https://journey-hooks.example/events");
   await session.waitFor(`${edit}${byLabel("Signature Algorithm")}[normalize-space()='RSA-PSS-SHA256']`);
@@ -90,8 +86,7 @@ test("a webhook endpoint is created, read, edited and deleted through its screen
   assert.equal(edited.attributes.signatureAlgorithm, "ed25519");
   assert.deepEqual(edited.attributes.subscriptions, created.attributes.subscriptions);
 
-  await session.click(rowMenu(created.id));
-  await session.click(menuItem("Edit"));
+  await session.chooseFromRowMenu(created.id, "Edit");
   edit = dialog("Edit Webhook Endpoint");
   await session.waitForValue(`${edit}${byLabel("Endpoint URL")}`, "https://journey-hooks.example/moved");
   await session.waitFor(`${edit}${byLabel("Signature Algorithm")}[normalize-space()='ED25519']`);
@@ -107,8 +102,7 @@ test("a webhook endpoint is created, read, edited and deleted through its screen
   assert.equal(resubscribed.attributes.url, "https://journey-hooks.example/moved");
   assert.equal(resubscribed.attributes.signatureAlgorithm, "ed25519");
 
-  await session.click(rowMenu(created.id));
-  await session.click(menuItem("Delete"));
+  await session.chooseFromRowMenu(created.id, "Delete");
   const remove = dialog("Delete Webhook Endpoint");
   await session.waitFor(`${remove}${byText("3 events")}`);
   await session.waitFor(`${remove}${byText("journey-hooks.example", "code")}`);
@@ -130,8 +124,7 @@ test("saving an endpoint's URL keeps the subscriptions that the form does not of
   const stored = async () => (await fake.records("webhook-endpoints")).find((record) => record.id === "wh-ep-usage");
   const before = await stored();
 
-  await session.click(rowMenu("wh-ep-usage"));
-  await session.click(menuItem("Edit"));
+  await session.chooseFromRowMenu("wh-ep-usage", "Edit");
   const edit = dialog("Edit Webhook Endpoint");
   await session.waitForValue(`${edit}${byLabel("Endpoint URL")}`, before.attributes.url);
   await session.waitFor(`${edit}${subscription("All Events", true)}`);

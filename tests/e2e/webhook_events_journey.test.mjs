@@ -9,7 +9,6 @@ import {
   launchWithAccount,
   menuItem,
   missingPrerequisite,
-  rowMenu,
 } from "./harness.mjs";
 
 const skip = missingPrerequisite({ fakeService: true }) ?? false;
@@ -44,14 +43,12 @@ test("webhook events are read, retried and deleted through their screen", { skip
   await session.waitFor(`${row("wh-ev-delivering")}${byText("—", "td")}`);
 
   // A delivered event offers no retry.
-  await session.click(rowMenu("wh-ev-delivered"));
-  await session.waitFor(menuItem("View Details"));
+  await session.openRowMenu("wh-ev-delivered", "View Details");
   await session.waitFor(menuItem("Retry"), false);
   await session.execute("document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));");
   await session.waitFor(menuItem("View Details"), false);
 
-  await session.click(rowMenu("wh-ev-failing"));
-  await session.click(menuItem("View Details"));
+  await session.chooseFromRowMenu("wh-ev-failing", "View Details");
   const details = dialog("Webhook Event Details");
   await session.waitFor(`${details}${detailValue("Event ID")}[normalize-space()='wh-ev-failing']`);
   await session.waitFor(`${details}${detailValue("Event Type")}[normalize-space()='user.banned']`);
@@ -71,8 +68,7 @@ test("webhook events are read, retried and deleted through their screen", { skip
   await session.waitFor(details, false);
 
   // The service answers a retry with a new delivery of the same event, which the list then shows.
-  await session.click(rowMenu("wh-ev-failed"));
-  await session.click(menuItem("Retry"));
+  await session.chooseFromRowMenu("wh-ev-failed", "Retry");
   await session.waitFor(byText("Webhook event retry initiated successfully"));
   const known = new Set(held.map((event) => event.id));
   const retried = (await events()).filter((event) => !known.has(event.id));
@@ -81,8 +77,7 @@ test("webhook events are read, retried and deleted through their screen", { skip
   assert.equal(retried[0].attributes.status, "DELIVERING");
   await session.waitFor(`${row(retried[0].id)}${byText("Delivering", "td")}`);
 
-  await session.click(rowMenu("wh-ev-delivered"));
-  await session.click(menuItem("Delete"));
+  await session.chooseFromRowMenu("wh-ev-delivered", "Delete");
   const remove = dialog("Delete Webhook Event");
   await session.waitFor(`${remove}${containingText("Event: license.created")}`);
   await session.waitFor(`${remove}${containingText("ID: wh-ev-delivered")}`);

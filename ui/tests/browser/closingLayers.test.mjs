@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { screenPath, useBrowser, withData } from "./support/browserSuite.mjs";
+import { screenPath, settle, useBrowser, withData } from "./support/browserSuite.mjs";
 
 // A closing menu or dialog fades out and stays mounted until the end of its fade is delivered,
 // which WebKitGTK does only with the next rendering update: on an idle page that can take
@@ -90,7 +90,8 @@ describe("a closing menu or dialog that still fades", () => {
       for (const animation of document.getAnimations()) animation.finish();
     });
     await closing.waitFor({ state: "detached" });
-    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    // The focus is handed back in a task queued as the dialog goes.
+    await settle(page);
     assert.equal(await rowButton(page).getAttribute("aria-expanded"), "true");
     assert.equal(await focusInOpenMenu(page), true, "the menu keeps the focus");
     await openMenu(page).getByRole("menuitem", { name: "Edit Product" }).click();

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
-  ACCOUNT_A, ACCOUNT_B, procedureCalls, recorded, trackedEvents, useBrowser, waitForLog,
+  ACCOUNT_A, ACCOUNT_B, procedureCalls, recorded, settle, trackedEvents, useBrowser, waitForLog, waitForValue,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -9,6 +9,13 @@ const harness = useBrowser();
 const TWO_ACCOUNTS = { accounts: [ACCOUNT_B, ACCOUNT_A], activeId: ACCOUNT_A.id };
 const home = (account) => `/dashboard/${account.id}`;
 const pathOf = (page) => new URL(page.url()).pathname;
+/** Waits until the page has written an error line to the console that starts with `start`. */
+const waitForConsoleError = (page, start) =>
+  waitForValue(
+    () => page.consoleLines.some((line) => line.type === "error" && line.text.startsWith(start)),
+    true,
+    `an error line starting with ${JSON.stringify(start)}`,
+  );
 
 async function waitForPath(page, path) {
   await page.waitForURL((url) => url.pathname === path);
@@ -53,12 +60,18 @@ describe("routes and guard", () => {
     });
     await waitForLog(page, (log) => log.requests.some((request) => request.params.path === "settings.switch_account"), "switch");
     await page.getByRole("heading", { name: "Welcome to Quorlan" }).waitFor();
-    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 300)));
+    // The refusal is handled once it is written to the console; a retry would follow it.
+    await waitForConsoleError(page, "");
+    await settle(page);
     const switches = (await procedureCalls(page)).filter(([, path]) => path === "settings.switch_account");
     assert.equal(switches.length, 1);
     assert.deepEqual(await trackedEvents(page), []);
   });
 });
+
+/** The sidebar's width as drawn now. */
+const sidebarWidth = (page) => () =>
+  page.locator("[data-slot=sidebar] > div").first().evaluate((element) => element.getBoundingClientRect().width);
 
 describe("sidebar", () => {
   it("lists the three groups with their pages and marks only the current page", async () => {
@@ -88,39 +101,35 @@ describe("sidebar", () => {
   it("toggles with Ctrl+B, not with Ctrl+Shift+B, and writes the cookie each time", async () => {
     const page = await harness.open(home(ACCOUNT_A), TWO_ACCOUNTS);
     await page.getByRole("heading", { name: "Dashboard" }).waitFor();
-    const width = () => page.locator("[data-slot=sidebar] > div").first().evaluate((element) => element.getBoundingClientRect().width);
-    const settle = () => page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 400)));
+    const width = sidebarWidth(page);
     assert.equal(await width(), 208);
     await page.keyboard.press("Control+b");
-    await settle();
-    assert.equal(await width(), 72);
+    await waitForValue(width, 72, "the sidebar's width");
     assert.match(await page.evaluate(() => document.cookie), /sidebar_state=false/);
     await page.keyboard.press("Control+Shift+B");
-    await settle();
+    // A change would have started to move the edge by then.
+    await settle(page);
     assert.equal(await width(), 72);
     await page.getByRole("button", { name: "Toggle Sidebar" }).first().click();
-    await settle();
-    assert.equal(await width(), 208);
+    await waitForValue(width, 208, "the sidebar's width");
     assert.match(await page.evaluate(() => document.cookie), /sidebar_state=true/);
   });
 
   it("stays collapsed on a narrow window until it is widened, then shows the last choice", async () => {
     const page = await harness.open(home(ACCOUNT_A), TWO_ACCOUNTS, { width: 900, height: 700 });
     await page.getByRole("heading", { name: "Dashboard" }).waitFor();
-    const width = () => page.locator("[data-slot=sidebar] > div").first().evaluate((element) => element.getBoundingClientRect().width);
-    const settle = () => page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 400)));
-    await settle();
-    assert.equal(await width(), 72);
+    const width = sidebarWidth(page);
+    await waitForValue(width, 72, "the sidebar's width");
     await page.getByRole("combobox").getByText("A", { exact: true }).waitFor();
     await page.keyboard.press("Control+b");
-    await settle();
+    await settle(page);
     assert.equal(await width(), 72);
     await page.setViewportSize({ width: 1280, height: 700 });
-    await settle();
+    await page.waitForFunction(() => window.innerWidth === 1280);
+    await settle(page);
     assert.equal(await width(), 72);
     await page.keyboard.press("Control+b");
-    await settle();
-    assert.equal(await width(), 208);
+    await waitForValue(width, 208, "the sidebar's width");
   });
 
   it("marks the header as the window's drag region", async () => {
@@ -180,9 +189,9 @@ describe("sidebar", () => {
     await page.getByRole("combobox").click();
     await page.getByRole("menuitem", { name: new RegExp(ACCOUNT_B.name) }).click();
     await waitForLog(page, (log) => log.requests.some((request) => request.params.path === "settings.switch_account"), "switch");
-    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 200)));
+    await waitForConsoleError(page, "Failed to switch account:");
+    await settle(page);
     assert.equal(pathOf(page), `${home(ACCOUNT_A)}/users`);
-    assert.ok(page.consoleLines.some((line) => line.type === "error" && line.text.startsWith("Failed to switch account:")));
     assert.deepEqual(await trackedEvents(page), []);
   });
 });

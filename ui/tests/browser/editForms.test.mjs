@@ -1,11 +1,8 @@
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { startHarness } from "./support/harness.mjs";
-import { inputsOf, openRowMenu, screenPath, waitForCalls, withData } from "./support/screens.mjs";
+import { describe, it } from "node:test";
+import { inputsOf, openRowMenu, screenPath, useBrowser, waitForCalls, withData } from "./support/browserSuite.mjs";
 
-let harness;
-before(async () => (harness = await startHarness()));
-after(() => harness.stop());
+const harness = useBrowser();
 
 const STAMPS = { created: "2026-01-05T10:00:00Z", updated: "2026-01-06T10:00:00Z" };
 const PRODUCT = {

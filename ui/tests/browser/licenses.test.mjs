@@ -1,8 +1,8 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
-  bodyCells, choose, headerTexts, inputsOf, menuEntries, openRowMenu, screenPath, scrollUntilRows, settle, trackedEvents,
-  toastDescription, useBrowser, waitForCalls, waitForToast, withData,
+  answerAllPending, answerPending, bodyCells, choose, headerTexts, inputsOf, menuEntries, openRowMenu, screenPath, scrollUntilRows,
+  settle, toastDescription, trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -58,8 +58,9 @@ const withLicenses = (rows, answers = {}) =>
 
 describe("licenses list", () => {
   it("shows the skeleton while loading and then the empty state", async () => {
-    const page = await open(withData({ answers: { [LIST]: { data: [], delayMs: 400 } } }));
+    const page = await open(withData({ answers: { [LIST]: { silent: true } } }));
     await page.getByTestId("list-skeleton").waitFor();
+    await answerAllPending(page, LIST, []);
     await page.getByRole("heading", { name: "No licenses found" }).waitFor();
     await page.getByText("Get started by creating your first license to manage access to your products.").waitFor();
   });
@@ -166,10 +167,12 @@ describe("license row actions", () => {
     ["Renew", LAPSED, "license.renew_license", "License renewed successfully", "License Renewed"],
   ]) {
     it(`${item} runs once for a double click, toasts, tracks and refetches`, async () => {
-      const page = await open(withLicenses([row], { [procedure]: { data: row, delayMs: 300 } }));
+      // Answered only after the double click, so that the second click comes while the first runs.
+      const page = await open(withLicenses([row], { [procedure]: { silent: true } }));
       const menu = await openRowMenu(page, row.name);
       const listCalls = (await inputsOf(page, LIST)).length;
       await menu.getByRole("menuitem", { name: item }).dblclick();
+      await answerPending(page, procedure, row);
       await waitForToast(page, toast);
       assert.deepEqual(await inputsOf(page, procedure), [row.id]);
       assert.deepEqual(await trackedEvents(page), [event]);

@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
   answerPending, bodyCells, choose, consoleTexts, headerTexts, inputsOf, menuEntries, openRowMenu,
-  screenPath, settle, toastDescription, trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
+  screenPath, settle, toastDescription, trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -103,7 +103,7 @@ describe("machines list", () => {
     await page.locator("tbody tr").nth(39).scrollIntoViewIfNeeded();
     await waitForCalls(page, LIST, 3);
     await page.getByText("agent-45", { exact: true }).waitFor();
-    await settle(page, 300);
+    await settle(page);
     assert.deepEqual(await inputsOf(page, LIST), [pageInput(1), pageInput(2), pageInput(3)]);
     assert.equal(await page.locator("tbody tr").count(), 45);
   });
@@ -150,8 +150,7 @@ describe("machine forms", () => {
     for (const [label, text] of [["IP Address", "010.0.0.1"], ["CPU Cores", "4"], ["Metadata", "[1, 2]"]]) {
       await dialog.getByLabel(label).fill(text);
     }
-    await settle(page);
-    assert.equal(await dialog.getByRole("alert").count(), 2);
+    await waitForValue(() => dialog.getByRole("alert").count(), 2, "the number of alerts");
   });
 
   it("creates a machine under the chosen licence with the exact input, toast, event and refetch", async () => {

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
-  bodyCells, choose, headerTexts, inputsOf, menuEntries, openRowMenu, screenPath, settle, trackedEvents,
+  answerAllPending, bodyCells, choose, headerTexts, inputsOf, menuEntries, openRowMenu, screenPath, settle, trackedEvents,
   useBrowser, waitForCalls, waitForToast, withData,
 } from "./support/browserSuite.mjs";
 
@@ -87,8 +87,9 @@ const withPolicies = (rows, answers = {}) =>
 
 describe("policies list", () => {
   it("shows the skeleton while loading and the empty state after", async () => {
-    const page = await open(withData({ answers: { [LIST]: [{ data: [], delayMs: 400 }] }, tables: { "product.list_products": PRODUCTS } }));
+    const page = await open(withData({ answers: { [LIST]: { silent: true } }, tables: { "product.list_products": PRODUCTS } }));
     await page.getByTestId("list-skeleton").waitFor();
+    await answerAllPending(page, LIST, []);
     await page.getByRole("heading", { name: "No policies found" }).waitFor();
     await page.getByText("Get started by creating your first policy to define license restrictions and terms.").waitFor();
   });
@@ -340,8 +341,11 @@ describe("delete policy", () => {
       await waitForToast(page, toast);
       assert.deepEqual(await inputsOf(page, "policy.delete_policy"), [ORPHAN.id]);
       assert.deepEqual(await trackedEvents(page), event);
-      await settle(page);
-      assert.equal(await dialog.count(), event.length ? 0 : 1);
+      if (event.length) await dialog.waitFor({ state: "detached" });
+      else {
+        await settle(page);
+        assert.equal(await dialog.count(), 1);
+      }
     });
   }
 });

@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
   bodyCells, choose, commandsNamed, consoleTexts, headerTexts, inputsOf, menuEntries, openRowMenu,
-  screenPath, settle, trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
+  screenPath, settle, trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -104,7 +104,7 @@ describe("products list", () => {
       await page.getByRole("cell", { name: last }).waitFor();
     }
     await page.locator("tbody tr").last().scrollIntoViewIfNeeded();
-    await settle(page, 300);
+    await settle(page);
     assert.deepEqual(await pagesAsked(), [1, 2, 3]);
     assert.equal(await page.locator("tbody tr").count(), 45);
   });
@@ -115,7 +115,7 @@ describe("products list", () => {
       height: 2400,
     });
     await waitForCalls(page, LIST, 2);
-    await settle(page, 300);
+    await settle(page);
     const paged = (await inputsOf(page, LIST)).filter((input) => input.page_number);
     assert.deepEqual(paged.map((input) => input.page_number), [1, 2]);
     assert.equal(await page.locator("tbody tr").count(), 20);
@@ -146,8 +146,8 @@ describe("products list", () => {
       "Delete Product",
     ]);
     await menu.getByRole("menuitem", { name: "Copy Product ID" }).click();
+    await waitForValue(() => page.evaluate(() => navigator.clipboard.readText()), STUDIO.id, "the clipboard");
     await settle(page);
-    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), STUDIO.id);
     assert.equal(await page.locator("[data-sonner-toast]").count(), 0);
   });
 });

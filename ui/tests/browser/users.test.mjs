@@ -78,7 +78,7 @@ describe("users list", () => {
     await page.locator("tbody tr").first().waitFor();
     await page.locator("tbody tr").last().scrollIntoViewIfNeeded();
     await waitForCalls(page, LIST, 2);
-    await settle(page, 300);
+    await settle(page);
     assert.deepEqual(await inputsOf(page, LIST), [pageInput(1), pageInput(2)]);
   });
 
@@ -112,14 +112,12 @@ describe("user forms", () => {
       ["a@-x.com", false], ["o'neil+tag@mail.example.org", true], ["A_B-c@x1.io", true],
     ]) {
       await email.fill(text);
-      await settle(page, 50);
-      assert.equal(await dialog.getByText("Must be a valid email address").count(), valid ? 0 : 1, text);
+      await dialog.getByText("Must be a valid email address").waitFor({ state: valid ? "detached" : "visible" });
     }
     await dialog.getByLabel("Metadata (JSON)").fill("{oops");
     await dialog.getByText("Must be valid JSON").waitFor();
     await dialog.getByLabel("Metadata (JSON)").fill("   ");
-    await settle(page, 50);
-    assert.equal(await dialog.getByText("Must be valid JSON").count(), 0);
+    await dialog.getByText("Must be valid JSON").waitFor({ state: "detached" });
   });
 
   it("creates a user with the permissions split on submit and the text kept as typed", async () => {

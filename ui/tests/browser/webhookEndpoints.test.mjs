@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
   bodyCells, choose, commandsNamed, headerTexts, inputsOf, menuEntries, openRowMenu, screenPath, settle,
-  trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
+  trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -190,9 +190,13 @@ describe("webhook endpoint deletion and details", () => {
       await dialog.getByText("No event subscriptions configured").waitFor();
       const button = dialog.getByRole("button", { name: "Open URL" });
       assert.equal(await button.isDisabled(), !opened);
-      if (opened) await button.click();
-      await settle(page);
-      assert.deepEqual(await commandsNamed(page, "plugin:opener|open_url"), opened ? [{ url }] : []);
+      if (opened) {
+        await button.click();
+        await waitForValue(() => commandsNamed(page, "plugin:opener|open_url"), [{ url }], "the link opener's calls");
+      } else {
+        await settle(page);
+        assert.deepEqual(await commandsNamed(page, "plugin:opener|open_url"), []);
+      }
       assert.equal(page.context().pages().length, 1);
     }
   });

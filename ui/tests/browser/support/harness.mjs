@@ -18,6 +18,10 @@ const CONTENT_TYPES = {
   ".svg": "image/svg+xml",
 };
 
+// How long a wait for a page, an element or a request may take before the test fails: enough for
+// a slow two-core machine that also runs other suites. Waits end as soon as their condition holds.
+export const WAIT_LIMIT_MS = 60_000;
+
 export const CHROMIUM = process.env.QUORLAN_CHROMIUM ?? "/usr/bin/chromium";
 const CHROMIUM_ARGS = [
   "--no-sandbox",
@@ -49,6 +53,9 @@ export async function startHarness() {
   const server = await serveDist();
   const origin = `http://127.0.0.1:${server.address().port}`;
   const browser = await chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS });
+  // The contexts of the running test. A page left open keeps running its timers, polls and
+  // animations next to the later tests' pages.
+  const contexts = new Set();
 
   /**
    * Opens the interface at a path with the fake bridge configured by `config` (see fakeShell.js).
@@ -56,9 +63,10 @@ export async function startHarness() {
    */
   async function open(path = "/", config = {}, viewport = { width: 1280, height: 800 }) {
     const context = await browser.newContext({ viewport });
+    contexts.add(context);
     await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin });
     const page = await context.newPage();
-    page.setDefaultTimeout(10_000);
+    page.setDefaultTimeout(WAIT_LIMIT_MS);
     page.consoleLines = [];
     page.on("console", (message) => page.consoleLines.push({ type: message.type(), text: message.text() }));
     page.on("pageerror", (error) => page.consoleLines.push({ type: "pageerror", text: String(error) }));
@@ -68,12 +76,19 @@ export async function startHarness() {
     return page;
   }
 
+  /** Closes the pages opened so far. */
+  async function closePages() {
+    const open = [...contexts];
+    contexts.clear();
+    await Promise.all(open.map((context) => context.close()));
+  }
+
   async function stop() {
     await browser.close();
     await new Promise((resolve) => server.close(resolve));
   }
 
-  return { origin, open, stop };
+  return { origin, open, closePages, stop };
 }
 
 /** Everything the fake bridge recorded so far. */
@@ -100,15 +115,26 @@ export async function trackedEvents(page) {
   return (await commandsNamed(page, "plugin:mixpanel|track")).map((args) => args.eventName);
 }
 
-/** Waits until a predicate over the recorded log holds. */
-export async function waitForLog(page, predicate, description) {
-  const deadline = Date.now() + 10_000;
+/**
+ * Calls `probe` until it returns something truthy, and returns that; fails after the wait limit
+ * with the text `failure()` gives then.
+ */
+export async function pollUntil(probe, failure) {
+  const deadline = Date.now() + WAIT_LIMIT_MS;
   for (;;) {
-    const log = await recorded(page);
-    if (predicate(log)) return log;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${description}`);
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${failure()}`);
     await new Promise((resolve) => setTimeout(resolve, 25));
   }
+}
+
+/** Waits until a predicate over the recorded log holds. */
+export function waitForLog(page, predicate, description) {
+  return pollUntil(async () => {
+    const log = await recorded(page);
+    return predicate(log) && log;
+  }, () => description);
 }
 
 export const ACCOUNT_A = {

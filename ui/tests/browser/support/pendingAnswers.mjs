@@ -2,11 +2,13 @@
 // can look at a screen while its change is still running, without racing a timer.
 import { recorded, waitForLog } from "./harness.mjs";
 
-async function pendingRequestId(page, path) {
+async function requestIds(page, path) {
   await waitForLog(page, (log) => log.requests.some((request) => request.params.path === path), `a request to ${path}`);
   const { requests } = await recorded(page);
-  return requests.filter((request) => request.params.path === path).pop().id;
+  return requests.filter((request) => request.params.path === path).map((request) => request.id);
 }
+
+const pendingRequestId = async (page, path) => (await requestIds(page, path)).pop();
 
 function deliver(page, id, result) {
   return page.evaluate(
@@ -23,4 +25,9 @@ export async function answerPending(page, path, data) {
 /** Answers the latest request to `path` with a procedure error. */
 export async function failPending(page, path, code, message) {
   await deliver(page, await pendingRequestId(page, path), { type: "error", data: { code, message, data: null } });
+}
+
+/** Answers every request to `path` so far with a result (a screen may ask for one list twice). */
+export async function answerAllPending(page, path, data) {
+  for (const id of await requestIds(page, path)) await deliver(page, id, { type: "response", data });
 }

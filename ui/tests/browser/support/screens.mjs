@@ -1,5 +1,5 @@
 // Helpers for the resource screen tests: one active account, fixture rows, menus and calls.
-import { ACCOUNT_A, procedureCalls, recorded, waitForLog } from "./harness.mjs";
+import { ACCOUNT_A, pollUntil, procedureCalls, recorded, waitForLog } from "./harness.mjs";
 
 export const ONE_ACCOUNT = { accounts: [ACCOUNT_A], activeId: ACCOUNT_A.id };
 export const screenPath = (screen) => `/dashboard/${ACCOUNT_A.id}/${screen}`;
@@ -95,8 +95,22 @@ export async function choose(page, label, option, scope = page) {
   await page.getByRole("option", { name: option, exact: true }).click();
 }
 
-export async function settle(page, ms = 150) {
-  await page.evaluate((wait) => new Promise((resolve) => setTimeout(resolve, wait)), ms);
+/**
+ * Resolves once the page has drawn two frames from now and run the tasks queued by then: what
+ * was already set off (a render and its effects, an intersection callback, the request it sends)
+ * has happened. A check that something did not happen waits on this rather than on a fixed time.
+ */
+export async function settle(page) {
+  await page.evaluate(
+    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 0)))),
+  );
 }
 
-export { recorded };
+/** Waits until `value()` resolves to `expected` (compared as JSON). */
+export async function waitForValue(value, expected, description) {
+  let current;
+  await pollUntil(
+    async () => JSON.stringify((current = await value())) === JSON.stringify(expected),
+    () => `${description} to be ${JSON.stringify(expected)}: it is ${JSON.stringify(current)}`,
+  );
+}
