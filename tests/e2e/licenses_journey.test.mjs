@@ -18,36 +18,17 @@ const skip = missingPrerequisite({ fakeService: true }) ?? false;
 // The Standard policy of the service renews by one year.
 const STANDARD_DURATION_MS = 31536000 * 1000;
 
-/** An expiry as the date field holds it (local time, to the minute) and as the instant it means. */
+/** An expiry as the date-and-time box shows it (local time, to the minute) and as the instant it means. */
 function localExpiry(year, month, day, hour, minute) {
   const two = (n) => String(n).padStart(2, "0");
   return {
-    value: `${year}-${two(month)}-${two(day)}T${two(hour)}:${two(minute)}`,
-    // The field's parts in the order it shows them here: month/day/year, hour:minute.
-    parts: [two(month), two(day), String(year), two(hour), two(minute)],
+    value: `${year}-${two(month)}-${two(day)} ${two(hour)}:${two(minute)}`,
     instant: new Date(year, month - 1, day, hour, minute).getTime(),
   };
 }
 
 /**
- * Types an expiry into the date-and-time field. The field takes keys part by part, not as one
- * text, so each part is typed and the right arrow moves to the next.
- */
-async function typeExpiry(session, xpath, expiry) {
-  await until("the expiry field to take the focus", () =>
-    session.execute(
-      `const field = document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue;
-       field.focus();
-       return document.activeElement === field;`,
-      [xpath],
-    ),
-  );
-  await session.pressKeys([...expiry.parts.join("\uE014")]);
-  await session.waitForValue(xpath, expiry.value);
-}
-
-/**
- * Replaces the text of a number box as a user does, selecting it and typing over it: the box
+ * Replaces the text of a box as a user does, selecting it and typing over it: the number box
  * shows its own copy of the number, which the driver's clearing does not reach.
  */
 async function typeOver(session, xpath, text) {
@@ -74,7 +55,9 @@ test("a license is created, read, edited, suspended, renewed and removed through
   await session.click(byText("Add License", "button"));
   const create = dialog("Create New License");
   await session.type(`${create}${byLabel("License Name")}`, "Journey Seat");
-  await typeExpiry(session, `${create}${byLabel("Expiry Date")}`, expiry);
+  // No expiry yet: the box is empty, and a date typed with the keyboard is what is saved.
+  await session.waitForValue(`${create}${byLabel("Expiry Date")}`, "");
+  await typeOver(session, `${create}${byLabel("Expiry Date")}`, expiry.value);
   await session.type(`${create}${byLabel("Max Machines")}`, "5");
   // Last: a closing option list hands the focus back to its button a moment later.
   await session.click(`${create}${byLabel("Policy *")}`);
@@ -110,7 +93,7 @@ test("a license is created, read, edited, suspended, renewed and removed through
   await session.waitForValue(`${edit}${byLabel("Expiry Date")}`, expiry.value);
   await session.type(`${edit}${byLabel("License Name")}`, "Renamed Seat");
   await typeOver(session, `${edit}${byLabel("Max Machines")}`, "8");
-  await typeExpiry(session, `${edit}${byLabel("Expiry Date")}`, lapsed);
+  await typeOver(session, `${edit}${byLabel("Expiry Date")}`, lapsed.value);
   await session.click(`${edit}${byText("Update License", "button")}`);
   await session.waitFor(byText('License "Renamed Seat" updated successfully!'));
   await session.waitFor(cell("Renamed Seat", "Expired"));

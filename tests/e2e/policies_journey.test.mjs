@@ -62,8 +62,9 @@ test("a policy is created, read, edited and deleted through its screen", { skip 
   await session.waitFor(`${details}${byText("Revoke Access")}`);
   await session.waitFor(`${details}${byText("License")}`);
   await session.click(`${details}${byText("Show", "button")}`);
-  await session.waitFor(`${details}${byText("Allow2xOverage")}`);
-  await session.waitFor(`${details}${byText("UniquePerMachine")}`);
+  // The host's names read as the form's labels.
+  await session.waitFor(`${details}${byText("Allow 2x")}`);
+  await session.waitFor(`${details}${byText("Per Machine")}`);
   await session.click(`${details}//button[normalize-space()='Close']`);
   await session.waitFor(details, false);
 

@@ -54,15 +54,15 @@ test("a webhook endpoint is created, read, edited and deleted through its screen
   assert.deepEqual(created.attributes.subscriptions, ["machine.created", "license.created", "user.banned"]);
   assert.equal(created.attributes.signatureAlgorithm, "rsa-pss-sha256");
   await session.waitFor(`${row}${byText(created.id)}`);
-  await session.waitFor(`${row}${byText("RsaPssSha256")}`);
+  await session.waitFor(`${row}${byText("RSA-PSS-SHA256")}`);
 
   await session.chooseFromRowMenu(created.id, "View Details");
   const details = dialog("Webhook Endpoint Details");
   await session.waitFor(`${details}${detailValue("Endpoint URL")}[normalize-space()='https://journey-hooks.example/events']`);
   await session.waitFor(`${details}${detailValue("Endpoint ID")}[normalize-space()='${created.id}']`);
-  await session.waitFor(`${details}${detailValue("Signature Algorithm")}[normalize-space()='RsaPssSha256']`);
+  await session.waitFor(`${details}${detailValue("Signature Algorithm")}[normalize-space()='RSA-PSS-SHA256']`);
   const subscriptions = `${details}${detailValue("Event Subscriptions")}`;
-  for (const name of ["machine.created", "license.created", "user.banned"]) {
+  for (const name of ["Machine Created", "License Created", "User Banned"]) {
     await session.waitFor(`${subscriptions}[contains(normalize-space(), '${name}')]`);
   }
   await session.click(`${details}//button[normalize-space()='Close']`);
@@ -80,7 +80,7 @@ test("a webhook endpoint is created, read, edited and deleted through its screen
   await session.waitFor(byText("Webhook endpoint updated successfully"));
   await session.waitFor(edit, false);
   const moved = containingText("https://journey-hooks.example/moved", "tr");
-  await session.waitFor(`${moved}${byText("Ed25519")}`);
+  await session.waitFor(`${moved}${byText("ED25519")}`);
   const edited = await endpoint(created.id);
   assert.equal(edited.attributes.url, "https://journey-hooks.example/moved");
   assert.equal(edited.attributes.signatureAlgorithm, "ed25519");

@@ -36,7 +36,11 @@ test("webhook events are read, retried and deleted through their screen", { skip
   await session.waitFor(byText("All Webhook Events"));
   const held = await events();
   assert.ok(held.length > 0, "the service holds events to show");
-  for (const event of held) await session.waitFor(`${row(event.id)}${containingText(event.attributes.event, "td")}`);
+  // Event names read as the endpoint form labels them (license.created as License Created); the
+  // usage event, which the form does not offer, as the service sent it.
+  const label = (name) =>
+    name === "license.usage.incremented" ? name : name.split(".").map((word) => word[0].toUpperCase() + word.slice(1)).join(" ");
+  for (const event of held) await session.waitFor(`${row(event.id)}${containingText(label(event.attributes.event), "td")}`);
   await session.waitFor(`${row("wh-ev-delivered")}${byText("Delivered", "td")}`);
   await session.waitFor(`${row("wh-ev-failing")}${byText("Failing", "td")}`);
   await session.waitFor(`${row("wh-ev-failing")}${byText("503", "td")}`);
@@ -51,7 +55,7 @@ test("webhook events are read, retried and deleted through their screen", { skip
   await session.chooseFromRowMenu("wh-ev-failing", "View Details");
   const details = dialog("Webhook Event Details");
   await session.waitFor(`${details}${detailValue("Event ID")}[normalize-space()='wh-ev-failing']`);
-  await session.waitFor(`${details}${detailValue("Event Type")}[normalize-space()='user.banned']`);
+  await session.waitFor(`${details}${detailValue("Event Type")}[normalize-space()='User Banned']`);
   await session.waitFor(`${details}${detailValue("Status")}[normalize-space()='Failing']`);
   await session.waitFor(`${details}${detailValue("Endpoint")}[normalize-space()='https://hooks.example.org/all']`);
   await session.waitFor(`${details}${detailValue("Response Code")}[normalize-space()='503']`);
@@ -79,7 +83,7 @@ test("webhook events are read, retried and deleted through their screen", { skip
 
   await session.chooseFromRowMenu("wh-ev-delivered", "Delete");
   const remove = dialog("Delete Webhook Event");
-  await session.waitFor(`${remove}${containingText("Event: license.created")}`);
+  await session.waitFor(`${remove}${containingText("Event: License Created")}`);
   await session.waitFor(`${remove}${containingText("ID: wh-ev-delivered")}`);
   await session.click(`${remove}${byText("Delete Event", "button")}`);
   await session.waitFor(byText("Webhook event deleted successfully"));

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { actionFailureText, dataFailureText, exceptionFailureText, formFailureText } from "@/lib/failureText";
+import { actionFailureText, dataFailureText, exceptionFailureText, failureDetail, formFailureText } from "@/lib/failureText";
 
 const procedureError = { code: 500, message: "Failed to suspend license: boom" };
 const exception = new Error("thrown");
@@ -28,5 +28,18 @@ describe("failure texts", () => {
   ] as const)("%s rule for %j gives %s", (rule, failure, expected) => {
     const rules = { form: formFailureText, action: actionFailureText, exception: exceptionFailureText, data: dataFailureText };
     expect(rules[rule](failure, "DEFAULT")).toBe(expected);
+  });
+});
+
+describe("a failure's own text, shown under a toast's title", () => {
+  it.each([
+    [exception, "thrown"],
+    [procedureError, "Failed to suspend license: boom"],
+    [{ code: 422, message: "" }, undefined],
+    [{ code: 422 }, undefined],
+    ["plain text", undefined],
+    [null, undefined],
+  ])("%j gives %j", (failure, expected) => {
+    expect(failureDetail(failure)).toBe(expected);
   });
 });

@@ -1,3 +1,4 @@
+import { useController, type Control, type FieldValues, type Path } from "react-hook-form";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { optionsKeeping, type ChoiceOption } from "@/lib/vocabulary";
 import { cn } from "@/lib/utils";
@@ -9,6 +10,7 @@ import { cn } from "@/lib/utils";
  */
 export function ChoiceSelect({
   id,
+  label,
   value,
   options,
   placeholder,
@@ -17,7 +19,9 @@ export function ChoiceSelect({
   invalid,
   className,
 }: {
-  id: string;
+  id?: string;
+  /** The accessible name, where no label element names the choice. */
+  label?: string;
   value: string | null | undefined;
   options: readonly ChoiceOption[];
   placeholder: string;
@@ -28,7 +32,7 @@ export function ChoiceSelect({
 }) {
   return (
     <Select value={value ?? ""} onValueChange={onChange} disabled={disabled}>
-      <SelectTrigger id={id} className={cn(className)} aria-invalid={invalid ? true : undefined}>
+      <SelectTrigger id={id} aria-label={label} className={cn(className)} aria-invalid={invalid ? true : undefined}>
         <SelectValue placeholder={placeholder} />
       </SelectTrigger>
       <SelectContent>
@@ -40,4 +44,14 @@ export function ChoiceSelect({
       </SelectContent>
     </Select>
   );
+}
+
+/** A ChoiceSelect bound to one field of a form. */
+export function FormChoice<V extends FieldValues>({
+  control,
+  name,
+  ...choice
+}: { control: Control<V>; name: Path<V> } & Omit<Parameters<typeof ChoiceSelect>[0], "value" | "onChange">) {
+  const { field } = useController({ control, name });
+  return <ChoiceSelect {...choice} value={field.value as string | null} onChange={field.onChange} />;
 }

@@ -1,9 +1,8 @@
 import { XIcon } from "lucide-react";
+import { ChoiceSelect } from "@/components/forms/ChoiceSelect";
 import type { EmptyState } from "@/components/shared/ResourceTableCard";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
-import { optionsKeeping } from "@/lib/vocabulary";
 
 const ALL = "all";
 
@@ -25,19 +24,14 @@ export function FilterChoice({
   onChange: (value: string | null) => void;
 }) {
   return (
-    <Select value={value ?? ALL} onValueChange={(next) => onChange(next === ALL ? null : next)}>
-      <SelectTrigger className="w-[180px]" aria-label={label}>
-        <SelectValue placeholder={label} />
-      </SelectTrigger>
-      <SelectContent>
-        <SelectItem value={ALL}>{allText}</SelectItem>
-        {optionsKeeping(entries, [value]).map((entry) => (
-          <SelectItem key={entry.value} value={entry.value}>
-            {entry.label}
-          </SelectItem>
-        ))}
-      </SelectContent>
-    </Select>
+    <ChoiceSelect
+      label={label}
+      className="w-[180px]"
+      value={value ?? ALL}
+      options={[{ value: ALL, label: allText }, ...entries]}
+      placeholder={label}
+      onChange={(next) => onChange(next === ALL ? null : next)}
+    />
   );
 }
 

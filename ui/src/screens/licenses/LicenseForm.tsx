@@ -1,6 +1,6 @@
 import { zodResolver } from "@hookform/resolvers/zod";
 import { Controller, useForm } from "react-hook-form";
-import { ChoiceSelect } from "@/components/forms/ChoiceSelect";
+import { FormChoice } from "@/components/forms/ChoiceSelect";
 import { DateTimeField } from "@/components/forms/DateTimeField";
 import { FormItem, SwitchRow } from "@/components/forms/FormItem";
 import { NumberField } from "@/components/forms/NumberField";
@@ -52,20 +52,14 @@ export function LicenseForm({
         description={editing ? "Policy cannot be changed after license creation" : "The policy that governs this license"}
         error={errors.policy?.message}
       >
-        <Controller
+        <FormChoice
           control={control}
           name="policy"
-          render={({ field }) => (
-            <ChoiceSelect
-              id="license-policy"
-              className={locked}
-              value={field.value}
-              options={policies.map((policy) => ({ value: policy.id, label: policy.name }))}
-              placeholder="Select a policy"
-              onChange={field.onChange}
-              disabled={editing}
-            />
-          )}
+          id="license-policy"
+          className={locked}
+          options={policies.map((policy) => ({ value: policy.id, label: policy.name }))}
+          placeholder="Select a policy"
+          disabled={editing}
         />
       </FormItem>
 
@@ -74,20 +68,14 @@ export function LicenseForm({
         label="Owner"
         description={editing ? "Owner cannot be changed after license creation" : "The user who owns this license"}
       >
-        <Controller
+        <FormChoice
           control={control}
           name="owner"
-          render={({ field }) => (
-            <ChoiceSelect
-              id="license-owner"
-              className={locked}
-              value={field.value}
-              options={users.map((user) => ({ value: user.id, label: user.email }))}
-              placeholder="Select an owner (optional)"
-              onChange={field.onChange}
-              disabled={editing}
-            />
-          )}
+          id="license-owner"
+          className={locked}
+          options={users.map((user) => ({ value: user.id, label: user.email }))}
+          placeholder="Select an owner (optional)"
+          disabled={editing}
         />
       </FormItem>
 

@@ -3,7 +3,7 @@ import { Controller, useForm } from "react-hook-form";
 import { z } from "zod";
 import type { JsonValue } from "@/api/common";
 import type { MachineResponse } from "@/api/machine";
-import { ChoiceSelect } from "@/components/forms/ChoiceSelect";
+import { FormChoice } from "@/components/forms/ChoiceSelect";
 import { FormItem } from "@/components/forms/FormItem";
 import { NumberField } from "@/components/forms/NumberField";
 import { blankOrJson, isBlank, isBlankOrJson, jsonToText } from "@/components/forms/jsonText";
@@ -99,19 +99,13 @@ export function MachineForm({
       {mode === "create" && (
         <>
           <FormItem id="machine-license" label="License *" error={errors.license_id?.message}>
-            <Controller
+            <FormChoice
               control={control}
               name="license_id"
-              render={({ field }) => (
-                <ChoiceSelect
-                  id="machine-license"
-                  value={field.value}
-                  options={licenses.map((license) => ({ value: license.id, label: license.name || `License ${shortId(license.id)}` }))}
-                  placeholder="Select a license"
-                  onChange={field.onChange}
-                  invalid={errors.license_id !== undefined}
-                />
-              )}
+              id="machine-license"
+              options={licenses.map((license) => ({ value: license.id, label: license.name || `License ${shortId(license.id)}` }))}
+              placeholder="Select a license"
+              invalid={errors.license_id !== undefined}
             />
           </FormItem>
           <FormItem id="machine-fingerprint" label="Fingerprint *" error={errors.fingerprint?.message}>

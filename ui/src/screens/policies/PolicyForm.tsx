@@ -2,7 +2,7 @@ import { zodResolver } from "@hookform/resolvers/zod";
 import { ChevronDownIcon, ChevronUpIcon } from "lucide-react";
 import { useState } from "react";
 import { Controller, useForm, type Control, type FieldErrors } from "react-hook-form";
-import { ChoiceSelect } from "@/components/forms/ChoiceSelect";
+import { FormChoice } from "@/components/forms/ChoiceSelect";
 import { FormItem, SwitchRow } from "@/components/forms/FormItem";
 import { NumberField } from "@/components/forms/NumberField";
 import { byName } from "@/components/lists/ListFilters";
@@ -103,19 +103,13 @@ function NumberBox({ control, errors, name, disabled, help, placeholder, classNa
 function Choice({ control, name, disabled, help, placeholder, options }: FieldProps & { options: StrategyOption[] }) {
   return (
     <FormItem id={idOf(name)} label={POLICY_FIELD_LABELS[name]} description={help}>
-      <Controller
+      <FormChoice
         control={control}
         name={name}
-        render={({ field }) => (
-          <ChoiceSelect
-            id={idOf(name)}
-            value={field.value as string | null}
-            options={options}
-            placeholder={placeholder ?? "Select strategy"}
-            onChange={field.onChange}
-            disabled={disabled}
-          />
-        )}
+        id={idOf(name)}
+        options={options}
+        placeholder={placeholder ?? "Select strategy"}
+        disabled={disabled}
       />
     </FormItem>
   );
@@ -192,19 +186,13 @@ export function PolicyForm({
         label="Product *"
         description={editing ? "Product cannot be changed after creation" : undefined}
       >
-        <Controller
+        <FormChoice
           control={control}
           name="product_id"
-          render={({ field: product }) => (
-            <ChoiceSelect
-              id="policy-product"
-              value={product.value}
-              options={byName(products)}
-              placeholder="Select a product"
-              onChange={product.onChange}
-              disabled={editing}
-            />
-          )}
+          id="policy-product"
+          options={byName(products)}
+          placeholder="Select a product"
+          disabled={editing}
         />
       </FormItem>
 

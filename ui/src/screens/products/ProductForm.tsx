@@ -3,7 +3,7 @@ import { RefreshCwIcon } from "lucide-react";
 import { Controller, useForm } from "react-hook-form";
 import { z } from "zod";
 import type { JsonValue } from "@/api/common";
-import { ChoiceSelect } from "@/components/forms/ChoiceSelect";
+import { FormChoice } from "@/components/forms/ChoiceSelect";
 import { FormItem } from "@/components/forms/FormItem";
 import { blankOrJson, isBlankOrJson } from "@/components/forms/jsonText";
 import { Button } from "@/components/ui/button";
@@ -123,19 +123,13 @@ export function ProductForm({
       )}
 
       <FormItem id="product-distribution" label="Distribution Strategy">
-        <Controller
+        <FormChoice
           control={control}
           name="distribution_strategy"
-          render={({ field }) => (
-            <ChoiceSelect
-              id="product-distribution"
-              value={field.value}
-              options={DISTRIBUTION_STRATEGIES}
-              placeholder="Select distribution strategy"
-              onChange={field.onChange}
-              disabled={disabled}
-            />
-          )}
+          id="product-distribution"
+          options={DISTRIBUTION_STRATEGIES}
+          placeholder="Select distribution strategy"
+          disabled={disabled}
         />
       </FormItem>
 

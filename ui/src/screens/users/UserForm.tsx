@@ -1,9 +1,9 @@
 import { zodResolver } from "@hookform/resolvers/zod";
-import { Controller, useForm } from "react-hook-form";
+import { useForm } from "react-hook-form";
 import { z } from "zod";
 import type { JsonValue } from "@/api/common";
 import type { UserResponse } from "@/api/user";
-import { ChoiceSelect } from "@/components/forms/ChoiceSelect";
+import { FormChoice } from "@/components/forms/ChoiceSelect";
 import { FormItem } from "@/components/forms/FormItem";
 import { joinCommaList, splitCommaList } from "@/components/forms/commaList";
 import { blankOrJson, isBlankOrJson, jsonToText } from "@/components/forms/jsonText";
@@ -86,19 +86,7 @@ export function UserForm({
         </FormItem>
       </div>
       <FormItem id="user-role" label="Role" description="The role determines the user's permissions and access level">
-        <Controller
-          control={control}
-          name="role"
-          render={({ field }) => (
-            <ChoiceSelect
-              id="user-role"
-              value={field.value}
-              options={ROLE_OPTIONS}
-              placeholder="Select a role (optional)"
-              onChange={field.onChange}
-            />
-          )}
-        />
+        <FormChoice control={control} name="role" id="user-role" options={ROLE_OPTIONS} placeholder="Select a role (optional)" />
       </FormItem>
       <FormItem
         id="user-permissions"

@@ -2,7 +2,7 @@ import { zodResolver } from "@hookform/resolvers/zod";
 import { Controller, useForm } from "react-hook-form";
 import { z } from "zod";
 import type { WebhookEndpointResponse } from "@/api/webhook_endpoint";
-import { ChoiceSelect } from "@/components/forms/ChoiceSelect";
+import { FormChoice } from "@/components/forms/ChoiceSelect";
 import { FormItem } from "@/components/forms/FormItem";
 import { Checkbox } from "@/components/ui/checkbox";
 import { Input } from "@/components/ui/input";
@@ -83,18 +83,12 @@ export function WebhookEndpointForm({
         label="Signature Algorithm"
         description="The algorithm used to sign webhook payloads."
       >
-        <Controller
+        <FormChoice
           control={control}
           name="signature_algorithm"
-          render={({ field }) => (
-            <ChoiceSelect
-              id="endpoint-algorithm"
-              value={field.value}
-              options={SignatureAlgorithmOptions}
-              placeholder="Select algorithm"
-              onChange={field.onChange}
-            />
-          )}
+          id="endpoint-algorithm"
+          options={SignatureAlgorithmOptions}
+          placeholder="Select algorithm"
         />
       </FormItem>
       <div className="grid gap-2">
