@@ -188,10 +188,10 @@ Filter relationship_is(std::string relationship);
 /// it: another attribute or relationship is 400 "unpermitted parameter", a required one that is
 /// absent 400 "is missing", each at its pointer.
 struct DocumentRules {
-    std::vector<std::string> attributes;
-    std::vector<std::string> relationships;
-    std::vector<std::string> required_attributes;
-    std::vector<std::string> required_relationships;
+    std::vector<std::string> attributes{};
+    std::vector<std::string> relationships{};
+    std::vector<std::string> required_attributes{};
+    std::vector<std::string> required_relationships{};
 };
 
 /// The standard routes of one collection.

@@ -189,14 +189,10 @@ void install_licenses(FakeKeygen& fake) {
                     {"user", relationship_is("owner")}};
     spec.create_rules = DocumentRules{.attributes = kLicenseAttributes,
                                       .relationships = {"policy", "owner", "group"},
-                                      .required_attributes = {},
                                       .required_relationships = {"policy"}};
     std::vector<std::string> changeable = kLicenseAttributes;
     std::erase(changeable, "key");
-    spec.update_rules = DocumentRules{.attributes = changeable,
-                                      .relationships = {},
-                                      .required_attributes = {},
-                                      .required_relationships = {}};
+    spec.update_rules = DocumentRules{.attributes = changeable};
     spec.on_create = [service](Record& license) {
         return fill_license_defaults(*service, license);
     };

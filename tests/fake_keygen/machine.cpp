@@ -118,10 +118,7 @@ void install_machines(FakeKeygen& fake) {
                                       .relationships = {"license", "owner", "group"},
                                       .required_attributes = {"fingerprint"},
                                       .required_relationships = {"license"}};
-    spec.update_rules = DocumentRules{.attributes = changeable,
-                                      .relationships = {},
-                                      .required_attributes = {},
-                                      .required_relationships = {}};
+    spec.update_rules = DocumentRules{.attributes = changeable};
     spec.on_create = [service](Record& machine) { return activate(*service, machine); };
     install_collection(fake, std::move(spec));
 

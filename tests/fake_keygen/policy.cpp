@@ -270,10 +270,7 @@ void install_policies(FakeKeygen& fake) {
                                        .relationships = {"product"},
                                        .required_attributes = {"name"},
                                        .required_relationships = {"product"}},
-         .update_rules = DocumentRules{.attributes = policy_attributes(),
-                                       .relationships = {},
-                                       .required_attributes = {},
-                                       .required_relationships = {}},
+         .update_rules = DocumentRules{.attributes = policy_attributes()},
          .check_given = check_strategies,
          .on_create = [rules](Record& created) { return rules.complete(created); },
          .on_update = [rules](const Record&, Record& after) { return rules.complete(after); }});

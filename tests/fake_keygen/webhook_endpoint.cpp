@@ -72,12 +72,8 @@ void install_webhook_endpoints(FakeKeygen& fake) {
                .filters = {},
                .create_rules = DocumentRules{.attributes = attributes,
                                              .relationships = {"product", "environment"},
-                                             .required_attributes = {"url"},
-                                             .required_relationships = {}},
-               .update_rules = DocumentRules{.attributes = attributes,
-                                             .relationships = {},
-                                             .required_attributes = {},
-                                             .required_relationships = {}},
+                                             .required_attributes = {"url"}},
+               .update_rules = DocumentRules{.attributes = attributes},
                .on_create = complete_endpoint,
                .on_update = [](const Record&, Record& after) { return check_endpoint(after); }});
     for (const auto& seed : kSeedEndpoints) {
