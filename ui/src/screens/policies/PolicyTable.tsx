@@ -1,5 +1,6 @@
 import type { ColumnDef } from "@tanstack/react-table";
 import { ShieldIcon, SquarePenIcon } from "lucide-react";
+import { useMemo } from "react";
 import type { PolicyResponse } from "@/api/policy";
 import type { ProductResponse } from "@/api/product";
 import { ActivityCell } from "@/components/lists/ActivityCell";
@@ -115,6 +116,7 @@ export function PolicyTable({
   dialogs: RowDialogs<PolicyResponse>;
 }) {
   const { copy } = useCopyAction({ consoleFailure: "Failed to copy policy ID:" });
+  const columns = useMemo(() => policyColumns(products), [products]);
 
   return (
     <PagedTableCard
@@ -129,7 +131,7 @@ export function PolicyTable({
           <AddButton text="Add Policy" onClick={onCreate} />
         </div>
       }
-      columns={policyColumns(products)}
+      columns={columns}
       empty={{
         icon: <ShieldIcon className="size-6" />,
         title: "No policies found",
