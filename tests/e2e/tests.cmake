@@ -16,6 +16,11 @@ if(QUORLAN_NODE AND QUORLAN_WEBKIT_DRIVER)
       # test also serves the fixed loopback ports that every run of the loopback build calls.
       set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE
         ENVIRONMENT "QUORLAN_EXECUTABLE=$<TARGET_FILE:quorlan-loopback>;QUORLAN_FAKE_KEYGEN=$<TARGET_FILE:fake-keygen>;QUORLAN_TEST_KEYS=${CMAKE_BINARY_DIR}/test-keys")
+      # Scrolls a software-drawn window through a hundred pages, past 2,000 rows, one page per
+      # round trip: about a minute on an idle machine, up to four on a busy one.
+      if(name STREQUAL "licenses_scroll_journey")
+        set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 300)
+      endif()
     else()
       add_test(NAME e2e_${name} COMMAND ${CMAKE_COMMAND} -E echo
         "skipped: ${QUORLAN_UI_DIST} holds no interface build to drive")

@@ -16,7 +16,8 @@ import { useUiStore, type FilterRecord } from "./uiStore";
 
 export const DEFAULT_PAGE_SIZE = 20;
 
-// One empty list for every list without rows, so that tables drawn from it keep their columns.
+// One empty list for every list without rows, so that what is built from it (a table's columns)
+// stays the same from one drawing to the next.
 const NO_ROWS: never[] = [];
 
 /** One change a store offers: its procedure, its usage event and its console failure text. */
@@ -58,14 +59,14 @@ export interface Page<R> {
 }
 
 /** The service numbers pages up to 100; later pages follow the last row already shown. */
-export const LAST_NUMBERED_PAGE = 100;
+const LAST_NUMBERED_PAGE = 100;
 
 export function pageSizeOr20(value: unknown): number {
   return typeof value === "number" && value > 0 ? value : DEFAULT_PAGE_SIZE;
 }
 
 /** The page after a full one: by number up to the last numbered page, then by cursor. */
-export function nextPage<R extends { id: string }>(
+function nextPage<R extends { id: string }>(
   position: PagePosition,
   rows: R[],
   pageSize: number,

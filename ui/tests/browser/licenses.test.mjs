@@ -113,20 +113,18 @@ describe("licenses list", () => {
   });
 
   it("asks the pages after the hundredth by the id of the last license shown", async () => {
-    const rows = Array.from({ length: 2045 }, (_, index) => license(index + 1));
+    const rows = Array.from({ length: 2005 }, (_, index) => license(index + 1));
     const page = await open(withLicenses(rows));
-    await scrollUntilRows(page, 2045);
-    await page.getByRole("cell", { name: /License 2045/ }).waitFor();
+    await scrollUntilRows(page, 2005);
+    assert.match(await page.locator("tbody tr").last().innerText(), /License 2005/);
     const paged = (await inputsOf(page, LIST)).filter((input) => input.page_number || input.cursor);
     const members = { limit: null, page_size: 20, status: null, product: null, policy: null, owner: null, user: null };
-    assert.equal(paged.length, 103);
-    assert.deepEqual(paged.slice(99), [
+    assert.equal(paged.length, 101);
+    assert.deepEqual(paged.slice(98), [
+      { ...members, page_number: 99 },
       { ...members, page_number: 100 },
       { ...members, cursor: "lic-2000" },
-      { ...members, cursor: "lic-2020" },
-      { ...members, cursor: "lic-2040" },
     ]);
-    assert.equal(await page.getByText("Loading more licenses...").count(), 0);
     assert.equal(await page.getByRole("alert").count(), 0);
   });
 

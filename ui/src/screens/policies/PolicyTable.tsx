@@ -1,6 +1,6 @@
 import type { ColumnDef } from "@tanstack/react-table";
-import { useMemo } from "react";
 import { ShieldIcon, SquarePenIcon } from "lucide-react";
+import { useMemo } from "react";
 import type { PolicyResponse } from "@/api/policy";
 import type { ProductResponse } from "@/api/product";
 import { ActivityCell } from "@/components/lists/ActivityCell";

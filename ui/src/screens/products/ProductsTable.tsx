@@ -1,5 +1,6 @@
 import type { ColumnDef } from "@tanstack/react-table";
 import { PackageIcon, PenIcon } from "lucide-react";
+import { useMemo } from "react";
 import type { ProductResponse } from "@/api/product";
 import { ActivityCell } from "@/components/lists/ActivityCell";
 import { AddButton } from "@/components/lists/AddButton";
@@ -87,6 +88,7 @@ export function ProductsTable({
   dialogs: RowDialogs<ProductResponse>;
 }) {
   const { copy } = useCopyAction({ consoleFailure: "Failed to copy product ID:" });
+  const columns = useMemo(() => productColumns(withCode), [withCode]);
   return (
     <PagedTableCard
       pages={pages}
@@ -94,7 +96,7 @@ export function ProductsTable({
       title="All Products"
       description="Manage and monitor all your products"
       headerAction={<AddButton text="Add Product" onClick={onCreate} />}
-      columns={productColumns(withCode)}
+      columns={columns}
       empty={{
         icon: <PackageIcon className="size-6" />,
         title: "No products found",

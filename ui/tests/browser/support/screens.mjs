@@ -70,19 +70,23 @@ export async function bodyCells(page) {
 }
 
 /**
- * Scrolls the table's last row into view again and again until the table holds `count` rows
- * (the spinner row of a loading page not counted); each page loaded brings the next in reach.
+ * Scrolls the table's last row into view until the table holds `count` rows (the spinner row of
+ * a loading page not counted); each step waits, scrolling, until the rows have grown.
  */
 export async function scrollUntilRows(page, count) {
-  await page.waitForFunction(
-    (target) => {
-      const rows = document.querySelectorAll("tbody tr:not(:has(> td[colspan]))");
-      document.querySelector("tbody tr:last-child")?.scrollIntoView({ block: "center" });
-      return rows.length >= target;
-    },
-    count,
-    { polling: 20, timeout: 60_000 },
-  );
+  for (let shown = 0; shown < count; ) {
+    const grown = await page.waitForFunction(
+      (before) => {
+        const rows = [...document.querySelectorAll("tbody tr")];
+        const loaded = rows.filter((row) => row.cells.length > 1).length;
+        rows.at(-1)?.scrollIntoView({ block: "center" });
+        return loaded > before && loaded;
+      },
+      shown,
+      { polling: "raf" },
+    );
+    shown = await grown.jsonValue();
+  }
 }
 
 export async function consoleTexts(page, type) {
