@@ -1,7 +1,8 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
-  ACCOUNT_A, ACCOUNT_B, procedureCalls, recorded, settle, trackedEvents, useBrowser, waitForLog, waitForValue,
+  ACCOUNT_A, ACCOUNT_B, procedureCalls, recorded, settle, toastDescription, trackedEvents, useBrowser,
+  waitForLog, waitForValue,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -278,14 +279,14 @@ describe("settings", () => {
     assert.equal(pathOf(page), "/");
   });
 
-  it("shows the fixed failure text when the host refuses the removal", async () => {
+  it("shows the fixed title over the host's reason when the host refuses the removal", async () => {
     const page = await harness.open(`${home(ACCOUNT_A)}/settings`, {
       ...TWO_ACCOUNTS,
       answers: { "settings.remove_account": { error: { code: 404, message: "Account with id 'x' not found" } } },
     });
     await page.getByRole("button", { name: "Delete Account" }).click();
     await page.getByRole("alertdialog").getByRole("button", { name: "Delete Account" }).click();
-    await page.getByText("Failed to delete account", { exact: true }).waitFor();
+    assert.equal(await toastDescription(page, "Failed to delete account"), "Account with id 'x' not found");
     assert.equal(pathOf(page), `${home(ACCOUNT_A)}/settings`);
     assert.ok(page.consoleLines.some((line) => line.text.startsWith("Failed to delete account:")));
   });

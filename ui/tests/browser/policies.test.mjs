@@ -1,8 +1,8 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
-  answerAllPending, bodyCells, choose, headerTexts, inputsOf, menuEntries, openRowMenu, screenPath, settle, trackedEvents,
-  useBrowser, waitForCalls, waitForToast, withData,
+  answerAllPending, bodyCells, choose, headerTexts, inputsOf, menuEntries, openRowMenu, screenPath, settle,
+  toastDescription, trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -314,19 +314,20 @@ describe("edit policy", () => {
     await dialog.waitFor();
   });
 
-  it("shows the fixed failure text for a refused update and stays open", async () => {
-    const { page, dialog, submit } = await openEdit(ANNUAL, { "policy.update_policy": { error: { code: 404, message: "Failed to find policy: gone" } } });
+  it("shows the fixed title over the host's reason for a refused update and stays open", async () => {
+    const reason = "Failed to update policy: max machines must be equal to 1 for non-floating policy";
+    const { page, dialog, submit } = await openEdit(ANNUAL, { "policy.update_policy": { error: { code: 422, message: reason } } });
     await submit();
-    await waitForToast(page, "Failed to update policy");
+    assert.equal(await toastDescription(page, "Failed to update policy"), reason);
     await dialog.waitFor();
     assert.deepEqual(await trackedEvents(page), []);
   });
 });
 
 describe("delete policy", () => {
-  for (const [name, answer, toast, event] of [
-    ["deletes after the exact name is typed", { data: null }, "Policy deleted successfully", ["Policy Deleted"]],
-    ["shows the fixed text when the host refuses", { error: { code: 404, message: "Failed to find policy: gone" } }, "Failed to delete policy", []],
+  for (const [name, answer, toast, event, reason] of [
+    ["deletes after the exact name is typed", { data: null }, "Policy deleted successfully", ["Policy Deleted"], ""],
+    ["shows the fixed title over the host's reason when the host refuses", { error: { code: 404, message: "Failed to find policy: gone" } }, "Failed to delete policy", [], "Failed to find policy: gone"],
   ]) {
     it(name, async () => {
       const page = await open(withPolicies([ORPHAN], { "policy.delete_policy": answer }));
@@ -338,7 +339,7 @@ describe("delete policy", () => {
       assert.equal(await confirm.isEnabled(), false);
       await dialog.getByPlaceholder("Enter policy name").fill(" Orphan ");
       await confirm.click();
-      await waitForToast(page, toast);
+      assert.equal(await toastDescription(page, toast), reason);
       assert.deepEqual(await inputsOf(page, "policy.delete_policy"), [ORPHAN.id]);
       assert.deepEqual(await trackedEvents(page), event);
       if (event.length) await dialog.waitFor({ state: "detached" });

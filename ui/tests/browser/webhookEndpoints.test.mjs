@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
   bodyCells, choose, commandsNamed, headerTexts, inputsOf, menuEntries, openRowMenu, screenPath, settle,
-  trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
+  toastDescription, trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -171,7 +171,7 @@ describe("webhook endpoint deletion and details", () => {
     }
   });
 
-  it("shows the fixed text when the host refuses the deletion and stays open", async () => {
+  it("shows the fixed title over the host's reason when the deletion is refused, and stays open", async () => {
     const page = await listed([endpoint(1)], {
       "webhook_endpoint.delete_webhook_endpoint": { error: { code: 404, message: "Failed to find webhook endpoint: gone" } },
     });
@@ -179,7 +179,7 @@ describe("webhook endpoint deletion and details", () => {
     await dialog.getByText("1 event", { exact: true }).waitFor();
     await dialog.locator("#confirmation").fill("hooks1.example.com");
     await dialog.getByRole("button", { name: "Yes, Delete Webhook Endpoint" }).click();
-    await waitForToast(page, "Failed to delete webhook endpoint");
+    assert.equal(await toastDescription(page, "Failed to delete webhook endpoint"), "Failed to find webhook endpoint: gone");
     assert.equal(await dialog.locator("#confirmation").inputValue(), "hooks1.example.com");
   });
 

@@ -122,9 +122,9 @@ describe("webhook event actions", () => {
   });
 
   it("deletes after the plain confirmation, closing when the host answered either way, then refetches", async () => {
-    for (const [answer, toast, tracked, refetched] of [
-      [(page) => answerPending(page, DELETE, null), "Webhook event deleted successfully", ["Webhook Event Deleted"], true],
-      [(page) => failPending(page, DELETE, 500, "nope"), "Failed to delete webhook event", [], false],
+    for (const [answer, toast, tracked, refetched, reason] of [
+      [(page) => answerPending(page, DELETE, null), "Webhook event deleted successfully", ["Webhook Event Deleted"], true, ""],
+      [(page) => failPending(page, DELETE, 500, "nope"), "Failed to delete webhook event", [], false, "nope"],
     ]) {
       const page = await listed([event(1, { event: "user.created" })], { [DELETE]: { silent: true } });
       await page.locator("tbody tr").first().waitFor();
@@ -137,7 +137,7 @@ describe("webhook event actions", () => {
       await running.waitFor();
       assert.equal(await running.isDisabled(), true);
       await answer(page);
-      await waitForToast(page, toast);
+      assert.equal(await toastDescription(page, toast), reason);
       await dialog.waitFor({ state: "detached" });
       assert.deepEqual(await inputsOf(page, DELETE), ["evt-1"]);
       assert.deepEqual(await trackedEvents(page), tracked);

@@ -15,7 +15,8 @@ import { useLicenseRowActions } from "./useLicenseRowActions";
 
 export function LicensesPage() {
   const pages = licenseStore.usePages();
-  // The plain list serves the dialogs and the machine form; keep it fetched with the page.
+  // The store's plain list under this screen's filters goes with the page; names and choices,
+  // here and on other screens, come from the unfiltered look-ups.
   licenseStore.useList();
   const { filters, setFilters, clearFilters } = licenseStore.useFilters();
   const { products, policies } = useLicenseLookups({ refreshOnMount: true });

@@ -33,7 +33,8 @@ function PoliciesFailure({ error }: { error: unknown }) {
 
 export function PoliciesPage() {
   const pages = policyStore.usePages();
-  // Mounted with the page so the plain list, read by the license screens, is fetched here too.
+  // The store's plain list under this screen's filter goes with the page; the license screens'
+  // policy names and choices come from the unfiltered look-up instead.
   policyStore.useList();
   const products = productLookup.useRows({ refreshOnMount: true });
   const { filters, setFilters } = policyStore.useFilters();
