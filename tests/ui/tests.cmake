@@ -14,12 +14,14 @@ set_tests_properties(ui_unit PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 # One test per browser test file, run side by side: each file starts its own server on a free
 # loopback port and its own Chromium, which talks to the test over a pipe and keeps a fresh profile
 # of its own. A Chromium busies about two cores while pages load, which PROCESSORS tells CTest.
+# The limit only stops a hang: a file takes a minute or two on an idle machine and has taken ten
+# on one loaded five times over.
 file(GLOB QUORLAN_BROWSER_TESTS CONFIGURE_DEPENDS ${QUORLAN_UI_DIR}/tests/browser/*.test.mjs)
 foreach(script ${QUORLAN_BROWSER_TESTS})
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME ui_browser_${name}
     COMMAND ${QUORLAN_NPM} run --silent test:browser:file -- ${script}
     WORKING_DIRECTORY ${QUORLAN_UI_DIR})
-  set_tests_properties(ui_browser_${name} PROPERTIES TIMEOUT 600 PROCESSORS 2
+  set_tests_properties(ui_browser_${name} PROPERTIES TIMEOUT 1800 PROCESSORS 2
     ENVIRONMENT "QUORLAN_UI_DIST=${QUORLAN_UI_DIST}")
 endforeach()
