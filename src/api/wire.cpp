@@ -14,14 +14,19 @@ constexpr std::string_view kBadId = "data did not match any variant of untagged 
 constexpr std::string_view kUnknownMethod =
     "unknown variant, expected one of `query`, `mutation`, `subscription`, `subscriptionStop`";
 
+// The id is built in its place: moving a temporary variant into the optional made GCC 12 warn of
+// an uninitialised string (a false alarm, but one that stops the sanitizer build).
 std::optional<RpcRequestId> request_id_from(const json& value) {
-    if (value.is_null()) return RpcRequestId{nullptr};
-    if (value.is_string()) return RpcRequestId{value.get<std::string>()};
-    if (value.is_number_unsigned()) {
+    std::optional<RpcRequestId> id;
+    if (value.is_null()) {
+        id.emplace();
+    } else if (value.is_string()) {
+        id.emplace().value.emplace<std::string>(value.get_ref<const std::string&>());
+    } else if (value.is_number_unsigned()) {
         auto number = value.get<std::uint64_t>();
-        if (number <= UINT32_MAX) return RpcRequestId{static_cast<std::uint32_t>(number)};
+        if (number <= UINT32_MAX) id.emplace().value = static_cast<std::uint32_t>(number);
     }
-    return std::nullopt;
+    return id;
 }
 
 std::optional<RpcCall::Method> method_from(const std::string& name) {
