@@ -29,6 +29,13 @@ std::vector<fs::path> dumps_in(const fs::path& dir) {
     return out;
 }
 
+// The fault is the point of the test: the undefined-behaviour check would end the process first.
+__attribute__((noinline, no_sanitize("undefined"))) [[noreturn]] void write_through_null() {
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+    std::_Exit(4);
+}
+
 TEST(CrashDumps, SegfaultOfTheMainInstanceLeavesOnePrivateDump) {
     ASSERT_TRUE(fs::exists(program())) << program();
     const auto root = fs::temp_directory_path() / ("quorlan-crash-dump-" + std::to_string(::getpid()));
@@ -43,9 +50,7 @@ TEST(CrashDumps, SegfaultOfTheMainInstanceLeavesOnePrivateDump) {
     if (main_instance == 0) {
         auto writer = plugins::crash_dumps::start_writer(program());
         if (!writer || !(*writer)->wait_connected(std::chrono::seconds(10))) std::_Exit(3);
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
-        std::_Exit(4);
+        write_through_null();
     }
     int status = 0;
     ASSERT_EQ(::waitpid(main_instance, &status, 0), main_instance);

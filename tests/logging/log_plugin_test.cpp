@@ -1,10 +1,10 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <ctime>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 #include "logging/backend.hpp"
@@ -46,9 +46,10 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 /// The line without its time stamp, after checking the stamp's shape.
 std::string without_time(const std::string& line) {
-    static const std::regex stamp(R"(^\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2}\])");
-    EXPECT_TRUE(std::regex_search(line, stamp)) << line;
-    return std::regex_replace(line, stamp, "");
+    constexpr std::size_t kStampLength = 22;  // [yyyy-mm-dd][hh:mm:ss]
+    EXPECT_THAT(line, testing::ContainsRegex(
+                          "^\\[[0-9]{4}-[0-9]{2}-[0-9]{2}\\]\\[[0-9]{2}:[0-9]{2}:[0-9]{2}\\]"));
+    return line.size() < kStampLength ? line : line.substr(kStampLength);
 }
 
 class LogPluginTest : public ::testing::Test {

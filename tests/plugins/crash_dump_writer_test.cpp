@@ -1,5 +1,6 @@
 #include "plugins/crash_dump_writer.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <thread>
 
@@ -44,11 +44,10 @@ TEST(CrashReporterArgument, OnlyAnArgumentBeginningWithTheMarkerCounts) {
 }
 
 TEST(CrashReporterSocket, NamesAreFreshRandomHex) {
-    const std::regex form("temp-socket-[0-9a-f]{32}");
     std::set<std::string> names;
     for (int i = 0; i < 50; ++i) {
         const auto name = dumps::make_socket_name();
-        EXPECT_TRUE(std::regex_match(name, form)) << name;
+        EXPECT_THAT(name, testing::MatchesRegex("temp-socket-[0-9a-f]{32}"));
         names.insert(name);
     }
     EXPECT_EQ(names.size(), 50u);

@@ -1,5 +1,6 @@
 #include "services/account.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,7 +8,6 @@
 
 #include <cstdio>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -78,9 +78,8 @@ class AccountTest : public ::testing::Test {
 
 TEST_F(AccountTest, TheFirstAccountBecomesActiveAndConfiguresTheClientLaterOnesDoNot) {
     const std::string first = add("First", "tok-first");
-    EXPECT_TRUE(std::regex_match(
-        first, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
-        << first;
+    EXPECT_THAT(first, testing::MatchesRegex(
+                           "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
     EXPECT_EQ(stored("active_account_id"), json(first));
     EXPECT_EQ(client().account, "acc-First");
     ASSERT_TRUE(client().token);

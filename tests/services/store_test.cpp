@@ -1,6 +1,7 @@
 #include "services/store.hpp"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -9,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <regex>
 #include <set>
 
 #include "services/machine_id.hpp"
@@ -114,9 +114,10 @@ TEST_F(StoreTest, SavesTheExactFileFormatWithAFreshNonceEachTime) {
     ASSERT_TRUE(store->set("k", json{{"b", 1}, {"a", 2}}));
     const std::string second = read_file(settings());
 
-    const std::regex format(R"(^\{"nonce":"[A-Za-z0-9+/]{16}","ciphertext":"[A-Za-z0-9+/]+=*"\}$)");
-    EXPECT_TRUE(std::regex_match(first, format)) << first;
-    EXPECT_TRUE(std::regex_match(second, format)) << second;
+    const auto format = testing::MatchesRegex(
+        R"([{]"nonce":"[A-Za-z0-9+/]{16}","ciphertext":"[A-Za-z0-9+/]+=*"[}])");
+    EXPECT_THAT(first, format);
+    EXPECT_THAT(second, format);
     EXPECT_NE(first, second);
     // plaintext {"k":{"a":2,"b":1}} (19 bytes) + 16-byte tag = 35 bytes = 48 base64 characters
     EXPECT_EQ(json::parse(first)["ciphertext"].get<std::string>().size(), 48u);

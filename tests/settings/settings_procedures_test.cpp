@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "api/handlers/modules.hpp"
 #include "keygen/config.hpp"
 #include "logging/backend.hpp"
