@@ -63,8 +63,9 @@ test("accounts are added, switched and removed, and survive a restart encrypted"
     const accounts = await session.procedure({ id: "accounts", method: "query", params: { path: "settings.get_active_account" } });
     const active = accounts.payload.result.data.name;
     const other = active === "Primary" ? "Secondary" : "Primary";
-    await session.click(`//button[.//*[normalize-space(text())='${active}']]`);
-    await session.click(`//*[@role='menuitem'][.//*[normalize-space(text())='${other}'] or normalize-space()='${other}']`);
+    const otherItem = `//*[@role='menu'][@data-state='open']//*[@role='menuitem'][.//*[normalize-space(text())='${other}']]`;
+    await session.openMenu(`//button[.//*[normalize-space(text())='${active}']]`, otherItem);
+    await session.click(otherItem);
     await activeIs(session, other);
     const switched = await session.procedure({ id: "switched", method: "query", params: { path: "settings.get_active_account" } });
     assert.equal(switched.payload.result.data.name, other);

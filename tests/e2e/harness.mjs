@@ -91,6 +91,7 @@ export async function until(what, probe) {
     try {
       const value = await probe();
       if (value) return value;
+      last = undefined;
     } catch (error) {
       last = error;
     }
@@ -380,22 +381,26 @@ class Session {
   }
 
   /**
-   * Opens the menu of the table row that contains `row` with one click and waits until it is open
-   * and offers `entry`. The click waits until no menu, dialog or choice list is open, as a press
-   * outside one closes it instead; one that is still fading out as it closes takes no clicks.
+   * Opens the menu whose button is at `trigger` with one click and waits until it is open and
+   * shows the item at `item`. The click waits until no menu, dialog or choice list is open, as a
+   * press outside one closes it instead; one that is still fading out as it closes takes no clicks.
    */
-  async openRowMenu(row, entry) {
-    const button = rowMenu(row);
+  async openMenu(trigger, item) {
     await until("no open menu, dialog or choice list", async () =>
       (await this.command("POST", "/elements", { using: "xpath", value: OPEN_LAYER })).length === 0,
     );
-    await this.click(button);
-    await until(`the menu of the row with ${JSON.stringify(row)} to be open and offer ${JSON.stringify(entry)}`, async () => {
-      const id = await this.find(button);
+    await this.click(trigger);
+    await until(`the menu of ${trigger} to be open and show ${item}`, async () => {
+      const id = await this.find(trigger);
       const expanded = await this.command("GET", `/element/${id}/attribute/aria-expanded`);
       if (expanded !== "true") throw new Error(`its button has aria-expanded=${expanded}`);
-      return this.isShown(menuItem(entry));
+      return this.isShown(item);
     });
+  }
+
+  /** Opens the menu of the table row that contains `row` and waits until it offers `entry`. */
+  openRowMenu(row, entry) {
+    return this.openMenu(rowMenu(row), menuItem(entry));
   }
 
   /** Chooses `entry` from the menu of the table row that contains `row`. */

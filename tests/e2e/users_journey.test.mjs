@@ -89,7 +89,7 @@ test("a user is created, read, edited, banned, unbanned and deleted through its 
     for (const text of withheld) await session.waitFor(menuItem(text), false);
     await session.click(menuItem(item));
     const confirm = dialog(item);
-    await session.waitFor(`${confirm}${byText(`Role: support-agent • Status: ${status}`)}`);
+    await session.waitFor(`${confirm}${byText(`Role: Support Agent • Status: ${status}`)}`);
     await session.click(`${confirm}${byText(item, "button")}`);
     await session.waitFor(byText(toast));
     await session.waitFor(confirm, false);
@@ -98,7 +98,7 @@ test("a user is created, read, edited, banned, unbanned and deleted through its 
   // An active user is banned before it can be deleted.
   await act({
     item: "Ban User",
-    status: "active",
+    status: "Active",
     offered: ["Ban User"],
     withheld: ["Unban User", "Delete User"],
     toast: 'User "Juniper Rivera" banned successfully!',
@@ -108,7 +108,7 @@ test("a user is created, read, edited, banned, unbanned and deleted through its 
 
   await act({
     item: "Unban User",
-    status: "banned",
+    status: "Banned",
     offered: ["Unban User", "Delete User"],
     withheld: ["Ban User"],
     toast: 'User "Juniper Rivera" unbanned successfully!',
@@ -116,11 +116,11 @@ test("a user is created, read, edited, banned, unbanned and deleted through its 
   await session.waitFor(statusCell("Active"));
   assert.equal((await user(created.id)).attributes.status, "ACTIVE");
 
-  await act({ item: "Ban User", status: "active", toast: 'User "Juniper Rivera" banned successfully!' });
+  await act({ item: "Ban User", status: "Active", toast: 'User "Juniper Rivera" banned successfully!' });
   await session.waitFor(statusCell("Banned"));
   await act({
     item: "Delete User",
-    status: "banned",
+    status: "Banned",
     offered: ["Unban User"],
     toast: 'User "Juniper Rivera" deleted successfully!',
   });

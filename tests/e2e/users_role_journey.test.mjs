@@ -19,7 +19,7 @@ test("a user whose role becomes Read Only stays listed", { skip }, async (t) => 
   const email = "grace@example.org";
   const row = containingText(email, "tr");
 
-  await session.waitFor(`${row}//td[normalize-space()='Support-agent']`);
+  await session.waitFor(`${row}//td[normalize-space()='Support Agent']`);
   await session.chooseFromRowMenu(email, "Edit User");
   const edit = dialog("Edit User");
   await session.waitForValue(`${edit}${byLabel("Email *")}`, email);
@@ -28,7 +28,7 @@ test("a user whose role becomes Read Only stays listed", { skip }, async (t) => 
   await session.waitFor(containingText("updated successfully!"));
   await session.waitFor(edit, false);
   // The list has been fetched again by now; it still holds the user, with the new role.
-  await session.waitFor(`${row}//td[normalize-space()='Read-only']`);
+  await session.waitFor(`${row}//td[normalize-space()='Read Only']`);
   const grace = (await fake.records("users")).find((record) => record.attributes.email === email);
   assert.equal(grace.attributes.role, "read-only");
 });
