@@ -28,8 +28,8 @@ set(CPACK_PACKAGE_NAME quorlan)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "administration client for a software-licensing service")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A desktop client for the REST service of a software-licensing platform: products, policies,\n\
-licenses, machines, users and webhooks of one or more accounts.")
+    "A desktop client for the REST service of a software-licensing platform: the\n\
+products, policies, licenses, machines, users and webhooks of one or more accounts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Strips the executable as CPack installs it: the package carries no debug information.
 set(CPACK_STRIP_FILES ON)

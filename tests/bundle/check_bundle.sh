@@ -50,7 +50,7 @@ check_install() {
     file=$root/$(icon_path "$size")
     [ -f "$file" ] || fail "no icon at $(icon_path "$size")"
     kind=$(file -b "$file")
-    [[ $kind == "PNG image data, ${size/x/ x } "* ]] || fail "$(icon_path "$size") is $kind"
+    [[ $kind == "PNG image data, ${size/x/ x },"* ]] || fail "$(icon_path "$size") is $kind"
   done
 }
 

@@ -7,7 +7,9 @@ add_test(NAME bundle_install
 add_test(NAME bundle_package
          COMMAND ${QUORLAN_BUNDLE_CHECK} package ${CMAKE_BINARY_DIR} ${QUORLAN_BUNDLE_SCRATCH}/package
                  ${PROJECT_VERSION})
-set_tests_properties(bundle_install bundle_package PROPERTIES LABELS bundle TIMEOUT 300)
+# Both install from the build folder, and an install rewrites its install_manifest.txt.
+set_tests_properties(bundle_install bundle_package PROPERTIES LABELS bundle TIMEOUT 300
+                     RESOURCE_LOCK quorlan_install_manifest)
 
 find_program(QUORLAN_NODE node)
 if(QUORLAN_NODE AND EXISTS "${QUORLAN_UI_DIST}/index.html")
