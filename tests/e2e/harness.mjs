@@ -138,7 +138,7 @@ export function nativeLogPath(folders) {
 
 /**
  * Runs the executable without a driver. exited resolves with { code, signal }; stop() ends the
- * program's process group and waits for it.
+ * program's process group and waits for it; pid is the program's process.
  */
 export function runProgram(folders) {
   const logFd = openSync(path.join(folders.root, "program.log"), "a");
@@ -157,7 +157,7 @@ export function runProgram(folders) {
     }
     return exited;
   };
-  return { exited, stop };
+  return { pid: child.pid, exited, stop };
 }
 
 // Every role the service knows: without them a user list holds only role "user".
