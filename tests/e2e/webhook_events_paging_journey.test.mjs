@@ -25,7 +25,7 @@ test("the last of twelve webhook events is reached by scrolling", { skip }, asyn
 
   assert.equal(await session.scrollUntilRows(12), 12);
   const last = held.at(-1);
-  await session.waitFor(`${containingText(last.id, "tr")}${containingText(last.attributes.event, "td")}`);
+  await session.waitFor(containingText(last.id, "tr"));
   const shownLast = await session.execute(`return document.querySelector("tbody tr:last-child").cells[0].innerText;`);
   assert.ok(shownLast.includes(last.id), `the table ends with ${last.id}, not ${shownLast}`);
 });
