@@ -1,10 +1,11 @@
 # Embedding at build time: the interface's build folder becomes the brotli-compressed asset table,
-# and the page scripts of the shell and its plug-ins become text constants (page_scripts.hpp).
+# the page scripts of the shell and its plug-ins become text constants (page_scripts.hpp), and
+# icons/32x32.png becomes the window icon's pixels.
 
 set(QUORLAN_EMBED_TOOL_SOURCE ${CMAKE_CURRENT_LIST_DIR}/embed_tool.cpp)
 add_executable(embed_tool ${QUORLAN_EMBED_TOOL_SOURCE})
 target_compile_options(embed_tool PRIVATE ${QUORLAN_WARNINGS})
-target_link_libraries(embed_tool PRIVATE PkgConfig::BROTLIENC)
+target_link_libraries(embed_tool PRIVATE PkgConfig::BROTLIENC ZLIB::ZLIB)
 
 # Adds the asset table made from every file under dist_dir to target. Without dist_dir the table is
 # empty, so a host-only build works without the interface's tool chain.
@@ -24,6 +25,18 @@ function(quorlan_embed_assets target dist_dir)
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
   quorlan_embed_page_scripts(${target})
+  quorlan_embed_window_icon(${target})
+endfunction()
+
+function(quorlan_embed_window_icon target)
+  set(png ${CMAKE_SOURCE_DIR}/icons/32x32.png)
+  set(out ${CMAKE_BINARY_DIR}/generated/window_icon.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND embed_tool icon ${out} ${png}
+    DEPENDS embed_tool ${png}
+    COMMENT "Embedding the window icon"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
 endfunction()
 
 # Page scripts live as .js files beside the code that answers their commands.

@@ -12,7 +12,8 @@ namespace config {
 namespace {
 
 constexpr const char* kProductName = "Quorlan";
-constexpr const char* kVersion = "0.2.4";
+// The one version source is the CMake project version.
+constexpr const char* kVersion = build_settings::kVersion;
 constexpr const char* kIdentifier = "studio.velmoray.quorlan";
 // The native window keeps this placeholder; the page's own title is the product name.
 constexpr const char* kPlaceholderTitle = "App Shell";

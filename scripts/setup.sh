@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   nlohmann-json3-dev libexpected-dev libcurl4-openssl-dev libssl-dev libsodium-dev minisign
-  libspdlog-dev libfmt-dev libhowardhinnant-date-dev libbrotli-dev brotli
+  libspdlog-dev libfmt-dev libhowardhinnant-date-dev libbrotli-dev brotli zlib1g-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
   xvfb xauth dbus dbus-x11 chromium
   desktop-file-utils appstream dpkg-dev file binutils x11-utils

@@ -67,7 +67,7 @@ tl::expected<void, std::string> setup_app(const shell::AppHandle& app) {
 
 void run(int argc, char** argv) {
     const std::string dsn = trim_unicode_whitespace(build_settings::kSentryDsn);
-    const std::string release = std::string("quorlan") + "@" + "0.2.4";
+    const std::string release = std::string("quorlan") + "@" + build_settings::kVersion;
     auto crash_client = plugins::crash_reports::init_client(dsn, release);
     if (!crash_client) fatal_error(crash_client.error());
     const auto crash_dump_writer = start_crash_dump_writer(argc, argv, *crash_client);
