@@ -6,9 +6,9 @@
 
 #include "build_settings.hpp"
 #include "http/exchange.hpp"
-#include "keygen/text.hpp"
 #include "logging/log.hpp"
 #include "shell/task_runtime.hpp"
+#include "text/unicode.hpp"
 
 namespace plugins::mixpanel {
 namespace {
@@ -54,8 +54,8 @@ void Client::send(const std::string& event_name, const nlohmann::json& propertie
 }
 
 std::optional<Client> client_for(std::string_view base_url, std::string_view token) {
-    std::string text = keygen::to_valid_utf8(token);
-    std::string_view trimmed = keygen::trim_unicode_space(text);
+    std::string valid = text::to_valid_utf8(token);
+    std::string_view trimmed = text::trim_unicode_space(valid);
     if (trimmed.empty()) {
         if (logging::enabled(logging::Level::Warn))
             logging::warn(kTarget, "MIXPANEL_TOKEN is not set. Mixpanel will not be initialized.");
