@@ -123,8 +123,8 @@ class EventRecorder {
         return number(value == 0 ? json(-0.0) : json(value), number_end());
     }
     bool number_float(json::number_float_t, const std::string& raw) {
-        // Read again, so that a result below the smallest double is zero and not a denormal
-        // guess, as the channel's peers read it.
+        // Read again as the channel has always read numbers: one below the range of a double is
+        // zero. One above it reaches parse_error (the library's 406).
         const std::size_t end = number_end();
         double value = 0;
         auto [last, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), value);
@@ -378,7 +378,8 @@ const Event* JsonReader::peek() {
 }
 
 bool JsonReader::fail_with_fault() {
-    if (!m_fault) return fail("EOF while parsing a value");  // a walk past a whole value
+    // A walk past the one value of the text.
+    if (!m_fault) return fail_at("EOF while parsing a value", m_text.size());
     if (!failed()) m_too_deep = m_fault->too_deep;
     return fail_at(m_fault->reason, m_fault->end);
 }

@@ -62,7 +62,8 @@ class JsonReader {
     std::string library_error() const { return m_fault ? m_fault->library_text : std::string(); }
     std::size_t library_error_byte() const { return m_fault ? m_fault->library_byte : 0; }
 
-    /// One step of the parse: a scalar, a member name or a bracket, and where it ends.
+    /// One step of the parse: a scalar, a member name or a bracket, and where it ends. Public
+    /// only for the parser's event recorder.
     struct Event {
         enum class Kind { Value, Key, BeginObject, EndObject, BeginArray, EndArray };
         Kind kind;
