@@ -110,7 +110,10 @@ class EventRecorder {
   public:
     EventRecorder(std::string_view text, Progress& progress, std::vector<Event>& events,
                   std::optional<Fault>& fault, std::optional<std::string>& repeated)
-        : m_text(text), m_progress(progress), m_events(events), m_fault(fault),
+        : m_text(text),
+          m_progress(progress),
+          m_events(events),
+          m_fault(fault),
           m_repeated(repeated) {}
 
     bool null() { return scalar(json(nullptr)); }
@@ -290,7 +293,8 @@ class EventRecorder {
             return at("lone leading surrogate in hex escape", leading_surrogate_end(position));
         }
         if (position > m_text.size()) return at("EOF while parsing a string", position);
-        if (says("must follow U+D800")) return at("lone trailing surrogate in hex escape", position);
+        if (says("must follow U+D800"))
+            return at("lone trailing surrogate in hex escape", position);
         if (says("after backslash") || says("4 hex digits")) return at("invalid escape", position);
         return at("EOF while parsing a string", position);
     }
@@ -348,9 +352,9 @@ JsonReader::JsonReader(std::string_view text) : m_text(text) {
         recorder.stop("expected value", 1);
         return;
     }
-    const bool whole = json::sax_parse(CountingIterator(text.data(), &progress),
-                                       CountingIterator(text.data() + text.size(), &progress),
-                                       &recorder);
+    const bool whole =
+        json::sax_parse(CountingIterator(text.data(), &progress),
+                        CountingIterator(text.data() + text.size(), &progress), &recorder);
     // The library takes a zero byte for the end of the text.
     if (std::size_t rest = skip_white_space(text, m_events.empty() ? 0 : m_events.back().end);
         whole && rest < text.size())
@@ -445,8 +449,7 @@ bool JsonReader::read_event_value(Json& out) {
                     return true;
                 }
                 // A member named twice keeps its later value.
-                if (!read_event_value(out[member->value.template get<std::string>()]))
-                    return false;
+                if (!read_event_value(out[member->value.template get<std::string>()])) return false;
             }
         case Event::Kind::BeginArray:
             out = Json::array();

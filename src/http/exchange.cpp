@@ -179,7 +179,8 @@ tl::expected<Response, Error> exchange(const Request& request) {
                                   static_cast<curl_off_t>(body.size())) == CURLE_OK &&
                  curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data()) == CURLE_OK;
     }
-    if (!set_ok) return tl::unexpected(setup_error(error_text[0] ? error_text : "unsupported option"));
+    if (!set_ok)
+        return tl::unexpected(setup_error(error_text[0] ? error_text : "unsupported option"));
 
     if (CURLcode rc = curl_easy_perform(h); rc != CURLE_OK)
         return tl::unexpected(

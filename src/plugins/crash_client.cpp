@@ -128,14 +128,14 @@ bool CrashClient::post(const std::string& envelope) const {
                        std::string(m_release.substr(m_release.find('@') + 1)) +
                        ", sentry_key=" + m_dsn->public_key;
     // Curl's own Accept is kept, as the service has always seen it.
-    auto answer = http::exchange(
-        http::Request{.method = "POST",
-                      .url = m_dsn->envelope_url(),
-                      .headers = {{"Content-Type", "application/x-sentry-envelope"},
-                                  {"X-Sentry-Auth", std::move(auth)},
-                                  {"Accept", "*/*"}},
-                      .body = envelope,
-                      .timeout_seconds = kSendTimeoutSeconds});
+    auto answer =
+        http::exchange(http::Request{.method = "POST",
+                                     .url = m_dsn->envelope_url(),
+                                     .headers = {{"Content-Type", "application/x-sentry-envelope"},
+                                                 {"X-Sentry-Auth", std::move(auth)},
+                                                 {"Accept", "*/*"}},
+                                     .body = envelope,
+                                     .timeout_seconds = kSendTimeoutSeconds});
     return answer && answer->status >= 200 && answer->status < 300;
 }
 

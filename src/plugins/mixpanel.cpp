@@ -40,11 +40,11 @@ void Client::send(const std::string& event_name, const nlohmann::json& propertie
     props["$insert_id"] = insert_id();
     nlohmann::json batch = nlohmann::json::array({{{"event", event_name}, {"properties", props}}});
 
-    auto response = http::exchange(
-        http::Request{.method = "POST",
-                      .url = m_track_url,
-                      .headers = {{"Accept", "text/plain"}, {"Content-Type", "application/json"}},
-                      .body = batch.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
+    auto response = http::exchange(http::Request{
+        .method = "POST",
+        .url = m_track_url,
+        .headers = {{"Accept", "text/plain"}, {"Content-Type", "application/json"}},
+        .body = batch.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
     if (!response) {
         logging::warn(kTarget, "Failed to send analytics event: " + response.error().text);
     } else if (response->status < 200 || response->status > 299) {

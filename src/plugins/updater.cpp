@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "build_settings.hpp"
@@ -24,13 +23,13 @@ namespace {
 // no limit on the whole download, only on connecting. Curl's own Accept is kept.
 tl::expected<http::Response, std::string> http_get(const std::string& url,
                                                    const ChunkCallback* on_chunk) {
-    auto answer = http::exchange(http::Request{
-        .url = url,
-        .headers = {{"User-Agent", "quorlan-updater"}, {"Accept", "*/*"}},
-        .timeout_seconds = 0,
-        .connect_timeout_seconds = 30,
-        .follow_https_redirects = true,
-        .on_chunk = on_chunk ? *on_chunk : ChunkCallback{}});
+    auto answer = http::exchange(
+        http::Request{.url = url,
+                      .headers = {{"User-Agent", "quorlan-updater"}, {"Accept", "*/*"}},
+                      .timeout_seconds = 0,
+                      .connect_timeout_seconds = 30,
+                      .follow_https_redirects = true,
+                      .on_chunk = on_chunk ? *on_chunk : ChunkCallback{}});
     if (answer) return std::move(*answer);
     if (answer.error().kind == http::ErrorKind::Setup)
         return tl::unexpected(std::string("failed to create an HTTP handle"));

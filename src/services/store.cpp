@@ -52,7 +52,8 @@ tl::expected<json, std::string> parse_without_duplicates(std::string_view text) 
         std::string library = reader.library_error();
         return Unexpected(library.empty() ? reader.error() : library);
     }
-    if (reader.repeated_member()) return Unexpected("duplicate field `" + *reader.repeated_member() + "`");
+    if (reader.repeated_member())
+        return Unexpected("duplicate field `" + *reader.repeated_member() + "`");
     return parsed;
 }
 

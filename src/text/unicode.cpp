@@ -37,8 +37,8 @@ std::string to_valid_utf8(std::string_view bytes) {
         if (c < 0) {
             out += kReplacement;
         } else {
-            out.append(bytes.substr(static_cast<std::size_t>(start),
-                                    static_cast<std::size_t>(i - start)));
+            out.append(
+                bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
         }
     }
     return out;

@@ -12,8 +12,8 @@ using test_support::CannedResponse;
 using test_support::RecordingServer;
 
 CannedResponse redirect_to(const std::string& url) {
-    return {.status = 302, .body = "", .content_type = "text/plain",
-            .headers = {{"Location", url}}};
+    return {
+        .status = 302, .body = "", .content_type = "text/plain", .headers = {{"Location", url}}};
 }
 
 TEST(HttpExchange, ARedirectIsAnAnswerUnlessHttpsRedirectsAreFollowed) {
@@ -24,10 +24,10 @@ TEST(HttpExchange, ARedirectIsAnAnswerUnlessHttpsRedirectsAreFollowed) {
     auto plain = http::exchange({.url = server.base_url() + "/start"});
     ASSERT_TRUE(plain) << plain.error().text;
     EXPECT_EQ(plain->status, 302);
-    EXPECT_NE(std::find(plain->headers.begin(), plain->headers.end(),
-                        std::pair<std::string, std::string>("location",
-                                                            target.base_url() + "/file")),
-              plain->headers.end());
+    EXPECT_NE(
+        std::find(plain->headers.begin(), plain->headers.end(),
+                  std::pair<std::string, std::string>("location", target.base_url() + "/file")),
+        plain->headers.end());
 
     // The download's redirects may only lead to https, never to plain http.
     auto download = http::exchange({.url = server.base_url() + "/start",
@@ -44,14 +44,15 @@ TEST(HttpExchange, SendsOnlyTheHeadersGivenAndReportsEachChunk) {
     server.respond({.status = 200, .body = std::string(100000, 'x'), .content_type = "text/plain"});
     std::size_t received = 0;
     std::optional<std::uint64_t> announced;
-    auto answer = http::exchange({.method = "POST",
-                                  .url = server.base_url() + "/upload",
-                                  .headers = {{"X-Kind", "test"}},
-                                  .body = "payload",
-                                  .on_chunk = [&](std::size_t n, std::optional<std::uint64_t> total) {
-                                      received += n;
-                                      announced = total;
-                                  }});
+    auto answer =
+        http::exchange({.method = "POST",
+                        .url = server.base_url() + "/upload",
+                        .headers = {{"X-Kind", "test"}},
+                        .body = "payload",
+                        .on_chunk = [&](std::size_t n, std::optional<std::uint64_t> total) {
+                            received += n;
+                            announced = total;
+                        }});
     ASSERT_TRUE(answer) << answer.error().text;
     EXPECT_EQ(answer->body.size(), 100000u);
     EXPECT_EQ(received, 100000u);
