@@ -25,7 +25,7 @@
 #include "services/updater.hpp"
 #include "shell/application.hpp"
 #include "shell/task_runtime.hpp"
-#include "unicode_trim.hpp"
+#include "text/unicode.hpp"
 
 namespace {
 
@@ -66,7 +66,7 @@ tl::expected<void, std::string> setup_app(const shell::AppHandle& app) {
 }
 
 void run(int argc, char** argv) {
-    const std::string dsn = trim_unicode_whitespace(build_settings::kSentryDsn);
+    const std::string dsn(text::trim_unicode_space(build_settings::kSentryDsn));
     const std::string release = std::string("quorlan") + "@" + build_settings::kVersion;
     auto crash_client = plugins::crash_reports::init_client(dsn, release);
     if (!crash_client) fatal_error(crash_client.error());

@@ -3,25 +3,322 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <limits>
-
-#include "keygen/text.hpp"
+#include <iterator>
+#include <set>
 
 namespace api {
 namespace {
 
 using json = nlohmann::json;
+using Event = JsonReader::Event;
+using Fault = JsonReader::Fault;
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+bool is_white_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
+
+/// How far the library's lexer has read, so that each event has its place in the text.
+struct Progress {
+    const char* begin = nullptr;
+    std::size_t taken = 0;
+    bool asked_past_end = false;
+};
+
+class CountingIterator {
+  public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    CountingIterator(const char* at, Progress* progress) : m_at(at), m_progress(progress) {}
+    reference operator*() const { return *m_at; }
+    CountingIterator& operator++() {
+        ++m_at;
+        m_progress->taken = static_cast<std::size_t>(m_at - m_progress->begin);
+        return *this;
+    }
+    CountingIterator operator++(int) {
+        CountingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    // The lexer compares with the end before each byte it takes; equal means it asked for more.
+    bool operator==(const CountingIterator& other) const {
+        const bool same = m_at == other.m_at;
+        if (same) m_progress->asked_past_end = true;
+        return same;
+    }
+    bool operator!=(const CountingIterator& other) const { return !(*this == other); }
+
+  private:
+    const char* m_at;
+    Progress* m_progress;
+};
+
+std::size_t skip_white_space(std::string_view text, std::size_t at) {
+    while (at < text.size() && is_white_space(text[at])) ++at;
+    return at;
+}
+
+/// Where the first sequence that is not UTF-8 at or after `from` fails, as the reader reports
+/// it: at a bad lead byte, at a bad continuation byte, at the end of a sequence cut short by the
+/// end of the text, or after a whole overlong or surrogate sequence.
+std::size_t utf8_fault_end(std::string_view text, std::size_t from) {
+    for (std::size_t at = from; at < text.size();) {
+        auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        std::size_t length = 0;
+        std::uint32_t cp = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            cp = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            cp = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            cp = lead & 0x07;
+        } else {
+            return at + 1;
+        }
+        if (at + length > text.size()) return text.size();
+        for (std::size_t i = 1; i < length; ++i) {
+            auto next = static_cast<unsigned char>(text[at + i]);
+            if ((next & 0xC0) != 0x80) return at + i + 1;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+        if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return at + length;
+        at += length;
+    }
+    return text.size();
+}
+
+/// Records the parse as events, and turns the library's account of a fault into the reader's
+/// reason and place (the procedure channel's texts, which name the fault as the channel's peers
+/// do). The place of a fault is found from the state the events left and the text after them.
+class EventRecorder {
+  public:
+    EventRecorder(std::string_view text, Progress& progress, std::vector<Event>& events,
+                  std::optional<Fault>& fault, std::optional<std::string>& repeated)
+        : m_text(text),
+          m_progress(progress),
+          m_events(events),
+          m_fault(fault),
+          m_repeated(repeated) {}
+
+    bool null() { return scalar(json(nullptr)); }
+    bool boolean(bool value) { return scalar(json(value)); }
+    bool number_unsigned(json::number_unsigned_t value) {
+        return number(json(value), number_end());
+    }
+    bool number_integer(json::number_integer_t value) {
+        // Negative zero is not an integer: it reads as the floating-point -0.0.
+        return number(value == 0 ? json(-0.0) : json(value), number_end());
+    }
+    bool number_float(json::number_float_t, const std::string& raw) {
+        // Read again as the channel has always read numbers: one below the range of a double is
+        // zero. One above it reaches parse_error (the library's 406).
+        const std::size_t end = number_end();
+        double value = 0;
+        auto [last, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), value);
+        if (ec == std::errc::result_out_of_range) {
+            value = raw.front() == '-' ? -0.0 : 0.0;
+        } else if (ec != std::errc() || last != raw.data() + raw.size()) {
+            return stop("number out of range", end);
+        }
+        return number(json(value), end);
+    }
+    bool string(std::string& value) { return scalar(json(std::move(value))); }
+    bool binary(json::binary_t&) { return stop("expected value", m_progress.taken); }
+    bool start_object(std::size_t) {
+        if (!enter()) return false;
+        m_names.emplace_back();
+        m_events.push_back({Event::Kind::BeginObject, m_progress.taken, {}});
+        m_states.push_back(State::FirstKey);
+        return true;
+    }
+    bool key(std::string& name) {
+        if (!m_repeated && !m_names.back().insert(name).second) m_repeated = name;
+        m_events.push_back({Event::Kind::Key, m_progress.taken, json(std::move(name))});
+        m_states.back() = State::Colon;
+        return true;
+    }
+    bool end_object() {
+        m_names.pop_back();
+        return leave(Event::Kind::EndObject);
+    }
+    bool start_array(std::size_t) {
+        if (!enter()) return false;
+        m_events.push_back({Event::Kind::BeginArray, m_progress.taken, {}});
+        m_states.push_back(State::FirstItem);
+        return true;
+    }
+    bool end_array() { return leave(Event::Kind::EndArray); }
+
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& error) {
+        std::string_view what = error.what();
+        if (error.id == 406) return stop("number out of range", position);
+        m_fault = locate(position, what);
+        m_fault->library_text = std::string(what.substr(0, what.find("; last read: ")));
+        m_fault->library_byte = position;
+        return false;
+    }
+
+    /// The place of a fault found before the library saw the text.
+    bool stop(std::string_view reason, std::size_t end, bool too_deep = false) {
+        m_fault = Fault{std::string(reason), end, too_deep, {}, 0};
+        return false;
+    }
+
+  private:
+    enum class State { Top, FirstKey, Colon, NextKey, FirstItem, NextItem, End };
+
+    std::size_t number_end() const {
+        // The lexer reads one byte past a number, unless the text ends with it.
+        return m_progress.asked_past_end ? m_text.size() : m_progress.taken - 1;
+    }
+
+    bool number(json value, std::size_t end) {
+        if (end < m_text.size() && is_digit(m_text[end])) return stop("invalid number", end + 1);
+        return push_value(std::move(value), end);
+    }
+
+    bool scalar(json value) { return push_value(std::move(value), m_progress.taken); }
+
+    bool push_value(json value, std::size_t end) {
+        m_events.push_back({Event::Kind::Value, end, std::move(value)});
+        after_value();
+        return true;
+    }
+
+    void after_value() {
+        State& state = m_states.back();
+        if (state == State::Top) {
+            state = State::End;
+        } else if (state == State::Colon) {
+            state = State::NextKey;
+        } else {
+            state = State::NextItem;
+        }
+    }
+
+    bool enter() {
+        if (m_states.size() > JsonReader::kMaxDepth)
+            return stop("recursion limit exceeded", m_progress.taken, true);
+        return true;
+    }
+
+    bool leave(Event::Kind kind) {
+        m_events.push_back({kind, m_progress.taken, {}});
+        m_states.pop_back();
+        after_value();
+        return true;
+    }
+
+    std::size_t last_end() const { return m_events.empty() ? 0 : m_events.back().end; }
+    bool at_end(std::size_t at) const { return at >= m_text.size(); }
+    Fault at(std::string_view reason, std::size_t end) const {
+        return Fault{std::string(reason), std::min(end, m_text.size()), false, {}, 0};
+    }
+
+    Fault locate(std::size_t position, std::string_view what) {
+        std::size_t p = skip_white_space(m_text, last_end());
+        switch (m_states.back()) {
+            case State::Top:
+            case State::FirstItem:
+                return value_fault(p, position, what);
+            case State::FirstKey:
+                if (at_end(p)) return at("EOF while parsing an object", p);
+                if (m_text[p] == '"') return string_fault(p, position, what);
+                return at("key must be a string", p + 1);
+            case State::Colon:
+                if (at_end(p)) return at("EOF while parsing an object", p);
+                if (m_text[p] != ':') {
+                    m_events.pop_back();  // the name is not a member's until its colon is read
+                    return at("expected `:`", p + 1);
+                }
+                return value_fault(skip_white_space(m_text, p + 1), position, what);
+            case State::NextKey:
+                if (at_end(p)) return at("EOF while parsing an object", p);
+                if (m_text[p] != ',') return at("expected `,` or `}`", p + 1);
+                p = skip_white_space(m_text, p + 1);
+                if (at_end(p)) return at("EOF while parsing an object", p);
+                if (m_text[p] == '}') return at("trailing comma", p + 1);
+                if (m_text[p] != '"') return at("key must be a string", p + 1);
+                return string_fault(p, position, what);
+            case State::NextItem:
+                if (at_end(p)) return at("EOF while parsing a list", p);
+                if (m_text[p] != ',') return at("expected `,` or `]`", p + 1);
+                p = skip_white_space(m_text, p + 1);
+                if (!at_end(p) && m_text[p] == ']') return at("trailing comma", p + 1);
+                return value_fault(p, position, what);
+            case State::End:
+                break;
+        }
+        return at("trailing characters", p + 1);
+    }
+
+    Fault value_fault(std::size_t p, std::size_t position, std::string_view what) const {
+        if (at_end(p)) return at("EOF while parsing a value", p);
+        const char c = m_text[p];
+        if (c == '"') return string_fault(p, position, what);
+        const bool past_end = position > m_text.size();
+        if (c == 't' || c == 'f' || c == 'n')
+            return past_end ? at("EOF while parsing a value", position)
+                            : at("expected ident", position);
+        if (c == '-' || is_digit(c))
+            return past_end ? at("EOF while parsing a value", position)
+                            : at("invalid number", position);
+        return at("expected value", p + 1);
+    }
+
+    Fault string_fault(std::size_t p, std::size_t position, std::string_view what) const {
+        auto says = [&](std::string_view words) { return what.find(words) != std::string::npos; };
+        if (says("control character")) {
+            return at("control character (\\u0000-\\u001F) found while parsing a string", position);
+        }
+        if (says("ill-formed UTF-8")) return at("invalid UTF-8", utf8_fault_end(m_text, p + 1));
+        if (says("must be followed by U+DC00")) {
+            return at("lone leading surrogate in hex escape", leading_surrogate_end(position));
+        }
+        if (position > m_text.size()) return at("EOF while parsing a string", position);
+        if (says("must follow U+D800"))
+            return at("lone trailing surrogate in hex escape", position);
+        if (says("after backslash") || says("4 hex digits")) return at("invalid escape", position);
+        return at("EOF while parsing a string", position);
+    }
+
+    /// The lexer reads on after a leading surrogate's escape ("\uD83D") to look for the trailing
+    /// one; the fault is placed just after the leading one, or after a second escape that does
+    /// not hold a trailing surrogate.
+    std::size_t leading_surrogate_end(std::size_t position) const {
+        if (position <= m_text.size() && position >= 12 && m_text[position - 6] == '\\' &&
+            m_text[position - 5] == 'u')
+            return position;
+        if (position >= 2 && position - 2 < m_text.size() && m_text[position - 2] == '\\')
+            return position - 2;
+        return position - 1;
+    }
+
+    std::string_view m_text;
+    Progress& m_progress;
+    std::vector<Event>& m_events;
+    std::optional<Fault>& m_fault;
+    std::optional<std::string>& m_repeated;
+    std::vector<State> m_states{State::Top};
+    std::vector<std::set<std::string>> m_names;
+};
 
 }  // namespace
 
@@ -47,6 +344,23 @@ std::string_view json_kind_name(const json& value) {
     }
 }
 
+JsonReader::JsonReader(std::string_view text) : m_text(text) {
+    Progress progress{text.data(), 0, false};
+    EventRecorder recorder(text, progress, m_events, m_fault, m_repeated);
+    // The library would skip a byte-order mark; the channel's peers refuse it as a value.
+    if (!text.empty() && text.front() == '\xEF') {
+        recorder.stop("expected value", 1);
+        return;
+    }
+    const bool whole =
+        json::sax_parse(CountingIterator(text.data(), &progress),
+                        CountingIterator(text.data() + text.size(), &progress), &recorder);
+    // The library takes a zero byte for the end of the text.
+    if (std::size_t rest = skip_white_space(text, m_events.empty() ? 0 : m_events.back().end);
+        whole && rest < text.size())
+        recorder.stop("trailing characters", rest + 1);
+}
+
 bool JsonReader::fail_at(std::string_view reason, std::size_t consumed) {
     if (m_error) return false;
     consumed = std::min(consumed, m_text.size());
@@ -60,33 +374,27 @@ bool JsonReader::fail_at(std::string_view reason, std::size_t consumed) {
     return false;
 }
 
-bool JsonReader::fail_here(std::string_view reason) {
-    return fail_at(reason, m_pos + 1);
+const Event* JsonReader::peek() {
+    if (failed()) return nullptr;
+    if (m_next < m_events.size()) return &m_events[m_next];
+    fail_with_fault();
+    return nullptr;
 }
 
-void JsonReader::skip_white_space() {
-    while (!at_end()) {
-        char c = peek();
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
-        ++m_pos;
-    }
-}
-
-// Deeper nesting than any procedure input or page message needs; it keeps hostile text from
-// exhausting the stack of whoever walks the value.
-bool JsonReader::enter() {
-    if (++m_depth <= kMaxDepth) return true;
-    if (!failed()) m_too_deep = true;
-    return fail_here("recursion limit exceeded");
+bool JsonReader::fail_with_fault() {
+    // A walk past the one value of the text.
+    if (!m_fault) return fail_at("EOF while parsing a value", m_text.size());
+    if (!failed()) m_too_deep = m_fault->too_deep;
+    return fail_at(m_fault->reason, m_fault->end);
 }
 
 bool JsonReader::begin_object(std::string_view expected) {
-    skip_white_space();
-    if (failed()) return false;
-    if (!at_end() && peek() == '{') {
-        if (!enter()) return false;
-        ++m_pos;
-        m_walk_first.push_back(true);
+    const Event* event = peek();
+    if (!event) return false;
+    if (event->kind == Event::Kind::BeginObject) {
+        ++m_next;
+        ++m_open_walks;
+        m_pos = event->end;
         return true;
     }
     json other;
@@ -96,350 +404,70 @@ bool JsonReader::begin_object(std::string_view expected) {
 }
 
 std::optional<std::string> JsonReader::next_member() {
-    if (failed() || m_walk_first.empty()) return std::nullopt;
-    skip_white_space();
-    if (at_end()) {
-        fail("EOF while parsing an object");
+    if (m_open_walks == 0) return std::nullopt;
+    const Event* event = peek();
+    if (!event) return std::nullopt;
+    ++m_next;
+    if (event->kind == Event::Kind::EndObject) {
+        --m_open_walks;
+        m_pos = event->end;
         return std::nullopt;
     }
-    if (peek() == '}') {
-        ++m_pos;
-        --m_depth;
-        m_walk_first.pop_back();
-        return std::nullopt;
-    }
-    if (!m_walk_first.back()) {
-        if (peek() != ',') {
-            fail_here("expected `,` or `}`");
-            return std::nullopt;
-        }
-        ++m_pos;
-        skip_white_space();
-        if (!at_end() && peek() == '}') {
-            fail_here("trailing comma");
-            return std::nullopt;
-        }
-    }
-    m_walk_first.back() = false;
-    if (at_end()) {
-        fail("EOF while parsing an object");
-        return std::nullopt;
-    }
-    if (peek() != '"') {
-        fail_here("key must be a string");
-        return std::nullopt;
-    }
-    std::string name;
-    if (!read_string(name)) return std::nullopt;
-    skip_white_space();
-    if (at_end()) {
-        fail("EOF while parsing an object");
-        return std::nullopt;
-    }
-    if (peek() != ':') {
-        fail_here("expected `:`");
-        return std::nullopt;
-    }
-    ++m_pos;
-    return name;
+    // Positioned after the colon, as the value's reader starts there.
+    m_pos = skip_white_space(m_text, event->end) + 1;
+    return event->value.get<std::string>();
 }
 
 bool JsonReader::end_of_text() {
     if (failed()) return false;
-    skip_white_space();
-    if (!at_end()) return fail_here("trailing characters");
+    if (m_fault) return fail_with_fault();
     return true;
 }
 
 template <class Json>
 bool JsonReader::read_value(Json& out) {
-    if (failed()) return false;
-    return read_value_at_depth(out);
+    return read_event_value(out);
 }
 
 template <class Json>
-bool JsonReader::read_value_at_depth(Json& out) {
-    skip_white_space();
-    if (at_end()) return fail("EOF while parsing a value");
-    switch (peek()) {
-        case '{':
-            return read_object(out);
-        case '[':
-            return read_array(out);
-        case '"': {
-            std::string text;
-            if (!read_string(text)) return false;
-            out = std::move(text);
-            return true;
-        }
-        case 't':
-            out = true;
-            return read_literal("true");
-        case 'f':
-            out = false;
-            return read_literal("false");
-        case 'n':
-            out = nullptr;
-            return read_literal("null");
-        default:
-            if (peek() == '-' || is_digit(peek())) return read_number(out);
-            return fail_here("expected value");
-    }
-}
-
-bool JsonReader::read_literal(std::string_view word) {
-    for (char expected : word) {
-        if (at_end()) return fail("EOF while parsing a value");
-        if (peek() != expected) return fail_here("expected ident");
-        ++m_pos;
-    }
-    return true;
-}
-
-template <class Json>
-bool JsonReader::read_object(Json& out) {
-    if (!enter()) return false;
-    ++m_pos;  // '{'
-    out = Json::object();
-    skip_white_space();
-    if (!at_end() && peek() == '}') {
-        ++m_pos;
-        --m_depth;
-        return true;
-    }
-    for (;;) {
-        skip_white_space();
-        if (at_end()) return fail("EOF while parsing an object");
-        if (peek() != '"') return fail_here("key must be a string");
-        std::string name;
-        if (!read_string(name)) return false;
-        skip_white_space();
-        if (at_end()) return fail("EOF while parsing an object");
-        if (peek() != ':') return fail_here("expected `:`");
-        ++m_pos;
-        // A member named twice keeps its later value.
-        if (!read_value_at_depth(out[name])) return false;
-        skip_white_space();
-        if (at_end()) return fail("EOF while parsing an object");
-        if (peek() == '}') {
-            ++m_pos;
-            --m_depth;
-            return true;
-        }
-        if (peek() != ',') return fail_here("expected `,` or `}`");
-        ++m_pos;
-        skip_white_space();
-        if (!at_end() && peek() == '}') return fail_here("trailing comma");
-    }
-}
-
-template <class Json>
-bool JsonReader::read_array(Json& out) {
-    if (!enter()) return false;
-    ++m_pos;  // '['
-    out = Json::array();
-    skip_white_space();
-    if (!at_end() && peek() == ']') {
-        ++m_pos;
-        --m_depth;
-        return true;
-    }
-    for (;;) {
-        out.push_back(nullptr);
-        if (!read_value_at_depth(out.back())) return false;
-        skip_white_space();
-        if (at_end()) return fail("EOF while parsing a list");
-        if (peek() == ']') {
-            ++m_pos;
-            --m_depth;
-            return true;
-        }
-        if (peek() != ',') return fail_here("expected `,` or `]`");
-        ++m_pos;
-        skip_white_space();
-        if (!at_end() && peek() == ']') return fail_here("trailing comma");
-    }
-}
-
-bool JsonReader::read_string(std::string& out) {
-    ++m_pos;  // opening quote
-    for (;;) {
-        std::size_t run = m_pos;
-        while (run < m_text.size()) {
-            auto c = static_cast<unsigned char>(m_text[run]);
-            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-            ++run;
-        }
-        out.append(m_text.substr(m_pos, run - m_pos));
-        m_pos = run;
-        if (at_end()) return fail("EOF while parsing a string");
-        auto c = static_cast<unsigned char>(peek());
-        if (c == '"') {
-            ++m_pos;
-            return true;
-        }
-        if (c == '\\') {
-            if (!read_escape(out)) return false;
-        } else if (c < 0x20) {
-            return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
-        } else if (!read_utf8_sequence(out)) {
-            return false;
-        }
-    }
-}
-
-bool JsonReader::read_escape(std::string& out) {
-    ++m_pos;  // backslash
-    if (at_end()) return fail("EOF while parsing a string");
-    char c = peek();
-    ++m_pos;
-    switch (c) {
-        case '"':
-            out += '"';
-            return true;
-        case '\\':
-            out += '\\';
-            return true;
-        case '/':
-            out += '/';
-            return true;
-        case 'b':
-            out += '\b';
-            return true;
-        case 'f':
-            out += '\f';
-            return true;
-        case 'n':
-            out += '\n';
-            return true;
-        case 'r':
-            out += '\r';
-            return true;
-        case 't':
-            out += '\t';
-            return true;
-        case 'u':
+bool JsonReader::read_event_value(Json& out) {
+    const Event* event = peek();
+    if (!event) return false;
+    ++m_next;
+    switch (event->kind) {
+        case Event::Kind::Value:
+            out = Json(event->value);
             break;
+        case Event::Kind::BeginObject:
+            out = Json::object();
+            for (;;) {
+                const Event* member = peek();
+                if (!member) return false;
+                ++m_next;
+                if (member->kind == Event::Kind::EndObject) {
+                    m_pos = member->end;
+                    return true;
+                }
+                // A member named twice keeps its later value.
+                if (!read_event_value(out[member->value.template get<std::string>()])) return false;
+            }
+        case Event::Kind::BeginArray:
+            out = Json::array();
+            for (;;) {
+                const Event* item = peek();
+                if (!item) return false;
+                if (item->kind == Event::Kind::EndArray) {
+                    ++m_next;
+                    m_pos = item->end;
+                    return true;
+                }
+                out.push_back(nullptr);
+                if (!read_event_value(out.back())) return false;
+            }
         default:
-            return fail("invalid escape");
+            return fail("expected value");  // not reached: the events nest as the text does
     }
-    auto read_hex4 = [this](std::uint32_t& value) {
-        value = 0;
-        for (int i = 0; i < 4; ++i) {
-            if (at_end()) return fail("EOF while parsing a string");
-            int digit = hex_value(peek());
-            if (digit < 0) return fail_here("invalid escape");
-            value = value * 16 + static_cast<std::uint32_t>(digit);
-            ++m_pos;
-        }
-        return true;
-    };
-    std::uint32_t unit = 0;
-    if (!read_hex4(unit)) return false;
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return fail("lone trailing surrogate in hex escape");
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-        if (m_text.substr(m_pos, 2) != "\\u") return fail("lone leading surrogate in hex escape");
-        m_pos += 2;
-        std::uint32_t low = 0;
-        if (!read_hex4(low)) return false;
-        if (low < 0xDC00 || low > 0xDFFF) return fail("lone leading surrogate in hex escape");
-        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-    }
-    keygen::append_utf8(out, unit);
-    return true;
-}
-
-bool JsonReader::read_utf8_sequence(std::string& out) {
-    auto lead = static_cast<unsigned char>(peek());
-    std::size_t length = 0;
-    std::uint32_t cp = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        cp = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        cp = lead & 0x07;
-    } else {
-        return fail_here("invalid UTF-8");
-    }
-    if (m_pos + length > m_text.size()) return fail_at("invalid UTF-8", m_text.size());
-    for (std::size_t i = 1; i < length; ++i) {
-        auto next = static_cast<unsigned char>(m_text[m_pos + i]);
-        if ((next & 0xC0) != 0x80) return fail_at("invalid UTF-8", m_pos + i + 1);
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-    if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-        return fail_at("invalid UTF-8", m_pos + length);
-    }
-    out.append(m_text.substr(m_pos, length));
-    m_pos += length;
-    return true;
-}
-
-template <class Json>
-bool JsonReader::read_number(Json& out) {
-    const std::size_t start = m_pos;
-    const bool negative = peek() == '-';
-    if (negative) ++m_pos;
-    if (at_end()) return fail("EOF while parsing a value");
-    if (!is_digit(peek())) return fail_here("invalid number");
-    if (peek() == '0') {
-        ++m_pos;
-        if (!at_end() && is_digit(peek())) return fail_here("invalid number");
-    } else {
-        while (!at_end() && is_digit(peek())) ++m_pos;
-    }
-    bool integral = true;
-    bool negative_exponent = false;
-    if (!at_end() && peek() == '.') {
-        integral = false;
-        ++m_pos;
-        if (at_end()) return fail("EOF while parsing a value");
-        if (!is_digit(peek())) return fail_here("invalid number");
-        while (!at_end() && is_digit(peek())) ++m_pos;
-    }
-    if (!at_end() && (peek() == 'e' || peek() == 'E')) {
-        integral = false;
-        ++m_pos;
-        if (!at_end() && (peek() == '+' || peek() == '-')) {
-            negative_exponent = peek() == '-';
-            ++m_pos;
-        }
-        if (at_end()) return fail("EOF while parsing a value");
-        if (!is_digit(peek())) return fail_here("invalid number");
-        while (!at_end() && is_digit(peek())) ++m_pos;
-    }
-    const char* first = m_text.data() + start;
-    const char* last = m_text.data() + m_pos;
-    if (integral) {
-        if (!negative) {
-            std::uint64_t value = 0;
-            if (std::from_chars(first, last, value).ec == std::errc()) {
-                out = value;
-                return true;
-            }
-        } else {
-            std::int64_t value = 0;
-            // Negative zero is not an integer: it reads as the floating-point -0.0.
-            if (std::from_chars(first, last, value).ec == std::errc() && value != 0) {
-                out = value;
-                return true;
-            }
-        }
-    }
-    // Integers beyond 64 bits read as floating point, as in most JSON readers.
-    double value = 0;
-    auto [end, ec] = std::from_chars(first, last, value);
-    if (ec == std::errc::result_out_of_range && negative_exponent) {
-        value = negative ? -0.0 : 0.0;
-    } else if (ec != std::errc() || end != last) {
-        return fail("number out of range");
-    }
-    out = value;
+    m_pos = event->end;
     return true;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// A strict JSON reader for the procedure channel. A failure is reported as a reason and a position
-// only, never with an excerpt of the text: a payload can carry an API token. Objects can be walked
-// member by member, so the request reader sees every member name (and each repetition of one);
-// values read whole keep the later value of a member named twice. Nesting is limited, so that no
-// reader of the value (copy, dump, destruction) recurses deeper than kMaxDepth levels.
+// The program's strict JSON reader, on the JSON library's SAX parser. A failure is reported as a
+// reason and a position only, never with an excerpt of the text: a payload can carry an API token.
+// Objects can be walked member by member, so the request reader sees every member name (and each
+// repetition of one); values read whole keep the later value of a member named twice, and the
+// first name repeated anywhere is kept for readers that refuse repetitions. Nesting is limited, so
+// that no reader of the value (copy, dump, destruction) recurses deeper than kMaxDepth levels.
+// The text is parsed when the reader is made; a fault in it is reported once the walk reaches it,
+// so that a fault in what was read before it is reported first.
 // Thread: one reader per thread; it borrows the text.
 
 #include <cstddef>
@@ -20,7 +23,7 @@ class JsonReader {
     /// Objects and arrays nested deeper than this fail with "recursion limit exceeded".
     static constexpr std::size_t kMaxDepth = 128;
 
-    explicit JsonReader(std::string_view text) : m_text(text) {}
+    explicit JsonReader(std::string_view text);
 
     /// Opens an object to walk with next_member. Any other value fails with
     /// "invalid type: <kind>, expected <expected>".
@@ -51,30 +54,45 @@ class JsonReader {
     /// "<reason> at line <n> column <m>".
     const std::string& error() const { return *m_error; }
 
+    /// The first member name that an object of the text repeats, once the text has been read.
+    const std::optional<std::string>& repeated_member() const { return m_repeated; }
+    /// The JSON library's own account of a syntax fault it found ("[json.exception.parse_error...
+    /// syntax error while parsing value - invalid literal"), without its excerpt of the text, and
+    /// the byte it names; empty when the text has no such fault.
+    std::string library_error() const { return m_fault ? m_fault->library_text : std::string(); }
+    std::size_t library_error_byte() const { return m_fault ? m_fault->library_byte : 0; }
+
+    /// One step of the parse: a scalar, a member name or a bracket, and where it ends. Public
+    /// only for the parser's event recorder.
+    struct Event {
+        enum class Kind { Value, Key, BeginObject, EndObject, BeginArray, EndArray };
+        Kind kind;
+        std::size_t end;
+        nlohmann::json value;  // the scalar, or the member name
+    };
+    /// Where the parse stopped, if the text is not one well-formed value.
+    struct Fault {
+        std::string reason;
+        std::size_t end = 0;
+        bool too_deep = false;
+        std::string library_text;
+        std::size_t library_byte = 0;
+    };
+
   private:
     template <class Json>
-    bool read_value_at_depth(Json& out);
-    template <class Json>
-    bool read_object(Json& out);
-    template <class Json>
-    bool read_array(Json& out);
-    bool read_string(std::string& out);
-    bool read_escape(std::string& out);
-    bool read_utf8_sequence(std::string& out);
-    template <class Json>
-    bool read_number(Json& out);
-    bool read_literal(std::string_view word);
-    bool enter();
-    void skip_white_space();
-    bool at_end() const { return m_pos >= m_text.size(); }
-    char peek() const { return m_text[m_pos]; }
-    /// A failure at the unexpected byte under the cursor (or at the end of the text).
-    bool fail_here(std::string_view reason);
+    bool read_event_value(Json& out);
+    const Event* peek();
+    /// Reports the parse's fault where the walk has reached it; returns false.
+    bool fail_with_fault();
 
     std::string_view m_text;
+    std::vector<Event> m_events;
+    std::size_t m_next = 0;
+    std::optional<Fault> m_fault;
+    std::optional<std::string> m_repeated;
     std::size_t m_pos = 0;
-    std::size_t m_depth = 0;
-    std::vector<bool> m_walk_first;  // per object opened by begin_object: no member read yet
+    std::size_t m_open_walks = 0;  // objects opened by begin_object and not yet closed
     std::optional<std::string> m_error;
     bool m_too_deep = false;
 };

@@ -1,23 +1,22 @@
 #pragma once
-// One HTTP exchange on libcurl, as every request of the program makes it: a new handle per call,
-// certificate verification on, proxies from the usual environment variables, no redirects
-// followed, only http and https, exactly the headers given (curl's own Accept, Expect and form
-// Content-Type suppressed). Thread: any; blocks until the answer is in or the time-out passes.
+// The licensing client's HTTP exchange: the program's one HTTP layer (http/exchange.hpp), with
+// its failures as client errors. Thread: any; blocks until the answer is in or the time-out passes.
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tl/expected.hpp>
-#include <utility>
-#include <vector>
 
+#include "http/exchange.hpp"
 #include "keygen/client.hpp"
 #include "keygen/client_error.hpp"
 
 namespace keygen {
 
 /// Request headers in the order they are sent.
-using HeaderList = std::vector<std::pair<std::string, std::string>>;
+using http::HeaderList;
+using http::reason_phrase;
+using http::wipe_header_values;
 
 struct HttpCall {
     std::string method = "GET";
@@ -37,11 +36,5 @@ tl::expected<void, ClientError> check_header_value(std::string_view value);
 /// UnexpectedError "Failed to build HTTP client: ...", every failure to send or receive
 /// HttpClient with curl's text.
 tl::expected<Response, ClientError> perform(const HttpCall& call);
-
-/// Zeroes every value (the Authorization value holds the token) before the list is freed.
-void wipe_header_values(HeaderList& headers);
-
-/// The standard reason phrase of a status ("Not Found"), empty for a status without one.
-std::string_view reason_phrase(long status);
 
 }  // namespace keygen

@@ -1,12 +1,12 @@
 #include "plugins/crash_client.hpp"
 
-#include <curl/curl.h>
 #include <sodium.h>
 
 #include <chrono>
 #include <ctime>
 #include <future>
 
+#include "http/exchange.hpp"
 #include "shell/task_runtime.hpp"
 
 namespace plugins::crash {
@@ -124,32 +124,19 @@ std::string CrashClient::event_envelope(const nlohmann::json& event,
 
 bool CrashClient::post(const std::string& envelope) const {
     if (!m_dsn) return false;
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
-    if (!handle) return false;
-    std::string auth = "X-Sentry-Auth: Sentry sentry_version=7, sentry_client=quorlan-native/" +
+    std::string auth = "Sentry sentry_version=7, sentry_client=quorlan-native/" +
                        std::string(m_release.substr(m_release.find('@') + 1)) +
                        ", sentry_key=" + m_dsn->public_key;
-    curl_slist* headers = nullptr;
-    headers = curl_slist_append(headers, "Content-Type: application/x-sentry-envelope");
-    headers = curl_slist_append(headers, auth.c_str());
-    headers = curl_slist_append(headers, "Expect:");
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> header_list(headers,
-                                                                           &curl_slist_free_all);
-    std::string url = m_dsn->envelope_url();
-    curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, header_list.get());
-    curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, envelope.data());
-    curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(envelope.size()));
-    curl_easy_setopt(handle.get(), CURLOPT_TIMEOUT, kSendTimeoutSeconds);
-    curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION,
-                     +[](char*, size_t size, size_t count, void*) { return size * count; });
-    if (curl_easy_perform(handle.get()) != CURLE_OK) return false;
-    long status = 0;
-    curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
-    return status >= 200 && status < 300;
+    // Curl's own Accept is kept, as the service has always seen it.
+    auto answer =
+        http::exchange(http::Request{.method = "POST",
+                                     .url = m_dsn->envelope_url(),
+                                     .headers = {{"Content-Type", "application/x-sentry-envelope"},
+                                                 {"X-Sentry-Auth", std::move(auth)},
+                                                 {"Accept", "*/*"}},
+                                     .body = envelope,
+                                     .timeout_seconds = kSendTimeoutSeconds});
+    return answer && answer->status >= 200 && answer->status < 300;
 }
 
 void CrashClient::capture_fatal(const std::string& message) {

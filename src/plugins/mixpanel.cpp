@@ -5,10 +5,10 @@
 #include <random>
 
 #include "build_settings.hpp"
-#include "keygen/http.hpp"
-#include "keygen/text.hpp"
+#include "http/exchange.hpp"
 #include "logging/log.hpp"
 #include "shell/task_runtime.hpp"
+#include "text/unicode.hpp"
 
 namespace plugins::mixpanel {
 namespace {
@@ -40,12 +40,11 @@ void Client::send(const std::string& event_name, const nlohmann::json& propertie
     props["$insert_id"] = insert_id();
     nlohmann::json batch = nlohmann::json::array({{{"event", event_name}, {"properties", props}}});
 
-    keygen::HttpCall call;
-    call.method = "POST";
-    call.url = m_track_url;
-    call.headers = {{"Accept", "text/plain"}, {"Content-Type", "application/json"}};
-    call.body = batch.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    auto response = keygen::perform(call);
+    auto response = http::exchange(http::Request{
+        .method = "POST",
+        .url = m_track_url,
+        .headers = {{"Accept", "text/plain"}, {"Content-Type", "application/json"}},
+        .body = batch.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
     if (!response) {
         logging::warn(kTarget, "Failed to send analytics event: " + response.error().text);
     } else if (response->status < 200 || response->status > 299) {
@@ -55,8 +54,8 @@ void Client::send(const std::string& event_name, const nlohmann::json& propertie
 }
 
 std::optional<Client> client_for(std::string_view base_url, std::string_view token) {
-    std::string text = keygen::to_valid_utf8(token);
-    std::string_view trimmed = keygen::trim_unicode_space(text);
+    std::string valid = text::to_valid_utf8(token);
+    std::string_view trimmed = text::trim_unicode_space(valid);
     if (trimmed.empty()) {
         if (logging::enabled(logging::Level::Warn))
             logging::warn(kTarget, "MIXPANEL_TOKEN is not set. Mixpanel will not be initialized.");

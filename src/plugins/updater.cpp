@@ -1,6 +1,5 @@
 #include "plugins/updater.hpp"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,10 +8,10 @@
 
 #include <cstdlib>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "build_settings.hpp"
+#include "http/exchange.hpp"
 #include "plugins/minisign.hpp"
 
 extern char** environ;
@@ -20,59 +19,21 @@ extern char** environ;
 namespace plugins::updater {
 namespace {
 
-struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-using CurlEasy = std::unique_ptr<CURL, CurlDeleter>;
-
-struct Download {
-    long status = 0;
-    std::string body;
-};
-
-struct DownloadState {
-    CURL* handle = nullptr;
-    std::string* body = nullptr;
-    const ChunkCallback* on_chunk = nullptr;
-};
-
-size_t write_chunk(char* data, size_t size, size_t count, void* user) {
-    auto* state = static_cast<DownloadState*>(user);
-    const size_t length = size * count;
-    state->body->append(data, length);
-    if (state->on_chunk && *state->on_chunk) {
-        curl_off_t total = -1;
-        curl_easy_getinfo(state->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
-        std::optional<std::uint64_t> announced;
-        if (total >= 0) announced = static_cast<std::uint64_t>(total);
-        (*state->on_chunk)(length, announced);
-    }
-    return length;
-}
-
-tl::expected<Download, std::string> http_get(const std::string& url, const ChunkCallback* on_chunk) {
-    CurlEasy handle(curl_easy_init());
-    if (!handle) return tl::unexpected(std::string("failed to create an HTTP handle"));
-    Download out;
-    DownloadState state{handle.get(), &out.body, on_chunk};
-    char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle.get(), CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle.get(), CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle.get(), CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(handle.get(), CURLOPT_USERAGENT, "quorlan-updater");
-    curl_easy_setopt(handle.get(), CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, &write_chunk);
-    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &state);
-    CURLcode code = curl_easy_perform(handle.get());
-    if (code != CURLE_OK) {
-        return tl::unexpected(std::string(error[0] ? error : curl_easy_strerror(code)));
-    }
-    curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &out.status);
-    return out;
+// Release files are served through redirects, so this one exchange follows https ones; there is
+// no limit on the whole download, only on connecting. Curl's own Accept is kept.
+tl::expected<http::Response, std::string> http_get(const std::string& url,
+                                                   const ChunkCallback* on_chunk) {
+    auto answer = http::exchange(
+        http::Request{.url = url,
+                      .headers = {{"User-Agent", "quorlan-updater"}, {"Accept", "*/*"}},
+                      .timeout_seconds = 0,
+                      .connect_timeout_seconds = 30,
+                      .follow_https_redirects = true,
+                      .on_chunk = on_chunk ? *on_chunk : ChunkCallback{}});
+    if (answer) return std::move(*answer);
+    if (answer.error().kind == http::ErrorKind::Setup)
+        return tl::unexpected(std::string("failed to create an HTTP handle"));
+    return tl::unexpected(std::move(answer.error().text));
 }
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {

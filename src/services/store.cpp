@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <set>
 #include <vector>
 
+#include "api/json_reader.hpp"
 #include "services/app_dirs.hpp"
 #include "services/machine_id.hpp"
 #include "services/private_file.hpp"
@@ -43,28 +43,18 @@ tl::expected<Bytes, std::string> read_whole_file(const std::filesystem::path& pa
     return bytes;
 }
 
-/// Parses JSON and refuses an object that names a member twice.
+/// Parses JSON and refuses an object that names a member twice. A syntax fault keeps the JSON
+/// library's own words, without the excerpt of the file that they would quote.
 tl::expected<json, std::string> parse_without_duplicates(std::string_view text) {
-    std::vector<std::set<std::string>> open_objects;
-    std::string duplicate;
-    json::parser_callback_t check = [&](int, json::parse_event_t event, json& parsed) {
-        if (event == json::parse_event_t::object_start) {
-            open_objects.emplace_back();
-        } else if (event == json::parse_event_t::object_end) {
-            open_objects.pop_back();
-        } else if (event == json::parse_event_t::key && duplicate.empty() &&
-                   !open_objects.back().insert(parsed.get<std::string>()).second) {
-            duplicate = parsed.get<std::string>();
-        }
-        return true;
-    };
-    try {
-        json parsed = json::parse(text.begin(), text.end(), check);
-        if (!duplicate.empty()) return Unexpected("duplicate field `" + duplicate + "`");
-        return parsed;
-    } catch (const json::exception& e) {
-        return Unexpected(e.what());
+    api::JsonReader reader(text);
+    json parsed;
+    if (!reader.read_value(parsed) || !reader.end_of_text()) {
+        std::string library = reader.library_error();
+        return Unexpected(library.empty() ? reader.error() : library);
     }
+    if (reader.repeated_member())
+        return Unexpected("duplicate field `" + *reader.repeated_member() + "`");
+    return parsed;
 }
 
 tl::expected<std::string, std::string> string_member(const json& object, const char* name) {
@@ -97,14 +87,16 @@ tl::expected<EncryptedData, std::string> read_encrypted_data(std::string_view te
 /// The decrypted content must be one JSON object. The reason names no content, since the
 /// plaintext holds the tokens.
 tl::expected<json, std::string> read_entries(const Bytes& plaintext) {
-    try {
-        json entries = json::parse(plaintext);
-        if (!entries.is_object()) return Unexpected("invalid settings content: expected a map");
-        return entries;
-    } catch (const json::parse_error& e) {
+    api::JsonReader reader(plaintext);
+    json entries;
+    if (!reader.read_value(entries) || !reader.end_of_text()) {
+        const std::size_t byte =
+            reader.library_error().empty() ? reader.position() : reader.library_error_byte();
         return Unexpected("invalid settings content: JSON syntax error at byte " +
-                          std::to_string(e.byte));
+                          std::to_string(byte));
     }
+    if (!entries.is_object()) return Unexpected("invalid settings content: expected a map");
+    return entries;
 }
 
 /// A value holding text that is not UTF-8 cannot be written as JSON.

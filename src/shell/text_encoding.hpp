@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "keygen/text.hpp"
+#include "text/unicode.hpp"
 
 namespace shell {
 
 /// Replaces every maximal invalid UTF-8 subsequence with U+FFFD; valid text is unchanged.
-using keygen::to_valid_utf8;
+using text::to_valid_utf8;
 
 /// Decodes each "%" followed by two hex digits into its byte; any other "%" stays as it is.
 std::string percent_decode(std::string_view text);

@@ -1,4 +1,4 @@
-#include "unicode_trim.hpp"
+#include "text/unicode.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(TrimUnicodeWhitespace, RemovesWhiteSpaceAtBothEndsOnly) {
                   "\xE2\x80\x8B"
                   "x"},  // zero-width space is not white space
          }) {
-        EXPECT_EQ(trim_unicode_whitespace(c.in), c.out) << c.in;
+        EXPECT_EQ(text::trim_unicode_space(c.in), c.out) << c.in;
     }
 }
 
