@@ -16,3 +16,24 @@ export interface PageFilters {
 export type UpdateInput<T> = [id: string, changes: T];
 
 export type Client = Pick<ProcedureClient, "query" | "mutation">;
+
+/**
+ * One procedure's typed wrapper. Its name is written only here; the stores read `path` for the
+ * cache keys. Called without an input, the request carries none.
+ */
+export interface Procedure<I, O> {
+  (client: Client, input: I): Promise<O>;
+  readonly path: string;
+}
+
+type Method = "query" | "mutation";
+
+function procedure<I, O>(method: Method, path: string, toInput?: (input: I) => unknown): Procedure<I, O> {
+  const call = (client: Client, ...input: [] | [I]) =>
+    input.length === 0 ? client[method]<O>(path) : client[method]<O>(path, toInput ? toInput(input[0]) : input[0]);
+  return Object.assign(call, { path }) as Procedure<I, O>;
+}
+
+export const query = <I, O>(path: string, toInput?: (input: I) => unknown) => procedure<I, O>("query", path, toInput);
+export const mutation = <I, O>(path: string, toInput?: (input: I) => unknown) =>
+  procedure<I, O>("mutation", path, toInput);
