@@ -82,21 +82,13 @@ json without(const std::string& attribute) {
     return resource;
 }
 
-class PolicyProcedures : public testing::Test {
+class PolicyProcedures
+    : public test_support::LoopbackModule<testing::Test, &api::handlers::policy_router> {
   protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
-
-    test_support::ProcedureAnswer call(RpcProcedureKind kind, const std::string& key,
-                                       const json& input) {
-        return test_support::call_procedure(router, kind, key, input);
-    }
     test_support::ProcedureAnswer get(const json& resource) {
         server.respond({.body = single(resource)});
         return call(Query, "get_policy", "pol-1");
     }
-
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::policy_router();
 };
 
 // --- exact requests ---------------------------------------------------------------------------
