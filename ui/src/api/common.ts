@@ -26,14 +26,22 @@ export interface Procedure<I, O> {
   readonly path: string;
 }
 
-type Method = "query" | "mutation";
+/**
+ * A wrapper of whatever input, for the stores, which pass on an input the screen gave them
+ * (called with `input as never`): every wrapper is one of these.
+ */
+export type AnyProcedure<O = unknown> = Procedure<never, O>;
 
-function procedure<I, O>(method: Method, path: string, toInput?: (input: I) => unknown): Procedure<I, O> {
-  const call = (client: Client, ...input: [] | [I]) =>
-    input.length === 0 ? client[method]<O>(path) : client[method]<O>(path, toInput ? toInput(input[0]) : input[0]);
+type Method = "query" | "mutation";
+type ToInput<I> = (input: I) => unknown;
+
+function procedure<I, O>(method: Method, path: string, toInput?: ToInput<I>): Procedure<I, O> {
+  const call = (client: Client, ...input: [] | [I]) => {
+    if (input.length === 0) return client[method]<O>(path);
+    return client[method]<O>(path, toInput ? toInput(input[0]) : input[0]);
+  };
   return Object.assign(call, { path }) as Procedure<I, O>;
 }
 
-export const query = <I, O>(path: string, toInput?: (input: I) => unknown) => procedure<I, O>("query", path, toInput);
-export const mutation = <I, O>(path: string, toInput?: (input: I) => unknown) =>
-  procedure<I, O>("mutation", path, toInput);
+export const query = <I, O>(path: string, toInput?: ToInput<I>) => procedure<I, O>("query", path, toInput);
+export const mutation = <I, O>(path: string, toInput?: ToInput<I>) => procedure<I, O>("mutation", path, toInput);

@@ -1,4 +1,5 @@
 import { keepPreviousData, useQuery } from "@tanstack/react-query";
+import type { AnyProcedure } from "@/api/common";
 import { licenseApi } from "@/api/license";
 import { policyApi } from "@/api/policy";
 import { productApi } from "@/api/product";
@@ -6,7 +7,6 @@ import { userApi } from "@/api/user";
 import { useActiveAccountId } from "./accounts";
 import { useProcedureClient } from "./procedureClientContext";
 import { queryKeys } from "./queryKeys";
-import type { AnyProcedure } from "./resourceStore";
 import { LICENSE_FILTERS, POLICY_FILTERS, PRODUCT_FILTERS, USER_FILTERS } from "./resources";
 
 // The lists that names and choices are read from (a license's product and policy, an owner's

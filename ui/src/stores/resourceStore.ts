@@ -7,7 +7,7 @@ import {
   type InfiniteData,
 } from "@tanstack/react-query";
 import { useCallback, useMemo } from "react";
-import type { Procedure } from "@/api/common";
+import type { AnyProcedure } from "@/api/common";
 import { reportChangeFailure } from "@/lib/errorCapture";
 import { trackInBackground } from "@/lib/usage";
 import { useActiveAccountId } from "./accounts";
@@ -20,9 +20,6 @@ export const DEFAULT_PAGE_SIZE = 20;
 // One empty list for every list without rows, so that what is built from it (a table's columns)
 // stays the same from one drawing to the next.
 const NO_ROWS: never[] = [];
-
-/** Any wrapper whose answer is O; the store passes the screen's input through unchanged. */
-export type AnyProcedure<O = unknown> = Procedure<never, O>;
 
 /** One change a store offers: its procedure, its usage event and its console failure text. */
 export interface ChangeDefinition {
@@ -149,7 +146,8 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
       initialPageParam: { number: 1 },
       queryFn: async ({ pageParam }) => {
         if (accountId === undefined) return { rows: [], nextPage: undefined };
-        const answer: unknown = await list(client, positionedInput(paged, filters, pageParam, pageSize) as never);
+        const input = positionedInput(paged, filters, pageParam, pageSize);
+        const answer: unknown = await list(client, input as never);
         const rows = Array.isArray(answer) ? (answer as R[]) : [];
         return { rows, nextPage: nextPage(pageParam, rows, pageSize) };
       },

@@ -1,4 +1,5 @@
 import { useQuery } from "@tanstack/react-query";
+import type { AnyProcedure } from "@/api/common";
 import { licenseApi, type LicenseListOptions, type LicenseResponse } from "@/api/license";
 import { machineApi, type MachineListFiltersDto, type MachineResponse } from "@/api/machine";
 import { policyApi, type PolicyListFilters, type PolicyResponse } from "@/api/policy";
@@ -14,7 +15,7 @@ import {
 import { useActiveAccountId } from "./accounts";
 import { useProcedureClient } from "./procedureClientContext";
 import { queryKeys } from "./queryKeys";
-import { defineResourceStore, pageSizeOr20, type AnyProcedure, type ChangeDefinition } from "./resourceStore";
+import { defineResourceStore, pageSizeOr20, type ChangeDefinition } from "./resourceStore";
 
 // One store per kind of resource. Screens read and change data only through these.
 
