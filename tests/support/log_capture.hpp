@@ -14,6 +14,12 @@
 
 namespace test_support {
 
+struct LogRecord {
+    spdlog::level::level_enum level;
+    std::string target;
+    std::string message;
+};
+
 class LogCapture {
 public:
     explicit LogCapture(logging::Level level = logging::Level::Trace)
@@ -24,9 +30,14 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    std::vector<LogRecord> entries() const {
+        std::lock_guard lock(m_sink->records_mutex);
+        return m_sink->records;
+    }
+
     /// "[WARN][target] message"
     std::vector<std::string> records() const {
-        return lines([](const Record& r) {
+        return lines([](const LogRecord& r) {
             return "[" + std::string(logging::level_name(logging::from_spdlog(r.level))) + "][" +
                    r.target + "] " + r.message;
         });
@@ -34,7 +45,7 @@ public:
 
     /// "warning|target|message"
     std::vector<std::string> piped_records() const {
-        return lines([](const Record& r) {
+        return lines([](const LogRecord& r) {
             const auto name = spdlog::level::to_string_view(r.level);
             std::string line = std::string(name.data(), name.size()) + "|" + r.target + "|" + r.message;
             while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
@@ -43,15 +54,9 @@ public:
     }
 
 private:
-    struct Record {
-        spdlog::level::level_enum level;
-        std::string target;
-        std::string message;
-    };
-
     struct Sink : spdlog::sinks::base_sink<std::mutex> {
         std::mutex records_mutex;
-        std::vector<Record> records;
+        std::vector<LogRecord> records;
 
         void sink_it_(const spdlog::details::log_msg& msg) override {
             std::lock_guard lock(records_mutex);
@@ -64,10 +69,8 @@ private:
 
     template <class Format>
     std::vector<std::string> lines(Format format) const {
-        std::lock_guard lock(m_sink->records_mutex);
         std::vector<std::string> out;
-        out.reserve(m_sink->records.size());
-        for (const auto& record : m_sink->records) out.push_back(format(record));
+        for (const auto& record : entries()) out.push_back(format(record));
         return out;
     }
 
