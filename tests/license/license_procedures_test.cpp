@@ -5,7 +5,7 @@
 
 #include "api/handlers/modules.hpp"
 #include "license/license_samples.hpp"
-#include "license/procedure_harness.hpp"
+#include "support/procedure_checks.hpp"
 
 namespace {
 

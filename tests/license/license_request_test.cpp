@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "keygen/config.hpp"
-#include "license/procedure_harness.hpp"
+#include "support/procedure_checks.hpp"
 #include "support/raw_http_server.hpp"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "api/handlers/modules.hpp"
 #include "license/license_samples.hpp"
-#include "license/log_capture.hpp"
-#include "license/procedure_harness.hpp"
 #include "machine/machine_samples.hpp"
+#include "support/log_capture.hpp"
+#include "support/procedure_checks.hpp"
 
 namespace {
 
@@ -36,7 +36,7 @@ class DeactivateMachineOfLicense : public ::testing::TestWithParam<DeactivateCas
 
 TEST_P(DeactivateMachineOfLicense, WarnsOnlyWhenTheMachineBelongsToAnotherLicense) {
     const auto& c = GetParam();
-    test_support::LogCapture log;
+    test_support::LogCapture log(logging::Level::Debug);
     test_support::ProcedureHarness h(api::handlers::license_router());
     h.server.respond_sequence(
         {json_answer(200, one(c.fetched)), test_support::text_answer(204, "", "")});
@@ -44,7 +44,7 @@ TEST_P(DeactivateMachineOfLicense, WarnsOnlyWhenTheMachineBelongsToAnotherLicens
     ASSERT_TRUE(result) << result.error().message;
     EXPECT_EQ(*result, nullptr);
     EXPECT_EQ(h.server.requests().size(), 2u);
-    EXPECT_EQ(log.records(), c.records);
+    EXPECT_EQ(log.piped_records(), c.records);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.label; });
 
 TEST(UpdateLicenseLog, DebugRecordShowsTheChangeAndNoCredential) {
-    test_support::LogCapture log;
+    test_support::LogCapture log(logging::Level::Debug);
     test_support::ProcedureHarness h(api::handlers::license_router());
     h.server.respond(json_answer(200, one(test_support::full_license_resource())));
     auto result =
@@ -77,7 +77,7 @@ TEST(UpdateLicenseLog, DebugRecordShowsTheChangeAndNoCredential) {
                                                    {"permissions", {"a", "b"}},
                                                    {"metadata", {{"k", 1}}}}}));
     ASSERT_TRUE(result) << result.error().message;
-    EXPECT_EQ(log.records(),
+    EXPECT_EQ(log.piped_records(),
               std::vector<std::string>{
                   std::string("debug|") + kLicenseTarget +
                   "|Updating license lic-1 with request: LicenseUpdateRequest { name: "
@@ -92,7 +92,7 @@ TEST(UpdateLicenseLog, NoDebugRecordAboveDebugLevel) {
     test_support::ProcedureHarness h(api::handlers::license_router());
     h.server.respond(json_answer(200, one(test_support::full_license_resource())));
     ASSERT_TRUE(h.mutation("update_license", json::array({"lic-1", json::object()})));
-    EXPECT_TRUE(log.records().empty());
+    EXPECT_TRUE(log.piped_records().empty());
 }
 
 // --- service texts outside the host's tables ---------------------------------------------------
@@ -128,7 +128,7 @@ TEST_P(UnknownServiceTexts, EveryRecordIsListedWithTheTextAsSent) {
     std::vector<std::string> texts;
     for (const auto& record : *result) texts.push_back(record[c.member].get<std::string>());
     EXPECT_EQ(texts, c.texts);
-    EXPECT_EQ(log.records(), c.records);
+    EXPECT_EQ(log.piped_records(), c.records);
 }
 
 INSTANTIATE_TEST_SUITE_P(

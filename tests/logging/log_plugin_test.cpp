@@ -10,6 +10,7 @@
 #include "logging/backend.hpp"
 #include "logging/log.hpp"
 #include "plugins/log.hpp"
+#include "support/recording_event_bridge.hpp"
 #include "support/temp_data_home.hpp"
 
 namespace {
@@ -17,25 +18,6 @@ namespace {
 using json = nlohmann::json;
 using test_support::read_file;
 using test_support::write_file;
-
-class RecordingEvents final : public shell::EventBridge {
-  public:
-    void listen(const std::string&, Listener) override {}
-    tl::expected<void, std::string> emit_all(const std::string& event,
-                                             const std::string& payload) override {
-        std::lock_guard lock(m_mutex);
-        m_emitted.emplace_back(event, payload);
-        return {};
-    }
-    std::vector<std::pair<std::string, std::string>> emitted() {
-        std::lock_guard lock(m_mutex);
-        return m_emitted;
-    }
-
-  private:
-    std::mutex m_mutex;
-    std::vector<std::pair<std::string, std::string>> m_emitted;
-};
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -65,7 +47,8 @@ class LogPluginTest : public ::testing::Test {
     std::string webview() const { return read_file(log_dir() / "webview.log"); }
 
     test_support::TempDataHome home;
-    std::shared_ptr<RecordingEvents> events = std::make_shared<RecordingEvents>();
+    std::shared_ptr<test_support::RecordingEventBridge> events =
+        std::make_shared<test_support::RecordingEventBridge>();
     shell::AppHandle app;
 };
 
@@ -131,8 +114,8 @@ TEST_F(LogPluginTest, TheWebViewAndStandardOutputGetEveryPassingRecord) {
     EXPECT_EQ(without_time(out), "[WARN][quorlan_lib::services::account] to every sink\n");
     auto emitted = events->emitted();
     ASSERT_EQ(emitted.size(), 1u);
-    EXPECT_EQ(emitted[0].first, "log://log");
-    json payload = json::parse(emitted[0].second);
+    EXPECT_EQ(emitted[0].event, "log://log");
+    json payload = json::parse(emitted[0].payload);
     EXPECT_EQ(payload["level"], 2);
     EXPECT_EQ(without_time(payload["message"].get<std::string>()),
               "[WARN][quorlan_lib::services::account] to every sink");

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
-#include "license/procedure_harness.hpp"
 #include "machine/machine_samples.hpp"
+#include "support/procedure_checks.hpp"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // records each answer gives (every strategy the service documents), and the errors of every step.
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <optional>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "api/handlers/modules.hpp"
 #include "logging/backend.hpp"
+#include "support/log_capture.hpp"
 #include "support/procedure_checks.hpp"
 #include "support/recording_server.hpp"
 
@@ -82,21 +82,13 @@ json without(const std::string& attribute) {
     return resource;
 }
 
-class PolicyProcedures : public testing::Test {
+class PolicyProcedures
+    : public test_support::LoopbackModule<testing::Test, &api::handlers::policy_router> {
   protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
-
-    test_support::ProcedureAnswer call(RpcProcedureKind kind, const std::string& key,
-                                       const json& input) {
-        return test_support::call_procedure(router, kind, key, input);
-    }
     test_support::ProcedureAnswer get(const json& resource) {
         server.respond({.body = single(resource)});
         return call(Query, "get_policy", "pol-1");
     }
-
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::policy_router();
 };
 
 // --- exact requests ---------------------------------------------------------------------------
@@ -466,23 +458,20 @@ TEST_F(PolicyProcedures, ListWithUnknownTextsReturnsEveryPolicy) {
 
 // Each unknown text is reported once, with the policy it came from; documented texts never are.
 TEST_F(PolicyProcedures, UnknownTextsAreLoggedOnceWithTheResource) {
-    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
-    logging::install({sink}, logging::Level::Warn);
+    test_support::LogCapture log(logging::Level::Warn);
     json odd = with("overageStrategy", "ALLOW_3X_OVERAGE");
     odd["id"] = "pol-odd";
     odd["attributes"]["platforms"] = {"not", "read"};
     server.respond({.body = listing(json::array({with("authenticationStrategy", "SESSION"), odd,
                                                  with("transferStrategy", "RESET_EXPIRY")}))});
     auto answer = call(Query, "list_policies", nullptr);
-    auto records = sink->last_raw();
-    logging::uninstall();
+    auto records = log.entries();
     ASSERT_TRUE(answer.ok) << answer.message;
     ASSERT_EQ(records.size(), 1u);
     const auto& record = records[0];
-    const std::string text(record.payload.data(), record.payload.size());
+    const std::string& text = record.message;
     EXPECT_EQ(record.level, spdlog::level::warn);
-    EXPECT_EQ(std::string(record.logger_name.data(), record.logger_name.size()),
-              "quorlan_lib::api::handlers::policy");
+    EXPECT_EQ(record.target, "quorlan_lib::api::handlers::policy");
     EXPECT_NE(text.find("pol-odd"), std::string::npos) << text;
     EXPECT_NE(text.find("ALLOW_3X_OVERAGE"), std::string::npos) << text;
 }

@@ -45,18 +45,8 @@ const std::string kProductRecord =
     R"("platforms":["macos","ios","windows","linux","darwin","android","web"],)"
     R"("updated":"2024-05-02T10:00:00+02:00","url":"https://example.org"})";
 
-class ProductProcedures : public testing::Test {
-  protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
-
-    test_support::ProcedureAnswer call(RpcProcedureKind kind, const std::string& key,
-                                       const json& input) {
-        return test_support::call_procedure(router, kind, key, input);
-    }
-
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::product_router();
-};
+using ProductProcedures =
+    test_support::LoopbackModule<testing::Test, &api::handlers::product_router>;
 
 // --- exact requests ---------------------------------------------------------------------------
 

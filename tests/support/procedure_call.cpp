@@ -4,8 +4,6 @@
 
 #include <variant>
 
-#include "keygen/config.hpp"
-
 namespace test_support {
 
 ProcedureAnswer call_procedure(const api::RpcRouter& router, api::RpcProcedureKind kind,
@@ -43,14 +41,18 @@ std::map<std::string, nlohmann::json> records_by_id(const nlohmann::json& record
     return out;
 }
 
-void point_client_at(const std::string& base_url) {
+keygen::ClientConfig config_for(const std::string& base_url) {
     keygen::ClientConfig config = keygen::default_config();
     config.api_url = base_url;
     config.account = "acct-1";
-    config.user_agent = "Quorlan/1.0.0";
-    config.token = keygen::Token("test-token");
+    config.user_agent = kTestUserAgent;
+    config.token = keygen::Token(kTestToken);
     config.for_account = true;
-    ASSERT_TRUE(keygen::install_config(std::move(config)));
+    return config;
+}
+
+void point_client_at(const std::string& base_url) {
+    ASSERT_TRUE(keygen::install_config(config_for(base_url)));
 }
 
 }  // namespace test_support

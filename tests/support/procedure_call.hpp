@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "api/router.hpp"
+#include "keygen/config.hpp"
 
 namespace test_support {
 
@@ -25,6 +26,13 @@ ProcedureAnswer call_procedure(const api::RpcRouter& router, api::RpcProcedureKi
 
 /// The records of a list result by their "id", for lists whose order is the service's.
 std::map<std::string, nlohmann::json> records_by_id(const nlohmann::json& records);
+
+// What point_client_at installs.
+inline constexpr const char* kTestToken = "test-token";
+inline constexpr const char* kTestUserAgent = "Quorlan/1.0.0";
+
+/// The configuration point_client_at installs, for tests that change one field of it.
+keygen::ClientConfig config_for(const std::string& base_url);
 
 /// Installs a client configuration for base_url (a loopback address) with an account and a token.
 void point_client_at(const std::string& base_url);

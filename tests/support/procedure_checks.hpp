@@ -1,6 +1,6 @@
 #pragma once
 // Runs a procedure against a loopback service and checks the exact requests it sent, or the
-// error it answered.
+// error it answered; the service's canned answers.
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,85 @@
 
 namespace test_support {
 
+/// {"data": resource}
+inline nlohmann::json one(const nlohmann::json& resource) {
+    return {{"data", resource}};
+}
+/// The same document as text.
 inline std::string single(const nlohmann::json& resource) {
-    return nlohmann::json{{"data", resource}}.dump();
+    return one(resource).dump();
 }
 inline std::string listing(const nlohmann::json& resources) {
-    return nlohmann::json{{"data", resources}}.dump();
+    return one(resources).dump();
+}
+
+inline CannedResponse json_answer(int status, const nlohmann::json& body) {
+    return {.status = status, .body = body.dump()};
+}
+
+inline CannedResponse text_answer(int status, std::string body, std::string type = "text/html") {
+    return {.status = status, .body = std::move(body), .content_type = std::move(type)};
+}
+
+/// 204 without a body.
+inline CannedResponse no_content() {
+    return text_answer(204, "", "application/vnd.api+json");
 }
 
 inline CannedResponse error_answer(int status, const std::string& code, const std::string& detail) {
-    return {.status = status,
-            .body = nlohmann::json{{"errors", {{{"code", code}, {"detail", detail}}}}}.dump()};
+    return json_answer(status, {{"errors", {{{"code", code}, {"detail", detail}}}}});
 }
+
+/// A fixture holding one module's procedures, with the client pointed at a loopback service.
+template <class Base, api::RpcRouter (*Module)()>
+class LoopbackModule : public Base {
+  protected:
+    void SetUp() override { point_client_at(server.base_url()); }
+
+    ProcedureAnswer call(api::RpcProcedureKind kind, const std::string& key,
+                         const nlohmann::json& input) {
+        return call_procedure(router, kind, key, input);
+    }
+
+    RecordingServer server;
+    api::RpcRouter router = Module();
+};
+
+/// A module router called the way the transport does, against a recording server installed as
+/// the licensing service.
+class ProcedureHarness {
+  public:
+    explicit ProcedureHarness(api::RpcRouter router) : m_router(std::move(router)) {
+        point_client_at(server.base_url());
+    }
+    ~ProcedureHarness() { (void)keygen::install_config(keygen::default_config()); }
+
+    /// The procedure's JSON result or its error, as the page would receive it.
+    api::Result<nlohmann::json> call(api::RpcProcedureKind kind, const std::string& name,
+                                     const nlohmann::json& input) {
+        auto answer = call_procedure(m_router, kind, name, input);
+        if (answer.ok) return answer.data;
+        return tl::unexpected(
+            api::RpcError{static_cast<api::RpcErrorCode>(answer.code), answer.message, {}});
+    }
+    api::Result<nlohmann::json> query(const std::string& name, const nlohmann::json& input) {
+        return call(api::RpcProcedureKind::Query, name, input);
+    }
+    api::Result<nlohmann::json> mutation(const std::string& name, const nlohmann::json& input) {
+        return call(api::RpcProcedureKind::Mutation, name, input);
+    }
+
+    /// Points the client at a port where nothing listens.
+    void refuse_connections() {
+        EXPECT_TRUE(keygen::install_config(
+            config_for("http://127.0.0.1:" + std::to_string(closed_port()))));
+    }
+
+    RecordingServer server;
+
+  private:
+    api::RpcRouter m_router;
+};
 
 struct ExpectedRequest {
     std::string method;

@@ -2,7 +2,6 @@
 // the resource's id; texts the host knows are not reported.
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <memory>
 #include <ostream>
@@ -11,6 +10,7 @@
 
 #include "api/handlers/modules.hpp"
 #include "logging/backend.hpp"
+#include "support/log_capture.hpp"
 #include "support/procedure_call.hpp"
 #include "support/recording_server.hpp"
 
@@ -33,14 +33,9 @@ void PrintTo(const LogCase& c, std::ostream* os) {
 
 class UnknownTextLog : public testing::TestWithParam<LogCase> {
   protected:
-    void SetUp() override {
-        test_support::point_client_at(server.base_url());
-        logging::install({records}, logging::Level::Warn);
-    }
-    void TearDown() override { logging::uninstall(); }
+    void SetUp() override { test_support::point_client_at(server.base_url()); }
     test_support::RecordingServer server;
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> records =
-        std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
+    test_support::LogCapture log{logging::Level::Warn};
 };
 
 TEST_P(UnknownTextLog, ReportsEachUnknownTextOnceWithTheResourceId) {
@@ -49,13 +44,12 @@ TEST_P(UnknownTextLog, ReportsEachUnknownTextOnceWithTheResourceId) {
     auto answer =
         test_support::call_procedure(c.module(), api::RpcProcedureKind::Query, c.key, nullptr);
     ASSERT_TRUE(answer.ok) << answer.message;
-    auto logged = records->last_raw();
+    auto logged = log.entries();
     ASSERT_EQ(logged.size(), c.reported.size());
     for (std::size_t i = 0; i < logged.size(); ++i) {
-        const std::string message(logged[i].payload.data(), logged[i].payload.size());
+        const std::string& message = logged[i].message;
         EXPECT_EQ(logged[i].level, spdlog::level::warn);
-        EXPECT_EQ(std::string(logged[i].logger_name.data(), logged[i].logger_name.size()),
-                  c.target);
+        EXPECT_EQ(logged[i].target, c.target);
         EXPECT_NE(message.find(c.resource["id"].get<std::string>()), std::string::npos) << message;
         EXPECT_NE(message.find("\"" + c.reported[i] + "\""), std::string::npos) << message;
     }

@@ -8,6 +8,7 @@
 
 #include "api/handlers/modules.hpp"
 #include "support/procedure_call.hpp"
+#include "support/procedure_checks.hpp"
 #include "support/recording_server.hpp"
 
 namespace {
@@ -16,15 +17,13 @@ using api::RpcProcedureKind;
 using nlohmann::json;
 using test_support::CannedResponse;
 
-class UserFailures : public testing::Test {
+class UserFailures
+    : public test_support::LoopbackModule<testing::Test, &api::handlers::user_router> {
   protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
     test_support::ProcedureAnswer call(RpcProcedureKind kind, const std::string& key,
                                        const std::string& input) {
-        return test_support::call_procedure(router, kind, key, json::parse(input));
+        return LoopbackModule::call(kind, key, json::parse(input));
     }
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::user_router();
 };
 
 struct InputCase {

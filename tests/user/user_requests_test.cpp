@@ -9,6 +9,7 @@
 
 #include "api/handlers/modules.hpp"
 #include "support/procedure_call.hpp"
+#include "support/procedure_checks.hpp"
 #include "support/recording_server.hpp"
 
 namespace {
@@ -53,12 +54,8 @@ void PrintTo(const RequestCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class UserRequests : public testing::TestWithParam<RequestCase> {
-  protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::user_router();
-};
+using UserRequests =
+    test_support::LoopbackModule<testing::TestWithParam<RequestCase>, &api::handlers::user_router>;
 
 TEST_P(UserRequests, SendsExactlyThisRequest) {
     const auto& c = GetParam();
@@ -182,12 +179,8 @@ void PrintTo(const ResultCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class UserResults : public testing::TestWithParam<ResultCase> {
-  protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::user_router();
-};
+using UserResults =
+    test_support::LoopbackModule<testing::TestWithParam<ResultCase>, &api::handlers::user_router>;
 
 TEST_P(UserResults, AnswersThisRecord) {
     const auto& c = GetParam();

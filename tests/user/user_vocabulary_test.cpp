@@ -9,6 +9,7 @@
 #include "api/handlers/modules.hpp"
 #include "api/records/user.hpp"
 #include "support/procedure_call.hpp"
+#include "support/procedure_checks.hpp"
 #include "support/recording_server.hpp"
 
 namespace {
@@ -28,18 +29,15 @@ json user(const std::string& id, const std::string& status, const std::string& r
               {"updated", "u"}}}};
 }
 
-class UserVocabulary : public testing::Test {
+class UserVocabulary
+    : public test_support::LoopbackModule<testing::Test, &api::handlers::user_router> {
   protected:
-    void SetUp() override { test_support::point_client_at(server.base_url()); }
     json list_of(const std::vector<json>& users) {
         server.respond({.body = json{{"data", users}}.dump()});
-        auto answer =
-            test_support::call_procedure(router, RpcProcedureKind::Query, "list_users", nullptr);
+        auto answer = call(RpcProcedureKind::Query, "list_users", nullptr);
         EXPECT_TRUE(answer.ok) << answer.message;
         return answer.data;
     }
-    test_support::RecordingServer server;
-    api::RpcRouter router = api::handlers::user_router();
 };
 
 TEST_F(UserVocabulary, StatesReadAsTheirInterfaceTextAndUnknownOnesAsSent) {

@@ -1,6 +1,5 @@
 #pragma once
-// What the webhook tests share: a fixture that points the client at a loopback service and holds
-// one module's procedures, and the table case of a call that must send exactly these requests and
+// What the webhook tests share: the table case of a call that must send exactly these requests and
 // answer exactly this record.
 
 #include <gtest/gtest.h>
@@ -16,14 +15,6 @@
 #include "support/recording_server.hpp"
 
 namespace test_support {
-
-template <class Base, api::RpcRouter (*Module)()>
-class LoopbackModule : public Base {
-  protected:
-    void SetUp() override { point_client_at(server.base_url()); }
-    RecordingServer server;
-    api::RpcRouter router = Module();
-};
 
 struct ExchangeCase {
     std::string name;

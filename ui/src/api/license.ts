@@ -1,4 +1,4 @@
-import type { Client, JsonValue, PageFilters, UpdateInput } from "./common";
+import { mutation, query, type JsonValue, type PageFilters, type UpdateInput } from "./common";
 
 export interface LicenseListOptions extends PageFilters {
   status?: string | null;
@@ -64,18 +64,12 @@ export interface UpdateLicenseRequestDto {
 }
 
 export const licenseApi = {
-  list: (client: Client, filters: LicenseListOptions | null) =>
-    client.query<LicenseResponse[]>("license.list_licenses", filters),
-  create: (client: Client, input: CreateLicenseRequestDto) =>
-    client.mutation<LicenseResponse>("license.create_license", input),
-  update: (client: Client, input: UpdateInput<UpdateLicenseRequestDto>) =>
-    client.mutation<LicenseResponse>("license.update_license", input),
-  delete: (client: Client, id: string) => client.mutation<null>("license.delete_license", id),
-  suspend: (client: Client, id: string) =>
-    client.mutation<LicenseResponse>("license.suspend_license", id),
-  reinstate: (client: Client, id: string) =>
-    client.mutation<LicenseResponse>("license.reinstate_license", id),
-  renew: (client: Client, id: string) =>
-    client.mutation<LicenseResponse>("license.renew_license", id),
-  revoke: (client: Client, id: string) => client.mutation<null>("license.revoke_license", id),
+  list: query<LicenseListOptions | null, LicenseResponse[]>("license.list_licenses"),
+  create: mutation<CreateLicenseRequestDto, LicenseResponse>("license.create_license"),
+  update: mutation<UpdateInput<UpdateLicenseRequestDto>, LicenseResponse>("license.update_license"),
+  delete: mutation<string, null>("license.delete_license"),
+  suspend: mutation<string, LicenseResponse>("license.suspend_license"),
+  reinstate: mutation<string, LicenseResponse>("license.reinstate_license"),
+  renew: mutation<string, LicenseResponse>("license.renew_license"),
+  revoke: mutation<string, null>("license.revoke_license"),
 };

@@ -1,4 +1,4 @@
-import type { Client, JsonObject, PageFilters, UpdateInput } from "./common";
+import { mutation, query, type JsonObject, type PageFilters, type UpdateInput } from "./common";
 
 export interface MachineListFiltersDto extends PageFilters {
   license?: string | null;
@@ -51,14 +51,9 @@ export interface UpdateMachineRequestDto {
 }
 
 export const machineApi = {
-  list: (client: Client, filters: MachineListFiltersDto | null) =>
-    client.query<MachineResponse[]>("machine.list_machines", filters),
-  create: (client: Client, input: CreateMachineRequestDto) =>
-    client.mutation<MachineResponse>("machine.create_machine", input),
-  update: (client: Client, input: UpdateInput<UpdateMachineRequestDto>) =>
-    client.mutation<MachineResponse>("machine.update_machine", input),
-  deactivate: (client: Client, id: string) =>
-    client.mutation<null>("machine.deactivate_machine", id),
-  resetHeartbeat: (client: Client, id: string) =>
-    client.mutation<MachineResponse>("machine.reset_machine_heartbeat", id),
+  list: query<MachineListFiltersDto | null, MachineResponse[]>("machine.list_machines"),
+  create: mutation<CreateMachineRequestDto, MachineResponse>("machine.create_machine"),
+  update: mutation<UpdateInput<UpdateMachineRequestDto>, MachineResponse>("machine.update_machine"),
+  deactivate: mutation<string, null>("machine.deactivate_machine"),
+  resetHeartbeat: mutation<string, MachineResponse>("machine.reset_machine_heartbeat"),
 };

@@ -1,4 +1,4 @@
-import type { Client, JsonObject, PageFilters, UpdateInput } from "./common";
+import { mutation, query, type JsonObject, type PageFilters, type UpdateInput } from "./common";
 
 export interface PolicyListFilters extends PageFilters {
   product_id?: string | null;
@@ -88,11 +88,8 @@ export type UpdatePolicyRequestDto = Partial<
 >;
 
 export const policyApi = {
-  list: (client: Client, filters: PolicyListFilters | null) =>
-    client.query<PolicyResponse[]>("policy.list_policies", filters),
-  create: (client: Client, input: CreatePolicyRequestDto) =>
-    client.mutation<PolicyResponse>("policy.create_policy", input),
-  update: (client: Client, input: UpdateInput<UpdatePolicyRequestDto>) =>
-    client.mutation<PolicyResponse>("policy.update_policy", input),
-  delete: (client: Client, id: string) => client.mutation<null>("policy.delete_policy", id),
+  list: query<PolicyListFilters | null, PolicyResponse[]>("policy.list_policies"),
+  create: mutation<CreatePolicyRequestDto, PolicyResponse>("policy.create_policy"),
+  update: mutation<UpdateInput<UpdatePolicyRequestDto>, PolicyResponse>("policy.update_policy"),
+  delete: mutation<string, null>("policy.delete_policy"),
 };

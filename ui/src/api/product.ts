@@ -1,4 +1,4 @@
-import type { Client, JsonObject, PageFilters, UpdateInput } from "./common";
+import { mutation, query, type JsonObject, type PageFilters, type UpdateInput } from "./common";
 
 export type ProductListFilters = PageFilters;
 
@@ -33,11 +33,8 @@ export type UpdateProductRequestDto = {
 };
 
 export const productApi = {
-  list: (client: Client, filters: ProductListFilters | null) =>
-    client.query<ProductResponse[]>("product.list_products", filters),
-  create: (client: Client, input: CreateProductRequestDto) =>
-    client.mutation<ProductResponse>("product.create_product", input),
-  update: (client: Client, input: UpdateInput<UpdateProductRequestDto>) =>
-    client.mutation<ProductResponse>("product.update_product", input),
-  delete: (client: Client, id: string) => client.mutation<null>("product.delete_product", id),
+  list: query<ProductListFilters | null, ProductResponse[]>("product.list_products"),
+  create: mutation<CreateProductRequestDto, ProductResponse>("product.create_product"),
+  update: mutation<UpdateInput<UpdateProductRequestDto>, ProductResponse>("product.update_product"),
+  delete: mutation<string, null>("product.delete_product"),
 };

@@ -1,6 +1,5 @@
-import type { Client } from "./common";
+import { query } from "./common";
 
 export const serviceInfoApi = {
-  supportsProductCode: (client: Client) =>
-    client.query<boolean>("service_info.supports_product_code"),
+  supportsProductCode: query<void, boolean>("service_info.supports_product_code"),
 };

@@ -1,4 +1,4 @@
-import type { Client } from "./common";
+import { mutation, query } from "./common";
 
 /** A stored service account as the host returns it; the interface never reads its token. */
 export interface AccountConfig {
@@ -22,14 +22,13 @@ export interface SettingsResponse {
   message: string;
 }
 
+/** The account procedures name an account by its record id. */
+const byRecordId = (accountRecordId: string) => ({ account_id: accountRecordId });
+
 export const settingsApi = {
-  getAccounts: (client: Client) => client.query<AccountConfig[]>("settings.get_accounts"),
-  getActiveAccount: (client: Client) =>
-    client.query<AccountConfig | null>("settings.get_active_account"),
-  addAccount: (client: Client, input: AddAccountRequest) =>
-    client.mutation<SettingsResponse>("settings.add_account", input),
-  removeAccount: (client: Client, accountRecordId: string) =>
-    client.mutation<SettingsResponse>("settings.remove_account", { account_id: accountRecordId }),
-  switchAccount: (client: Client, accountRecordId: string) =>
-    client.mutation<SettingsResponse>("settings.switch_account", { account_id: accountRecordId }),
+  getAccounts: query<void, AccountConfig[]>("settings.get_accounts"),
+  getActiveAccount: query<void, AccountConfig | null>("settings.get_active_account"),
+  addAccount: mutation<AddAccountRequest, SettingsResponse>("settings.add_account"),
+  removeAccount: mutation<string, SettingsResponse>("settings.remove_account", byRecordId),
+  switchAccount: mutation<string, SettingsResponse>("settings.switch_account", byRecordId),
 };

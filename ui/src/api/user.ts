@@ -1,4 +1,4 @@
-import type { Client, JsonObject, PageFilters, UpdateInput } from "./common";
+import { mutation, query, type JsonObject, type PageFilters, type UpdateInput } from "./common";
 
 export interface ListUsersFiltersDto extends PageFilters {
   status?: string | null;
@@ -41,14 +41,11 @@ export interface UpdateUserRequestDto {
 }
 
 export const userApi = {
-  list: (client: Client, filters: ListUsersFiltersDto | null) =>
-    client.query<UserResponse[]>("user.list_users", filters),
-  get: (client: Client, id: string) => client.query<UserResponse>("user.get_user", id),
-  create: (client: Client, input: CreateUserRequestDto) =>
-    client.mutation<UserResponse>("user.create_user", input),
-  update: (client: Client, input: UpdateInput<UpdateUserRequestDto>) =>
-    client.mutation<UserResponse>("user.update_user", input),
-  delete: (client: Client, id: string) => client.mutation<null>("user.delete_user", id),
-  ban: (client: Client, id: string) => client.mutation<UserResponse>("user.ban_user", id),
-  unban: (client: Client, id: string) => client.mutation<UserResponse>("user.unban_user", id),
+  list: query<ListUsersFiltersDto | null, UserResponse[]>("user.list_users"),
+  get: query<string, UserResponse>("user.get_user"),
+  create: mutation<CreateUserRequestDto, UserResponse>("user.create_user"),
+  update: mutation<UpdateInput<UpdateUserRequestDto>, UserResponse>("user.update_user"),
+  delete: mutation<string, null>("user.delete_user"),
+  ban: mutation<string, UserResponse>("user.ban_user"),
+  unban: mutation<string, UserResponse>("user.unban_user"),
 };

@@ -1,4 +1,4 @@
-import type { Client, UpdateInput } from "./common";
+import { mutation, query, type UpdateInput } from "./common";
 
 export interface WebhookEndpointResponse {
   id: string;
@@ -25,12 +25,12 @@ export interface UpdateWebhookEndpointRequestDto {
 }
 
 export const webhookEndpointApi = {
-  list: (client: Client) =>
-    client.query<WebhookEndpointResponse[]>("webhook_endpoint.list_webhook_endpoints", null),
-  create: (client: Client, input: CreateWebhookEndpointRequestDto) =>
-    client.mutation<WebhookEndpointResponse>("webhook_endpoint.create_webhook_endpoint", input),
-  update: (client: Client, input: UpdateInput<UpdateWebhookEndpointRequestDto>) =>
-    client.mutation<WebhookEndpointResponse>("webhook_endpoint.update_webhook_endpoint", input),
-  delete: (client: Client, id: string) =>
-    client.mutation<null>("webhook_endpoint.delete_webhook_endpoint", id),
+  list: query<null, WebhookEndpointResponse[]>("webhook_endpoint.list_webhook_endpoints"),
+  create: mutation<CreateWebhookEndpointRequestDto, WebhookEndpointResponse>(
+    "webhook_endpoint.create_webhook_endpoint",
+  ),
+  update: mutation<UpdateInput<UpdateWebhookEndpointRequestDto>, WebhookEndpointResponse>(
+    "webhook_endpoint.update_webhook_endpoint",
+  ),
+  delete: mutation<string, null>("webhook_endpoint.delete_webhook_endpoint"),
 };

@@ -1,4 +1,4 @@
-import type { Client, JsonValue, PageFilters } from "./common";
+import { mutation, query, type JsonValue, type PageFilters } from "./common";
 
 export type ListWebhookEventsRequestDto = PageFilters;
 
@@ -16,10 +16,9 @@ export interface WebhookEventResponse {
 }
 
 export const webhookEventsApi = {
-  list: (client: Client, filters: ListWebhookEventsRequestDto | null) =>
-    client.query<WebhookEventResponse[]>("webhook_events.list_webhook_events", filters),
-  retry: (client: Client, id: string) =>
-    client.mutation<WebhookEventResponse>("webhook_events.retry_webhook_event", id),
-  delete: (client: Client, id: string) =>
-    client.mutation<null>("webhook_events.delete_webhook_event", id),
+  list: query<ListWebhookEventsRequestDto | null, WebhookEventResponse[]>(
+    "webhook_events.list_webhook_events",
+  ),
+  retry: mutation<string, WebhookEventResponse>("webhook_events.retry_webhook_event"),
+  delete: mutation<string, null>("webhook_events.delete_webhook_event"),
 };

@@ -1,8 +1,9 @@
 import { keepPreviousData, useQuery } from "@tanstack/react-query";
-import type { LicenseResponse } from "@/api/license";
-import type { PolicyResponse } from "@/api/policy";
-import type { ProductResponse } from "@/api/product";
-import type { UserResponse } from "@/api/user";
+import type { AnyProcedure } from "@/api/common";
+import { licenseApi } from "@/api/license";
+import { policyApi } from "@/api/policy";
+import { productApi } from "@/api/product";
+import { userApi } from "@/api/user";
 import { useActiveAccountId } from "./accounts";
 import { useProcedureClient } from "./procedureClientContext";
 import { queryKeys } from "./queryKeys";
@@ -13,7 +14,7 @@ import { LICENSE_FILTERS, POLICY_FILTERS, PRODUCT_FILTERS, USER_FILTERS } from "
 // of its own that no screen changes, so a filter set on one screen never narrows another's names.
 // A change of the resource fetches it again with the store's lists, whose keys it shares a prefix with.
 
-function defineLookup<R>(procedure: string, record: object) {
+function defineLookup<R>(procedure: AnyProcedure<R[]>, record: object) {
   const none: R[] = [];
 
   /**
@@ -26,8 +27,8 @@ function defineLookup<R>(procedure: string, record: object) {
     const client = useProcedureClient();
     const accountId = useActiveAccountId();
     const query = useQuery({
-      queryKey: queryKeys.list(procedure, accountId, record),
-      queryFn: () => client.query<R[]>(procedure, record),
+      queryKey: queryKeys.list(procedure.path, accountId, record),
+      queryFn: () => procedure(client, record as never),
       enabled: accountId !== undefined,
       placeholderData: keepPreviousData,
       refetchOnMount: refreshOnMount,
@@ -42,7 +43,7 @@ function defineLookup<R>(procedure: string, record: object) {
   return { procedure, record, useList, useRows };
 }
 
-export const productLookup = defineLookup<ProductResponse>("product.list_products", PRODUCT_FILTERS);
-export const policyLookup = defineLookup<PolicyResponse>("policy.list_policies", POLICY_FILTERS);
-export const userLookup = defineLookup<UserResponse>("user.list_users", USER_FILTERS);
-export const licenseLookup = defineLookup<LicenseResponse>("license.list_licenses", LICENSE_FILTERS);
+export const productLookup = defineLookup(productApi.list, PRODUCT_FILTERS);
+export const policyLookup = defineLookup(policyApi.list, POLICY_FILTERS);
+export const userLookup = defineLookup(userApi.list, USER_FILTERS);
+export const licenseLookup = defineLookup(licenseApi.list, LICENSE_FILTERS);

@@ -7,6 +7,7 @@ import {
   type InfiniteData,
 } from "@tanstack/react-query";
 import { useCallback, useMemo } from "react";
+import type { AnyProcedure } from "@/api/common";
 import { reportChangeFailure } from "@/lib/errorCapture";
 import { trackInBackground } from "@/lib/usage";
 import { useActiveAccountId } from "./accounts";
@@ -22,7 +23,7 @@ const NO_ROWS: never[] = [];
 
 /** One change a store offers: its procedure, its usage event and its console failure text. */
 export interface ChangeDefinition {
-  procedure: string;
+  procedure: AnyProcedure;
   event: string;
   failureText: string;
 }
@@ -34,10 +35,10 @@ export interface PagedDefinition<F> {
   pageInput(filters: F, pageNumber: number, pageSize: number): unknown;
 }
 
-export interface ResourceStoreDefinition<F extends object, C extends string> {
+export interface ResourceStoreDefinition<R, F extends object, C extends string> {
   /** Key of the filter record in the state store. */
   name: string;
-  listProcedure: string;
+  list: AnyProcedure<R[]>;
   initialFilters: F;
   /** Lists fetched in one request with input null, keyed without filters (webhooks). */
   oneRequest?: boolean;
@@ -85,9 +86,10 @@ function positionedInput<F>(paged: PagedDefinition<F>, filters: F, position: Pag
 }
 
 export function defineResourceStore<R extends { id: string }, F extends object, C extends string>(
-  definition: ResourceStoreDefinition<F, C>,
+  definition: ResourceStoreDefinition<R, F, C>,
 ) {
-  const { name, listProcedure, initialFilters } = definition;
+  const { name, list, initialFilters } = definition;
+  const listProcedure = list.path;
 
   function useFilters() {
     const stored = useUiStore((state) => state.filters[name]) as F | undefined;
@@ -115,7 +117,7 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
     const { filters } = useFilters();
     const query = useQuery({
       queryKey: listKey(accountId, filters),
-      queryFn: () => client.query<R[]>(listProcedure, definition.oneRequest ? null : filters),
+      queryFn: () => list(client, (definition.oneRequest ? null : filters) as never),
       enabled: accountId !== undefined,
       // One-request lists show their first load afresh for another account.
       placeholderData: definition.oneRequest ? undefined : keepPreviousData,
@@ -144,10 +146,8 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
       initialPageParam: { number: 1 },
       queryFn: async ({ pageParam }) => {
         if (accountId === undefined) return { rows: [], nextPage: undefined };
-        const answer = await client.query<unknown>(
-          listProcedure,
-          positionedInput(paged, filters, pageParam, pageSize),
-        );
+        const input = positionedInput(paged, filters, pageParam, pageSize);
+        const answer: unknown = await list(client, input as never);
         const rows = Array.isArray(answer) ? (answer as R[]) : [];
         return { rows, nextPage: nextPage(pageParam, rows, pageSize) };
       },
@@ -178,7 +178,7 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
     const accountId = useActiveAccountId();
     const { procedure, event, failureText } = definition.changes[change];
     return useMutation<O, unknown, I>({
-      mutationFn: (input: I) => client.mutation<O>(procedure, input),
+      mutationFn: (input: I) => procedure(client, input as never) as Promise<O>,
       onSuccess: async () => {
         trackInBackground(event);
         if (!definition.refetchAfterChange) return;

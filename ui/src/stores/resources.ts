@@ -1,12 +1,17 @@
 import { useQuery } from "@tanstack/react-query";
-import type { LicenseListOptions, LicenseResponse } from "@/api/license";
-import type { MachineListFiltersDto, MachineResponse } from "@/api/machine";
-import type { PolicyListFilters, PolicyResponse } from "@/api/policy";
-import type { ProductListFilters, ProductResponse } from "@/api/product";
+import type { AnyProcedure } from "@/api/common";
+import { licenseApi, type LicenseListOptions, type LicenseResponse } from "@/api/license";
+import { machineApi, type MachineListFiltersDto, type MachineResponse } from "@/api/machine";
+import { policyApi, type PolicyListFilters, type PolicyResponse } from "@/api/policy";
+import { productApi, type ProductListFilters, type ProductResponse } from "@/api/product";
 import { serviceInfoApi } from "@/api/service_info";
 import { userApi, type ListUsersFiltersDto, type UserResponse } from "@/api/user";
-import type { WebhookEndpointResponse } from "@/api/webhook_endpoint";
-import type { ListWebhookEventsRequestDto, WebhookEventResponse } from "@/api/webhook_events";
+import { webhookEndpointApi, type WebhookEndpointResponse } from "@/api/webhook_endpoint";
+import {
+  webhookEventsApi,
+  type ListWebhookEventsRequestDto,
+  type WebhookEventResponse,
+} from "@/api/webhook_events";
 import { useActiveAccountId } from "./accounts";
 import { useProcedureClient } from "./procedureClientContext";
 import { queryKeys } from "./queryKeys";
@@ -14,7 +19,7 @@ import { defineResourceStore, pageSizeOr20, type ChangeDefinition } from "./reso
 
 // One store per kind of resource. Screens read and change data only through these.
 
-function change(procedure: string, event: string, failureText: string): ChangeDefinition {
+function change(procedure: AnyProcedure, event: string, failureText: string): ChangeDefinition {
   return { procedure, event, failureText };
 }
 
@@ -48,7 +53,7 @@ export const LICENSE_FILTERS: LicenseListOptions = {
 
 export const licenseStore = defineResourceStore<LicenseResponse, LicenseListOptions, string>({
   name: "licenses",
-  listProcedure: "license.list_licenses",
+  list: licenseApi.list,
   initialFilters: LICENSE_FILTERS,
   paged: {
     pageSize: (filters) => pageSizeOr20(filters.page_size),
@@ -60,17 +65,17 @@ export const licenseStore = defineResourceStore<LicenseResponse, LicenseListOpti
     }),
   },
   changes: {
-    create: change("license.create_license", "License Created", "License creation failed:"),
-    update: change("license.update_license", "License Updated", "License update failed:"),
-    delete: change("license.delete_license", "License Deleted", "License deletion failed:"),
-    suspend: change("license.suspend_license", "License Suspended", "License suspension failed:"),
+    create: change(licenseApi.create, "License Created", "License creation failed:"),
+    update: change(licenseApi.update, "License Updated", "License update failed:"),
+    delete: change(licenseApi.delete, "License Deleted", "License deletion failed:"),
+    suspend: change(licenseApi.suspend, "License Suspended", "License suspension failed:"),
     reinstate: change(
-      "license.reinstate_license",
+      licenseApi.reinstate,
       "License Reinstated",
       "License reinstatement failed:",
     ),
-    renew: change("license.renew_license", "License Renewed", "License renewal failed:"),
-    revoke: change("license.revoke_license", "License Revoked", "License revocation failed:"),
+    renew: change(licenseApi.renew, "License Renewed", "License renewal failed:"),
+    revoke: change(licenseApi.revoke, "License Revoked", "License revocation failed:"),
   },
   refetchAfterChange: true,
 });
@@ -84,13 +89,13 @@ export const POLICY_FILTERS: PolicyListFilters = {
 
 export const policyStore = defineResourceStore<PolicyResponse, PolicyListFilters, string>({
   name: "policies",
-  listProcedure: "policy.list_policies",
+  list: policyApi.list,
   initialFilters: POLICY_FILTERS,
   paged: pagedByLimit((filters: PolicyListFilters) => orNull(filters, ["product_id"] as const)),
   changes: {
-    create: change("policy.create_policy", "Policy Created", "Policy creation failed:"),
-    update: change("policy.update_policy", "Policy Updated", "Policy update failed:"),
-    delete: change("policy.delete_policy", "Policy Deleted", "Policy deletion failed:"),
+    create: change(policyApi.create, "Policy Created", "Policy creation failed:"),
+    update: change(policyApi.update, "Policy Updated", "Policy update failed:"),
+    delete: change(policyApi.delete, "Policy Deleted", "Policy deletion failed:"),
   },
   refetchAfterChange: true,
 });
@@ -99,13 +104,13 @@ export const PRODUCT_FILTERS: ProductListFilters = { limit: 20, page_size: null,
 
 export const productStore = defineResourceStore<ProductResponse, ProductListFilters, string>({
   name: "products",
-  listProcedure: "product.list_products",
+  list: productApi.list,
   initialFilters: PRODUCT_FILTERS,
   paged: pagedByLimit(() => ({})),
   changes: {
-    create: change("product.create_product", "Product Created", "Product creation failed:"),
-    update: change("product.update_product", "Product Updated", "Product update failed:"),
-    delete: change("product.delete_product", "Product Deleted", "Product deletion failed:"),
+    create: change(productApi.create, "Product Created", "Product creation failed:"),
+    update: change(productApi.update, "Product Updated", "Product update failed:"),
+    delete: change(productApi.delete, "Product Deleted", "Product deletion failed:"),
   },
   refetchAfterChange: true,
 });
@@ -133,19 +138,19 @@ export const MACHINE_FILTERS: MachineListFiltersDto = {
 
 export const machineStore = defineResourceStore<MachineResponse, MachineListFiltersDto, string>({
   name: "machines",
-  listProcedure: "machine.list_machines",
+  list: machineApi.list,
   initialFilters: MACHINE_FILTERS,
   paged: pagedByLimit((filters: MachineListFiltersDto) => orNull(filters, MACHINE_FILTER_KEYS)),
   changes: {
-    create: change("machine.create_machine", "Machine Created", "Machine creation failed:"),
-    update: change("machine.update_machine", "Machine Updated", "Machine update failed:"),
+    create: change(machineApi.create, "Machine Created", "Machine creation failed:"),
+    update: change(machineApi.update, "Machine Updated", "Machine update failed:"),
     deactivate: change(
-      "machine.deactivate_machine",
+      machineApi.deactivate,
       "Machine Deactivated",
       "Machine deactivation failed:",
     ),
     resetHeartbeat: change(
-      "machine.reset_machine_heartbeat",
+      machineApi.resetHeartbeat,
       "Machine Heartbeat Reset",
       "Machine heartbeat reset failed:",
     ),
@@ -164,37 +169,37 @@ export const USER_FILTERS: ListUsersFiltersDto = {
 
 export const userStore = defineResourceStore<UserResponse, ListUsersFiltersDto, string>({
   name: "users",
-  listProcedure: "user.list_users",
+  list: userApi.list,
   initialFilters: USER_FILTERS,
   paged: pagedByLimit((filters: ListUsersFiltersDto) => orNull(filters, USER_FILTER_KEYS)),
   changes: {
-    create: change("user.create_user", "User Created", "User creation failed:"),
-    update: change("user.update_user", "User Updated", "User update failed:"),
-    delete: change("user.delete_user", "User Deleted", "User deletion failed:"),
-    ban: change("user.ban_user", "User Banned", "User ban failed:"),
-    unban: change("user.unban_user", "User Unbanned", "User unban failed:"),
+    create: change(userApi.create, "User Created", "User creation failed:"),
+    update: change(userApi.update, "User Updated", "User update failed:"),
+    delete: change(userApi.delete, "User Deleted", "User deletion failed:"),
+    ban: change(userApi.ban, "User Banned", "User ban failed:"),
+    unban: change(userApi.unban, "User Unbanned", "User unban failed:"),
   },
   refetchAfterChange: true,
 });
 
 export const webhookEndpointStore = defineResourceStore<WebhookEndpointResponse, Record<string, unknown>, string>({
   name: "webhookEndpoints",
-  listProcedure: "webhook_endpoint.list_webhook_endpoints",
+  list: webhookEndpointApi.list,
   initialFilters: {},
   oneRequest: true,
   changes: {
     create: change(
-      "webhook_endpoint.create_webhook_endpoint",
+      webhookEndpointApi.create,
       "Webhook Endpoint Created",
       "Webhook endpoint creation failed:",
     ),
     update: change(
-      "webhook_endpoint.update_webhook_endpoint",
+      webhookEndpointApi.update,
       "Webhook Endpoint Updated",
       "Webhook endpoint update failed:",
     ),
     delete: change(
-      "webhook_endpoint.delete_webhook_endpoint",
+      webhookEndpointApi.delete,
       "Webhook Endpoint Deleted",
       "Webhook endpoint deletion failed:",
     ),
@@ -206,18 +211,18 @@ export const WEBHOOK_EVENT_FILTERS: ListWebhookEventsRequestDto = { limit: 20, p
 
 export const webhookEventStore = defineResourceStore<WebhookEventResponse, ListWebhookEventsRequestDto, string>({
   name: "webhookEvents",
-  listProcedure: "webhook_events.list_webhook_events",
+  list: webhookEventsApi.list,
   initialFilters: WEBHOOK_EVENT_FILTERS,
   // Asked page by page: the service answers only its first few events to a request without one.
   paged: pagedByLimit(() => ({})),
   changes: {
     retry: change(
-      "webhook_events.retry_webhook_event",
+      webhookEventsApi.retry,
       "Webhook Event Retried",
       "Webhook event retry failed:",
     ),
     delete: change(
-      "webhook_events.delete_webhook_event",
+      webhookEventsApi.delete,
       "Webhook Event Deleted",
       "Webhook event deletion failed:",
     ),
@@ -231,7 +236,7 @@ export function useProductCodeSupport() {
   const client = useProcedureClient();
   const accountId = useActiveAccountId();
   const query = useQuery({
-    queryKey: queryKeys.oneRequest("service_info.supports_product_code", accountId),
+    queryKey: queryKeys.oneRequest(serviceInfoApi.supportsProductCode.path, accountId),
     queryFn: () => serviceInfoApi.supportsProductCode(client),
     enabled: accountId !== undefined,
   });

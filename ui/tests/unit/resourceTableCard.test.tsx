@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import type { ColumnDef } from "@tanstack/react-table";
 import { describe, expect, it } from "vitest";
 import { ResourceTableCard } from "@/components/shared/ResourceTableCard";
-import { DropdownMenuItem } from "@/components/ui/dropdown-menu";
+import { DropdownMenuItem } from "@/components/ui/DropdownMenu";
 
 interface Row {
   id: string;

@@ -1,5 +1,5 @@
 import { useController, type Control, type FieldValues, type Path } from "react-hook-form";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/Select";
 import { optionsKeeping, type ChoiceOption } from "@/lib/vocabulary";
 import { cn } from "@/lib/utils";
 

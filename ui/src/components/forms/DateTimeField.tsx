@@ -10,8 +10,8 @@ import {
 import { CalendarIcon, ChevronLeftIcon, ChevronRightIcon } from "lucide-react";
 import { Popover } from "radix-ui";
 import { useRef, useState } from "react";
-import { Button } from "@/components/ui/button";
-import { Input } from "@/components/ui/input";
+import { Button } from "@/components/ui/Button";
+import { Input } from "@/components/ui/Input";
 import { LOCAL_DATE_TIME_HINT, localDateTimeText, parseLocalDateTime } from "@/lib/dates";
 import { cn } from "@/lib/utils";
 

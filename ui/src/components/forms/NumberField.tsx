@@ -1,5 +1,5 @@
 import { useEffect, useState, type ComponentProps } from "react";
-import { Input } from "@/components/ui/input";
+import { Input } from "@/components/ui/Input";
 
 /** The number a number box's text denotes; an empty box is null. */
 export function numberFromText(text: string): number | null {

@@ -1,5 +1,5 @@
 import { PlusIcon } from "lucide-react";
-import { Button } from "@/components/ui/button";
+import { Button } from "@/components/ui/Button";
 
 /** The add button at the right of a list card's header. */
 export function AddButton({ text, onClick }: { text: string; onClick: () => void }) {

@@ -1,7 +1,7 @@
 import { CircleAlertIcon, RefreshCwIcon } from "lucide-react";
 import type { ReactNode } from "react";
-import { Alert, AlertDescription, AlertTitle } from "@/components/ui/alert";
-import { Button } from "@/components/ui/button";
+import { Alert, AlertDescription, AlertTitle } from "@/components/ui/Alert";
+import { Button } from "@/components/ui/Button";
 
 /** Message of a failed list fetch: the failure's own message, or the screen's fallback. */
 export function listFailureMessage(error: unknown, fallback: string): string {

@@ -1,8 +1,8 @@
 import { XIcon } from "lucide-react";
 import { ChoiceSelect } from "@/components/forms/ChoiceSelect";
 import type { EmptyState } from "@/components/shared/ResourceTableCard";
-import { Badge } from "@/components/ui/badge";
-import { Button } from "@/components/ui/button";
+import { Badge } from "@/components/ui/Badge";
+import { Button } from "@/components/ui/Button";
 
 const ALL = "all";
 

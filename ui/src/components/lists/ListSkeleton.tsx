@@ -1,5 +1,5 @@
-import { Card, CardContent, CardHeader } from "@/components/ui/card";
-import { Skeleton } from "@/components/ui/skeleton";
+import { Card, CardContent, CardHeader } from "@/components/ui/Card";
+import { Skeleton } from "@/components/ui/Skeleton";
 
 /** A list card while its first page loads: header placeholders, a header row and rows. */
 export function ListSkeleton({ columns, rows }: { columns: number; rows: number }) {

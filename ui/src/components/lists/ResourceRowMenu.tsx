@@ -1,6 +1,6 @@
 import { CopyIcon, EyeIcon, Trash2Icon } from "lucide-react";
 import type { ReactNode } from "react";
-import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
+import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
 
 /** What the rows of a list screen open: their details, their edit form and their deletion. */
 export interface RowDialogs<R> {

@@ -1,5 +1,5 @@
 import { CheckIcon, CopyIcon } from "lucide-react";
-import { Button } from "@/components/ui/button";
+import { Button } from "@/components/ui/Button";
 import { useCopyAction, type CopyTexts } from "./useCopyAction";
 
 /** Small icon button beside a value in a details dialog. */

@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { SidebarTrigger } from "@/components/sidebar/sidebar";
+import { SidebarTrigger } from "@/components/sidebar/Sidebar";
 
 /** Title row at the top of every dashboard page, with the sidebar toggle at its left. */
 export function PageHeader({

@@ -12,7 +12,7 @@ import {
   SidebarMenuButton,
   SidebarMenuItem,
   SidebarRail,
-} from "./sidebar";
+} from "./Sidebar";
 
 /** Attribute by which the host's page script makes an element the window's drag handle. */
 export const DRAG_REGION_ATTRIBUTE = "data-shell-drag-region";

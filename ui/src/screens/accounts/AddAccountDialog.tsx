@@ -2,7 +2,7 @@ import { zodResolver } from "@hookform/resolvers/zod";
 import { useForm } from "react-hook-form";
 import { useNavigate } from "react-router";
 import { toast } from "sonner";
-import { Button } from "@/components/ui/button";
+import { Button } from "@/components/ui/Button";
 import {
   Dialog,
   DialogContent,
@@ -10,8 +10,8 @@ import {
   DialogFooter,
   DialogHeader,
   DialogTitle,
-} from "@/components/ui/dialog";
-import { FormField } from "@/components/ui/form-field";
+} from "@/components/ui/Dialog";
+import { FormField } from "@/components/ui/FormField";
 import { dataFailureText } from "@/lib/failureText";
 import { toastFailure } from "@/lib/failureToast";
 import { useAccountState } from "@/stores/accounts";

@@ -1,8 +1,8 @@
 import { PlusIcon, SettingsIcon } from "lucide-react";
 import { useState } from "react";
 import { useNavigate, useParams } from "react-router";
-import { Button } from "@/components/ui/button";
-import { Card, CardContent } from "@/components/ui/card";
+import { Button } from "@/components/ui/Button";
+import { Card, CardContent } from "@/components/ui/Card";
 import { pagePath } from "@/components/sidebar/navigation";
 import { AddAccountDialog } from "@/screens/accounts/AddAccountDialog";
 import { useAccountState } from "@/stores/accounts";

@@ -1,8 +1,8 @@
 import { Navigate, Outlet, useParams } from "react-router";
 import { AppSidebar } from "@/components/sidebar/AppSidebar";
-import { Sidebar, SidebarContent, SidebarGroup, SidebarGroupLabel, SidebarHeader, SidebarInset, SidebarRail } from "@/components/sidebar/sidebar";
+import { Sidebar, SidebarContent, SidebarGroup, SidebarGroupLabel, SidebarHeader, SidebarInset, SidebarRail } from "@/components/sidebar/Sidebar";
 import { SidebarProvider } from "@/components/sidebar/SidebarProvider";
-import { Skeleton } from "@/components/ui/skeleton";
+import { Skeleton } from "@/components/ui/Skeleton";
 import { useAccountState } from "@/stores/accounts";
 
 const LICENSING_ITEM_COUNT = 5;

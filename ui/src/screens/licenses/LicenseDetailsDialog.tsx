@@ -3,7 +3,7 @@ import { CodeValue, CopyableItem, DetailItem, DetailPair } from "@/components/de
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { CopyButton } from "@/components/shared/CopyButton";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
-import { Badge } from "@/components/ui/badge";
+import { Badge } from "@/components/ui/Badge";
 import { StatusBadges, expiryText, limitText, nameOf, usesText } from "./licenseTexts";
 import { useLicenseLookups } from "./useLicenseLookups";
 

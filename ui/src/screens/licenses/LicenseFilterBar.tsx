@@ -2,7 +2,7 @@ import { useEffect, useState } from "react";
 import type { LicenseListOptions } from "@/api/license";
 import { AddButton } from "@/components/lists/AddButton";
 import { FilterChoice, FilterCount, byName } from "@/components/lists/ListFilters";
-import { Input } from "@/components/ui/input";
+import { Input } from "@/components/ui/Input";
 
 const STATUSES = [
   { value: "active", label: "Active" },

@@ -4,9 +4,9 @@ import { FormChoice } from "@/components/forms/ChoiceSelect";
 import { DateTimeField } from "@/components/forms/DateTimeField";
 import { FormItem, SwitchRow } from "@/components/forms/FormItem";
 import { NumberField } from "@/components/forms/NumberField";
-import { Input } from "@/components/ui/input";
-import { Switch } from "@/components/ui/switch";
-import { Textarea } from "@/components/ui/textarea";
+import { Input } from "@/components/ui/Input";
+import { Switch } from "@/components/ui/Switch";
+import { Textarea } from "@/components/ui/Textarea";
 import { LIMIT_FIELDS, licenseFormSchema, type LicenseFormValues } from "./licenseFormValues";
 
 export const LICENSE_FORM_ID = "license-form";

@@ -6,7 +6,7 @@ import type { LicenseResponse } from "@/api/license";
 import { emptyState } from "@/components/lists/ListFilters";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
 import { useCopyAction } from "@/components/shared/useCopyAction";
-import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
+import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
 import { cn } from "@/lib/utils";
 import {
   StatusBadges,

@@ -3,7 +3,7 @@ import type { LicenseResponse } from "@/api/license";
 import { listFailureMessage } from "@/components/lists/ListErrorAlert";
 import { ListPage } from "@/components/lists/ListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
-import { Alert, AlertDescription } from "@/components/ui/alert";
+import { Alert, AlertDescription } from "@/components/ui/Alert";
 import { licenseStore } from "@/stores/resources";
 import { DeleteLicenseDialog, RevokeLicenseDialog } from "./LicenseConfirmDialogs";
 import { LicenseDetailsDialog } from "./LicenseDetailsDialog";

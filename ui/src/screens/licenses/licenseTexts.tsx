@@ -1,5 +1,5 @@
 import type { LicenseResponse } from "@/api/license";
-import { Badge } from "@/components/ui/badge";
+import { Badge } from "@/components/ui/Badge";
 import { formatExpiry, isPastDate } from "@/lib/dates";
 
 const KEY_SHOWN_WHOLE = 16;

@@ -2,7 +2,7 @@ import type { MachineResponse } from "@/api/machine";
 import { CopyableItem, DetailItem, DetailPair, NONE } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
-import { Badge } from "@/components/ui/badge";
+import { Badge } from "@/components/ui/Badge";
 import { formatDate } from "@/lib/dates";
 import { HeartbeatBadges, PlatformIcon } from "./machineDisplay";
 

@@ -7,8 +7,8 @@ import { FormChoice } from "@/components/forms/ChoiceSelect";
 import { FormItem } from "@/components/forms/FormItem";
 import { NumberField } from "@/components/forms/NumberField";
 import { blankOrJson, isBlank, isBlankOrJson, jsonToText } from "@/components/forms/jsonText";
-import { Input } from "@/components/ui/input";
-import { Textarea } from "@/components/ui/textarea";
+import { Input } from "@/components/ui/Input";
+import { Textarea } from "@/components/ui/Textarea";
 import { licenseLookup } from "@/stores/lookups";
 import { shortId } from "./machineDisplay";
 

@@ -4,7 +4,7 @@ import { AddButton } from "@/components/lists/AddButton";
 import { FilterChoice, FilterCount, byName, emptyState } from "@/components/lists/ListFilters";
 import { PagedTableCard } from "@/components/lists/PagedTableCard";
 import { withoutSorting } from "@/components/shared/ResourceTableCard";
-import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
+import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
 import { formatDate } from "@/lib/dates";
 import { productLookup } from "@/stores/lookups";
 import { machineStore } from "@/stores/resources";

@@ -4,7 +4,7 @@ import type { PolicyResponse } from "@/api/policy";
 import { listFailureMessage } from "@/components/lists/ListErrorAlert";
 import { ListPage } from "@/components/lists/ListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
-import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/Card";
 import { productLookup } from "@/stores/lookups";
 import { policyStore } from "@/stores/resources";
 import { DeletePolicyDialog } from "./DeletePolicyDialog";

@@ -6,10 +6,10 @@ import { FormChoice } from "@/components/forms/ChoiceSelect";
 import { FormItem, SwitchRow } from "@/components/forms/FormItem";
 import { NumberField } from "@/components/forms/NumberField";
 import { byName } from "@/components/lists/ListFilters";
-import { Button } from "@/components/ui/button";
-import { Input } from "@/components/ui/input";
-import { Switch } from "@/components/ui/switch";
-import { Textarea } from "@/components/ui/textarea";
+import { Button } from "@/components/ui/Button";
+import { Input } from "@/components/ui/Input";
+import { Switch } from "@/components/ui/Switch";
+import { Textarea } from "@/components/ui/Textarea";
 import { productLookup } from "@/stores/lookups";
 import { CREATE_POLICY_VALUES, policyFormSchema, type PolicyFormValues } from "./policyFormValues";
 import {

@@ -9,7 +9,7 @@ import { FilterChoice, byName, emptyState } from "@/components/lists/ListFilters
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
 import { ResourceRowMenu, type RowDialogs } from "@/components/lists/ResourceRowMenu";
 import { useCopyAction } from "@/components/shared/useCopyAction";
-import { Badge } from "@/components/ui/badge";
+import { Badge } from "@/components/ui/Badge";
 import { productNameOf } from "./productNames";
 import { termLabel } from "@/lib/vocabulary";
 import {

@@ -4,12 +4,12 @@ import type { ProductResponse } from "@/api/product";
 import { listFailureMessage } from "@/components/lists/ListErrorAlert";
 import { ListPage } from "@/components/lists/ListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
-import { Card, CardContent } from "@/components/ui/card";
+import { Card, CardContent } from "@/components/ui/Card";
 import { productStore, useProductCodeSupport } from "@/stores/resources";
 import { DeleteProductDialog } from "./DeleteProductDialog";
 import { ProductDetailsDialog } from "./ProductDetailsDialog";
 import { CreateProductDialog, EditProductDialog } from "./ProductFormDialogs";
-import { ProductsTable } from "./ProductsTable";
+import { ProductTable } from "./ProductTable";
 
 /** The failure card; the host's reason under it, since trying again cannot mend a refused token. */
 function ProductsFailure({ error }: { error: unknown }) {
@@ -47,7 +47,7 @@ export function ProductsPage() {
       failure={pages.error && <ProductsFailure error={pages.error} />}
       headerOverFailure
     >
-      <ProductsTable
+      <ProductTable
         pages={pages}
         withCode={codeSupport.supported}
         onCreate={dialogs.openCreate}

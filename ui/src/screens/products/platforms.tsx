@@ -1,6 +1,6 @@
 import { AppleIcon, GlobeIcon, LaptopIcon, MonitorIcon, PackageIcon, SmartphoneIcon } from "lucide-react";
 import type { DistributionStrategy } from "@/api/product";
-import { Badge } from "@/components/ui/badge";
+import { Badge } from "@/components/ui/Badge";
 import { termLabel } from "@/lib/vocabulary";
 
 export const DISTRIBUTION_STRATEGIES: { value: DistributionStrategy; label: string }[] = [

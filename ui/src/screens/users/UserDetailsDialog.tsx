@@ -2,7 +2,7 @@ import type { UserResponse } from "@/api/user";
 import { CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
-import { Badge } from "@/components/ui/badge";
+import { Badge } from "@/components/ui/Badge";
 import { formatDate } from "@/lib/dates";
 import { RoleBadge, UserStatusBadge, userDisplayName } from "./userDisplay";
 

@@ -7,8 +7,8 @@ import { FormChoice } from "@/components/forms/ChoiceSelect";
 import { FormItem } from "@/components/forms/FormItem";
 import { joinCommaList, splitCommaList } from "@/components/forms/commaList";
 import { blankOrJson, isBlankOrJson, jsonToText } from "@/components/forms/jsonText";
-import { Input } from "@/components/ui/input";
-import { Textarea } from "@/components/ui/textarea";
+import { Input } from "@/components/ui/Input";
+import { Textarea } from "@/components/ui/Textarea";
 import { ROLE_OPTIONS } from "./userDisplay";
 
 // No leading dot and no two dots in a row; a local part ending in a letter, digit, _, + or -;

@@ -3,7 +3,7 @@ import { BanIcon, EyeIcon, PenIcon, PlayIcon, Trash2Icon, UsersIcon } from "luci
 import type { UserResponse } from "@/api/user";
 import { AddButton } from "@/components/lists/AddButton";
 import { PagedTableCard } from "@/components/lists/PagedTableCard";
-import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
+import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
 import { formatDate } from "@/lib/dates";
 import type { userStore } from "@/stores/resources";
 import { RoleBadge, UserStatusBadge, userDisplayName } from "./userDisplay";

@@ -1,5 +1,5 @@
 import type { UserResponse } from "@/api/user";
-import { Badge } from "@/components/ui/badge";
+import { Badge } from "@/components/ui/Badge";
 import { cn } from "@/lib/utils";
 import { termLabel } from "@/lib/vocabulary";
 

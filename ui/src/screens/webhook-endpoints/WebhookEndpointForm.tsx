@@ -4,9 +4,9 @@ import { z } from "zod";
 import type { WebhookEndpointResponse } from "@/api/webhook_endpoint";
 import { FormChoice } from "@/components/forms/ChoiceSelect";
 import { FormItem } from "@/components/forms/FormItem";
-import { Checkbox } from "@/components/ui/checkbox";
-import { Input } from "@/components/ui/input";
-import { Label } from "@/components/ui/label";
+import { Checkbox } from "@/components/ui/Checkbox";
+import { Input } from "@/components/ui/Input";
+import { Label } from "@/components/ui/Label";
 import { optionsKeeping } from "@/lib/vocabulary";
 import { SignatureAlgorithmOptions, WebhookSubscriptionOptions, algorithmFormValue } from "./webhookVocabulary";
 

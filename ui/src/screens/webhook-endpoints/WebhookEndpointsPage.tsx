@@ -3,7 +3,7 @@ import { useState } from "react";
 import type { WebhookEndpointResponse } from "@/api/webhook_endpoint";
 import { listFailureMessage } from "@/components/lists/ListErrorAlert";
 import { ListPage } from "@/components/lists/ListPage";
-import { Button } from "@/components/ui/button";
+import { Button } from "@/components/ui/Button";
 import { cn } from "@/lib/utils";
 import { webhookEndpointStore } from "@/stores/resources";
 import { DeleteWebhookEndpointDialog } from "./DeleteWebhookEndpointDialog";

@@ -9,7 +9,7 @@ import {
   AlertDialogFooter,
   AlertDialogHeader,
   AlertDialogTitle,
-} from "@/components/ui/alert-dialog";
+} from "@/components/ui/AlertDialog";
 import { subscriptionText } from "@/screens/webhook-endpoints/webhookVocabulary";
 
 /** A plain confirmation; a click outside does not close it, Cancel and Escape always do. */

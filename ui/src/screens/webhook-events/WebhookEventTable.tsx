@@ -2,7 +2,7 @@ import { ActivityIcon, EyeIcon, RefreshCwIcon, Trash2Icon } from "lucide-react";
 import type { WebhookEventResponse } from "@/api/webhook_events";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
 import { withoutSorting } from "@/components/shared/ResourceTableCard";
-import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/dropdown-menu";
+import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
 import { formatDate } from "@/lib/dates";
 import { cutText, subscriptionText } from "@/screens/webhook-endpoints/webhookVocabulary";
 import { DeliveryStatusBadge, ResponseCode, isRetryable } from "./eventDisplay";

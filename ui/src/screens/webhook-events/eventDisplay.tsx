@@ -1,5 +1,5 @@
 import { ActivityIcon } from "lucide-react";
-import { Badge } from "@/components/ui/badge";
+import { Badge } from "@/components/ui/Badge";
 
 type Variant = "default" | "secondary" | "destructive";
 

@@ -2,7 +2,7 @@ import { ActivityIcon, PlusIcon } from "lucide-react";
 import { useEffect, useState } from "react";
 import { useNavigate } from "react-router";
 import logo from "@/assets/logo.png";
-import { Button } from "@/components/ui/button";
+import { Button } from "@/components/ui/Button";
 import { AddAccountDialog } from "@/screens/accounts/AddAccountDialog";
 import { useAccountState } from "@/stores/accounts";
 

@@ -76,7 +76,7 @@ function productColumns(withCode: boolean): ColumnDef<ProductResponse, unknown>[
   ];
 }
 
-export function ProductsTable({
+export function ProductTable({
   pages,
   withCode,
   onCreate,

@@ -1,6 +1,6 @@
 import { useId, type ComponentProps } from "react";
-import { Input } from "./input";
-import { Label } from "./label";
+import { Input } from "./Input";
+import { Label } from "./Label";
 
 /** A labelled text input with its validation message under it. */
 export function FormField({

@@ -1,9 +1,9 @@
 import { PanelLeftIcon } from "lucide-react";
 import { Slot } from "radix-ui";
 import type { ComponentProps, CSSProperties } from "react";
-import { Button } from "@/components/ui/button";
-import { Sheet, SheetContent, SheetDescription, SheetTitle } from "@/components/ui/sheet";
-import { Tooltip, TooltipContent, TooltipTrigger } from "@/components/ui/tooltip";
+import { Button } from "@/components/ui/Button";
+import { Sheet, SheetContent, SheetDescription, SheetTitle } from "@/components/ui/Sheet";
+import { Tooltip, TooltipContent, TooltipTrigger } from "@/components/ui/Tooltip";
 import { cn } from "@/lib/utils";
 import { SIDEBAR_WIDTH_MOBILE, useSidebar } from "./sidebarState";
 
