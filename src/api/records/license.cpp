@@ -1,8 +1,13 @@
 #include "api/records/license.hpp"
 
+#include <algorithm>
+#include <array>
 #include <sstream>
 
 #include "api/records/encode.hpp"
+#include "api/records/paging.hpp"
+#include "api/vocabulary.hpp"
+#include "keygen/document.hpp"
 
 namespace api::records {
 namespace {
@@ -23,10 +28,6 @@ json attributes_json(const LicenseAttributesChange& a) {
     set_if_given(out, "permissions", a.permissions);
     set_if_given(out, "metadata", a.metadata);
     return out;
-}
-
-json linkage(std::string_view type, const std::string& id) {
-    return {{"data", {{"id", id}, {"type", type}}}};
 }
 
 std::string debug_value(const std::optional<std::string>& v) {
@@ -63,9 +64,58 @@ void take_shared_members(Dto& dto, LicenseAttributesChange& a) {
     a.metadata = std::move(dto.metadata);
 }
 
+constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::license";
+constexpr std::string_view kCollection = "licenses";
+
+// The status words the service documents; the host keeps each as sent.
+constexpr std::array<VocabularyEntry, 6> kLicenseStatuses{{
+    {"ACTIVE", "ACTIVE"},
+    {"INACTIVE", "INACTIVE"},
+    {"EXPIRING", "EXPIRING"},
+    {"EXPIRED", "EXPIRED"},
+    {"SUSPENDED", "SUSPENDED"},
+    {"BANNED", "BANNED"},
+}};
+
+tl::expected<LicenseRecord, keygen::ClientError> read_license_data(const json& value) {
+    LicenseRecord r;
+    RecordReader data = RecordReader::resource(value, "LicenseData", kLogTarget, r.id);
+    RecordReader a = data.record("attributes", "LicenseAttributes");
+    r.key = a.optional_text("key");
+    r.name = a.optional_text("name");
+    r.expiry = a.optional_datetime("expiry");
+    r.status = a.optional_vocabulary("status", kLicenseStatuses, "license status");
+    r.uses = a.optional_int32("uses");
+    r.max_machines = a.optional_int32("maxMachines");
+    r.max_cores = a.optional_int32("maxCores");
+    r.max_uses = a.optional_int32("maxUses");
+    r.max_processes = a.optional_int32("maxProcesses");
+    r.max_users = a.optional_int32("maxUsers");
+    r.is_protected = a.optional_flag("protected");
+    r.suspended = a.optional_flag("suspended");
+    r.permissions = a.optional_texts("permissions");
+    // Unlike the other attributes, a null metadata is refused; an empty map reads as unset.
+    if (a.has("metadata")) {
+        if (json metadata = a.object("metadata"); !metadata.empty())
+            r.metadata = std::move(metadata);
+    }
+    if (auto relationships = data.optional_record("relationships", "LicenseRelationships")) {
+        r.policy = relationships->relationship_id("policy");
+        r.account_id = relationships->relationship_id("account");
+        r.product_id = relationships->relationship_id("product");
+        r.group_id = relationships->relationship_id("group");
+        r.owner_id = relationships->relationship_id("owner");
+    }
+    if (auto done = data.finish(); !done) return tl::unexpected(std::move(done.error()));
+    return r;
+}
+
 }  // namespace
 
-LicenseResponse LicenseResponse::from_license(LicenseRecord r) {
+const DocumentReader<LicenseRecord> kLicenseDocuments{"LicenseResponseEnvelope",
+                                                      "LicenseListEnvelope", read_license_data};
+
+LicenseResponse LicenseResponse::from_record(LicenseRecord r) {
     LicenseResponse out;
     out.id = std::move(r.id);
     out.key = std::move(r.key);
@@ -90,19 +140,23 @@ LicenseResponse LicenseResponse::from_license(LicenseRecord r) {
     return out;
 }
 
-std::optional<json> LicenseListOptions::to_query(const std::optional<LicenseListOptions>& options) {
+std::optional<keygen::QueryPairs> license_list_query(
+    const std::optional<LicenseListOptions>& options) {
     if (!options) return std::nullopt;
-    json query = json::object();
-    set_if_given(query, "limit", options->limit);
-    set_if_given(query, "page[cursor]", options->cursor);
-    set_if_given(query, "page[number]", options->page_number);
-    set_if_given(query, "page[size]", options->page_size);
-    set_if_given(query, "status", options->status);
-    set_if_given(query, "product", options->product);
-    set_if_given(query, "policy", options->policy);
-    set_if_given(query, "owner", options->owner);
-    set_if_given(query, "user", options->user);
+    keygen::QueryPairs query;
+    append_paging(query, *options, PagingOrder::CursorFirst);
+    auto text = [&query](const char* name, const std::optional<std::string>& value) {
+        if (value) query.emplace_back(name, *value);
+    };
+    text("status", options->status);
+    text("product", options->product);
+    text("policy", options->policy);
+    text("owner", options->owner);
+    text("user", options->user);
     if (query.empty()) return std::nullopt;
+    // The license module has always sent its query in name order.
+    std::stable_sort(query.begin(), query.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     return query;
 }
 
@@ -138,17 +192,15 @@ Result<LicenseUpdateRequest> build_license_update_request(UpdateLicenseRequestDt
 }
 
 json license_create_document(const LicenseCreateRequest& request) {
-    json relationships = {{"policy", linkage("policies", request.policy_id)}};
-    if (request.owner_id) relationships["owner"] = linkage("users", *request.owner_id);
-    if (request.group_id) relationships["group"] = linkage("groups", *request.group_id);
-    return {{"data",
-             {{"attributes", attributes_json(request.attributes)},
-              {"relationships", std::move(relationships)},
-              {"type", "licenses"}}}};
+    json relationships = {{"policy", keygen::linkage("policies", request.policy_id)}};
+    if (request.owner_id) relationships["owner"] = keygen::linkage("users", *request.owner_id);
+    if (request.group_id) relationships["group"] = keygen::linkage("groups", *request.group_id);
+    return keygen::resource_document(kCollection, attributes_json(request.attributes),
+                                     std::move(relationships));
 }
 
 json license_update_document(const LicenseUpdateRequest& request) {
-    return {{"data", {{"attributes", attributes_json(request.attributes)}, {"type", "licenses"}}}};
+    return keygen::resource_document(kCollection, attributes_json(request.attributes));
 }
 
 std::string debug_text(const LicenseUpdateRequest& request) {

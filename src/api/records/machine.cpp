@@ -3,13 +3,15 @@
 #include <array>
 
 #include "api/records/encode.hpp"
-#include "api/records/record_reader.hpp"
+#include "api/records/paging.hpp"
 #include "api/vocabulary.hpp"
+#include "keygen/document.hpp"
 
 namespace api::records {
 namespace {
 
 constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::machine";
+constexpr std::string_view kCollection = "machines";
 
 constexpr std::array<VocabularyEntry, 4> kHeartbeatStatuses{{
     {"ALIVE", "ALIVE"},
@@ -34,11 +36,8 @@ json create_document(const std::string& fingerprint, const std::string& license_
                      const UpdateMachineRequestDto& given) {
     json attributes = attributes_json(given);
     attributes["fingerprint"] = fingerprint;
-    return {
-        {"data",
-         {{"attributes", std::move(attributes)},
-          {"relationships", {{"license", {{"data", {{"id", license_id}, {"type", "licenses"}}}}}}},
-          {"type", "machines"}}}};
+    return keygen::resource_document(kCollection, std::move(attributes),
+                                     json{{"license", keygen::linkage("licenses", license_id)}});
 }
 
 tl::expected<MachineRecord, keygen::ClientError> read_machine_data(const json& value) {
@@ -65,7 +64,10 @@ tl::expected<MachineRecord, keygen::ClientError> read_machine_data(const json& v
 
 }  // namespace
 
-MachineResponse MachineResponse::from_machine(MachineRecord r) {
+const DocumentReader<MachineRecord> kMachineDocuments{"MachineDocument", "MachineListDocument",
+                                                      read_machine_data};
+
+MachineResponse MachineResponse::from_record(MachineRecord r) {
     MachineResponse out;
     out.created = format_rfc3339(r.created, OffsetForm::NumericUtc);
     out.updated = format_rfc3339(r.updated, OffsetForm::NumericUtc);
@@ -90,9 +92,6 @@ std::optional<keygen::QueryPairs> machine_filter_pairs(
     auto text = [&pairs](const char* name, const std::optional<std::string>& value) {
         if (value) pairs.emplace_back(name, *value);
     };
-    auto number = [&pairs](const char* name, const std::optional<std::uint32_t>& value) {
-        if (value) pairs.emplace_back(name, std::to_string(*value));
-    };
     text("license", filters->license);
     text("user", filters->user);
     text("platform", filters->platform);
@@ -108,10 +107,7 @@ std::optional<keygen::QueryPairs> machine_filter_pairs(
             pairs.emplace_back("metadata[" + key + "]", value.dump());
         }
     }
-    text("page[cursor]", filters->cursor);
-    number("page[number]", filters->page_number);
-    number("page[size]", filters->page_size);
-    number("limit", filters->limit);
+    append_paging(pairs, *filters, PagingOrder::LimitLast);
     if (pairs.empty()) return std::nullopt;
     return pairs;
 }
@@ -127,16 +123,7 @@ json machine_create_document(const ActivateMachineRequest& r) {
 }
 
 json machine_update_document(const UpdateMachineRequestDto& r) {
-    return {{"data", {{"attributes", attributes_json(r)}, {"type", "machines"}}}};
-}
-
-tl::expected<MachineRecord, keygen::ClientError> read_machine_document(const json& document) {
-    return read_single_document<MachineRecord>(document, "MachineDocument", read_machine_data);
-}
-
-tl::expected<std::vector<MachineRecord>, keygen::ClientError> read_machine_list_document(
-    const json& document) {
-    return read_list_document<MachineRecord>(document, "MachineListDocument", read_machine_data);
+    return keygen::resource_document(kCollection, attributes_json(r));
 }
 
 }  // namespace api::records

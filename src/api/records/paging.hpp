@@ -1,0 +1,44 @@
+#pragma once
+// The paging members every list input carries, and the one place their query pairs are written.
+// Thread: any; pure functions.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "keygen/client.hpp"
+
+namespace api::records {
+
+/// Each module writes its paging pairs in an order of its own; the requests it sends are fixed.
+enum class PagingOrder {
+    /// "limit", "page[size]", "page[number]", "page[cursor]" (products, policies, users).
+    SizeFirst,
+    /// "limit", "page[cursor]", "page[number]", "page[size]" (licenses, webhooks).
+    CursorFirst,
+    /// "page[cursor]", "page[number]", "page[size]", "limit" (machines).
+    LimitLast,
+};
+
+struct Paging {
+    std::optional<std::int64_t> limit;
+    std::optional<std::int64_t> page_size;
+    std::optional<std::int64_t> page_number;
+    std::optional<std::string> cursor;
+};
+
+/// Appends the members that are set, numbers in decimal, in the module's order.
+void append_paging(keygen::QueryPairs& query, const Paging& paging, PagingOrder order);
+
+/// The same for a list input with the members limit, page_size, page_number and cursor.
+template <class ListInput>
+void append_paging(keygen::QueryPairs& query, const ListInput& in, PagingOrder order) {
+    append_paging(query,
+                  Paging{.limit = in.limit,
+                         .page_size = in.page_size,
+                         .page_number = in.page_number,
+                         .cursor = in.cursor},
+                  order);
+}
+
+}  // namespace api::records
