@@ -1,4 +1,4 @@
-#include "api/records/license.hpp"
+#include "api/records/license_document.hpp"
 
 #include <gtest/gtest.h>
 

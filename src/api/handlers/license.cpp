@@ -3,6 +3,7 @@
 #include "api/handlers/machine.hpp"
 #include "api/handlers/modules.hpp"
 #include "api/handlers/resource_calls.hpp"
+#include "api/records/license_document.hpp"
 #include "logging/log.hpp"
 
 namespace api::handlers {

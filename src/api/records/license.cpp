@@ -1,12 +1,10 @@
 #include "api/records/license.hpp"
 
 #include <algorithm>
-#include <array>
 #include <sstream>
 
 #include "api/records/encode.hpp"
 #include "api/records/paging.hpp"
-#include "api/vocabulary.hpp"
 #include "keygen/document.hpp"
 
 namespace api::records {
@@ -64,56 +62,9 @@ void take_shared_members(Dto& dto, LicenseAttributesChange& a) {
     a.metadata = std::move(dto.metadata);
 }
 
-constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::license";
 constexpr std::string_view kCollection = "licenses";
 
-// The status words the service documents; the host keeps each as sent.
-constexpr std::array<VocabularyEntry, 6> kLicenseStatuses{{
-    {"ACTIVE", "ACTIVE"},
-    {"INACTIVE", "INACTIVE"},
-    {"EXPIRING", "EXPIRING"},
-    {"EXPIRED", "EXPIRED"},
-    {"SUSPENDED", "SUSPENDED"},
-    {"BANNED", "BANNED"},
-}};
-
-tl::expected<LicenseRecord, keygen::ClientError> read_license_data(const json& value) {
-    LicenseRecord r;
-    RecordReader data = RecordReader::resource(value, "LicenseData", kLogTarget, r.id);
-    RecordReader a = data.record("attributes", "LicenseAttributes");
-    r.key = a.optional_text("key");
-    r.name = a.optional_text("name");
-    r.expiry = a.optional_datetime("expiry");
-    r.status = a.optional_vocabulary("status", kLicenseStatuses, "license status");
-    r.uses = a.optional_int32("uses");
-    r.max_machines = a.optional_int32("maxMachines");
-    r.max_cores = a.optional_int32("maxCores");
-    r.max_uses = a.optional_int32("maxUses");
-    r.max_processes = a.optional_int32("maxProcesses");
-    r.max_users = a.optional_int32("maxUsers");
-    r.is_protected = a.optional_flag("protected");
-    r.suspended = a.optional_flag("suspended");
-    r.permissions = a.optional_texts("permissions");
-    // Unlike the other attributes, a null metadata is refused; an empty map reads as unset.
-    if (a.has("metadata")) {
-        if (json metadata = a.object("metadata"); !metadata.empty())
-            r.metadata = std::move(metadata);
-    }
-    if (auto relationships = data.optional_record("relationships", "LicenseRelationships")) {
-        r.policy = relationships->relationship_id("policy");
-        r.account_id = relationships->relationship_id("account");
-        r.product_id = relationships->relationship_id("product");
-        r.group_id = relationships->relationship_id("group");
-        r.owner_id = relationships->relationship_id("owner");
-    }
-    if (auto done = data.finish(); !done) return tl::unexpected(std::move(done.error()));
-    return r;
-}
-
 }  // namespace
-
-const DocumentReader<LicenseRecord> kLicenseDocuments{"LicenseResponseEnvelope",
-                                                      "LicenseListEnvelope", read_license_data};
 
 LicenseResponse LicenseResponse::from_record(LicenseRecord r) {
     LicenseResponse out;
@@ -145,14 +96,11 @@ std::optional<keygen::QueryPairs> license_list_query(
     if (!options) return std::nullopt;
     keygen::QueryPairs query;
     append_paging(query, *options, PagingOrder::CursorFirst);
-    auto text = [&query](const char* name, const std::optional<std::string>& value) {
-        if (value) query.emplace_back(name, *value);
-    };
-    text("status", options->status);
-    text("product", options->product);
-    text("policy", options->policy);
-    text("owner", options->owner);
-    text("user", options->user);
+    append_given(query, "status", options->status);
+    append_given(query, "product", options->product);
+    append_given(query, "policy", options->policy);
+    append_given(query, "owner", options->owner);
+    append_given(query, "user", options->user);
     if (query.empty()) return std::nullopt;
     // The license module has always sent its query in name order.
     std::stable_sort(query.begin(), query.end(),

@@ -13,7 +13,6 @@
 
 #include "api/datetime.hpp"
 #include "api/decode.hpp"
-#include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "api/rpc_error.hpp"
 #include "keygen/client.hpp"
@@ -222,11 +221,6 @@ json license_create_document(const LicenseCreateRequest& request);
 
 /// {"data": {"attributes": {...}, "type": "licenses"}}.
 json license_update_document(const LicenseUpdateRequest& request);
-
-/// Thread: any. Reading {"data": resource} and {"data": [resources]}; a status word outside the
-/// host's table is kept as sent and logged at Warn. One bad resource makes a whole list
-/// unreadable.
-extern const DocumentReader<LicenseRecord> kLicenseDocuments;
 
 /// One line for the debug log: LicenseUpdateRequest { name: Some("x"), expiry: None, ... }.
 std::string debug_text(const LicenseUpdateRequest& request);

@@ -89,19 +89,16 @@ std::optional<keygen::QueryPairs> machine_filter_pairs(
     const std::optional<MachineListFiltersDto>& filters) {
     if (!filters) return std::nullopt;
     keygen::QueryPairs pairs;
-    auto text = [&pairs](const char* name, const std::optional<std::string>& value) {
-        if (value) pairs.emplace_back(name, *value);
-    };
-    text("license", filters->license);
-    text("user", filters->user);
-    text("platform", filters->platform);
-    text("name", filters->name);
-    text("fingerprint", filters->fingerprint);
-    text("ip", filters->ip);
-    text("hostname", filters->hostname);
-    text("product", filters->product);
-    text("owner", filters->owner);
-    text("group", filters->group);
+    append_given(pairs, "license", filters->license);
+    append_given(pairs, "user", filters->user);
+    append_given(pairs, "platform", filters->platform);
+    append_given(pairs, "name", filters->name);
+    append_given(pairs, "fingerprint", filters->fingerprint);
+    append_given(pairs, "ip", filters->ip);
+    append_given(pairs, "hostname", filters->hostname);
+    append_given(pairs, "product", filters->product);
+    append_given(pairs, "owner", filters->owner);
+    append_given(pairs, "group", filters->group);
     if (filters->metadata) {
         for (const auto& [key, value] : filters->metadata->items()) {
             pairs.emplace_back("metadata[" + key + "]", value.dump());

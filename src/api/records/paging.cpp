@@ -2,13 +2,16 @@
 
 namespace api::records {
 
+void append_given(keygen::QueryPairs& query, const char* name,
+                  const std::optional<std::string>& value) {
+    if (value) query.emplace_back(name, *value);
+}
+
 void append_paging(keygen::QueryPairs& query, const Paging& paging, PagingOrder order) {
     auto number = [&query](const char* name, const std::optional<std::int64_t>& value) {
         if (value) query.emplace_back(name, std::to_string(*value));
     };
-    auto cursor = [&] {
-        if (paging.cursor) query.emplace_back("page[cursor]", *paging.cursor);
-    };
+    auto cursor = [&] { append_given(query, "page[cursor]", paging.cursor); };
     switch (order) {
         case PagingOrder::SizeFirst:
             number("limit", paging.limit);

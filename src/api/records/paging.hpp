@@ -1,5 +1,6 @@
 #pragma once
-// The paging members every list input carries, and the one place their query pairs are written.
+// The paging members every list input carries, and the one place their query pairs are written;
+// with the one helper the list queries share for their text filters.
 // Thread: any; pure functions.
 
 #include <cstdint>
@@ -27,7 +28,11 @@ struct Paging {
     std::optional<std::string> cursor;
 };
 
-/// Appends the members that are set, numbers in decimal, in the module's order.
+/// Appends name=value when the value is set (an empty text counts as set).
+void append_given(keygen::QueryPairs& query, const char* name,
+                  const std::optional<std::string>& value);
+
+/// Appends the paging members that are set, numbers in decimal, in the module's order.
 void append_paging(keygen::QueryPairs& query, const Paging& paging, PagingOrder order);
 
 /// The same for a list input with the members limit, page_size, page_number and cursor.

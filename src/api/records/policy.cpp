@@ -125,7 +125,7 @@ std::optional<keygen::QueryPairs> policy_list_query(const std::optional<ListPoli
     if (!in) return std::nullopt;
     keygen::QueryPairs query;
     append_paging(query, *in, PagingOrder::SizeFirst);
-    if (in->product_id) query.emplace_back("product", *in->product_id);
+    append_given(query, "product", in->product_id);
     return query;
 }
 

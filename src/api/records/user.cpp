@@ -57,28 +57,8 @@ json common_attributes(const std::optional<std::string>& email,
     return attributes;
 }
 
-tl::expected<UserResponse, keygen::ClientError> read_user_data(const json& value) {
-    UserResponse out;
-    RecordReader data = RecordReader::resource(value, "UserData", kUserLogTarget, out.id);
-    RecordReader read = data.record_or_empty("attributes", "UserAttributes");
-    out.email = read.text("email");
-    out.first_name = read.optional_text("firstName");
-    out.last_name = read.optional_text("lastName");
-    out.full_name = read.optional_text("fullName");
-    out.status = read.vocabulary("status", kStatusEntries, "user status");
-    out.role = read.vocabulary("role", kRoleEntries, "user role");
-    out.permissions = read.optional_texts("permissions");
-    out.metadata = read.optional_object("metadata");
-    out.created = read.text("created");
-    out.updated = read.text("updated");
-    if (auto read_all = read.finish(); !read_all) return tl::unexpected(read_all.error());
-    return out;
-}
-
 }  // namespace
 
-const DocumentReader<UserResponse> kUserDocuments{"UserDocument", "UserListDocument",
-                                                  read_user_data};
 
 std::optional<UserRole> parse_user_role(std::string_view text) {
     for (std::size_t i = 0; i < kRoleEntries.size(); ++i) {
@@ -102,6 +82,31 @@ std::string_view user_status_service_text(UserStatus status) {
     return kStatusEntries[static_cast<std::size_t>(status)].service;
 }
 
+namespace {
+
+tl::expected<UserResponse, keygen::ClientError> read_user_data(const json& value) {
+    UserResponse out;
+    RecordReader data = RecordReader::resource(value, "UserData", kUserLogTarget, out.id);
+    RecordReader read = data.record_or_empty("attributes", "UserAttributes");
+    out.email = read.text("email");
+    out.first_name = read.optional_text("firstName");
+    out.last_name = read.optional_text("lastName");
+    out.full_name = read.optional_text("fullName");
+    out.status = read.vocabulary("status", kStatusEntries, "user status");
+    out.role = read.vocabulary("role", kRoleEntries, "user role");
+    out.permissions = read.optional_texts("permissions");
+    out.metadata = read.optional_object("metadata");
+    out.created = read.text("created");
+    out.updated = read.text("updated");
+    if (auto read_all = read.finish(); !read_all) return tl::unexpected(read_all.error());
+    return out;
+}
+
+}  // namespace
+
+const DocumentReader<UserResponse> kUserDocuments{"UserDocument", "UserListDocument",
+                                                  read_user_data};
+
 tl::expected<keygen::QueryPairs, keygen::ClientError> user_list_query(const ListUsersFiltersDto& in) {
     keygen::QueryPairs pairs;
     append_paging(pairs, in, PagingOrder::SizeFirst);
@@ -111,8 +116,8 @@ tl::expected<keygen::QueryPairs, keygen::ClientError> user_list_query(const List
         }
     }
     if (in.assigned) pairs.emplace_back("assigned", *in.assigned ? "true" : "false");
-    if (in.product) pairs.emplace_back("product", *in.product);
-    if (in.group) pairs.emplace_back("group", *in.group);
+    append_given(pairs, "product", in.product);
+    append_given(pairs, "group", in.group);
     // A role the host does not know goes as given: the service accepts or refuses it.
     if (in.roles && !in.roles->empty()) {
         for (const auto& role : *in.roles) pairs.emplace_back("roles[]", role);
