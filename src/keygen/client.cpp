@@ -233,8 +233,8 @@ tl::expected<Response, ClientError> send_raw(const ClientConfig& config, const R
     HttpCall call;
     call.method = method_name(request.method);
     call.url = std::move(*url);
-    call.headers = license_module ? license_module_headers(config, request)
-                                  : service_headers(config, request);
+    call.headers =
+        license_module ? license_module_headers(config, request) : service_headers(config, request);
     if (sends_body) call.body = request.body->dump();
 
     auto response = perform(call);
@@ -320,8 +320,7 @@ tl::expected<Response, ClientError> send(const Request& request, SendPolicy poli
     return send(*config, request, policy);
 }
 
-tl::expected<nlohmann::json, ClientError> read_answer(const Response& response,
-                                                      SendPolicy policy) {
+tl::expected<nlohmann::json, ClientError> read_answer(const Response& response, SendPolicy policy) {
     if (policy.answers == SendPolicy::Answers::ByStatus) return json_or_null(response);
     if (response.status == 204) return nlohmann::json(nullptr);
     nlohmann::json document = nlohmann::json::parse(response.body, nullptr, false);
@@ -330,8 +329,7 @@ tl::expected<nlohmann::json, ClientError> read_answer(const Response& response,
 }
 
 tl::expected<nlohmann::json, ClientError> request_with(const ClientConfig& config,
-                                                       const Request& request,
-                                                       SendPolicy policy) {
+                                                       const Request& request, SendPolicy policy) {
     return send(config, request, policy).and_then([policy](const Response& response) {
         return read_answer(response, policy);
     });

@@ -2,10 +2,9 @@
 // JSON:API request documents of the licensing service; the answers are read by each resource's
 // records (api/records).
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace keygen {
 

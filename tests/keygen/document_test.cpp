@@ -9,7 +9,8 @@ namespace {
 using keygen::json;
 
 TEST(Documents, ReadOneResourceAndAList) {
-    auto one = api::records::kResourceDocuments.one(json::parse(R"({"data":{"id":"p1","type":"products",
+    auto one =
+        api::records::kResourceDocuments.one(json::parse(R"({"data":{"id":"p1","type":"products",
         "attributes":{"name":"A"},"relationships":{"account":{"data":null}},"links":{}}})"));
     ASSERT_TRUE(one) << one.error().text;
     EXPECT_EQ(one->id, "p1");
@@ -17,7 +18,8 @@ TEST(Documents, ReadOneResourceAndAList) {
     EXPECT_EQ(one->attributes, json::parse(R"({"name":"A"})"));
     EXPECT_EQ(one->relationships, json::parse(R"({"account":{"data":null}})"));
 
-    auto bare = api::records::kResourceDocuments.one(json::parse(R"({"data":{"id":"p1","type":"products"}})"));
+    auto bare = api::records::kResourceDocuments.one(
+        json::parse(R"({"data":{"id":"p1","type":"products"}})"));
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->attributes, json::object());
     EXPECT_EQ(bare->relationships, json::object());

@@ -152,8 +152,8 @@ TEST(ReadsLicenseList, KeepsTheServiceOrderAndFailsWhole) {
     EXPECT_EQ(keygen::display_text(broken.error()),
               "JSON error: invalid type: integer, expected a string");
 
-    auto single = api::records::kLicenseDocuments.list(
-        {{"data", test_support::bare_license_resource("a")}});
+    auto single =
+        api::records::kLicenseDocuments.list({{"data", test_support::bare_license_resource("a")}});
     ASSERT_FALSE(single);
     EXPECT_EQ(keygen::display_text(single.error()),
               "JSON error: invalid type: map, expected a sequence");

@@ -1,10 +1,9 @@
-#include "keygen/client.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "keygen/client.hpp"
 #include "keygen/config.hpp"
 #include "license/procedure_harness.hpp"
 #include "support/raw_http_server.hpp"

@@ -36,21 +36,19 @@ Result<PolicyResponse> get_policy(const AppContext&, std::string id) {
 }
 
 Result<PolicyResponse> create_policy(const AppContext&, CreatePolicyRequestDto in) {
-    return request_one(
-        {.method = keygen::Method::Post,
-         .segments = {std::string(kCollection)},
-         .body = records::policy_create_document(in)},
-        records::kPolicyDocuments, "Failed to create policy");
+    return request_one({.method = keygen::Method::Post,
+                        .segments = {std::string(kCollection)},
+                        .body = records::policy_create_document(in)},
+                       records::kPolicyDocuments, "Failed to create policy");
 }
 
 Result<PolicyResponse> update_policy(const AppContext&, std::string id, UpdatePolicyRequestDto in) {
     auto found = find_resource_id(kCollection, std::move(id), "Failed to find policy");
     if (!found) return tl::unexpected(std::move(found.error()));
-    return request_one(
-        {.method = keygen::Method::Patch,
-         .segments = {std::string(kCollection), std::move(*found)},
-         .body = records::policy_update_document(in)},
-        records::kPolicyDocuments, "Failed to update policy");
+    return request_one({.method = keygen::Method::Patch,
+                        .segments = {std::string(kCollection), std::move(*found)},
+                        .body = records::policy_update_document(in)},
+                       records::kPolicyDocuments, "Failed to update policy");
 }
 
 Result<Unit> delete_policy(const AppContext&, std::string id) {

@@ -36,22 +36,20 @@ Result<ProductResponse> get_product(const AppContext&, std::string id) {
 }
 
 Result<ProductResponse> create_product(const AppContext&, CreateProductRequestDto in) {
-    return request_one(
-        {.method = keygen::Method::Post,
-         .segments = {std::string(kCollection)},
-         .body = records::product_create_document(in)},
-        records::kProductDocuments, "Failed to create product");
+    return request_one({.method = keygen::Method::Post,
+                        .segments = {std::string(kCollection)},
+                        .body = records::product_create_document(in)},
+                       records::kProductDocuments, "Failed to create product");
 }
 
 Result<ProductResponse> update_product(const AppContext&, std::string id,
                                        UpdateProductRequestDto in) {
     auto found = find_resource_id(kCollection, std::move(id), "Failed to find product");
     if (!found) return tl::unexpected(std::move(found.error()));
-    return request_one(
-        {.method = keygen::Method::Patch,
-         .segments = {std::string(kCollection), std::move(*found)},
-         .body = records::product_update_document(in)},
-        records::kProductDocuments, "Failed to update product");
+    return request_one({.method = keygen::Method::Patch,
+                        .segments = {std::string(kCollection), std::move(*found)},
+                        .body = records::product_update_document(in)},
+                       records::kProductDocuments, "Failed to update product");
 }
 
 Result<Unit> delete_product(const AppContext&, std::string id) {

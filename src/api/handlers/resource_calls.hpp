@@ -22,7 +22,8 @@ namespace api::handlers {
 template <class Value, class Read>
 Result<Value> request_read(const keygen::Request& request, Read read, std::string_view context,
                            keygen::SendPolicy policy) {
-    tl::expected<Value, keygen::ClientError> value = keygen::request(request, policy).and_then(read);
+    tl::expected<Value, keygen::ClientError> value =
+        keygen::request(request, policy).and_then(read);
     if (!value) return tl::unexpected(map_client_error(std::move(value.error()), context));
     return std::move(*value);
 }

@@ -36,8 +36,7 @@ Result<std::vector<WebhookEventResponse>> list_webhook_events(
     keygen::Request request{.method = keygen::Method::Get,
                             .segments = {std::string(kCollection)},
                             .query = records::webhook_list_query(in)};
-    return request_list(request, records::kWebhookEventDocuments,
-                        "Failed to fetch webhook events");
+    return request_list(request, records::kWebhookEventDocuments, "Failed to fetch webhook events");
 }
 
 Result<WebhookEventResponse> get_webhook_event(const AppContext&, std::string id) {
@@ -49,8 +48,7 @@ Result<WebhookEventResponse> retry_webhook_event(const AppContext&, std::string 
     if (!found) return tl::unexpected(std::move(found.error()));
     keygen::Request request{.method = keygen::Method::Post,
                             .segments = {std::string(kCollection), found->id, "actions", "retry"}};
-    return request_one(request, records::kWebhookEventDocuments,
-                       "Failed to retry webhook event");
+    return request_one(request, records::kWebhookEventDocuments, "Failed to retry webhook event");
 }
 
 Result<Unit> delete_webhook_event(const AppContext&, std::string id) {

@@ -93,17 +93,16 @@ LicenseResponse LicenseResponse::from_record(LicenseRecord r) {
 
 std::optional<keygen::QueryPairs> license_list_query(
     const std::optional<LicenseListOptions>& options) {
-    if (!options) return std::nullopt;
-    keygen::QueryPairs query;
-    append_paging(query, *options, PagingOrder::CursorFirst);
-    append_given(query, "status", options->status);
-    append_given(query, "product", options->product);
-    append_given(query, "policy", options->policy);
-    append_given(query, "owner", options->owner);
-    append_given(query, "user", options->user);
-    if (query.empty()) return std::nullopt;
+    auto query = paging_query(options, PagingOrder::CursorFirst);
+    if (!query) return std::nullopt;
+    append_given(*query, "status", options->status);
+    append_given(*query, "product", options->product);
+    append_given(*query, "policy", options->policy);
+    append_given(*query, "owner", options->owner);
+    append_given(*query, "user", options->user);
+    if (query->empty()) return std::nullopt;
     // The license module has always sent its query in name order.
-    std::stable_sort(query.begin(), query.end(),
+    std::stable_sort(query->begin(), query->end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     return query;
 }

@@ -10,14 +10,8 @@ namespace {
 constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::license";
 
 // The status words the service documents; the host keeps each as sent.
-constexpr std::array<VocabularyEntry, 6> kLicenseStatuses{{
-    {"ACTIVE", "ACTIVE"},
-    {"INACTIVE", "INACTIVE"},
-    {"EXPIRING", "EXPIRING"},
-    {"EXPIRED", "EXPIRED"},
-    {"SUSPENDED", "SUSPENDED"},
-    {"BANNED", "BANNED"},
-}};
+constexpr auto kLicenseStatuses =
+    same_on_both_sides({"ACTIVE", "INACTIVE", "EXPIRING", "EXPIRED", "SUSPENDED", "BANNED"});
 
 tl::expected<LicenseRecord, keygen::ClientError> read_license_data(const json& value) {
     LicenseRecord r;

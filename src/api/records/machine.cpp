@@ -13,12 +13,8 @@ namespace {
 constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::machine";
 constexpr std::string_view kCollection = "machines";
 
-constexpr std::array<VocabularyEntry, 4> kHeartbeatStatuses{{
-    {"ALIVE", "ALIVE"},
-    {"DEAD", "DEAD"},
-    {"NOT_STARTED", "NOT_STARTED"},
-    {"RESURRECTED", "RESURRECTED"},
-}};
+constexpr auto kHeartbeatStatuses =
+    same_on_both_sides({"ALIVE", "DEAD", "NOT_STARTED", "RESURRECTED"});
 
 // The descriptive attributes are those an update may change.
 json attributes_json(const UpdateMachineRequestDto& a) {

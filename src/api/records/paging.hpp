@@ -46,4 +46,15 @@ void append_paging(keygen::QueryPairs& query, const ListInput& in, PagingOrder o
                   order);
 }
 
+/// The paging pairs of a list input that may be absent: no input, no query (the request then
+/// carries no "?"); an input with nothing set, the empty query.
+template <class ListInput>
+std::optional<keygen::QueryPairs> paging_query(const std::optional<ListInput>& in,
+                                               PagingOrder order) {
+    if (!in) return std::nullopt;
+    keygen::QueryPairs query;
+    append_paging(query, *in, order);
+    return query;
+}
+
 }  // namespace api::records

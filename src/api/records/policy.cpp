@@ -109,8 +109,8 @@ tl::expected<PolicyResponse, keygen::ClientError> read_policy_data(const json& v
         .created = read.text("created"),
         .updated = read.text("updated"),
         // Only the product relationship reaches the record; the others are not looked at.
-        .product_id = data.record_or_empty("relationships", "PolicyRelationships")
-                          .relationship_id("product"),
+        .product_id =
+            data.record_or_empty("relationships", "PolicyRelationships").relationship_id("product"),
     };
     if (auto done = read.finish(); !done) return tl::unexpected(done.error());
     return out;
@@ -121,11 +121,10 @@ tl::expected<PolicyResponse, keygen::ClientError> read_policy_data(const json& v
 const DocumentReader<PolicyResponse> kPolicyDocuments{"PolicyDocument", "PolicyListDocument",
                                                       read_policy_data};
 
-std::optional<keygen::QueryPairs> policy_list_query(const std::optional<ListPoliciesRequestDto>& in) {
-    if (!in) return std::nullopt;
-    keygen::QueryPairs query;
-    append_paging(query, *in, PagingOrder::SizeFirst);
-    append_given(query, "product", in->product_id);
+std::optional<keygen::QueryPairs> policy_list_query(
+    const std::optional<ListPoliciesRequestDto>& in) {
+    auto query = paging_query(in, PagingOrder::SizeFirst);
+    if (query) append_given(*query, "product", in->product_id);
     return query;
 }
 
@@ -135,9 +134,8 @@ json policy_create_document(const CreatePolicyRequestDto& in) {
     set_if_given(attributes, "encrypted", in.encrypted);
     set_if_given(attributes, "maxLicenses", in.max_licenses);
     set_if_given(attributes, "usePool", in.use_pool);
-    return keygen::resource_document(
-        kCollection, std::move(attributes),
-        json{{"product", keygen::linkage("products", in.product_id)}});
+    return keygen::resource_document(kCollection, std::move(attributes),
+                                     json{{"product", keygen::linkage("products", in.product_id)}});
 }
 
 json policy_update_document(const UpdatePolicyRequestDto& in) {

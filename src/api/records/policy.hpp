@@ -223,7 +223,6 @@ struct PolicyResponse {
             field("created", &T::created), field("updated", &T::updated),
             field("product_id", &T::product_id));
     }
-
 };
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: a missing required
@@ -232,7 +231,8 @@ struct PolicyResponse {
 extern const DocumentReader<PolicyResponse> kPolicyDocuments;
 
 /// The list query (the paging members, then "product"); no input, no query.
-std::optional<keygen::QueryPairs> policy_list_query(const std::optional<ListPoliciesRequestDto>& in);
+std::optional<keygen::QueryPairs> policy_list_query(
+    const std::optional<ListPoliciesRequestDto>& in);
 
 /// The create document: name always, every other member when set (a strategy only when its
 /// interface text names a value), and the product relationship.

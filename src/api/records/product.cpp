@@ -57,10 +57,7 @@ const DocumentReader<ProductResponse> kProductDocuments{"ProductDocument", "Prod
 
 std::optional<keygen::QueryPairs> product_list_query(
     const std::optional<ListProductsRequestDto>& in) {
-    if (!in) return std::nullopt;
-    keygen::QueryPairs query;
-    append_paging(query, *in, PagingOrder::SizeFirst);
-    return query;
+    return paging_query(in, PagingOrder::SizeFirst);
 }
 
 json product_create_document(const CreateProductRequestDto& in) {

@@ -102,7 +102,6 @@ struct ProductResponse {
             field("metadata", &T::metadata), field("created", &T::created),
             field("updated", &T::updated));
     }
-
 };
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: a missing required

@@ -11,17 +11,10 @@ namespace api::records {
 namespace {
 
 // Roles read the same on both sides; states travel upper-case and are shown lower-case.
-constexpr std::array<VocabularyEntry, 9> kRoleEntries = {{
-    {"admin", "admin"},
-    {"developer", "developer"},
-    {"environment", "environment"},
-    {"product", "product"},
-    {"license", "license"},
-    {"sales-agent", "sales-agent"},
-    {"support-agent", "support-agent"},
-    {"read-only", "read-only"},
-    {"user", "user"},
-}};
+constexpr std::string_view kRoleTexts[] = {"admin",         "developer", "environment",
+                                           "product",       "license",   "sales-agent",
+                                           "support-agent", "read-only", "user"};
+constexpr auto kRoleEntries = same_on_both_sides(kRoleTexts);
 
 constexpr std::array<VocabularyEntry, 3> kStatusEntries = {{
     {"ACTIVE", "active"},
@@ -58,7 +51,6 @@ json common_attributes(const std::optional<std::string>& email,
 }
 
 }  // namespace
-
 
 std::optional<UserRole> parse_user_role(std::string_view text) {
     for (std::size_t i = 0; i < kRoleEntries.size(); ++i) {
@@ -107,7 +99,8 @@ tl::expected<UserResponse, keygen::ClientError> read_user_data(const json& value
 const DocumentReader<UserResponse> kUserDocuments{"UserDocument", "UserListDocument",
                                                   read_user_data};
 
-tl::expected<keygen::QueryPairs, keygen::ClientError> user_list_query(const ListUsersFiltersDto& in) {
+tl::expected<keygen::QueryPairs, keygen::ClientError> user_list_query(
+    const ListUsersFiltersDto& in) {
     keygen::QueryPairs pairs;
     append_paging(pairs, in, PagingOrder::SizeFirst);
     if (in.status) {

@@ -134,7 +134,6 @@ struct UserResponse {
             field("permissions", &R::permissions), field("metadata", &R::metadata),
             field("created", &R::created), field("updated", &R::updated));
     }
-
 };
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: a role or state outside the
@@ -146,7 +145,8 @@ extern const DocumentReader<UserResponse> kUserDocuments;
 /// "group", one "roles[]" per role (every listed role when none is named, a role the host does
 /// not know as given), one "metadata[key]" per entry. UrlEncode for a metadata value that is null
 /// or a container.
-tl::expected<keygen::QueryPairs, keygen::ClientError> user_list_query(const ListUsersFiltersDto& in);
+tl::expected<keygen::QueryPairs, keygen::ClientError> user_list_query(
+    const ListUsersFiltersDto& in);
 
 /// The create document; unset members are left out, a role the host does not know is sent as
 /// given, so that the service refuses it rather than another role being created.

@@ -86,7 +86,6 @@ struct WebhookEndpointResponse {
             field("updated", &R::updated), field("account_id", &R::account_id),
             field("environment_id", &R::environment_id));
     }
-
 };
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: an algorithm or

@@ -28,8 +28,7 @@ tl::expected<WebhookEventResponse, keygen::ClientError> read_webhook_event_data(
     out.last_response_body = read.optional_text("lastResponseBody");
     out.created = read.utc_datetime("created");
     out.updated = read.utc_datetime("updated");
-    RecordReader relationships =
-        data.record_or_empty("relationships", "WebhookEventRelationships");
+    RecordReader relationships = data.record_or_empty("relationships", "WebhookEventRelationships");
     out.account_id = relationships.relationship_id("account", RecordReader::Linkage::IdAndType);
     if (auto read_all = read.finish(); !read_all) return tl::unexpected(read_all.error());
     return out;

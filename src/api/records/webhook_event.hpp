@@ -45,7 +45,6 @@ struct WebhookEventResponse {
             field("last_response_body", &R::last_response_body), field("created", &R::created),
             field("updated", &R::updated), field("account_id", &R::account_id));
     }
-
 };
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: a delivery state the host
