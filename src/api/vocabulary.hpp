@@ -3,6 +3,8 @@
 // does not know is passed on as the service sent it and logged once at Warn with the resource id,
 // so one unexpected value never makes a record, or a whole list, unreadable.
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +16,14 @@ struct VocabularyEntry {
     std::string_view service;  // as the service sends it
     std::string_view display;  // as the host writes it into its records
 };
+
+/// A table whose texts read the same on both sides: the texts the host knows, kept as sent.
+template <std::size_t N>
+constexpr std::array<VocabularyEntry, N> same_on_both_sides(const std::string_view (&texts)[N]) {
+    std::array<VocabularyEntry, N> entries{};
+    for (std::size_t i = 0; i < N; ++i) entries[i] = {texts[i], texts[i]};
+    return entries;
+}
 
 /// The display text for service_text, matched exactly; unknown texts are passed on unchanged.
 /// what names the attribute in the Warn record ("policy expiration strategy").

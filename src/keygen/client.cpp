@@ -121,6 +121,79 @@ std::string status_text(long status) {
            (reason.empty() ? std::string("<unknown status code>") : std::string(reason));
 }
 
+HeaderList service_headers(const ClientConfig& config, const Request& request) {
+    const bool has_parameters =
+        request.method == Method::Get ? request.query.has_value() : request.body.has_value();
+    HeaderList headers{{"Accept", kMediaType}};
+    if (has_parameters) headers.emplace_back("Content-Type", kMediaType);
+    if (config.user_agent) headers.emplace_back("User-Agent", *config.user_agent);
+    if (config.environment) headers.emplace_back("Keygen-Environment", *config.environment);
+    if (request.ask_api_version) headers.emplace_back("Keygen-Version", config.api_version);
+    if (config.token) {
+        headers.emplace_back("Authorization", "Bearer " + config.token->reveal());
+    } else if (config.license_key) {
+        headers.emplace_back("Authorization", "License " + *config.license_key);
+    }
+    return headers;
+}
+
+HeaderList license_module_headers(const ClientConfig& config, const Request& request) {
+    HeaderList headers{{"Accept", kMediaType}};
+    if (request.ask_api_version) headers.emplace_back("Keygen-Version", config.api_version);
+    if (request.body) headers.emplace_back("Content-Type", kMediaType);
+    if (config.environment) headers.emplace_back("Keygen-Environment", *config.environment);
+    if (config.user_agent) headers.emplace_back("User-Agent", *config.user_agent);
+    if (config.token) headers.emplace_back("Authorization", "Bearer " + config.token->reveal());
+    return headers;
+}
+
+/// The license module's error: the status number as the code, the first error's detail, else
+/// the reason phrase.
+ClientError status_coded_error(long status, nlohmann::json body) {
+    ClientError error;
+    error.kind = ClientErrorKind::ApiError;
+    error.code = std::to_string(status);
+    const nlohmann::json* detail = nullptr;
+    if (body.is_object()) {
+        auto errors = body.find("errors");
+        if (errors != body.end() && errors->is_array() && !errors->empty() &&
+            (*errors)[0].is_object()) {
+            auto first = (*errors)[0].find("detail");
+            if (first != (*errors)[0].end() && first->is_string()) detail = &*first;
+        }
+    }
+    if (detail != nullptr) {
+        error.detail = detail->get<std::string>();
+    } else {
+        std::string_view reason = reason_phrase(status);
+        error.detail = reason.empty() ? "Unknown error" : std::string(reason);
+    }
+    error.body = std::move(body);
+    return error;
+}
+
+/// The body as JSON: empty is null, anything that does not parse is AnswerNotJson.
+tl::expected<nlohmann::json, ClientError> json_or_null(const Response& response) {
+    if (response.body.empty()) return nullptr;
+    nlohmann::json value = nlohmann::json::parse(response.body, nullptr, false);
+    if (value.is_discarded()) return tl::unexpected(answer_not_json(response));
+    return value;
+}
+
+/// The error an answer is under the policy, or nothing when it is an answer.
+std::optional<ClientError> refusal_of(const Response& response, SendPolicy policy) {
+    const long status = response.status;
+    if (policy.answers == SendPolicy::Answers::ByErrorCode) {
+        if (status >= 400 && status <= 599) return classify_error_answer(response);
+        return std::nullopt;
+    }
+    if (status >= 200 && status <= 299) return std::nullopt;
+    auto body = json_or_null(response);
+    if (!body) return std::move(body.error());
+    if (auto refused = token_refusal(status, *body)) return refused;
+    return status_coded_error(status, std::move(*body));
+}
+
 }  // namespace
 
 std::string_view method_name(Method method) {
@@ -146,28 +219,23 @@ bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b)
     });
 }
 
-tl::expected<Response, ClientError> send_raw(const ClientConfig& config, const Request& request) {
+tl::expected<Response, ClientError> send_raw(const ClientConfig& config, const Request& request,
+                                             SendPolicy policy) {
+    const bool license_module = policy.form == SendPolicy::Form::LicenseModule;
     const bool is_get = request.method == Method::Get;
-    const bool has_parameters = is_get ? request.query.has_value() : request.body.has_value();
+    const bool sends_query = license_module || is_get;
+    const bool sends_body = request.body && (license_module || !is_get);
 
-    auto url =
-        build_url(config, request.segments, is_get ? request.query : std::optional<QueryPairs>());
+    auto url = build_url(config, request.segments,
+                         sends_query ? request.query : std::optional<QueryPairs>());
     if (!url) return tl::unexpected(std::move(url.error()));
 
     HttpCall call;
     call.method = method_name(request.method);
     call.url = std::move(*url);
-    call.headers.emplace_back("Accept", kMediaType);
-    if (has_parameters) call.headers.emplace_back("Content-Type", kMediaType);
-    if (config.user_agent) call.headers.emplace_back("User-Agent", *config.user_agent);
-    if (config.environment) call.headers.emplace_back("Keygen-Environment", *config.environment);
-    if (request.ask_api_version) call.headers.emplace_back("Keygen-Version", config.api_version);
-    if (config.token) {
-        call.headers.emplace_back("Authorization", "Bearer " + config.token->reveal());
-    } else if (config.license_key) {
-        call.headers.emplace_back("Authorization", "License " + *config.license_key);
-    }
-    if (!is_get && request.body) call.body = request.body->dump();
+    call.headers =
+        license_module ? license_module_headers(config, request) : service_headers(config, request);
+    if (sends_body) call.body = request.body->dump();
 
     auto response = perform(call);
     wipe_header_values(call.headers);
@@ -238,22 +306,39 @@ ClientError classify_error_answer(const Response& response) {
     return by_code(kClientErrorRules, std::move(*first), std::move(body));
 }
 
-tl::expected<nlohmann::json, ClientError> request_with(const ClientConfig& config,
-                                                       const Request& request) {
-    auto response = send_raw(config, request);
+tl::expected<Response, ClientError> send(const ClientConfig& config, const Request& request,
+                                         SendPolicy policy) {
+    auto response = send_raw(config, request, policy);
     if (!response) return tl::unexpected(std::move(response.error()));
-    if (response->status >= 400 && response->status <= 599)
-        return tl::unexpected(classify_error_answer(*response));
-    if (response->status == 204) return nlohmann::json(nullptr);
-    nlohmann::json document = nlohmann::json::parse(response->body, nullptr, false);
-    if (document.is_discarded()) return tl::unexpected(answer_not_json(*response));
+    if (auto refused = refusal_of(*response, policy)) return tl::unexpected(std::move(*refused));
+    return response;
+}
+
+tl::expected<Response, ClientError> send(const Request& request, SendPolicy policy) {
+    auto config = request_config();
+    if (!config) return tl::unexpected(std::move(config.error()));
+    return send(*config, request, policy);
+}
+
+tl::expected<nlohmann::json, ClientError> read_answer(const Response& response, SendPolicy policy) {
+    if (policy.answers == SendPolicy::Answers::ByStatus) return json_or_null(response);
+    if (response.status == 204) return nlohmann::json(nullptr);
+    nlohmann::json document = nlohmann::json::parse(response.body, nullptr, false);
+    if (document.is_discarded()) return tl::unexpected(answer_not_json(response));
     return document;
 }
 
-tl::expected<nlohmann::json, ClientError> request(const Request& request) {
+tl::expected<nlohmann::json, ClientError> request_with(const ClientConfig& config,
+                                                       const Request& request, SendPolicy policy) {
+    return send(config, request, policy).and_then([policy](const Response& response) {
+        return read_answer(response, policy);
+    });
+}
+
+tl::expected<nlohmann::json, ClientError> request(const Request& request, SendPolicy policy) {
     auto config = request_config();
     if (!config) return tl::unexpected(std::move(config.error()));
-    return request_with(*config, request);
+    return request_with(*config, request, policy);
 }
 
 }  // namespace keygen

@@ -31,7 +31,8 @@ struct Request {
     std::vector<std::string> segments{};
     /// GET parameters: sent form-encoded as the query, also when empty ("?" alone).
     std::optional<QueryPairs> query{};
-    /// Other methods' parameters: sent as a compact JSON body.
+    /// Other methods' parameters: sent as a compact JSON body. (The license module's policy
+    /// sends query and body with any method.)
     std::optional<nlohmann::json> body{};
     /// false: no "Keygen-Version" header, so the service answers in the account's own version.
     bool ask_api_version = true;
@@ -49,10 +50,40 @@ struct Response {
     std::string body;
 };
 
+/// How one module's requests are written and their answers read. Every module follows the
+/// service's conventions but the license module, whose requests and classification were fixed
+/// apart from the others'; the policy carries only that difference, on the one send path.
+struct SendPolicy {
+    enum class Form {
+        /// Accept, Content-Type (with parameters), User-Agent, Keygen-Environment, Keygen-Version,
+        /// Authorization ("Bearer " + token, else "License " + key); a GET sends its query, any
+        /// other method its body.
+        Service,
+        /// Accept, Keygen-Version, Content-Type (only with a body), Keygen-Environment,
+        /// User-Agent, Authorization (only "Bearer " + token); query and body sent as given.
+        LicenseModule,
+    };
+    enum class Answers {
+        /// A status from 400 to 599 is classified by the first error's code; a 204 is null and
+        /// any other body must be JSON.
+        ByErrorCode,
+        /// Any status outside 200 to 299 is an ApiError whose code is the status number (the
+        /// token refusal aside); an empty body is null and any other must be JSON.
+        ByStatus,
+    };
+    Form form = Form::Service;
+    Answers answers = Answers::ByErrorCode;
+};
+
+inline constexpr SendPolicy kServicePolicy{};
+inline constexpr SendPolicy kLicensePolicy{.form = SendPolicy::Form::LicenseModule,
+                                           .answers = SendPolicy::Answers::ByStatus};
+
 /// Builds the URL and headers from the configuration and sends. Never throws for network faults:
 /// UrlParse, InvalidUrl, InvalidHeader, UrlEncode, HttpClient or UnexpectedError. Any status is a
 /// Response. Redirects are not followed.
-tl::expected<Response, ClientError> send_raw(const ClientConfig& config, const Request& request);
+tl::expected<Response, ClientError> send_raw(const ClientConfig& config, const Request& request,
+                                             SendPolicy policy = kServicePolicy);
 
 /// Classifies an error answer (status 400 to 599) into its ClientError.
 ClientError classify_error_answer(const Response& response);
@@ -67,13 +98,27 @@ std::optional<ClientError> token_refusal(long status, const nlohmann::json& body
 /// answer).
 ClientError answer_not_json(const Response& response);
 
-/// A request with a snapshot of the installed configuration (NoActiveAccount, nothing sent,
-/// without an account): error answers are classified, a 204 gives null, any other success must
-/// be JSON (else AnswerNotJson).
-tl::expected<nlohmann::json, ClientError> request(const Request& request);
+/// The one send path: sends, then classifies under the policy. A Response is an answer the policy
+/// does not count as an error, whatever its body.
+tl::expected<Response, ClientError> send(const ClientConfig& config, const Request& request,
+                                         SendPolicy policy = kServicePolicy);
 
-/// The same with an explicit configuration (tests, and the license helper's shared steps).
+/// The same with a snapshot of the installed configuration: NoActiveAccount, nothing sent,
+/// without an account.
+tl::expected<Response, ClientError> send(const Request& request,
+                                         SendPolicy policy = kServicePolicy);
+
+/// The body of an answer send() gave, read as JSON under the policy (AnswerNotJson otherwise).
+tl::expected<nlohmann::json, ClientError> read_answer(const Response& response,
+                                                      SendPolicy policy = kServicePolicy);
+
+/// send() then read_answer(), with a snapshot of the installed configuration.
+tl::expected<nlohmann::json, ClientError> request(const Request& request,
+                                                  SendPolicy policy = kServicePolicy);
+
+/// The same with an explicit configuration (tests).
 tl::expected<nlohmann::json, ClientError> request_with(const ClientConfig& config,
-                                                       const Request& request);
+                                                       const Request& request,
+                                                       SendPolicy policy = kServicePolicy);
 
 }  // namespace keygen

@@ -51,15 +51,11 @@ int compare_numbers(const std::string& a, const std::string& b) {
 }  // namespace
 
 tl::expected<ServiceInfo, ClientError> ping_service(PingVersion version) {
-    auto config = request_config();
-    if (!config) return tl::unexpected(std::move(config.error()));
     Request ping;
     ping.segments = {"ping"};
     ping.ask_api_version = version == PingVersion::Configured;
-    auto response = send_raw(*config, ping);
+    auto response = send(ping);
     if (!response) return tl::unexpected(std::move(response.error()));
-    if (response->status >= 400 && response->status <= 599)
-        return tl::unexpected(classify_error_answer(*response));
 
     ServiceInfo info;
     std::string content_type;

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "api/records/resource.hpp"
+
 namespace {
 
 using keygen::json;
 
 TEST(Documents, ReadOneResourceAndAList) {
-    auto one = keygen::read_resource(json::parse(R"({"data":{"id":"p1","type":"products",
+    auto one =
+        api::records::kResourceDocuments.one(json::parse(R"({"data":{"id":"p1","type":"products",
         "attributes":{"name":"A"},"relationships":{"account":{"data":null}},"links":{}}})"));
     ASSERT_TRUE(one) << one.error().text;
     EXPECT_EQ(one->id, "p1");
@@ -15,19 +18,20 @@ TEST(Documents, ReadOneResourceAndAList) {
     EXPECT_EQ(one->attributes, json::parse(R"({"name":"A"})"));
     EXPECT_EQ(one->relationships, json::parse(R"({"account":{"data":null}})"));
 
-    auto bare = keygen::read_resource(json::parse(R"({"data":{"id":"p1","type":"products"}})"));
+    auto bare = api::records::kResourceDocuments.one(
+        json::parse(R"({"data":{"id":"p1","type":"products"}})"));
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->attributes, json::object());
     EXPECT_EQ(bare->relationships, json::object());
 
-    auto list = keygen::read_resource_list(json::parse(
+    auto list = api::records::kResourceDocuments.list(json::parse(
         R"({"data":[{"id":"b","type":"users","attributes":{}},{"id":"a","type":"users"}],"meta":{}})"));
     ASSERT_TRUE(list) << list.error().text;
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ((*list)[0].id, "b");
     EXPECT_EQ((*list)[1].id, "a");
 
-    auto empty = keygen::read_resource_list(json::parse(R"({"data":[]})"));
+    auto empty = api::records::kResourceDocuments.list(json::parse(R"({"data":[]})"));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());
 }
@@ -45,7 +49,7 @@ TEST(Documents, AMismatchIsAJsonError) {
         R"({"data":{"id":"p1","type":"products","relationships":"x"}})",
     };
     for (const char* text : single) {
-        auto result = keygen::read_resource(json::parse(text));
+        auto result = api::records::kResourceDocuments.one(json::parse(text));
         ASSERT_FALSE(result) << text;
         EXPECT_EQ(result.error().kind, keygen::ClientErrorKind::JsonError) << text;
         EXPECT_FALSE(result.error().text.empty()) << text;
@@ -57,7 +61,7 @@ TEST(Documents, AMismatchIsAJsonError) {
         R"({"data":[null]})",
     };
     for (const char* text : lists) {
-        auto result = keygen::read_resource_list(json::parse(text));
+        auto result = api::records::kResourceDocuments.list(json::parse(text));
         ASSERT_FALSE(result) << text;
         EXPECT_EQ(result.error().kind, keygen::ClientErrorKind::JsonError) << text;
     }

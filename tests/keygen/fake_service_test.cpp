@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "api/records/resource.hpp"
 #include "fake_keygen/fake_keygen.hpp"
 #include "keygen/client.hpp"
-#include "keygen/document.hpp"
 #include "keygen/url.hpp"
 
 namespace {
@@ -338,7 +338,7 @@ TEST_F(FakeService, CollectionsCreateReadUpdateAndDelete) {
     create.body = nlohmann::json::parse(R"({"data":{"type":"widgets","attributes":{"name":"W"}}})");
     auto created = send(create);
     ASSERT_TRUE(created) << created.error().text;
-    auto resource = keygen::read_resource(*created);
+    auto resource = api::records::kResourceDocuments.one(*created);
     ASSERT_TRUE(resource);
     EXPECT_EQ(resource->attributes["color"], "grey");
     EXPECT_TRUE(resource->attributes.contains("created"));
@@ -409,7 +409,7 @@ TEST_F(FakeService, ListsPageAndFilterNewestFirst) {
         SCOPED_TRACE(keygen::form_encode_query(c.query));
         auto listed = send(get({"widgets"}, c.query));
         ASSERT_TRUE(listed) << listed.error().text;
-        auto resources = keygen::read_resource_list(*listed);
+        auto resources = api::records::kResourceDocuments.list(*listed);
         ASSERT_TRUE(resources);
         std::vector<std::string> names;
         for (const auto& r : *resources) names.push_back(r.attributes["name"]);

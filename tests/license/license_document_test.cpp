@@ -12,9 +12,9 @@ using nlohmann::json;
 
 /// The result the page receives for a single-license document, or the reading's error text.
 std::string read_single(const json& document) {
-    auto record = api::records::read_license_document(document);
+    auto record = api::records::kLicenseDocuments.one(document);
     if (!record) return keygen::display_text(record.error());
-    return json(api::records::LicenseResponse::from_license(std::move(*record))).dump();
+    return json(api::records::LicenseResponse::from_record(std::move(*record))).dump();
 }
 
 json with_attributes(json attributes) {
@@ -140,20 +140,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadsLicenseList, KeepsTheServiceOrderAndFailsWhole) {
     json list = {{"data", json::array({test_support::bare_license_resource("b"),
                                        test_support::bare_license_resource("a")})}};
-    auto records = api::records::read_license_list_document(list);
+    auto records = api::records::kLicenseDocuments.list(list);
     ASSERT_TRUE(records);
     ASSERT_EQ(records->size(), 2u);
     EXPECT_EQ((*records)[0].id, "b");
     EXPECT_EQ((*records)[1].id, "a");
 
     list["data"].push_back({{"id", 5}, {"type", "licenses"}, {"attributes", json::object()}});
-    auto broken = api::records::read_license_list_document(list);
+    auto broken = api::records::kLicenseDocuments.list(list);
     ASSERT_FALSE(broken);
     EXPECT_EQ(keygen::display_text(broken.error()),
               "JSON error: invalid type: integer, expected a string");
 
-    auto single = api::records::read_license_list_document(
-        {{"data", test_support::bare_license_resource("a")}});
+    auto single =
+        api::records::kLicenseDocuments.list({{"data", test_support::bare_license_resource("a")}});
     ASSERT_FALSE(single);
     EXPECT_EQ(keygen::display_text(single.error()),
               "JSON error: invalid type: map, expected a sequence");

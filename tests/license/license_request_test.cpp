@@ -1,10 +1,9 @@
-#include "keygen/license_request.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "keygen/client.hpp"
 #include "keygen/config.hpp"
 #include "support/procedure_checks.hpp"
 #include "support/raw_http_server.hpp"
@@ -31,9 +30,12 @@ TEST_P(LicenseRequestHeaders, InTheirOwnOrder) {
     if (!c.with_token) config.token.reset();
     config.license_key = "LK-1";
     ASSERT_TRUE(keygen::install_config(config));
-    auto answer = keygen::send_license_request(
-        c.with_body ? std::optional<json>(json{{"data", nullptr}}) : std::nullopt,
-        json{{"limit", 1}}, {"licenses"}, c.with_body ? keygen::Method::Post : keygen::Method::Get);
+    auto answer = keygen::request(
+        {.method = c.with_body ? keygen::Method::Post : keygen::Method::Get,
+         .segments = {"licenses"},
+         .query = keygen::QueryPairs{{"limit", "1"}},
+         .body = c.with_body ? std::optional<json>(json{{"data", nullptr}}) : std::nullopt},
+        keygen::kLicensePolicy);
     (void)keygen::install_config(keygen::default_config());
     ASSERT_TRUE(answer) << keygen::display_text(answer.error());
     auto requests = server.requests();
@@ -88,8 +90,8 @@ TEST_P(LicenseRequestAnswers, ClassifiesOnlyByStatus) {
     test_support::RecordingServer server;
     test_support::point_client_at(server.base_url());
     server.respond(test_support::text_answer(c.status, c.body, "text/plain"));
-    auto answer = keygen::send_license_request(std::nullopt, std::nullopt, {"licenses", "x"},
-                                               keygen::Method::Get);
+    auto answer = keygen::request({.method = keygen::Method::Get, .segments = {"licenses", "x"}},
+                                  keygen::kLicensePolicy);
     (void)keygen::install_config(keygen::default_config());
     if (c.code.empty()) {
         ASSERT_TRUE(answer) << keygen::display_text(answer.error());

@@ -10,9 +10,9 @@ namespace {
 using nlohmann::json;
 
 std::string read_single(const json& document) {
-    auto record = api::records::read_machine_document(document);
+    auto record = api::records::kMachineDocuments.one(document);
     if (!record) return keygen::display_text(record.error());
-    return json(api::records::MachineResponse::from_machine(std::move(*record))).dump();
+    return json(api::records::MachineResponse::from_record(std::move(*record))).dump();
 }
 
 json bare_with_attribute(const char* name, json value) {

@@ -1,10 +1,9 @@
 #include "api/handlers/license.hpp"
 
+#include "api/handlers/machine.hpp"
 #include "api/handlers/modules.hpp"
-#include "api/machine_operations.hpp"
-#include "api/map_client_error.hpp"
+#include "api/handlers/resource_calls.hpp"
 #include "api/records/license_document.hpp"
-#include "keygen/license_request.hpp"
 #include "logging/log.hpp"
 
 namespace api::handlers {
@@ -13,59 +12,43 @@ namespace {
 
 constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::license";
 
-using Answer = tl::expected<nlohmann::json, keygen::ClientError>;
-
-Result<LicenseResponse> respond(Answer answer, std::string_view context) {
-    if (!answer) return tl::unexpected(map_client_error(std::move(answer.error()), context));
-    auto record = records::read_license_document(*answer);
-    if (!record) return tl::unexpected(map_client_error(std::move(record.error()), context));
-    return LicenseResponse::from_license(std::move(*record));
-}
-
-/// A deletion: any success counts, whatever the answer holds.
-Result<Unit> respond_nothing(tl::expected<keygen::Response, keygen::ClientError> answer,
-                             std::string_view context) {
-    if (!answer) return tl::unexpected(map_client_error(std::move(answer.error()), context));
-    return Unit{};
+/// One license request under the license module's own policy, its answer read as a license.
+Result<LicenseResponse> license_call(const keygen::Request& request, std::string_view context) {
+    return request_one(request, records::kLicenseDocuments, context, keygen::kLicensePolicy)
+        .map(&LicenseResponse::from_record);
 }
 
 /// The shared body of suspend, reinstate and renew: POST licenses/<id>/actions/<action>.
 Result<LicenseResponse> license_action(const std::string& id, const char* action,
                                        std::string_view context) {
-    return respond(
-        keygen::send_license_request(std::nullopt, std::nullopt,
-                                     {"licenses", id, "actions", action}, keygen::Method::Post),
-        context);
+    return license_call(
+        {.method = keygen::Method::Post, .segments = {"licenses", id, "actions", action}}, context);
 }
 
 }  // namespace
 
 Result<std::vector<LicenseResponse>> list_licenses(const AppContext&,
                                                    std::optional<LicenseListOptions> options) {
-    constexpr std::string_view context = "Failed to fetch licenses";
-    auto answer = keygen::send_license_request(std::nullopt, LicenseListOptions::to_query(options),
-                                               {"licenses"}, keygen::Method::Get);
-    if (!answer) return tl::unexpected(map_client_error(std::move(answer.error()), context));
-    auto records = records::read_license_list_document(*answer);
-    if (!records) return tl::unexpected(map_client_error(std::move(records.error()), context));
-    std::vector<LicenseResponse> out;
-    out.reserve(records->size());
-    for (auto& record : *records) out.push_back(LicenseResponse::from_license(std::move(record)));
-    return out;
+    return request_list({.method = keygen::Method::Get,
+                         .segments = {"licenses"},
+                         .query = records::license_list_query(options)},
+                        records::kLicenseDocuments, "Failed to fetch licenses",
+                        keygen::kLicensePolicy)
+        .map(&responses_of<LicenseResponse, records::LicenseRecord>);
 }
 
 Result<LicenseResponse> get_license(const AppContext&, std::string id) {
-    return respond(keygen::send_license_request(std::nullopt, std::nullopt, {"licenses", id},
-                                                keygen::Method::Get),
-                   "Failed to fetch license");
+    return license_call({.method = keygen::Method::Get, .segments = {"licenses", id}},
+                        "Failed to fetch license");
 }
 
 Result<LicenseResponse> create_license(const AppContext&, CreateLicenseRequestDto request) {
     auto create = records::build_license_create_request(std::move(request));
     if (!create) return tl::unexpected(std::move(create.error()));
-    return respond(keygen::send_license_request(records::license_create_document(*create),
-                                                std::nullopt, {"licenses"}, keygen::Method::Post),
-                   "Failed to create license");
+    return license_call({.method = keygen::Method::Post,
+                         .segments = {"licenses"},
+                         .body = records::license_create_document(*create)},
+                        "Failed to create license");
 }
 
 Result<LicenseResponse> update_license(const AppContext&, std::string id,
@@ -76,16 +59,15 @@ Result<LicenseResponse> update_license(const AppContext&, std::string id,
         logging::debug(kLogTarget,
                        "Updating license " + id + " with request: " + records::debug_text(*update));
     }
-    return respond(
-        keygen::send_license_request(records::license_update_document(*update), std::nullopt,
-                                     {"licenses", id}, keygen::Method::Patch),
-        "Failed to update license");
+    return license_call({.method = keygen::Method::Patch,
+                         .segments = {"licenses", id},
+                         .body = records::license_update_document(*update)},
+                        "Failed to update license");
 }
 
 Result<Unit> delete_license(const AppContext&, std::string id) {
-    return respond_nothing(keygen::send_license_call(std::nullopt, std::nullopt, {"licenses", id},
-                                                     keygen::Method::Delete),
-                           "Failed to delete license");
+    return delete_resource({.method = keygen::Method::Delete, .segments = {"licenses", id}},
+                           "Failed to delete license", keygen::kLicensePolicy);
 }
 
 Result<LicenseResponse> suspend_license(const AppContext&, std::string id) {
@@ -101,26 +83,24 @@ Result<LicenseResponse> renew_license(const AppContext&, std::string id) {
 }
 
 Result<Unit> revoke_license(const AppContext&, std::string id) {
-    return respond_nothing(
-        keygen::send_license_call(std::nullopt, std::nullopt, {"licenses", id, "actions", "revoke"},
-                                  keygen::Method::Delete),
-        "Failed to revoke license");
+    return delete_resource(
+        {.method = keygen::Method::Delete, .segments = {"licenses", id, "actions", "revoke"}},
+        "Failed to revoke license", keygen::kLicensePolicy);
 }
 
 Result<std::vector<MachineResponse>> get_license_machines(const AppContext&,
                                                           std::string license_id) {
     keygen::QueryPairs filters{{"license", std::move(license_id)}, {"limit", "100"}};
-    return machines::respond(machines::list_machines(std::move(filters)),
-                             "Failed to fetch machines");
+    return machine::list_machines_with(std::move(filters));
 }
 
 Result<MachineResponse> activate_machine(const AppContext&, ActivateMachineRequest request) {
-    return machines::respond(machines::create_machine(records::machine_create_document(request)),
-                             "Failed to activate machine");
+    return machine::create_machine_with(records::machine_create_document(request),
+                                        "Failed to activate machine");
 }
 
 Result<Unit> deactivate_machine(const AppContext&, std::string license_id, std::string machine_id) {
-    auto fetched = machines::fetch_and_deactivate(machine_id);
+    auto fetched = machine::find_and_deactivate(machine_id);
     if (!fetched) return tl::unexpected(std::move(fetched.error()));
     if (fetched->license_id && *fetched->license_id != license_id) {
         logging::warn(kLogTarget, "Deactivated machine " + machine_id +

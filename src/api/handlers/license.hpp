@@ -1,6 +1,6 @@
 #pragma once
-// license.* procedures: input record -> the license module's own request -> LicenseResponse;
-// and the machines of one license, through the client's machine operations.
+// license.* procedures: input record -> the one send path under the license module's policy ->
+// LicenseResponse; and the machines of one license, through the machine procedures' steps.
 
 #include <optional>
 #include <string>

@@ -1,51 +1,88 @@
 #include "api/handlers/machine.hpp"
 
 #include "api/handlers/modules.hpp"
-#include "api/machine_operations.hpp"
-#include "api/map_client_error.hpp"
+#include "api/handlers/resource_calls.hpp"
 
 namespace api::handlers {
 namespace machine {
+namespace {
+
+constexpr std::string_view kFindContext = "Failed to find machine";
+
+keygen::Request machine_request(keygen::Method method, std::vector<std::string> segments,
+                                std::optional<nlohmann::json> body = std::nullopt) {
+    return {.method = method, .segments = std::move(segments), .body = std::move(body)};
+}
+
+Result<records::MachineRecord> find_machine(const std::string& id, std::string_view context) {
+    return request_one(machine_request(keygen::Method::Get, {"machines", id}),
+                       records::kMachineDocuments, context);
+}
+
+Result<MachineResponse> machine_call(const keygen::Request& request, std::string_view context) {
+    return request_one(request, records::kMachineDocuments, context)
+        .map(&MachineResponse::from_record);
+}
+
+}  // namespace
+
+Result<std::vector<MachineResponse>> list_machines_with(std::optional<keygen::QueryPairs> query) {
+    auto request = machine_request(keygen::Method::Get, {"machines"});
+    request.query = std::move(query);
+    return request_list(request, records::kMachineDocuments, "Failed to fetch machines")
+        .map(&responses_of<MachineResponse, records::MachineRecord>);
+}
+
+Result<MachineResponse> create_machine_with(nlohmann::json document, std::string_view context) {
+    return machine_call(machine_request(keygen::Method::Post, {"machines"}, std::move(document)),
+                        context);
+}
+
+Result<records::MachineRecord> find_and_deactivate(const std::string& id) {
+    auto fetched = find_machine(id, kFindContext);
+    if (!fetched) return tl::unexpected(std::move(fetched.error()));
+    auto deactivated =
+        request_ignoring_answer(machine_request(keygen::Method::Delete, {"machines", fetched->id}),
+                                "Failed to deactivate machine");
+    if (!deactivated) return tl::unexpected(std::move(deactivated.error()));
+    return std::move(*fetched);
+}
 
 Result<std::vector<MachineResponse>> list_machines(const AppContext&,
                                                    std::optional<MachineListFiltersDto> filters) {
-    return machines::respond(machines::list_machines(records::machine_filter_pairs(filters)),
-                             "Failed to fetch machines");
+    return list_machines_with(records::machine_filter_pairs(filters));
 }
 
 Result<MachineResponse> get_machine(const AppContext&, std::string id) {
-    return machines::respond(machines::fetch_machine(id), "Failed to fetch machine");
+    return find_machine(id, "Failed to fetch machine").map(&MachineResponse::from_record);
 }
 
 Result<MachineResponse> create_machine(const AppContext&, CreateMachineRequestDto request) {
-    return machines::respond(machines::create_machine(records::machine_create_document(request)),
-                             "Failed to create machine");
+    return create_machine_with(records::machine_create_document(request),
+                               "Failed to create machine");
 }
 
 Result<MachineResponse> update_machine(const AppContext&, std::string id,
                                        UpdateMachineRequestDto request) {
-    auto fetched = machines::fetch_machine(id);
-    if (!fetched)
-        return tl::unexpected(
-            map_client_error(std::move(fetched.error()), machines::kFindMachineContext));
-    return machines::respond(
-        machines::update_machine(fetched->id, records::machine_update_document(request)),
-        "Failed to update machine");
+    auto fetched = find_machine(id, kFindContext);
+    if (!fetched) return tl::unexpected(std::move(fetched.error()));
+    return machine_call(machine_request(keygen::Method::Patch, {"machines", fetched->id},
+                                        records::machine_update_document(request)),
+                        "Failed to update machine");
 }
 
 Result<Unit> deactivate_machine(const AppContext&, std::string id) {
-    auto deactivated = machines::fetch_and_deactivate(id);
+    auto deactivated = find_and_deactivate(id);
     if (!deactivated) return tl::unexpected(std::move(deactivated.error()));
     return Unit{};
 }
 
 Result<MachineResponse> reset_machine_heartbeat(const AppContext&, std::string id) {
-    auto fetched = machines::fetch_machine(id);
-    if (!fetched)
-        return tl::unexpected(
-            map_client_error(std::move(fetched.error()), machines::kFindMachineContext));
-    return machines::respond(machines::reset_machine(fetched->id),
-                             "Failed to reset machine heartbeat");
+    auto fetched = find_machine(id, kFindContext);
+    if (!fetched) return tl::unexpected(std::move(fetched.error()));
+    return machine_call(
+        machine_request(keygen::Method::Post, {"machines", fetched->id, "actions", "reset"}),
+        "Failed to reset machine heartbeat");
 }
 
 }  // namespace machine

@@ -1,29 +1,38 @@
 #include "api/handlers/resource_calls.hpp"
 
+#include "api/records/resource.hpp"
+
 namespace api::handlers {
+namespace {
+
+keygen::Request deletion(std::string_view collection, std::string id) {
+    return {.method = keygen::Method::Delete, .segments = {std::string(collection), std::move(id)}};
+}
+
+}  // namespace
 
 Result<std::string> find_resource_id(std::string_view collection, std::string id,
                                      std::string_view context) {
-    auto found =
-        keygen::request(
-            {.method = keygen::Method::Get, .segments = {std::string(collection), std::move(id)}})
-            .and_then([](const keygen::json& document) { return keygen::read_resource(document); });
-    if (!found) return tl::unexpected(map_client_error(std::move(found.error()), context));
+    auto found = request_one(
+        {.method = keygen::Method::Get, .segments = {std::string(collection), std::move(id)}},
+        records::kResourceDocuments, context);
+    if (!found) return tl::unexpected(std::move(found.error()));
     return std::move(found->id);
 }
 
-Result<Unit> delete_resource(std::string_view collection, std::string id,
-                             std::string_view context) {
-    auto deleted = keygen::request_config().and_then([&](const keygen::ClientConfig& config) {
-        return keygen::send_raw(config, {.method = keygen::Method::Delete,
-                                         .segments = {std::string(collection), std::move(id)}});
-    });
+Result<Unit> request_ignoring_answer(const keygen::Request& request, std::string_view context) {
+    auto answer = keygen::request(request);
+    if (!answer) return tl::unexpected(map_client_error(std::move(answer.error()), context));
+    return Unit{};
+}
+
+Result<Unit> delete_resource(const keygen::Request& request, std::string_view context,
+                             keygen::SendPolicy policy) {
+    auto deleted = keygen::send(request, policy);
     if (!deleted) return tl::unexpected(map_client_error(std::move(deleted.error()), context));
-    if (deleted->status >= 400 && deleted->status <= 599)
-        return tl::unexpected(map_client_error(keygen::classify_error_answer(*deleted), context));
     if (deleted->status >= 200 && deleted->status <= 299) return Unit{};
     // Any other status (redirects are not followed) must at least say "nothing".
-    auto body = keygen::json::parse(deleted->body, nullptr, false);
+    auto body = nlohmann::json::parse(deleted->body, nullptr, false);
     if (body.is_discarded() || !body.is_null())
         return tl::unexpected(
             map_client_error(keygen::ClientError::json_error("expected no content, got status " +
@@ -32,10 +41,14 @@ Result<Unit> delete_resource(std::string_view collection, std::string id,
     return Unit{};
 }
 
+Result<Unit> delete_resource(std::string_view collection, std::string id,
+                             std::string_view context) {
+    return delete_resource(deletion(collection, std::move(id)), context);
+}
+
 Result<Unit> delete_resource_without_content(std::string_view collection, std::string id,
                                              std::string_view context) {
-    auto answer = keygen::request(
-        {.method = keygen::Method::Delete, .segments = {std::string(collection), std::move(id)}});
+    auto answer = keygen::request(deletion(collection, std::move(id)));
     if (!answer) return tl::unexpected(map_client_error(std::move(answer.error()), context));
     if (!answer->is_null()) {
         return tl::unexpected(

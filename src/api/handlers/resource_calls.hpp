@@ -1,7 +1,7 @@
 #pragma once
-// The service calls the resource handlers share: one request whose answer is one resource or a
-// list of them, the fetch that precedes a change, and a deletion. Every client failure becomes the
-// procedure's error under the context text of the step that failed.
+// The service calls the resource handlers share: one request whose answer document a resource's
+// reader reads, the fetch that precedes a change, and the deletions. Every client failure becomes
+// the procedure's error under the context text of the step that failed.
 
 #include <string>
 #include <string_view>
@@ -10,45 +10,54 @@
 #include <vector>
 
 #include "api/map_client_error.hpp"
+#include "api/records/record_reader.hpp"
 #include "api/router.hpp"
 #include "api/rpc_error.hpp"
 #include "keygen/client.hpp"
-#include "keygen/document.hpp"
 
 namespace api::handlers {
 
-template <class Record>
-using ResourceConverter = tl::expected<Record, keygen::ClientError> (*)(const keygen::Resource&);
-
-/// One request answered by a single-resource document, converted into its record.
-template <class Record>
-Result<Record> request_one(const keygen::Request& request, ResourceConverter<Record> convert,
-                           std::string_view context) {
-    auto converted =
-        keygen::request(request)
-            .and_then([](const keygen::json& document) { return keygen::read_resource(document); })
-            .and_then([convert](const keygen::Resource& resource) { return convert(resource); });
-    if (!converted) return tl::unexpected(map_client_error(std::move(converted.error()), context));
-    return std::move(*converted);
+/// One request whose answer document read gives the value; read is a DocumentReader's one or
+/// list.
+template <class Value, class Read>
+Result<Value> request_read(const keygen::Request& request, Read read, std::string_view context,
+                           keygen::SendPolicy policy) {
+    tl::expected<Value, keygen::ClientError> value =
+        keygen::request(request, policy).and_then(read);
+    if (!value) return tl::unexpected(map_client_error(std::move(value.error()), context));
+    return std::move(*value);
 }
 
-/// One request answered by a list document, each resource converted in the service's order; one
-/// resource that cannot be read fails the whole list.
+/// One request answered by a single-resource document, read into its record.
+template <class Record>
+Result<Record> request_one(const keygen::Request& request,
+                           const records::DocumentReader<Record>& documents,
+                           std::string_view context,
+                           keygen::SendPolicy policy = keygen::kServicePolicy) {
+    return request_read<Record>(
+        request, [&documents](const nlohmann::json& d) { return documents.one(d); }, context,
+        policy);
+}
+
+/// One request answered by a list document, read in the service's order; one resource that
+/// cannot be read fails the whole list.
 template <class Record>
 Result<std::vector<Record>> request_list(const keygen::Request& request,
-                                         ResourceConverter<Record> convert,
-                                         std::string_view context) {
-    auto resources = keygen::request(request).and_then(
-        [](const keygen::json& document) { return keygen::read_resource_list(document); });
-    if (!resources) return tl::unexpected(map_client_error(std::move(resources.error()), context));
-    std::vector<Record> records;
-    records.reserve(resources->size());
-    for (const auto& resource : *resources) {
-        auto record = convert(resource);
-        if (!record) return tl::unexpected(map_client_error(std::move(record.error()), context));
-        records.push_back(std::move(*record));
-    }
-    return records;
+                                         const records::DocumentReader<Record>& documents,
+                                         std::string_view context,
+                                         keygen::SendPolicy policy = keygen::kServicePolicy) {
+    return request_read<std::vector<Record>>(
+        request, [&documents](const nlohmann::json& d) { return documents.list(d); }, context,
+        policy);
+}
+
+/// The response form of records read from the service (licenses, machines), in their order.
+template <class Response, class Record>
+std::vector<Response> responses_of(std::vector<Record> records) {
+    std::vector<Response> out;
+    out.reserve(records.size());
+    for (auto& record : records) out.push_back(Response::from_record(std::move(record)));
+    return out;
 }
 
 /// GET collection/id before a change: the id the service's resource carries, which the change
@@ -56,7 +65,15 @@ Result<std::vector<Record>> request_list(const keygen::Request& request,
 Result<std::string> find_resource_id(std::string_view collection, std::string id,
                                      std::string_view context);
 
-/// DELETE collection/id. Any 2xx answer is a success, whatever its body.
+/// One request whose answer must be JSON (or a 204) but is not looked at.
+Result<Unit> request_ignoring_answer(const keygen::Request& request, std::string_view context);
+
+/// A deletion: any 2xx answer is a success, whatever its body; under the service's policy, a
+/// status the policy does not refuse outside 2xx must at least say "nothing" (JSON null).
+Result<Unit> delete_resource(const keygen::Request& request, std::string_view context,
+                             keygen::SendPolicy policy = keygen::kServicePolicy);
+
+/// DELETE collection/id, as above.
 Result<Unit> delete_resource(std::string_view collection, std::string id, std::string_view context);
 
 /// DELETE collection/id where only a 204, or a body that is the JSON text null, is a success; any

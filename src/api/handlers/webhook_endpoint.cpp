@@ -10,7 +10,6 @@
 #include "api/handlers/modules.hpp"
 #include "api/handlers/resource_calls.hpp"
 #include "keygen/client.hpp"
-#include "keygen/document.hpp"
 
 namespace api::handlers {
 
@@ -26,31 +25,10 @@ namespace {
 constexpr std::string_view kCollection = "webhook-endpoints";
 constexpr std::string_view kFindContext = "Failed to find webhook endpoint";
 
-/// Unset fields, and an algorithm text the host does not know, are left out; a set subscription
-/// list is sent with its known names only, also when none is left.
-json endpoint_attributes(const std::optional<std::string>& url,
-                         const std::optional<std::vector<std::string>>& subscriptions,
-                         const std::optional<std::string>& signature_algorithm) {
-    json attributes = json::object();
-    if (url) attributes["url"] = *url;
-    if (subscriptions) {
-        json names = json::array();
-        for (auto name : records::parse_subscriptions(*subscriptions)) names.push_back(name);
-        attributes["subscriptions"] = std::move(names);
-    }
-    if (signature_algorithm) {
-        if (auto algorithm = records::parse_signature_algorithm(*signature_algorithm)) {
-            attributes["signatureAlgorithm"] =
-                std::string(records::signature_algorithm_wire_text(*algorithm));
-        }
-    }
-    return attributes;
-}
-
 Result<WebhookEndpointResponse> fetch_endpoint(std::string id, std::string_view context) {
     keygen::Request request{.method = keygen::Method::Get,
                             .segments = {std::string(kCollection), std::move(id)}};
-    return request_one(request, &WebhookEndpointResponse::from_resource, context);
+    return request_one(request, records::kWebhookEndpointDocuments, context);
 }
 
 }  // namespace
@@ -60,7 +38,7 @@ Result<std::vector<WebhookEndpointResponse>> list_webhook_endpoints(
     keygen::Request request{.method = keygen::Method::Get,
                             .segments = {std::string(kCollection)},
                             .query = records::webhook_list_query(in)};
-    return request_list(request, &WebhookEndpointResponse::from_resource,
+    return request_list(request, records::kWebhookEndpointDocuments,
                         "Failed to fetch webhook endpoints");
 }
 
@@ -70,17 +48,10 @@ Result<WebhookEndpointResponse> get_webhook_endpoint(const AppContext&, std::str
 
 Result<WebhookEndpointResponse> create_webhook_endpoint(const AppContext&,
                                                         CreateWebhookEndpointRequestDto in) {
-    std::optional<json> relationships;
-    if (in.environment_id) {
-        relationships = json{{"environment", keygen::linkage("environments", *in.environment_id)}};
-    }
-    keygen::Request request{
-        .method = keygen::Method::Post,
-        .segments = {std::string(kCollection)},
-        .body = keygen::resource_document(
-            kCollection, endpoint_attributes(in.url, in.subscriptions, in.signature_algorithm),
-            std::move(relationships))};
-    return request_one(request, &WebhookEndpointResponse::from_resource,
+    keygen::Request request{.method = keygen::Method::Post,
+                            .segments = {std::string(kCollection)},
+                            .body = records::webhook_endpoint_create_document(in)};
+    return request_one(request, records::kWebhookEndpointDocuments,
                        "Failed to create webhook endpoint");
 }
 
@@ -88,12 +59,10 @@ Result<WebhookEndpointResponse> update_webhook_endpoint(const AppContext&, std::
                                                         UpdateWebhookEndpointRequestDto in) {
     auto found = fetch_endpoint(std::move(id), kFindContext);
     if (!found) return tl::unexpected(std::move(found.error()));
-    keygen::Request request{
-        .method = keygen::Method::Patch,
-        .segments = {std::string(kCollection), found->id},
-        .body = keygen::resource_document(
-            kCollection, endpoint_attributes(in.url, in.subscriptions, in.signature_algorithm))};
-    return request_one(request, &WebhookEndpointResponse::from_resource,
+    keygen::Request request{.method = keygen::Method::Patch,
+                            .segments = {std::string(kCollection), found->id},
+                            .body = records::webhook_endpoint_update_document(in)};
+    return request_one(request, records::kWebhookEndpointDocuments,
                        "Failed to update webhook endpoint");
 }
 

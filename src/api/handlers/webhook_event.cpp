@@ -26,7 +26,7 @@ constexpr std::string_view kFindContext = "Failed to find webhook event";
 Result<WebhookEventResponse> fetch_event(std::string id, std::string_view context) {
     keygen::Request request{.method = keygen::Method::Get,
                             .segments = {std::string(kCollection), std::move(id)}};
-    return request_one(request, &WebhookEventResponse::from_resource, context);
+    return request_one(request, records::kWebhookEventDocuments, context);
 }
 
 }  // namespace
@@ -36,8 +36,7 @@ Result<std::vector<WebhookEventResponse>> list_webhook_events(
     keygen::Request request{.method = keygen::Method::Get,
                             .segments = {std::string(kCollection)},
                             .query = records::webhook_list_query(in)};
-    return request_list(request, &WebhookEventResponse::from_resource,
-                        "Failed to fetch webhook events");
+    return request_list(request, records::kWebhookEventDocuments, "Failed to fetch webhook events");
 }
 
 Result<WebhookEventResponse> get_webhook_event(const AppContext&, std::string id) {
@@ -49,8 +48,7 @@ Result<WebhookEventResponse> retry_webhook_event(const AppContext&, std::string 
     if (!found) return tl::unexpected(std::move(found.error()));
     keygen::Request request{.method = keygen::Method::Post,
                             .segments = {std::string(kCollection), found->id, "actions", "retry"}};
-    return request_one(request, &WebhookEventResponse::from_resource,
-                       "Failed to retry webhook event");
+    return request_one(request, records::kWebhookEventDocuments, "Failed to retry webhook event");
 }
 
 Result<Unit> delete_webhook_event(const AppContext&, std::string id) {

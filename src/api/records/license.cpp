@@ -1,8 +1,11 @@
 #include "api/records/license.hpp"
 
+#include <algorithm>
 #include <sstream>
 
 #include "api/records/encode.hpp"
+#include "api/records/paging.hpp"
+#include "keygen/document.hpp"
 
 namespace api::records {
 namespace {
@@ -23,10 +26,6 @@ json attributes_json(const LicenseAttributesChange& a) {
     set_if_given(out, "permissions", a.permissions);
     set_if_given(out, "metadata", a.metadata);
     return out;
-}
-
-json linkage(std::string_view type, const std::string& id) {
-    return {{"data", {{"id", id}, {"type", type}}}};
 }
 
 std::string debug_value(const std::optional<std::string>& v) {
@@ -63,9 +62,11 @@ void take_shared_members(Dto& dto, LicenseAttributesChange& a) {
     a.metadata = std::move(dto.metadata);
 }
 
+constexpr std::string_view kCollection = "licenses";
+
 }  // namespace
 
-LicenseResponse LicenseResponse::from_license(LicenseRecord r) {
+LicenseResponse LicenseResponse::from_record(LicenseRecord r) {
     LicenseResponse out;
     out.id = std::move(r.id);
     out.key = std::move(r.key);
@@ -90,19 +91,19 @@ LicenseResponse LicenseResponse::from_license(LicenseRecord r) {
     return out;
 }
 
-std::optional<json> LicenseListOptions::to_query(const std::optional<LicenseListOptions>& options) {
-    if (!options) return std::nullopt;
-    json query = json::object();
-    set_if_given(query, "limit", options->limit);
-    set_if_given(query, "page[cursor]", options->cursor);
-    set_if_given(query, "page[number]", options->page_number);
-    set_if_given(query, "page[size]", options->page_size);
-    set_if_given(query, "status", options->status);
-    set_if_given(query, "product", options->product);
-    set_if_given(query, "policy", options->policy);
-    set_if_given(query, "owner", options->owner);
-    set_if_given(query, "user", options->user);
-    if (query.empty()) return std::nullopt;
+std::optional<keygen::QueryPairs> license_list_query(
+    const std::optional<LicenseListOptions>& options) {
+    auto query = paging_query(options, PagingOrder::CursorFirst);
+    if (!query) return std::nullopt;
+    append_given(*query, "status", options->status);
+    append_given(*query, "product", options->product);
+    append_given(*query, "policy", options->policy);
+    append_given(*query, "owner", options->owner);
+    append_given(*query, "user", options->user);
+    if (query->empty()) return std::nullopt;
+    // The license module has always sent its query in name order.
+    std::stable_sort(query->begin(), query->end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     return query;
 }
 
@@ -138,17 +139,15 @@ Result<LicenseUpdateRequest> build_license_update_request(UpdateLicenseRequestDt
 }
 
 json license_create_document(const LicenseCreateRequest& request) {
-    json relationships = {{"policy", linkage("policies", request.policy_id)}};
-    if (request.owner_id) relationships["owner"] = linkage("users", *request.owner_id);
-    if (request.group_id) relationships["group"] = linkage("groups", *request.group_id);
-    return {{"data",
-             {{"attributes", attributes_json(request.attributes)},
-              {"relationships", std::move(relationships)},
-              {"type", "licenses"}}}};
+    json relationships = {{"policy", keygen::linkage("policies", request.policy_id)}};
+    if (request.owner_id) relationships["owner"] = keygen::linkage("users", *request.owner_id);
+    if (request.group_id) relationships["group"] = keygen::linkage("groups", *request.group_id);
+    return keygen::resource_document(kCollection, attributes_json(request.attributes),
+                                     std::move(relationships));
 }
 
 json license_update_document(const LicenseUpdateRequest& request) {
-    return {{"data", {{"attributes", attributes_json(request.attributes)}, {"type", "licenses"}}}};
+    return keygen::resource_document(kCollection, attributes_json(request.attributes));
 }
 
 std::string debug_text(const LicenseUpdateRequest& request) {

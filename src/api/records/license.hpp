@@ -15,6 +15,7 @@
 #include "api/decode.hpp"
 #include "api/records/result_record.hpp"
 #include "api/rpc_error.hpp"
+#include "keygen/client.hpp"
 
 namespace api::records {
 
@@ -84,7 +85,7 @@ struct LicenseResponse {
     }
 
     /// The expiry becomes RFC 3339 text in UTC with the numeric offset; the rest moves over.
-    static LicenseResponse from_license(LicenseRecord record);
+    static LicenseResponse from_record(LicenseRecord record);
 };
 
 struct CreateLicenseRequestDto {
@@ -165,11 +166,12 @@ struct LicenseListOptions {
                                field("owner", &R::owner), field("user", &R::user),
                                field("cursor", &R::cursor));
     }
-
-    /// The query object ("limit", "page[cursor]", "page[number]", "page[size]", "status", ...);
-    /// nothing when no member is set. An empty string counts as set.
-    static std::optional<json> to_query(const std::optional<LicenseListOptions>& options);
 };
+
+/// The list query in name order ("limit", "owner", "page[cursor]", "page[number]", "page[size]",
+/// "policy", ...); nothing when no member is set. An empty string counts as set.
+std::optional<keygen::QueryPairs> license_list_query(
+    const std::optional<LicenseListOptions>& options);
 
 /// The attribute values that a create or update sends; unset values are not sent.
 struct LicenseAttributesChange {

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "api/records/record_reader.hpp"
 #include "api/vocabulary.hpp"
 
 namespace api::records {
@@ -11,14 +10,8 @@ namespace {
 constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::license";
 
 // The status words the service documents; the host keeps each as sent.
-constexpr std::array<VocabularyEntry, 6> kLicenseStatuses{{
-    {"ACTIVE", "ACTIVE"},
-    {"INACTIVE", "INACTIVE"},
-    {"EXPIRING", "EXPIRING"},
-    {"EXPIRED", "EXPIRED"},
-    {"SUSPENDED", "SUSPENDED"},
-    {"BANNED", "BANNED"},
-}};
+constexpr auto kLicenseStatuses =
+    same_on_both_sides({"ACTIVE", "INACTIVE", "EXPIRING", "EXPIRED", "SUSPENDED", "BANNED"});
 
 tl::expected<LicenseRecord, keygen::ClientError> read_license_data(const json& value) {
     LicenseRecord r;
@@ -55,14 +48,7 @@ tl::expected<LicenseRecord, keygen::ClientError> read_license_data(const json& v
 
 }  // namespace
 
-tl::expected<LicenseRecord, keygen::ClientError> read_license_document(const json& document) {
-    return read_single_document<LicenseRecord>(document, "LicenseResponseEnvelope",
-                                               read_license_data);
-}
-
-tl::expected<std::vector<LicenseRecord>, keygen::ClientError> read_license_list_document(
-    const json& document) {
-    return read_list_document<LicenseRecord>(document, "LicenseListEnvelope", read_license_data);
-}
+const DocumentReader<LicenseRecord> kLicenseDocuments{"LicenseResponseEnvelope",
+                                                      "LicenseListEnvelope", read_license_data};
 
 }  // namespace api::records

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "api/records/license.hpp"
+#include "api/records/record_reader.hpp"
 #include "keygen/client_error.hpp"
 
 namespace api::records {
 
 /// Thread: any. A status word outside the host's table is kept as sent and logged at Warn.
-tl::expected<LicenseRecord, keygen::ClientError> read_license_document(const json& document);
-tl::expected<std::vector<LicenseRecord>, keygen::ClientError> read_license_list_document(
-    const json& document);
+extern const DocumentReader<LicenseRecord> kLicenseDocuments;
 
 }  // namespace api::records

@@ -3,20 +3,18 @@
 #include <array>
 
 #include "api/records/encode.hpp"
-#include "api/records/record_reader.hpp"
+#include "api/records/paging.hpp"
 #include "api/vocabulary.hpp"
+#include "keygen/document.hpp"
 
 namespace api::records {
 namespace {
 
 constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::machine";
+constexpr std::string_view kCollection = "machines";
 
-constexpr std::array<VocabularyEntry, 4> kHeartbeatStatuses{{
-    {"ALIVE", "ALIVE"},
-    {"DEAD", "DEAD"},
-    {"NOT_STARTED", "NOT_STARTED"},
-    {"RESURRECTED", "RESURRECTED"},
-}};
+constexpr auto kHeartbeatStatuses =
+    same_on_both_sides({"ALIVE", "DEAD", "NOT_STARTED", "RESURRECTED"});
 
 // The descriptive attributes are those an update may change.
 json attributes_json(const UpdateMachineRequestDto& a) {
@@ -34,11 +32,8 @@ json create_document(const std::string& fingerprint, const std::string& license_
                      const UpdateMachineRequestDto& given) {
     json attributes = attributes_json(given);
     attributes["fingerprint"] = fingerprint;
-    return {
-        {"data",
-         {{"attributes", std::move(attributes)},
-          {"relationships", {{"license", {{"data", {{"id", license_id}, {"type", "licenses"}}}}}}},
-          {"type", "machines"}}}};
+    return keygen::resource_document(kCollection, std::move(attributes),
+                                     json{{"license", keygen::linkage("licenses", license_id)}});
 }
 
 tl::expected<MachineRecord, keygen::ClientError> read_machine_data(const json& value) {
@@ -65,7 +60,10 @@ tl::expected<MachineRecord, keygen::ClientError> read_machine_data(const json& v
 
 }  // namespace
 
-MachineResponse MachineResponse::from_machine(MachineRecord r) {
+const DocumentReader<MachineRecord> kMachineDocuments{"MachineDocument", "MachineListDocument",
+                                                      read_machine_data};
+
+MachineResponse MachineResponse::from_record(MachineRecord r) {
     MachineResponse out;
     out.created = format_rfc3339(r.created, OffsetForm::NumericUtc);
     out.updated = format_rfc3339(r.updated, OffsetForm::NumericUtc);
@@ -87,31 +85,22 @@ std::optional<keygen::QueryPairs> machine_filter_pairs(
     const std::optional<MachineListFiltersDto>& filters) {
     if (!filters) return std::nullopt;
     keygen::QueryPairs pairs;
-    auto text = [&pairs](const char* name, const std::optional<std::string>& value) {
-        if (value) pairs.emplace_back(name, *value);
-    };
-    auto number = [&pairs](const char* name, const std::optional<std::uint32_t>& value) {
-        if (value) pairs.emplace_back(name, std::to_string(*value));
-    };
-    text("license", filters->license);
-    text("user", filters->user);
-    text("platform", filters->platform);
-    text("name", filters->name);
-    text("fingerprint", filters->fingerprint);
-    text("ip", filters->ip);
-    text("hostname", filters->hostname);
-    text("product", filters->product);
-    text("owner", filters->owner);
-    text("group", filters->group);
+    append_given(pairs, "license", filters->license);
+    append_given(pairs, "user", filters->user);
+    append_given(pairs, "platform", filters->platform);
+    append_given(pairs, "name", filters->name);
+    append_given(pairs, "fingerprint", filters->fingerprint);
+    append_given(pairs, "ip", filters->ip);
+    append_given(pairs, "hostname", filters->hostname);
+    append_given(pairs, "product", filters->product);
+    append_given(pairs, "owner", filters->owner);
+    append_given(pairs, "group", filters->group);
     if (filters->metadata) {
         for (const auto& [key, value] : filters->metadata->items()) {
             pairs.emplace_back("metadata[" + key + "]", value.dump());
         }
     }
-    text("page[cursor]", filters->cursor);
-    number("page[number]", filters->page_number);
-    number("page[size]", filters->page_size);
-    number("limit", filters->limit);
+    append_paging(pairs, *filters, PagingOrder::LimitLast);
     if (pairs.empty()) return std::nullopt;
     return pairs;
 }
@@ -127,16 +116,7 @@ json machine_create_document(const ActivateMachineRequest& r) {
 }
 
 json machine_update_document(const UpdateMachineRequestDto& r) {
-    return {{"data", {{"attributes", attributes_json(r)}, {"type", "machines"}}}};
-}
-
-tl::expected<MachineRecord, keygen::ClientError> read_machine_document(const json& document) {
-    return read_single_document<MachineRecord>(document, "MachineDocument", read_machine_data);
-}
-
-tl::expected<std::vector<MachineRecord>, keygen::ClientError> read_machine_list_document(
-    const json& document) {
-    return read_list_document<MachineRecord>(document, "MachineListDocument", read_machine_data);
+    return keygen::resource_document(kCollection, attributes_json(r));
 }
 
 }  // namespace api::records

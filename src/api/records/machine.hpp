@@ -14,6 +14,7 @@
 
 #include "api/datetime.hpp"
 #include "api/decode.hpp"
+#include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "keygen/client.hpp"
 #include "keygen/client_error.hpp"
@@ -70,7 +71,7 @@ struct MachineResponse {
     }
 
     /// Date-times become RFC 3339 text in UTC with the numeric offset; relationships are dropped.
-    static MachineResponse from_machine(MachineRecord record);
+    static MachineResponse from_record(MachineRecord record);
 };
 
 struct CreateMachineRequestDto {
@@ -178,8 +179,6 @@ json machine_update_document(const UpdateMachineRequestDto& request);
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}; a heartbeat status outside
 /// the host's table is kept as sent and logged at Warn. Attributes the record does not carry
 /// are not read at all.
-tl::expected<MachineRecord, keygen::ClientError> read_machine_document(const json& document);
-tl::expected<std::vector<MachineRecord>, keygen::ClientError> read_machine_list_document(
-    const json& document);
+extern const DocumentReader<MachineRecord> kMachineDocuments;
 
 }  // namespace api::records

@@ -1,14 +1,16 @@
 #include "api/records/policy.hpp"
 
 #include "api/records/encode.hpp"
+#include "api/records/paging.hpp"
 #include "api/records/policy_strategies.hpp"
-#include "api/records/record_reader.hpp"
+#include "keygen/document.hpp"
 
 namespace api::records {
 
 namespace {
 
 constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::policy";
+constexpr std::string_view kCollection = "policies";
 
 // A strategy goes out as its service text, and only when the interface text names a value.
 void put_strategy(json& attributes, const char* name, const std::optional<std::string>& text,
@@ -53,13 +55,12 @@ void put_shared_attributes(json& a, const PolicySettings& in) {
     put_strategy(a, "transferStrategy", in.transfer_strategy, kTransferStrategy);
 }
 
-}  // namespace
-
-tl::expected<PolicyResponse, keygen::ClientError> PolicyResponse::from_policy(
-    const keygen::Resource& resource) {
-    RecordReader read = RecordReader::attributes_of(resource, kLogTarget);
+tl::expected<PolicyResponse, keygen::ClientError> read_policy_data(const json& value) {
+    std::string id;
+    RecordReader data = RecordReader::resource(value, "PolicyData", kLogTarget, id);
+    RecordReader read = data.record_or_empty("attributes", "PolicyAttributes");
     PolicyResponse out{
-        .id = resource.id,
+        .id = std::move(id),
         .name = read.text("name"),
         .duration = read.optional_int64("duration"),
         .strict = read.flag("strict"),
@@ -108,27 +109,40 @@ tl::expected<PolicyResponse, keygen::ClientError> PolicyResponse::from_policy(
         .created = read.text("created"),
         .updated = read.text("updated"),
         // Only the product relationship reaches the record; the others are not looked at.
-        .product_id = read.sibling(resource.relationships, "ResourceRelationships")
-                          .relationship_id("product"),
+        .product_id =
+            data.record_or_empty("relationships", "PolicyRelationships").relationship_id("product"),
     };
     if (auto done = read.finish(); !done) return tl::unexpected(done.error());
     return out;
 }
 
-json create_policy_attributes(const CreatePolicyRequestDto& in) {
+}  // namespace
+
+const DocumentReader<PolicyResponse> kPolicyDocuments{"PolicyDocument", "PolicyListDocument",
+                                                      read_policy_data};
+
+std::optional<keygen::QueryPairs> policy_list_query(
+    const std::optional<ListPoliciesRequestDto>& in) {
+    auto query = paging_query(in, PagingOrder::SizeFirst);
+    if (query) append_given(*query, "product", in->product_id);
+    return query;
+}
+
+json policy_create_document(const CreatePolicyRequestDto& in) {
     json attributes = {{"name", in.name}};
     put_shared_attributes(attributes, in);
     set_if_given(attributes, "encrypted", in.encrypted);
     set_if_given(attributes, "maxLicenses", in.max_licenses);
     set_if_given(attributes, "usePool", in.use_pool);
-    return attributes;
+    return keygen::resource_document(kCollection, std::move(attributes),
+                                     json{{"product", keygen::linkage("products", in.product_id)}});
 }
 
-json update_policy_attributes(const UpdatePolicyRequestDto& in) {
+json policy_update_document(const UpdatePolicyRequestDto& in) {
     json attributes = json::object();
     set_if_given(attributes, "name", in.name);
     put_shared_attributes(attributes, in);
-    return attributes;
+    return keygen::resource_document(kCollection, std::move(attributes));
 }
 
 }  // namespace api::records

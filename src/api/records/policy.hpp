@@ -11,10 +11,11 @@
 #include <tuple>
 
 #include "api/decode.hpp"
+#include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "api/records/shared_fields.hpp"
+#include "keygen/client.hpp"
 #include "keygen/client_error.hpp"
-#include "keygen/document.hpp"
 
 namespace api::records {
 
@@ -222,19 +223,22 @@ struct PolicyResponse {
             field("created", &T::created), field("updated", &T::updated),
             field("product_id", &T::product_id));
     }
-
-    /// Reads one policy resource. A missing required attribute, a null required flag or
-    /// strategy, or a value of the wrong kind or width is the client's JSON error; a strategy text
-    /// the host does not know is passed on as sent and logged.
-    static tl::expected<PolicyResponse, keygen::ClientError> from_policy(
-        const keygen::Resource& resource);
 };
 
-/// The "attributes" of a create request: name always, every other member when set (a strategy
-/// only when its interface text names a value).
-json create_policy_attributes(const CreatePolicyRequestDto& in);
+/// Thread: any. Reading {"data": resource} and {"data": [resources]}: a missing required
+/// attribute, a null required flag or strategy, or a value of the wrong kind or width is the
+/// client's JSON error; a strategy text the host does not know is passed on as sent and logged.
+extern const DocumentReader<PolicyResponse> kPolicyDocuments;
 
-/// The "attributes" of an update request: only the members set.
-json update_policy_attributes(const UpdatePolicyRequestDto& in);
+/// The list query (the paging members, then "product"); no input, no query.
+std::optional<keygen::QueryPairs> policy_list_query(
+    const std::optional<ListPoliciesRequestDto>& in);
+
+/// The create document: name always, every other member when set (a strategy only when its
+/// interface text names a value), and the product relationship.
+json policy_create_document(const CreatePolicyRequestDto& in);
+
+/// The update document: only the members set.
+json policy_update_document(const UpdatePolicyRequestDto& in);
 
 }  // namespace api::records

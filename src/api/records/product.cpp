@@ -1,14 +1,16 @@
 #include "api/records/product.hpp"
 
 #include "api/records/encode.hpp"
+#include "api/records/paging.hpp"
 #include "api/records/product_vocabulary.hpp"
-#include "api/records/record_reader.hpp"
+#include "keygen/document.hpp"
 
 namespace api::records {
 
 namespace {
 
 constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::product";
+constexpr std::string_view kCollection = "products";
 
 json service_texts(const std::vector<VocabularyEntry>& values) {
     json out = json::array();
@@ -27,13 +29,12 @@ void add_optional_attributes(json& attributes, const ProductSettings& in) {
     if (in.metadata) attributes["metadata"] = *in.metadata;
 }
 
-}  // namespace
-
-tl::expected<ProductResponse, keygen::ClientError> ProductResponse::from_product(
-    const keygen::Resource& resource) {
-    RecordReader read = RecordReader::attributes_of(resource, kLogTarget);
+tl::expected<ProductResponse, keygen::ClientError> read_product_data(const json& value) {
+    std::string id;
+    RecordReader data = RecordReader::resource(value, "ProductData", kLogTarget, id);
+    RecordReader read = data.record_or_empty("attributes", "ProductAttributes");
     ProductResponse out{
-        .id = resource.id,
+        .id = std::move(id),
         .name = read.text("name"),
         .code = read.optional_text("code"),
         .distribution_strategy = read.optional_vocabulary(
@@ -49,19 +50,29 @@ tl::expected<ProductResponse, keygen::ClientError> ProductResponse::from_product
     return out;
 }
 
-json create_product_attributes(const CreateProductRequestDto& in) {
+}  // namespace
+
+const DocumentReader<ProductResponse> kProductDocuments{"ProductDocument", "ProductListDocument",
+                                                        read_product_data};
+
+std::optional<keygen::QueryPairs> product_list_query(
+    const std::optional<ListProductsRequestDto>& in) {
+    return paging_query(in, PagingOrder::SizeFirst);
+}
+
+json product_create_document(const CreateProductRequestDto& in) {
     json attributes = {{"name", in.name}};
     if (!in.code.empty()) attributes["code"] = in.code;
     add_optional_attributes(attributes, in);
-    return attributes;
+    return keygen::resource_document(kCollection, std::move(attributes));
 }
 
-json update_product_attributes(const UpdateProductRequestDto& in) {
+json product_update_document(const UpdateProductRequestDto& in) {
     json attributes = json::object();
     if (in.name) attributes["name"] = *in.name;
     if (in.code) attributes["code"] = *in.code;
     add_optional_attributes(attributes, in);
-    return attributes;
+    return keygen::resource_document(kCollection, std::move(attributes));
 }
 
 }  // namespace api::records

@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "api/decode.hpp"
+#include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "api/records/shared_fields.hpp"
+#include "keygen/client.hpp"
 #include "keygen/client_error.hpp"
-#include "keygen/document.hpp"
 
 namespace api::records {
 
@@ -101,17 +102,21 @@ struct ProductResponse {
             field("metadata", &T::metadata), field("created", &T::created),
             field("updated", &T::updated));
     }
-
-    /// Reads one product resource. A missing required attribute or a value of the wrong kind is
-    /// the client's JSON error; an unknown strategy or platform text is passed on as sent.
-    static tl::expected<ProductResponse, keygen::ClientError> from_product(
-        const keygen::Resource& resource);
 };
 
-/// The "attributes" of a create request: name always, code only when not empty.
-json create_product_attributes(const CreateProductRequestDto& in);
+/// Thread: any. Reading {"data": resource} and {"data": [resources]}: a missing required
+/// attribute or a value of the wrong kind is the client's JSON error; an unknown strategy or
+/// platform text is passed on as sent.
+extern const DocumentReader<ProductResponse> kProductDocuments;
 
-/// The "attributes" of an update request: only the members present (an empty code included).
-json update_product_attributes(const UpdateProductRequestDto& in);
+/// The list query ("limit", "page[size]", "page[number]", "page[cursor]"); no input, no query.
+std::optional<keygen::QueryPairs> product_list_query(
+    const std::optional<ListProductsRequestDto>& in);
+
+/// The create document: name always, code only when not empty.
+json product_create_document(const CreateProductRequestDto& in);
+
+/// The update document: only the members present (an empty code included).
+json product_update_document(const UpdateProductRequestDto& in);
 
 }  // namespace api::records

@@ -31,13 +31,6 @@ RecordReader::RecordReader(const json& value, std::string_view struct_name,
     }
 }
 
-RecordReader RecordReader::attributes_of(const keygen::Resource& resource,
-                                         std::string_view log_target) {
-    RecordReader reader(resource.attributes, "ResourceAttributes");
-    reader.log_unknown_texts_as(log_target, resource.id);
-    return reader;
-}
-
 RecordReader RecordReader::resource(const json& value, std::string_view struct_name,
                                     std::string_view log_target, std::string& id) {
     RecordReader reader(value, struct_name);
@@ -88,6 +81,11 @@ const json* RecordReader::optional(std::string_view name) const {
 
 RecordReader RecordReader::record(std::string_view name, std::string_view struct_name) {
     const json* value = required(name);
+    return RecordReader(value == nullptr ? kEmptyObject : *value, struct_name, m_state);
+}
+
+RecordReader RecordReader::record_or_empty(std::string_view name, std::string_view struct_name) {
+    const json* value = optional(name);
     return RecordReader(value == nullptr ? kEmptyObject : *value, struct_name, m_state);
 }
 

@@ -19,7 +19,6 @@
 #include "api/datetime.hpp"
 #include "api/vocabulary.hpp"
 #include "keygen/client_error.hpp"
-#include "keygen/document.hpp"
 
 namespace api::records {
 
@@ -32,10 +31,6 @@ class RecordReader {
     /// Fails unless value is an object.
     RecordReader(const json& value, std::string_view struct_name);
 
-    /// The attributes of a resource the client has read; unknown enumerated texts are logged
-    /// under log_target with the resource's id.
-    static RecordReader attributes_of(const keygen::Resource& resource,
-                                      std::string_view log_target);
     /// A resource object read as the record named struct_name: "id" (stored into id) and "type"
     /// must be strings, the type is not kept; unknown enumerated texts are logged under
     /// log_target with the id.
@@ -48,6 +43,9 @@ class RecordReader {
 
     /// A member that must be an object, read as the record named struct_name.
     RecordReader record(std::string_view name, std::string_view struct_name);
+    /// As record(), but an absent or null member reads as an empty object (a resource's
+    /// attributes and relationships).
+    RecordReader record_or_empty(std::string_view name, std::string_view struct_name);
     /// As record(), but an absent member gives nothing; null still fails.
     std::optional<RecordReader> optional_record(std::string_view name,
                                                 std::string_view struct_name);
@@ -161,5 +159,22 @@ tl::expected<std::vector<T>, keygen::ClientError> read_list_document(const json&
     }
     return records;
 }
+
+/// The one envelope reader of a resource's documents: {"data": resource} and
+/// {"data": [resources]}, each resource object read with read_data. The names are the records'
+/// as the reader's messages give them ("invalid type: null, expected struct MachineDocument").
+template <class T>
+struct DocumentReader {
+    std::string_view single_name;
+    std::string_view list_name;
+    tl::expected<T, keygen::ClientError> (*read_data)(const json& value);
+
+    tl::expected<T, keygen::ClientError> one(const json& document) const {
+        return read_single_document<T>(document, single_name, read_data);
+    }
+    tl::expected<std::vector<T>, keygen::ClientError> list(const json& document) const {
+        return read_list_document<T>(document, list_name, read_data);
+    }
+};
 
 }  // namespace api::records

@@ -2,31 +2,53 @@
 
 #include <array>
 
-#include "api/records/record_reader.hpp"
+#include "api/records/paging.hpp"
 #include "api/vocabulary.hpp"
+#include "keygen/document.hpp"
 
 namespace api::records {
 
 namespace {
 
 // Roles read the same on both sides; states travel upper-case and are shown lower-case.
-constexpr std::array<VocabularyEntry, 9> kRoleEntries = {{
-    {"admin", "admin"},
-    {"developer", "developer"},
-    {"environment", "environment"},
-    {"product", "product"},
-    {"license", "license"},
-    {"sales-agent", "sales-agent"},
-    {"support-agent", "support-agent"},
-    {"read-only", "read-only"},
-    {"user", "user"},
-}};
+constexpr std::string_view kRoleTexts[] = {"admin",         "developer", "environment",
+                                           "product",       "license",   "sales-agent",
+                                           "support-agent", "read-only", "user"};
+constexpr auto kRoleEntries = same_on_both_sides(kRoleTexts);
 
 constexpr std::array<VocabularyEntry, 3> kStatusEntries = {{
     {"ACTIVE", "active"},
     {"INACTIVE", "inactive"},
     {"BANNED", "banned"},
 }};
+
+constexpr std::string_view kCollection = "users";
+
+/// A metadata filter value as the query carries it; containers and null have no text.
+tl::expected<std::string, keygen::ClientError> metadata_query_value(const json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_boolean()) return std::string(value.get<bool>() ? "true" : "false");
+    // nlohmann writes integers in digits and other numbers in their shortest round-trip form,
+    // keeping the zero fraction of a whole value.
+    if (value.is_number()) return value.dump();
+    return tl::unexpected(
+        keygen::ClientError::with_text(keygen::ClientErrorKind::UrlEncode, "unsupported value"));
+}
+
+/// The attributes that creation and update share; unset fields are left out.
+json common_attributes(const std::optional<std::string>& email,
+                       const std::optional<std::string>& first_name,
+                       const std::optional<std::string>& last_name,
+                       const std::optional<std::string>& role,
+                       const std::optional<json>& metadata) {
+    json attributes = json::object();
+    if (email) attributes["email"] = *email;
+    if (first_name) attributes["firstName"] = *first_name;
+    if (last_name) attributes["lastName"] = *last_name;
+    if (metadata) attributes["metadata"] = *metadata;
+    if (role) attributes["role"] = *role;
+    return attributes;
+}
 
 }  // namespace
 
@@ -52,11 +74,12 @@ std::string_view user_status_service_text(UserStatus status) {
     return kStatusEntries[static_cast<std::size_t>(status)].service;
 }
 
-tl::expected<UserResponse, keygen::ClientError> UserResponse::from_resource(
-    const keygen::Resource& resource) {
-    RecordReader read = RecordReader::attributes_of(resource, kUserLogTarget);
+namespace {
+
+tl::expected<UserResponse, keygen::ClientError> read_user_data(const json& value) {
     UserResponse out;
-    out.id = resource.id;
+    RecordReader data = RecordReader::resource(value, "UserData", kUserLogTarget, out.id);
+    RecordReader read = data.record_or_empty("attributes", "UserAttributes");
     out.email = read.text("email");
     out.first_name = read.optional_text("firstName");
     out.last_name = read.optional_text("lastName");
@@ -69,6 +92,54 @@ tl::expected<UserResponse, keygen::ClientError> UserResponse::from_resource(
     out.updated = read.text("updated");
     if (auto read_all = read.finish(); !read_all) return tl::unexpected(read_all.error());
     return out;
+}
+
+}  // namespace
+
+const DocumentReader<UserResponse> kUserDocuments{"UserDocument", "UserListDocument",
+                                                  read_user_data};
+
+tl::expected<keygen::QueryPairs, keygen::ClientError> user_list_query(
+    const ListUsersFiltersDto& in) {
+    keygen::QueryPairs pairs;
+    append_paging(pairs, in, PagingOrder::SizeFirst);
+    if (in.status) {
+        if (auto status = parse_user_status(*in.status)) {
+            pairs.emplace_back("status", std::string(user_status_service_text(*status)));
+        }
+    }
+    if (in.assigned) pairs.emplace_back("assigned", *in.assigned ? "true" : "false");
+    append_given(pairs, "product", in.product);
+    append_given(pairs, "group", in.group);
+    // A role the host does not know goes as given: the service accepts or refuses it.
+    if (in.roles && !in.roles->empty()) {
+        for (const auto& role : *in.roles) pairs.emplace_back("roles[]", role);
+    } else {
+        for (auto role : kListedUserRoles) pairs.emplace_back("roles[]", role);
+    }
+    if (in.metadata) {
+        for (const auto& [key, value] : in.metadata->items()) {
+            auto text = metadata_query_value(value);
+            if (!text) return tl::unexpected(std::move(text.error()));
+            pairs.emplace_back("metadata[" + key + "]", std::move(*text));
+        }
+    }
+    return pairs;
+}
+
+json user_create_document(const CreateUserRequestDto& in) {
+    json attributes =
+        common_attributes(in.email, in.first_name, in.last_name, in.role, in.metadata);
+    if (in.permissions) attributes["permissions"] = *in.permissions;
+    return keygen::resource_document(kCollection, std::move(attributes));
+}
+
+json user_update_document(const std::string& id, const UpdateUserRequestDto& in) {
+    json document = keygen::resource_document(
+        kCollection,
+        common_attributes(in.email, in.first_name, in.last_name, in.role, in.metadata));
+    document["data"]["id"] = id;
+    return document;
 }
 
 }  // namespace api::records

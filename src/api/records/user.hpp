@@ -1,6 +1,6 @@
 #pragma once
 // The user records: the procedures' inputs, the result record, the role and state vocabularies,
-// and the reading of the service's user resource.
+// the reading of the service's user resource and the user requests' query and documents.
 
 #include <array>
 #include <cstdint>
@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "api/decode.hpp"
+#include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
+#include "keygen/client.hpp"
 #include "keygen/client_error.hpp"
-#include "keygen/document.hpp"
 
 namespace api::records {
 
@@ -133,12 +134,25 @@ struct UserResponse {
             field("permissions", &R::permissions), field("metadata", &R::metadata),
             field("created", &R::created), field("updated", &R::updated));
     }
-
-    /// Reads the service's user. A role or state outside the tables is passed on as sent (and
-    /// logged); a missing required attribute or a wrongly typed one is the client's JSON error.
-    /// The timestamps are passed on as the service wrote them.
-    static tl::expected<UserResponse, keygen::ClientError> from_resource(
-        const keygen::Resource& resource);
 };
+
+/// Thread: any. Reading {"data": resource} and {"data": [resources]}: a role or state outside the
+/// tables is passed on as sent (and logged); a missing required attribute or a wrongly typed one
+/// is the client's JSON error. The timestamps are passed on as the service wrote them.
+extern const DocumentReader<UserResponse> kUserDocuments;
+
+/// The list query: the paging members, "status" (a known state only), "assigned", "product",
+/// "group", one "roles[]" per role (every listed role when none is named, a role the host does
+/// not know as given), one "metadata[key]" per entry. UrlEncode for a metadata value that is null
+/// or a container.
+tl::expected<keygen::QueryPairs, keygen::ClientError> user_list_query(
+    const ListUsersFiltersDto& in);
+
+/// The create document; unset members are left out, a role the host does not know is sent as
+/// given, so that the service refuses it rather than another role being created.
+nlohmann::json user_create_document(const CreateUserRequestDto& in);
+
+/// The update document, which also carries the id; unset members are left out.
+nlohmann::json user_update_document(const std::string& id, const UpdateUserRequestDto& in);
 
 }  // namespace api::records

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "api/records/record_reader.hpp"
 #include "api/vocabulary.hpp"
+#include "keygen/document.hpp"
 
 namespace api::records {
 
@@ -23,35 +23,83 @@ constexpr std::array<VocabularyEntry, 6> kAlgorithmEntries = {{
 }};
 
 // Names read the same on both sides; the table also tells which names the host knows.
-constexpr std::array<VocabularyEntry, 25> kEventEntries = {{
-    {"account.billing.updated", "account.billing.updated"},
-    {"account.plan.updated", "account.plan.updated"},
-    {"account.updated", "account.updated"},
-    {"license.created", "license.created"},
-    {"license.deleted", "license.deleted"},
-    {"license.expired", "license.expired"},
-    {"license.reinstated", "license.reinstated"},
-    {"license.renewed", "license.renewed"},
-    {"license.revoked", "license.revoked"},
-    {"license.suspended", "license.suspended"},
-    {"license.updated", "license.updated"},
-    {"license.validation.failed", "license.validation.failed"},
-    {"license.validation.succeeded", "license.validation.succeeded"},
-    {"machine.created", "machine.created"},
-    {"machine.deleted", "machine.deleted"},
-    {"machine.heartbeat.dead", "machine.heartbeat.dead"},
-    {"machine.heartbeat.ping", "machine.heartbeat.ping"},
-    {"machine.heartbeat.reset", "machine.heartbeat.reset"},
-    {"machine.updated", "machine.updated"},
-    {"user.banned", "user.banned"},
-    {"user.created", "user.created"},
-    {"user.deleted", "user.deleted"},
-    {"user.unbanned", "user.unbanned"},
-    {"user.updated", "user.updated"},
-    {"*", "*"},
-}};
+constexpr std::string_view kEventNames[] = {"account.billing.updated",
+                                            "account.plan.updated",
+                                            "account.updated",
+                                            "license.created",
+                                            "license.deleted",
+                                            "license.expired",
+                                            "license.reinstated",
+                                            "license.renewed",
+                                            "license.revoked",
+                                            "license.suspended",
+                                            "license.updated",
+                                            "license.validation.failed",
+                                            "license.validation.succeeded",
+                                            "machine.created",
+                                            "machine.deleted",
+                                            "machine.heartbeat.dead",
+                                            "machine.heartbeat.ping",
+                                            "machine.heartbeat.reset",
+                                            "machine.updated",
+                                            "user.banned",
+                                            "user.created",
+                                            "user.deleted",
+                                            "user.unbanned",
+                                            "user.updated",
+                                            "*"};
+constexpr auto kEventEntries = same_on_both_sides(kEventNames);
+
+constexpr std::string_view kCollection = "webhook-endpoints";
+
+/// Unset fields, and an algorithm text the host does not know, are left out; a set subscription
+/// list is sent with its known names only, also when none is left.
+json endpoint_attributes(const std::optional<std::string>& url,
+                         const std::optional<std::vector<std::string>>& subscriptions,
+                         const std::optional<std::string>& signature_algorithm) {
+    json attributes = json::object();
+    if (url) attributes["url"] = *url;
+    if (subscriptions) {
+        json names = json::array();
+        for (auto name : parse_subscriptions(*subscriptions)) names.push_back(name);
+        attributes["subscriptions"] = std::move(names);
+    }
+    if (signature_algorithm) {
+        if (auto algorithm = parse_signature_algorithm(*signature_algorithm)) {
+            attributes["signatureAlgorithm"] =
+                std::string(signature_algorithm_wire_text(*algorithm));
+        }
+    }
+    return attributes;
+}
+
+tl::expected<WebhookEndpointResponse, keygen::ClientError> read_webhook_endpoint_data(
+    const json& value) {
+    WebhookEndpointResponse out;
+    RecordReader data =
+        RecordReader::resource(value, "WebhookEndpointData", kWebhookEndpointLogTarget, out.id);
+    RecordReader read = data.record_or_empty("attributes", "WebhookEndpointAttributes");
+    out.url = read.text("url");
+    // Passed on as sent; the table only tells which names to report as unknown.
+    out.subscriptions =
+        read.vocabulary_list_or_empty("subscriptions", kEventEntries, "webhook event name");
+    out.signature_algorithm =
+        read.vocabulary("signatureAlgorithm", kAlgorithmEntries, "signature algorithm");
+    out.created = read.utc_datetime("created");
+    out.updated = read.utc_datetime("updated");
+    RecordReader relationships =
+        data.record_or_empty("relationships", "WebhookEndpointRelationships");
+    out.account_id = relationships.relationship_id("account", RecordReader::Linkage::IdAndType);
+    out.environment_id =
+        relationships.relationship_id("environment", RecordReader::Linkage::IdAndType);
+    if (auto read_all = read.finish(); !read_all) return tl::unexpected(read_all.error());
+    return out;
+}
 
 }  // namespace
+
+const DocumentReader<WebhookEndpointResponse> kWebhookEndpointDocuments{
+    "WebhookEndpointDocument", "WebhookEndpointListDocument", read_webhook_endpoint_data};
 
 std::optional<SignatureAlgorithm> parse_signature_algorithm(std::string_view text) {
     for (std::size_t i = 0; i < kAlgorithmInputTexts.size(); ++i) {
@@ -78,25 +126,19 @@ std::vector<WebhookEventType> parse_subscriptions(const std::vector<std::string>
     return out;
 }
 
-tl::expected<WebhookEndpointResponse, keygen::ClientError> WebhookEndpointResponse::from_resource(
-    const keygen::Resource& resource) {
-    RecordReader read = RecordReader::attributes_of(resource, kWebhookEndpointLogTarget);
-    WebhookEndpointResponse out;
-    out.id = resource.id;
-    out.url = read.text("url");
-    // Passed on as sent; the table only tells which names to report as unknown.
-    out.subscriptions =
-        read.vocabulary_list_or_empty("subscriptions", kEventEntries, "webhook event name");
-    out.signature_algorithm =
-        read.vocabulary("signatureAlgorithm", kAlgorithmEntries, "signature algorithm");
-    out.created = read.utc_datetime("created");
-    out.updated = read.utc_datetime("updated");
-    RecordReader relationships = read.sibling(resource.relationships, "ResourceRelationships");
-    out.account_id = relationships.relationship_id("account", RecordReader::Linkage::IdAndType);
-    out.environment_id =
-        relationships.relationship_id("environment", RecordReader::Linkage::IdAndType);
-    if (auto read_all = read.finish(); !read_all) return tl::unexpected(read_all.error());
-    return out;
+json webhook_endpoint_create_document(const CreateWebhookEndpointRequestDto& in) {
+    std::optional<json> relationships;
+    if (in.environment_id) {
+        relationships = json{{"environment", keygen::linkage("environments", *in.environment_id)}};
+    }
+    return keygen::resource_document(
+        kCollection, endpoint_attributes(in.url, in.subscriptions, in.signature_algorithm),
+        std::move(relationships));
+}
+
+json webhook_endpoint_update_document(const UpdateWebhookEndpointRequestDto& in) {
+    return keygen::resource_document(
+        kCollection, endpoint_attributes(in.url, in.subscriptions, in.signature_algorithm));
 }
 
 }  // namespace api::records

@@ -1,6 +1,7 @@
 #pragma once
 // The webhook-endpoint records: the procedures' inputs, the result record, the signature-algorithm
-// and event-name vocabularies, and the reading of the service's endpoint resource.
+// and event-name vocabularies, the reading of the service's endpoint resource and the request
+// documents.
 
 #include <optional>
 #include <string>
@@ -10,10 +11,10 @@
 #include <vector>
 
 #include "api/decode.hpp"
+#include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "api/records/webhook_list.hpp"
 #include "keygen/client_error.hpp"
-#include "keygen/document.hpp"
 
 namespace api::records {
 
@@ -85,11 +86,17 @@ struct WebhookEndpointResponse {
             field("updated", &R::updated), field("account_id", &R::account_id),
             field("environment_id", &R::environment_id));
     }
-
-    /// Reads the service's endpoint. An algorithm or subscription name the host does not know is
-    /// passed on as sent (and logged); the timestamps are written again in UTC.
-    static tl::expected<WebhookEndpointResponse, keygen::ClientError> from_resource(
-        const keygen::Resource& resource);
 };
+
+/// Thread: any. Reading {"data": resource} and {"data": [resources]}: an algorithm or
+/// subscription name the host does not know is passed on as sent (and logged); the timestamps are
+/// written again in UTC.
+extern const DocumentReader<WebhookEndpointResponse> kWebhookEndpointDocuments;
+
+/// The create and update documents: unset members, and an algorithm text the host does not know,
+/// are left out; a set subscription list is sent with its known names only, also when none is
+/// left. Creation also carries the environment relationship when one is given.
+json webhook_endpoint_create_document(const CreateWebhookEndpointRequestDto& in);
+json webhook_endpoint_update_document(const UpdateWebhookEndpointRequestDto& in);
 
 }  // namespace api::records

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "api/records/record_reader.hpp"
 #include "api/vocabulary.hpp"
 
 namespace api::records {
@@ -16,13 +15,11 @@ constexpr std::array<VocabularyEntry, 4> kDeliveryStatusEntries = {{
     {"FAILED", "failed"},
 }};
 
-}  // namespace
-
-tl::expected<WebhookEventResponse, keygen::ClientError> WebhookEventResponse::from_resource(
-    const keygen::Resource& resource) {
-    RecordReader read = RecordReader::attributes_of(resource, kWebhookEventLogTarget);
+tl::expected<WebhookEventResponse, keygen::ClientError> read_webhook_event_data(const json& value) {
     WebhookEventResponse out;
-    out.id = resource.id;
+    RecordReader data =
+        RecordReader::resource(value, "WebhookEventData", kWebhookEventLogTarget, out.id);
+    RecordReader read = data.record_or_empty("attributes", "WebhookEventAttributes");
     out.endpoint = read.text("endpoint");
     out.payload = read.value("payload");
     out.event = read.text("event");
@@ -31,10 +28,15 @@ tl::expected<WebhookEventResponse, keygen::ClientError> WebhookEventResponse::fr
     out.last_response_body = read.optional_text("lastResponseBody");
     out.created = read.utc_datetime("created");
     out.updated = read.utc_datetime("updated");
-    RecordReader relationships = read.sibling(resource.relationships, "ResourceRelationships");
+    RecordReader relationships = data.record_or_empty("relationships", "WebhookEventRelationships");
     out.account_id = relationships.relationship_id("account", RecordReader::Linkage::IdAndType);
     if (auto read_all = read.finish(); !read_all) return tl::unexpected(read_all.error());
     return out;
 }
+
+}  // namespace
+
+const DocumentReader<WebhookEventResponse> kWebhookEventDocuments{
+    "WebhookEventDocument", "WebhookEventListDocument", read_webhook_event_data};
 
 }  // namespace api::records

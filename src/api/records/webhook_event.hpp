@@ -11,10 +11,10 @@
 #include <tuple>
 
 #include "api/decode.hpp"
+#include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "api/records/webhook_list.hpp"
 #include "keygen/client_error.hpp"
-#include "keygen/document.hpp"
 
 namespace api::records {
 
@@ -45,11 +45,10 @@ struct WebhookEventResponse {
             field("last_response_body", &R::last_response_body), field("created", &R::created),
             field("updated", &R::updated), field("account_id", &R::account_id));
     }
-
-    /// Reads the service's event. A delivery state the host does not know is passed on as sent
-    /// (and logged); the timestamps are written again in UTC.
-    static tl::expected<WebhookEventResponse, keygen::ClientError> from_resource(
-        const keygen::Resource& resource);
 };
+
+/// Thread: any. Reading {"data": resource} and {"data": [resources]}: a delivery state the host
+/// does not know is passed on as sent (and logged); the timestamps are written again in UTC.
+extern const DocumentReader<WebhookEventResponse> kWebhookEventDocuments;
 
 }  // namespace api::records

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "api/decode.hpp"
+#include "api/records/paging.hpp"
 #include "keygen/client.hpp"
 
 namespace api::records {
@@ -35,10 +36,7 @@ template <class Name>
 keygen::QueryPairs webhook_list_query(const std::optional<WebhookListRequest<Name>>& in) {
     keygen::QueryPairs pairs;
     if (!in) return pairs;
-    if (in->limit) pairs.emplace_back("limit", std::to_string(*in->limit));
-    if (in->cursor) pairs.emplace_back("page[cursor]", *in->cursor);
-    if (in->page_number) pairs.emplace_back("page[number]", std::to_string(*in->page_number));
-    if (in->page_size) pairs.emplace_back("page[size]", std::to_string(*in->page_size));
+    append_paging(pairs, *in, PagingOrder::CursorFirst);
     return pairs;
 }
 
