@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -124,10 +124,10 @@ void generate_texts(const fs::path& out_base, const std::vector<fs::path>& files
     write_file(out_base.string() + ".cpp", source.str());
 }
 
-
 std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+    for (std::size_t i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
     return value;
 }
 
@@ -177,17 +177,26 @@ std::string png_rgba(const std::string& png, std::uint32_t& width, std::uint32_t
             const int corner = x >= 4 && y > 0 ? at(y - 1, x - 4) : 0;
             int predicted = 0;
             switch (filter) {
-                case 0: break;
-                case 1: predicted = left; break;
-                case 2: predicted = up; break;
-                case 3: predicted = (left + up) / 2; break;
+                case 0:
+                    break;
+                case 1:
+                    predicted = left;
+                    break;
+                case 2:
+                    predicted = up;
+                    break;
+                case 3:
+                    predicted = (left + up) / 2;
+                    break;
                 case 4: {
                     const int p = left + up - corner;
-                    const int pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - corner);
+                    const int pa = std::abs(p - left), pb = std::abs(p - up),
+                              pc = std::abs(p - corner);
                     predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
                     break;
                 }
-                default: throw std::runtime_error("unknown PNG row filter");
+                default:
+                    throw std::runtime_error("unknown PNG row filter");
             }
             pixels[y * stride + x] = static_cast<char>((raw + predicted) & 0xff);
         }
@@ -204,7 +213,8 @@ void generate_icon(const fs::path& out_path, const fs::path& png_path) {
         << ": the window icon's RGBA pixels; do not edit.\n"
         << "#include \"config/window_icon.hpp\"\n\nnamespace {\n";
     write_bytes(out, "kWindowIcon", pixels);
-    out << "static_assert(sizeof kWindowIcon == config::kWindowIconSize * config::kWindowIconSize * 4);\n"
+    out << "static_assert(sizeof kWindowIcon == config::kWindowIconSize * config::kWindowIconSize "
+           "* 4);\n"
         << "}  // namespace\n\nstd::span<const unsigned char> config::window_icon_rgba() {\n"
         << "    return kWindowIcon;\n}\n";
     write_file(out_path, out.str());
@@ -227,9 +237,10 @@ int main(int argc, char** argv) {
             generate_texts(args[1], std::vector<fs::path>(args.begin() + 2, args.end()));
             return 0;
         }
-        std::fprintf(stderr,
-                     "usage: embed_tool assets <out.cpp> <folder> | text <out-base> <file>... | icon "
-                     "<out.cpp> <file.png>\n");
+        std::fprintf(
+            stderr,
+            "usage: embed_tool assets <out.cpp> <folder> | text <out-base> <file>... | icon "
+            "<out.cpp> <file.png>\n");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "embed_tool: %s\n", e.what());
     }

@@ -21,16 +21,15 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tl/expected.hpp>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <tl/expected.hpp>
 
 #include "keygen/token.hpp"
 
@@ -120,7 +119,10 @@ Decoded<T> decode_value(const json& j) {
         return j;
     } else if constexpr (DecodableRecord<T>) {
         return decode_record<T>(j);
-    } else if constexpr (requires { typename T::value_type; typename T::allocator_type; }) {
+    } else if constexpr (requires {
+                             typename T::value_type;
+                             typename T::allocator_type;
+                         }) {
         if (!j.is_array()) return detail::fail("expected an array");
         T out;
         for (const auto& element : j) {
@@ -164,12 +166,11 @@ Decoded<T> decode_record(const json& j) {
     if (j.is_object()) {
         std::apply(
             [&](const auto&... f) {
-                ((status = status ? detail::decode_member(
-                                        out, f,
-                                        [&]() -> const json* {
-                                            auto it = j.find(std::string(f.name));
-                                            return it == j.end() ? nullptr : &*it;
-                                        }())
+                ((status = status ? detail::decode_member(out, f,
+                                                          [&]() -> const json* {
+                                                              auto it = j.find(std::string(f.name));
+                                                              return it == j.end() ? nullptr : &*it;
+                                                          }())
                                   : status),
                  ...);
             },

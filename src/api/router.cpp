@@ -13,18 +13,24 @@ bool refused_key(std::string_view key) {
 
 std::string_view kind_name(RpcProcedureKind kind) {
     switch (kind) {
-        case RpcProcedureKind::Query: return "query";
-        case RpcProcedureKind::Mutation: return "mutation";
-        case RpcProcedureKind::Subscription: return "subscription";
+        case RpcProcedureKind::Query:
+            return "query";
+        case RpcProcedureKind::Mutation:
+            return "mutation";
+        case RpcProcedureKind::Subscription:
+            return "subscription";
     }
     return "query";
 }
 
 std::map<std::string, RpcProcedure>& RpcRouter::procedures_of(RpcProcedureKind kind) {
     switch (kind) {
-        case RpcProcedureKind::Query: return m_queries;
-        case RpcProcedureKind::Mutation: return m_mutations;
-        case RpcProcedureKind::Subscription: return m_subscriptions;
+        case RpcProcedureKind::Query:
+            return m_queries;
+        case RpcProcedureKind::Mutation:
+            return m_mutations;
+        case RpcProcedureKind::Subscription:
+            return m_subscriptions;
     }
     return m_queries;
 }
@@ -50,8 +56,8 @@ void RpcRouter::merge(std::string_view prefix, RpcRouter module) {
     if (prefix.starts_with("rpc.") || prefix.starts_with("rspc.")) {
         fatal_error("merging a router with prefix '" + std::string(prefix) + "' is not allowed");
     }
-    for (auto kind : {RpcProcedureKind::Query, RpcProcedureKind::Mutation,
-                      RpcProcedureKind::Subscription}) {
+    for (auto kind :
+         {RpcProcedureKind::Query, RpcProcedureKind::Mutation, RpcProcedureKind::Subscription}) {
         auto& source = module.procedures_of(kind);
         for (auto& [name, procedure] : source) {
             add_procedure(kind, std::string(prefix) + name, std::move(procedure.resolver),

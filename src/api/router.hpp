@@ -6,13 +6,12 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
-
-#include <nlohmann/json.hpp>
 
 #include "api/app_context.hpp"
 #include "api/decode.hpp"
@@ -25,7 +24,8 @@ enum class RpcProcedureKind { Query, Mutation, Subscription };
 /// "query", "mutation" or "subscription": the map's name in start-up refusals.
 std::string_view kind_name(RpcProcedureKind kind);
 
-/// A started-later handler: run to its end on a worker thread, it gives the JSON result or an error.
+/// A started-later handler: run to its end on a worker thread, it gives the JSON result or an
+/// error.
 using PendingHandler = std::function<Result<json>()>;
 
 /// What a resolver gives: a value at once, a pending handler, or an error (400 for bad input).
@@ -59,10 +59,12 @@ struct IsIdAndRecord<IdAndRecord<R>> : std::true_type {
 
 /// Handlers' "nothing" result: travels as JSON null.
 struct Unit {};
-inline void to_json(json& j, const Unit&) { j = nullptr; }
+inline void to_json(json& j, const Unit&) {
+    j = nullptr;
+}
 
 class RpcRouter {
-public:
+  public:
     /// Enters a procedure. Refuses (a fatal start-up error) an empty key, "ws", keys beginning
     /// with "rpc." or "rspc.", and a key already in the map of the same kind.
     void add_procedure(RpcProcedureKind kind, std::string key, ProcedureResolver resolver,
@@ -106,7 +108,7 @@ public:
         add_typed<Shape, true>(RpcProcedureKind::Mutation, std::move(name), std::move(handler));
     }
 
-private:
+  private:
     template <class Shape, class Handler>
     static auto invoke(const Handler& handler, const AppContext& ctx, Shape&& input) {
         if constexpr (std::is_same_v<Shape, NoInput>) {
@@ -133,8 +135,8 @@ private:
                 return json(std::move(*result));
             }
         } catch (const std::exception& e) {
-            return tl::unexpected(RpcError{RpcErrorCode::InternalServerError, kSerializeError,
-                                           e.what()});
+            return tl::unexpected(
+                RpcError{RpcErrorCode::InternalServerError, kSerializeError, e.what()});
         }
     }
 
@@ -197,10 +199,12 @@ private:
         add_input_types<Shape>();
         add_types_of<Out>();
         ProcedureResolver resolver = [handler = std::move(handler)](
-                                         const AppContext& ctx, const json& input) -> ResolverOutcome {
+                                         const AppContext& ctx,
+                                         const json& input) -> ResolverOutcome {
             auto decoded = decode_input<Shape>(input);
             if (!decoded) {
-                return RpcError{RpcErrorCode::BadRequest, kDeserializeError, decoded.error().reason};
+                return RpcError{RpcErrorCode::BadRequest, kDeserializeError,
+                                decoded.error().reason};
             }
             if constexpr (Immediate) {
                 auto result = encode(invoke<Shape>(handler, ctx, std::move(*decoded)));

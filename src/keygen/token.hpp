@@ -8,7 +8,7 @@
 namespace keygen {
 
 class Token {
-public:
+  public:
     Token() = default;
     explicit Token(std::string value) : m_value(std::move(value)) {}
     Token(const Token&) = default;
@@ -35,7 +35,7 @@ public:
     std::string_view masked() const { return "***"; }
     bool operator==(const Token& other) const = default;
 
-private:
+  private:
     void wipe() noexcept {
         volatile char* p = m_value.data();
         for (std::size_t i = 0; i < m_value.size(); ++i) p[i] = 0;

@@ -80,7 +80,7 @@ tl::expected<Dsn, std::string> parse_dsn(std::string_view text) {
 }
 
 tl::expected<std::shared_ptr<CrashClient>, std::string> CrashClient::create(std::string_view dsn,
-                                                                          std::string release) {
+                                                                            std::string release) {
     std::shared_ptr<CrashClient> client(new CrashClient());
     client->m_release = std::move(release);
     if (!dsn.empty()) {
@@ -95,8 +95,9 @@ tl::expected<std::shared_ptr<CrashClient>, std::string> CrashClient::create(std:
 
 nlohmann::json CrashClient::base_event(std::string_view level) const {
     nlohmann::json event = {
-        {"event_id", random_event_id()}, {"timestamp", iso_now()}, {"platform", "native"},
-        {"level", level},                {"release", m_release},   {"logger", "quorlan_lib"},
+        {"event_id", random_event_id()}, {"timestamp", iso_now()},
+        {"platform", "native"},          {"level", level},
+        {"release", m_release},          {"logger", "quorlan_lib"},
     };
     std::lock_guard lock(m_breadcrumb_mutex);
     if (!m_breadcrumbs.empty()) event["breadcrumbs"] = {{"values", m_breadcrumbs}};
@@ -142,8 +143,10 @@ bool CrashClient::post(const std::string& envelope) const {
 void CrashClient::capture_fatal(const std::string& message) {
     if (!m_dsn) return;
     auto event = base_event("fatal");
-    event["exception"] = {
-        {"values", {{{"type", "panic"}, {"value", message}, {"mechanism", {{"type", "panic"}, {"handled", false}}}}}}};
+    event["exception"] = {{"values",
+                           {{{"type", "panic"},
+                             {"value", message},
+                             {"mechanism", {{"type", "panic"}, {"handled", false}}}}}}};
     auto envelope = event_envelope(event);
     // Sent on a worker so that a hung service cannot keep a dying process alive for long.
     auto sent = std::make_shared<std::promise<void>>();

@@ -6,11 +6,10 @@
 
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 #include <tl/expected.hpp>
 
 namespace plugins::crash {
@@ -29,10 +28,10 @@ struct Dsn {
 tl::expected<Dsn, std::string> parse_dsn(std::string_view text);
 
 class CrashClient {
-public:
+  public:
     /// An empty DSN gives a client that sends nothing; a DSN that does not parse is an error.
     static tl::expected<std::shared_ptr<CrashClient>, std::string> create(std::string_view dsn,
-                                                                        std::string release);
+                                                                          std::string release);
 
     bool enabled() const { return m_dsn.has_value(); }
     const std::string& release() const { return m_release; }
@@ -54,7 +53,7 @@ public:
     std::string event_envelope(const nlohmann::json& event,
                                std::optional<std::string> attachment = std::nullopt) const;
 
-private:
+  private:
     CrashClient() = default;
     nlohmann::json base_event(std::string_view level) const;
     bool post(const std::string& envelope) const;

@@ -2,8 +2,8 @@
 
 #include <execinfo.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/random.h>
 #include <sys/socket.h>
@@ -102,7 +102,8 @@ void on_fatal_signal(int signal, siginfo_t* info, void*) {
         put(out, end, " (");
         put(out, end, sigabbrev_np(signal) ? sigabbrev_np(signal) : "?");
         put(out, end, ")\naddress: ");
-        put_number(out, end, reinterpret_cast<unsigned long long>(info ? info->si_addr : nullptr), 16);
+        put_number(out, end, reinterpret_cast<unsigned long long>(info ? info->si_addr : nullptr),
+                   16);
         put(out, end, "\n");
         void* frames[kMaxFrames];
         const int count = ::backtrace(frames, kMaxFrames);
@@ -129,15 +130,17 @@ void install_fatal_signal_handlers() {
     action.sa_sigaction = &on_fatal_signal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     ::sigemptyset(&action.sa_mask);
-    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) ::sigaction(signal, &action, nullptr);
+    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+        ::sigaction(signal, &action, nullptr);
 }
 
 tl::expected<std::filesystem::path, std::string> write_dump(const std::string& dump) {
     auto dir = dump_dir();
     if (!dir) return tl::make_unexpected(dir.error());
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto name = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) +
-                      "-" + make_socket_name().substr(12, 8) + ".dump";
+    const auto name =
+        std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + "-" +
+        make_socket_name().substr(12, 8) + ".dump";
     const auto path = *dir / name;
     Fd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (file.get() < 0) return tl::make_unexpected("cannot create " + path.string());
@@ -158,10 +161,11 @@ tl::expected<std::filesystem::path, std::string> dump_dir() {
     if (!dir) return dir;
     auto crashes = *dir / "Crashes";
     if (::mkdir(crashes.c_str(), 0700) != 0 && errno != EEXIST)
-        return tl::make_unexpected("cannot create " + crashes.string() + ": " + std::strerror(errno));
+        return tl::make_unexpected("cannot create " + crashes.string() + ": " +
+                                   std::strerror(errno));
     struct stat info {};
-    if (::lstat(crashes.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
-        (info.st_mode & 0077) != 0)
+    if (::lstat(crashes.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::getuid() || (info.st_mode & 0077) != 0)
         return tl::make_unexpected(crashes.string() + " is not a private folder of this user");
     return crashes;
 }

@@ -9,7 +9,8 @@ tl::expected<std::shared_ptr<Client>, std::string> init_client(std::string dsn,
                                                                std::string release) {
     auto client = Client::create(dsn, std::move(release));
     if (!client) return client;
-    set_fatal_hook([client = *client](const std::string& message) { client->capture_fatal(message); });
+    set_fatal_hook(
+        [client = *client](const std::string& message) { client->capture_fatal(message); });
     return client;
 }
 

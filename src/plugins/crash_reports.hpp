@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-
 #include <tl/expected.hpp>
 
 #include "plugins/crash_client.hpp"
@@ -17,7 +16,8 @@ using Client = crash::CrashClient;
 /// The client for a trimmed DSN (empty: a client that sends nothing) and the release text.
 /// Fails with "invalid value for DSN" for a DSN it cannot read. On success every fatal error of
 /// the process is also recorded as a report.
-tl::expected<std::shared_ptr<Client>, std::string> init_client(std::string dsn, std::string release);
+tl::expected<std::shared_ptr<Client>, std::string> init_client(std::string dsn,
+                                                               std::string release);
 
 /// The bridge plug-in "sentry": "envelope" forwards the page's serialised report, "breadcrumb"
 /// keeps the page's breadcrumb for the next report; its page script defines the page's

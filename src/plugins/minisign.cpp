@@ -36,7 +36,8 @@ tl::expected<std::string, std::string> decode_base64(std::string_view text) {
     std::size_t length = 0;
     const char* end = nullptr;
     if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
-                          text.size(), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+                          text.size(), nullptr, &length, &end,
+                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
         end != text.data() + text.size()) {
         return tl::unexpected(std::string("invalid base64"));
     }
@@ -50,7 +51,8 @@ tl::expected<void, std::string> verify(std::string_view public_key_file,
     if (key_lines.items.size() != 2 || !key_lines.items[0].starts_with("untrusted comment:"))
         return tl::unexpected(std::string("malformed public key"));
     auto key = decode_base64(key_lines.items[1]);
-    if (!key || key->size() != 2 + kKeyIdSize + crypto_sign_PUBLICKEYBYTES || key->substr(0, 2) != "Ed")
+    if (!key || key->size() != 2 + kKeyIdSize + crypto_sign_PUBLICKEYBYTES ||
+        key->substr(0, 2) != "Ed")
         return tl::unexpected(std::string("malformed public key"));
 
     auto sig_lines = split_lines(signature_file);
@@ -84,7 +86,8 @@ tl::expected<void, std::string> verify(std::string_view public_key_file,
         return tl::unexpected(std::string("signature verification failed"));
 
     // The trusted comment is signed together with the signature itself.
-    std::string_view trusted = sig_lines.items[2].substr(std::string_view("trusted comment: ").size());
+    std::string_view trusted =
+        sig_lines.items[2].substr(std::string_view("trusted comment: ").size());
     std::string signed_comment(reinterpret_cast<const char*>(signature), crypto_sign_BYTES);
     signed_comment.append(trusted);
     if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global_sig->data()),

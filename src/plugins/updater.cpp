@@ -37,7 +37,8 @@ tl::expected<http::Response, std::string> http_get(const std::string& url,
 }
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-    for (auto pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
+    for (auto pos = text.find(from); pos != std::string::npos;
+         pos = text.find(from, pos + to.size()))
         text.replace(pos, from.size(), to);
     return text;
 }
@@ -51,8 +52,8 @@ std::string machine_arch() {
 /// Writes the verified bytes to a new private folder and file; returns the file's path.
 tl::expected<std::string, std::string> write_private_file(const std::string& bytes) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder_template = std::string(runtime && *runtime ? runtime : "/tmp") +
-                                  "/quorlan-update-XXXXXX";
+    std::string folder_template =
+        std::string(runtime && *runtime ? runtime : "/tmp") + "/quorlan-update-XXXXXX";
     if (mkdtemp(folder_template.data()) == nullptr)  // created with mode 0700
         return tl::unexpected(std::string("cannot create the installer folder"));
     std::string path = folder_template + "/installer";
@@ -128,20 +129,21 @@ tl::expected<std::optional<Update>, std::string> Updater::check() const {
         return tl::unexpected("Update endpoint answered with status: " +
                               std::to_string(answer->status));
     auto manifest = nlohmann::json::parse(answer->body, nullptr, false);
-    if (!manifest.is_object() || !manifest.contains("version") || !manifest["version"].is_string() ||
-        !manifest.contains("url") || !manifest["url"].is_string())
+    if (!manifest.is_object() || !manifest.contains("version") ||
+        !manifest["version"].is_string() || !manifest.contains("url") ||
+        !manifest["url"].is_string())
         return tl::unexpected(std::string("The update manifest could not be read"));
     Update update{manifest["version"].get<std::string>(), manifest["url"].get<std::string>(), ""};
     if (auto sig = manifest.find("signature"); sig != manifest.end() && sig->is_string())
         update.signature = sig->get<std::string>();
-    if (!is_newer_version(update.version, m_settings.current_version)) return std::optional<Update>{};
+    if (!is_newer_version(update.version, m_settings.current_version))
+        return std::optional<Update>{};
     return std::optional<Update>(std::move(update));
 }
 
 tl::expected<void, std::string> Updater::download_and_install(
     const Update& update, const InstallCallbacks& callbacks) const {
-    if (update.signature.empty())
-        return tl::unexpected(std::string("The update has no signature"));
+    if (update.signature.empty()) return tl::unexpected(std::string("The update has no signature"));
     auto answer = http_get(update.url, &callbacks.on_chunk);
     if (!answer) return tl::unexpected(answer.error());
     if (answer->status < 200 || answer->status > 299)
@@ -150,7 +152,8 @@ tl::expected<void, std::string> Updater::download_and_install(
     if (callbacks.on_downloaded) callbacks.on_downloaded();
 
     auto signature_file = minisign::decode_base64(update.signature);
-    if (!signature_file) return tl::unexpected(std::string("The update signature is not valid base64"));
+    if (!signature_file)
+        return tl::unexpected(std::string("The update signature is not valid base64"));
     if (auto ok = minisign::verify(m_public_key_file, *signature_file, answer->body); !ok)
         return tl::unexpected("The update signature could not be verified: " + ok.error());
     if (callbacks.on_verified) callbacks.on_verified();

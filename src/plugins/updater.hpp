@@ -4,15 +4,15 @@
 // starts it (no shell). The interface cannot call any of this.
 //
 // Manifest (JSON, answered with 200; 204 means no update):
-//   {"version": "0.3.0", "url": "https://.../package", "signature": "<base64 of the .minisig text>"}
+//   {"version": "0.3.0", "url": "https://.../package", "signature": "<base64 of the .minisig
+//   text>"}
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "shell/plugin.hpp"
 
@@ -49,7 +49,7 @@ struct InstallCallbacks {
 };
 
 class Updater {
-public:
+  public:
     /// Fails without an endpoint or with a public key that cannot be read.
     static tl::expected<Updater, std::string> obtain(Settings settings);
 
@@ -65,7 +65,7 @@ public:
     /// The manifest address with the placeholders filled in.
     std::string endpoint_url() const;
 
-private:
+  private:
     Settings m_settings;
     std::string m_public_key_file;
 };

@@ -19,17 +19,19 @@ tl::expected<void, ServiceError> install_silently(const plugins::updater::Update
             [&received](std::size_t chunk, std::optional<std::uint64_t> total) {
                 received += chunk;
                 if (total && *total > 0 && logging::enabled(logging::Level::Debug)) {
-                    double percent = static_cast<double>(received) * 100.0 /
-                                     static_cast<double>(*total);
-                    logging::debug(kTarget,
-                                   fmt::format("Silent update download progress: {:.1f}%", percent));
+                    double percent =
+                        static_cast<double>(received) * 100.0 / static_cast<double>(*total);
+                    logging::debug(
+                        kTarget, fmt::format("Silent update download progress: {:.1f}%", percent));
                 }
             },
         // Nothing is installed yet when the last byte arrives: say what happened.
         .on_downloaded =
             [] { logging::info(kTarget, "Silent update downloaded; verifying its signature"); },
         .on_verified =
-            [] { logging::info(kTarget, "Silent update signature verified; starting the installer"); },
+            [] {
+                logging::info(kTarget, "Silent update signature verified; starting the installer");
+            },
         .on_started =
             [&update] {
                 logging::info(kTarget, "Silent update installed: installer for " + update.version +

@@ -1,7 +1,6 @@
 #pragma once
 #include <memory>
 #include <optional>
-
 #include <tl/expected.hpp>
 
 #include "plugins/updater.hpp"

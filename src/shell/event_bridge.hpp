@@ -4,13 +4,12 @@
 
 #include <functional>
 #include <string>
-
 #include <tl/expected.hpp>
 
 namespace shell {
 
 class EventBridge {
-public:
+  public:
     /// Called with the payload text exactly as the page sent it.
     using Listener = std::function<void(const std::string& payload)>;
 

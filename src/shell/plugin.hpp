@@ -5,11 +5,10 @@
 
 #include <functional>
 #include <map>
-#include <string>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <string>
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "shell/app_handle.hpp"
 
@@ -26,7 +25,8 @@ using CommandHandler =
 
 struct Plugin {
     std::string name;
-    /// Thread: the main thread, during the build. An error fails the build (a fatal start-up error).
+    /// Thread: the main thread, during the build. An error fails the build (a fatal start-up
+    /// error).
     std::function<tl::expected<void, std::string>(const AppHandle& app)> setup;
     std::map<std::string, CommandHandler> commands;
     std::vector<std::string> page_scripts;

@@ -2,6 +2,8 @@
 // The shell's shared-state registry: one reference-counted handle per type.
 // Thread: written only on the main thread during set-up; read from any thread afterwards.
 
+#include <cxxabi.h>
+
 #include <any>
 #include <cstdio>
 #include <cstdlib>
@@ -11,12 +13,10 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include <cxxabi.h>
-
 namespace shell {
 
 class StateRegistry {
-public:
+  public:
     /// Registers the handle for T; a second registration of the same type keeps the first.
     template <class T>
     bool manage(std::shared_ptr<T> value) {
@@ -41,7 +41,7 @@ public:
         return std::any_cast<std::shared_ptr<T>>(it->second);
     }
 
-private:
+  private:
     static std::string demangled_name(const char* mangled) {
         int status = 0;
         std::unique_ptr<char, decltype(&std::free)> name(

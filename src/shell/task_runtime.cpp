@@ -10,7 +10,7 @@ namespace shell {
 namespace {
 
 class WorkerPool {
-public:
+  public:
     void spawn(std::function<void()> fn) {
         std::unique_lock lock(m_mutex);
         m_queue.push_back(std::move(fn));
@@ -22,7 +22,7 @@ public:
         std::thread([this] { work(); }).detach();
     }
 
-private:
+  private:
     // A worker that has waited this long without work leaves the pool.
     static constexpr auto kIdleLinger = std::chrono::seconds(10);
 
@@ -31,7 +31,8 @@ private:
         for (;;) {
             if (m_queue.empty()) {
                 ++m_idle;
-                bool woken = m_ready.wait_for(lock, kIdleLinger, [this] { return !m_queue.empty(); });
+                bool woken =
+                    m_ready.wait_for(lock, kIdleLinger, [this] { return !m_queue.empty(); });
                 --m_idle;
                 if (!woken) return;
             }
@@ -58,6 +59,8 @@ WorkerPool& pool() {
 
 }  // namespace
 
-void spawn(std::function<void()> fn) { pool().spawn(std::move(fn)); }
+void spawn(std::function<void()> fn) {
+    pool().spawn(std::move(fn));
+}
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 #include "api/rpc_transport.hpp"
 
 #include <gtest/gtest.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -15,8 +16,8 @@
 namespace {
 
 using api::json;
-using test_support::LogCapture;
 using api::RpcProcedureKind;
+using test_support::LogCapture;
 
 /// Holds a handler until the test opens it.
 class Gate {

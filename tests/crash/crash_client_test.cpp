@@ -1,9 +1,10 @@
+#include "plugins/crash_client.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "plugins/crash_client.hpp"
 #include "support/recording_server.hpp"
 
 using plugins::crash::CrashClient;
@@ -21,7 +22,8 @@ TEST(CrashDsn, ParsesAndRefuses) {
         {"https://0123456789abcdef0123456789abcdef@o1.ingest.example/4242", true,
          "https://o1.ingest.example/api/4242/envelope/"},
         {"http://key@127.0.0.1:8080/7", true, "http://127.0.0.1:8080/api/7/envelope/"},
-        {"https://key@host.example/sub/path/9", true, "https://host.example/sub/path/api/9/envelope/"},
+        {"https://key@host.example/sub/path/9", true,
+         "https://host.example/sub/path/api/9/envelope/"},
         {"https://key:secret@host.example/9", true, "https://host.example/api/9/envelope/"},
         {"ftp://key@host/1", false, ""},
         {"https://host.example/1", false, ""},
@@ -67,7 +69,8 @@ TEST(CrashClientTest, FatalErrorIsSentAsEnvelopeWithRelease) {
     auto header = nlohmann::json::parse(r.body.substr(0, first_break));
     EXPECT_EQ(header["dsn"], dsn);
     auto second_break = r.body.find('\n', first_break + 1);
-    auto item = nlohmann::json::parse(r.body.substr(first_break + 1, second_break - first_break - 1));
+    auto item =
+        nlohmann::json::parse(r.body.substr(first_break + 1, second_break - first_break - 1));
     EXPECT_EQ(item["type"], "event");
     auto payload = r.body.substr(second_break + 1, item["length"].get<std::size_t>());
     auto event = nlohmann::json::parse(payload);
@@ -83,7 +86,8 @@ TEST(CrashClientTest, PageEnvelopeIsForwardedUnchanged) {
     auto client =
         CrashClient::create("http://k@127.0.0.1:" + std::to_string(server.port()) + "/5", "r@1");
     ASSERT_TRUE(client);
-    const std::string envelope = "{\"event_id\":\"x\"}\n{\"type\":\"event\"}\n{\"message\":\"m\"}\n";
+    const std::string envelope =
+        "{\"event_id\":\"x\"}\n{\"type\":\"event\"}\n{\"message\":\"m\"}\n";
     (*client)->send_envelope(envelope);
     for (int i = 0; i < 200 && server.requests().empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -38,7 +38,8 @@ __attribute__((noinline, no_sanitize("undefined"))) [[noreturn]] void write_thro
 
 TEST(CrashDumps, SegfaultOfTheMainInstanceLeavesOnePrivateDump) {
     ASSERT_TRUE(fs::exists(program())) << program();
-    const auto root = fs::temp_directory_path() / ("quorlan-crash-dump-" + std::to_string(::getpid()));
+    const auto root =
+        fs::temp_directory_path() / ("quorlan-crash-dump-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
     ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
@@ -79,7 +80,8 @@ TEST(CrashDumps, SegfaultOfTheMainInstanceLeavesOnePrivateDump) {
     std::ifstream in(dumps[0]);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_TRUE(text.str().starts_with("quorlan crash dump 1\npid: " + std::to_string(main_instance) + "\n"))
+    EXPECT_TRUE(text.str().starts_with(
+        "quorlan crash dump 1\npid: " + std::to_string(main_instance) + "\n"))
         << text.str();
     EXPECT_NE(text.str().find("signal: 11 (SEGV)\naddress: 0x0\nframe: 0x"), std::string::npos)
         << text.str();

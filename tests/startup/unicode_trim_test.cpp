@@ -1,6 +1,6 @@
-#include "text/unicode.hpp"
-
 #include <gtest/gtest.h>
+
+#include "text/unicode.hpp"
 
 namespace {
 

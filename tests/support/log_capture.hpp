@@ -21,7 +21,7 @@ struct LogRecord {
 };
 
 class LogCapture {
-public:
+  public:
     explicit LogCapture(logging::Level level = logging::Level::Trace)
         : m_sink(std::make_shared<Sink>()) {
         logging::install({m_sink}, level);
@@ -47,13 +47,14 @@ public:
     std::vector<std::string> piped_records() const {
         return lines([](const LogRecord& r) {
             const auto name = spdlog::level::to_string_view(r.level);
-            std::string line = std::string(name.data(), name.size()) + "|" + r.target + "|" + r.message;
+            std::string line =
+                std::string(name.data(), name.size()) + "|" + r.target + "|" + r.message;
             while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
             return line;
         });
     }
 
-private:
+  private:
     struct Sink : spdlog::sinks::base_sink<std::mutex> {
         std::mutex records_mutex;
         std::vector<LogRecord> records;

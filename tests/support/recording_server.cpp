@@ -1,11 +1,7 @@
 #include "support/recording_server.hpp"
 
 #include <arpa/inet.h>
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>

@@ -18,8 +18,8 @@ namespace test_support {
 
 struct RecordedRequest {
     std::string method;
-    std::string path;    // raw path as sent, percent-encoding kept
-    std::string query;   // raw query after "?", empty when none
+    std::string path;        // raw path as sent, percent-encoding kept
+    std::string query;       // raw query after "?", empty when none
     bool has_query = false;  // whether the target had a "?" at all
     // Sorted by name: httplib keeps no arrival order (RawHttpServer shows the order).
     std::vector<std::pair<std::string, std::string>> headers;
@@ -38,7 +38,7 @@ struct CannedResponse {
 };
 
 class RecordingServer {
-public:
+  public:
     using Handler = std::function<CannedResponse(const RecordedRequest&)>;
 
     /// Starts listening on 127.0.0.1 at a free port.
@@ -60,7 +60,7 @@ public:
     std::vector<RecordedRequest> requests() const;
     void clear();
 
-private:
+  private:
     CannedResponse answer(const RecordedRequest& request);
 
     std::unique_ptr<httplib::Server> m_server;

@@ -19,7 +19,7 @@ constexpr const char* kService = "[INFO][quorlan_lib::services::updater] ";
 using namespace update_fixtures;
 
 class UpdateCheckTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_GE(sodium_init(), 0);
         root = fresh_test_root("quorlan-update-check-");
@@ -31,9 +31,9 @@ protected:
     std::string url(const std::string& path) const { return update_server.url(path); }
     std::string sign(const std::string& bytes) { return keys->sign(bytes); }
     void serve_manifest(const std::string& version, const std::string& signature) {
-        std::string body = nlohmann::json{{"version", version}, {"url", url("/package")},
-                                          {"signature", signature}}
-                               .dump();
+        std::string body =
+            nlohmann::json{{"version", version}, {"url", url("/package")}, {"signature", signature}}
+                .dump();
         server.Get("/manifest", [body](const httplib::Request&, httplib::Response& res) {
             res.set_content(body, "application/json");
         });
@@ -41,13 +41,13 @@ protected:
     /// 1,000 bytes announced, sent in four paced pieces of 250.
     void serve_package_in_pieces(const std::string& bytes) {
         server.Get("/package", [bytes](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(
-                bytes.size(), "application/octet-stream",
-                [bytes](size_t offset, size_t, httplib::DataSink& sink) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    sink.write(bytes.data() + offset, std::min<size_t>(250, bytes.size() - offset));
-                    return true;
-                });
+            res.set_content_provider(bytes.size(), "application/octet-stream",
+                                     [bytes](size_t offset, size_t, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                         sink.write(bytes.data() + offset,
+                                                    std::min<size_t>(250, bytes.size() - offset));
+                                         return true;
+                                     });
         });
     }
     plugins::updater::Settings settings() {
@@ -68,12 +68,13 @@ protected:
 };
 
 TEST_F(UpdateCheckTest, NoContentMeansNoUpdate) {
-    server.Get("/manifest", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+    server.Get("/manifest",
+               [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
     test_support::LogCapture log(logging::Level::Info);
     ASSERT_TRUE(UpdaterService::check_and_install_with(settings()));
-    EXPECT_EQ(log.records(), (std::vector<std::string>{
-                                 std::string(kService) + "Checking for updates on startup",
-                                 std::string(kService) + "No updates available"}));
+    EXPECT_EQ(log.records(),
+              (std::vector<std::string>{std::string(kService) + "Checking for updates on startup",
+                                        std::string(kService) + "No updates available"}));
 }
 
 TEST_F(UpdateCheckTest, SignedUpdateReportsProgressAndInstalls) {
@@ -90,7 +91,8 @@ TEST_F(UpdateCheckTest, SignedUpdateReportsProgressAndInstalls) {
         if (r.find("progress") != std::string::npos) progress.push_back(r);
     // Four paced pieces give four records; a busy machine may still join two pieces into one
     // read, so what must hold is the sequence of quarters ending at 100.0%.
-    const std::string debug = "[DEBUG][quorlan_lib::services::updater] Silent update download progress: ";
+    const std::string debug =
+        "[DEBUG][quorlan_lib::services::updater] Silent update download progress: ";
     const std::vector<std::string> quarters = {debug + "25.0%", debug + "50.0%", debug + "75.0%",
                                                debug + "100.0%"};
     ASSERT_FALSE(progress.empty());
@@ -102,14 +104,17 @@ TEST_F(UpdateCheckTest, SignedUpdateReportsProgressAndInstalls) {
     }
     auto records = log.records();
     auto position = [&](const std::string& text) {
-        return std::find(records.begin(), records.end(), std::string(kService) + text) - records.begin();
+        return std::find(records.begin(), records.end(), std::string(kService) + text) -
+               records.begin();
     };
     EXPECT_LT(position("Update available: 0.3.0, downloading silently..."),
               position("Silently downloading and installing update: 0.3.0"));
     EXPECT_LT(position("Silent update downloaded; verifying its signature"),
               position("Silent update signature verified; starting the installer"));
-    EXPECT_LT(position("Silent update signature verified; starting the installer"),
-              position("Silent update installed: installer for 0.3.0 started; the application exits now"));
+    EXPECT_LT(
+        position("Silent update signature verified; starting the installer"),
+        position(
+            "Silent update installed: installer for 0.3.0 started; the application exits now"));
     for (int i = 0; i < 200 && !fs::exists(marker); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(read_file(marker), "done\n");

@@ -58,7 +58,7 @@ struct KeyPair {
 };
 
 class UpdateServer {
-public:
+  public:
     UpdateServer() {
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });

@@ -18,7 +18,7 @@ namespace {
 using namespace update_fixtures;
 
 class UpdaterPluginTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_GE(sodium_init(), 0);
         root = fresh_test_root("quorlan-updater-test-");
@@ -120,16 +120,16 @@ TEST_F(UpdaterPluginTest, CorrectlySignedPackageRunsAndEndsTheProcess) {
     std::optional<std::uint64_t> total;
     int downloaded = 0, verified = 0;
     int started = 0;
-    auto result = updater->download_and_install(
-        Update{"0.3.0", server.url("/package"), keys.sign(package)},
-        {.on_chunk =
-             [&](std::size_t n, std::optional<std::uint64_t> t) {
-                 received += n;
-                 total = t;
-             },
-         .on_downloaded = [&] { ++downloaded; },
-         .on_verified = [&] { ++verified; },
-         .on_started = [&] { ++started; }});
+    auto result =
+        updater->download_and_install(Update{"0.3.0", server.url("/package"), keys.sign(package)},
+                                      {.on_chunk =
+                                           [&](std::size_t n, std::optional<std::uint64_t> t) {
+                                               received += n;
+                                               total = t;
+                                           },
+                                       .on_downloaded = [&] { ++downloaded; },
+                                       .on_verified = [&] { ++verified; },
+                                       .on_started = [&] { ++started; }});
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(received, package.size());
     EXPECT_EQ(total, package.size());
@@ -148,9 +148,8 @@ TEST_F(UpdaterPluginTest, RefusedPackagesAreNeverStarted) {
     server.server.Get("/package", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(package, "application/octet-stream");
     });
-    server.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
-        res.status = 404;
-    });
+    server.server.Get("/missing",
+                      [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
     struct Case {
         const char* name;
         std::string path;
@@ -162,14 +161,15 @@ TEST_F(UpdaterPluginTest, RefusedPackagesAreNeverStarted) {
         {"signature of other bytes", "/package", keys.sign(package + "tampered"),
          "The update signature could not be verified: "},
         {"empty signature", "/package", "", "The update has no signature"},
-        {"package not found", "/missing", keys.sign(package), "Download request failed with status: 404"},
+        {"package not found", "/missing", keys.sign(package),
+         "Download request failed with status: 404"},
     };
     for (const auto& c : cases) {
         auto updater = Updater::obtain(settings(keys.pubkey_setting, server.url("/m")));
         ASSERT_TRUE(updater);
         int started = 0;
-        auto result = updater->download_and_install(Update{"0.3.0", server.url(c.path), c.signature},
-                                                    {.on_started = [&] { ++started; }});
+        auto result = updater->download_and_install(
+            Update{"0.3.0", server.url(c.path), c.signature}, {.on_started = [&] { ++started; }});
         EXPECT_EQ(started, 0) << c.name;
         ASSERT_FALSE(result) << c.name;
         EXPECT_TRUE(result.error().starts_with(c.error_prefix)) << c.name << ": " << result.error();
@@ -215,8 +215,8 @@ TEST(VersionOrder, NumericComponents) {
         const char* b;
         bool newer;
     } cases[] = {
-        {"0.2.5", "0.2.4", true},  {"0.10.0", "0.9.9", true}, {"1.10", "1.8", true},
-        {"0.2.4", "0.2.4", false}, {"0.2.3", "0.2.4", false}, {"v0.3.0", "0.2.4", true},
+        {"0.2.5", "0.2.4", true},   {"0.10.0", "0.9.9", true}, {"1.10", "1.8", true},
+        {"0.2.4", "0.2.4", false},  {"0.2.3", "0.2.4", false}, {"v0.3.0", "0.2.4", true},
         {"0.2.4.1", "0.2.4", true},
     };
     for (const auto& c : cases)

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "api/router.hpp"
-#include "support/procedure_checks.hpp"
 #include "support/procedure_call.hpp"
+#include "support/procedure_checks.hpp"
 #include "support/recording_server.hpp"
 
 namespace test_support {
