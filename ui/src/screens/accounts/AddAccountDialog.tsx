@@ -1,4 +1,5 @@
 import { zodResolver } from "@hookform/resolvers/zod";
+import { useRef } from "react";
 import { useForm } from "react-hook-form";
 import { useNavigate } from "react-router";
 import { toast } from "sonner";
@@ -14,7 +15,7 @@ import {
 import { FormField } from "@/components/ui/FormField";
 import { dataFailureText } from "@/lib/failureText";
 import { toastFailure } from "@/lib/failureToast";
-import { useAccountState } from "@/stores/accounts";
+import { useAccountState, useActiveAccountId } from "@/stores/accounts";
 import {
   DEFAULT_DOMAIN,
   INITIAL_ACCOUNT_FORM,
@@ -37,6 +38,10 @@ export function AddAccountDialog({
 }) {
   const navigate = useNavigate();
   const { addAccount } = useAccountState();
+  // The active account's home is where "/dashboard" leads; going there directly keeps the
+  // dashboard's layout (and a menu opened meanwhile) mounted instead of leaving and re-entering it.
+  const activeId = useRef<string | undefined>(undefined);
+  activeId.current = useActiveAccountId();
   const form = useForm<AccountFormValues>({
     resolver: zodResolver(accountFormSchema),
     defaultValues: INITIAL_ACCOUNT_FORM,
@@ -59,7 +64,10 @@ export function AddAccountDialog({
     form.reset(INITIAL_ACCOUNT_FORM);
     onOpenChange(false);
     toast.success("Account added successfully");
-    setTimeout(() => navigate("/dashboard"), NAVIGATE_AFTER_ADD_MS);
+    setTimeout(
+      () => navigate(activeId.current ? `/dashboard/${activeId.current}` : "/dashboard"),
+      NAVIGATE_AFTER_ADD_MS,
+    );
   });
 
   const adding = addAccount.isPending;
