@@ -1,7 +1,7 @@
 #pragma once
-// The update engine: asks the update endpoint for a release manifest, downloads the package, verifies
-// its minisign signature in memory and only then writes exactly those bytes to a private file and
-// starts it (no shell). The interface cannot call any of this; the "updater" plug-in only
+// The update engine: asks the update endpoint for a release manifest, downloads the package,
+// verifies its minisign signature in memory and only then writes exactly those bytes to a private
+// file and starts it (no shell). The interface cannot call any of this; the "updater" plug-in only
 // refuses the page's commands.
 //
 // Manifest (JSON, answered with 200; 204 means no update):
@@ -14,7 +14,6 @@
 #include <string>
 #include <tl/expected.hpp>
 #include <vector>
-
 
 namespace services::updater {
 
