@@ -1,6 +1,6 @@
 #include "api/router.hpp"
 
-#include "fatal.hpp"
+#include "platform/fatal.hpp"
 
 namespace api {
 namespace {

@@ -14,8 +14,8 @@
 #include <variant>
 
 #include "api/app_context.hpp"
-#include "api/decode.hpp"
 #include "api/rpc_error.hpp"
+#include "json/decode.hpp"
 
 namespace api {
 

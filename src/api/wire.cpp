@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "api/json_reader.hpp"
+#include "json/json_reader.hpp"
 
 namespace api {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "logging/backend.hpp"
 #include "logging/record_format.hpp"
-#include "services/app_dirs.hpp"
+#include "platform/app_dirs.hpp"
 
 namespace logging {
 
@@ -57,7 +57,7 @@ tl::expected<spdlog::sink_ptr, std::string> open_log_file(const std::filesystem:
     auto fail = [&](const std::string& why) {
         return tl::unexpected("cannot open log file " + path.string() + ": " + why);
     };
-    if (auto made = services::ensure_private_dir(path.parent_path()); !made)
+    if (auto made = platform::ensure_private_dir(path.parent_path()); !made)
         return fail(made.error());
     std::error_code error;
     auto size = std::filesystem::file_size(path, error);

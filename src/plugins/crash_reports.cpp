@@ -1,7 +1,7 @@
 #include "plugins/crash_reports.hpp"
 
-#include "fatal.hpp"
 #include "page_scripts.hpp"
+#include "platform/fatal.hpp"
 
 namespace plugins::crash_reports {
 

@@ -5,13 +5,13 @@
 #include "logging/backend.hpp"
 #include "logging/record_format.hpp"
 #include "logging/sinks.hpp"
-#include "services/app_dirs.hpp"
+#include "platform/app_dirs.hpp"
 
 namespace plugins {
 namespace {
 
 tl::expected<void, std::string> set_up_logging(const shell::AppHandle& app) {
-    auto folder = services::app_log_dir();
+    auto folder = platform::app_log_dir();
     if (!folder) return tl::unexpected("cannot find the log folder: " + folder.error());
     auto webview_file = logging::open_log_file(*folder / "webview.log");
     if (!webview_file) return tl::unexpected(webview_file.error());

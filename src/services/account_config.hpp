@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "api/decode.hpp"
+#include "json/decode.hpp"
 #include "keygen/token.hpp"
 
 namespace services {

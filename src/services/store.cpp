@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "api/json_reader.hpp"
-#include "services/app_dirs.hpp"
+#include "json/json_reader.hpp"
+#include "platform/app_dirs.hpp"
 #include "services/machine_id.hpp"
 #include "services/private_file.hpp"
 
@@ -144,14 +144,14 @@ tl::expected<void, std::string> EncryptedStore::save() const {
     file["nonce"] = base64_encode(*nonce);
     file["ciphertext"] = base64_encode(*sealed);
     if (path.has_parent_path()) {
-        if (auto made = ensure_private_dir(path.parent_path()); !made) return made;
+        if (auto made = platform::ensure_private_dir(path.parent_path()); !made) return made;
     }
     return replace_file(path, file.dump());
 }
 
 tl::expected<std::shared_ptr<StoreService>, ServiceError> StoreService::create(
     const shell::AppHandle&) {
-    auto folder = app_data_dir();
+    auto folder = platform::app_data_dir();
     if (!folder)
         return tl::unexpected(
             ServiceError::make("Failed to get app data directory: " + folder.error()));

@@ -10,11 +10,11 @@ namespace {
 constexpr std::string_view kTarget = "quorlan_lib::services::updater";
 constexpr std::string_view kRootTarget = "quorlan_lib";
 
-tl::expected<void, ServiceError> install_silently(const plugins::updater::Updater& updater,
-                                                  const plugins::updater::Update& update) {
+tl::expected<void, ServiceError> install_silently(const updater::Updater& updater,
+                                                  const updater::Update& update) {
     logging::info(kTarget, "Silently downloading and installing update: " + update.version);
     std::uint64_t received = 0;
-    plugins::updater::InstallCallbacks callbacks{
+    updater::InstallCallbacks callbacks{
         .on_chunk =
             [&received](std::size_t chunk, std::optional<std::uint64_t> total) {
                 received += chunk;
@@ -60,13 +60,13 @@ std::optional<shell::AppHandle> UpdaterService::app() const {
 tl::expected<void, ServiceError> UpdaterService::check_and_install() const {
     // The installer runs on its own; the process ends at once (the default exit), not through
     // the event loop, so that nothing else runs after the new version has started.
-    return check_and_install_with(plugins::updater::configured_settings());
+    return check_and_install_with(updater::configured_settings());
 }
 
 tl::expected<void, ServiceError> UpdaterService::check_and_install_with(
-    plugins::updater::Settings settings) {
+    updater::Settings settings) {
     logging::info(kTarget, "Checking for updates on startup");
-    auto updater = plugins::updater::Updater::obtain(std::move(settings));
+    auto updater = updater::Updater::obtain(std::move(settings));
     if (!updater) return tl::unexpected(ServiceError::make(updater.error()));
     auto answer = updater->check();
     if (!answer) {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <tl/expected.hpp>
 
-#include "plugins/updater.hpp"
 #include "services/service_error.hpp"
+#include "services/update_engine.hpp"
 #include "shell/app_handle.hpp"
 
 namespace services {
@@ -27,8 +27,7 @@ class UpdaterService {
     tl::expected<void, ServiceError> check_and_install() const;
 
     /// The same with explicit updater settings (tests).
-    static tl::expected<void, ServiceError> check_and_install_with(
-        plugins::updater::Settings settings);
+    static tl::expected<void, ServiceError> check_and_install_with(updater::Settings settings);
 
   private:
     std::weak_ptr<shell::StateRegistry> m_registry;

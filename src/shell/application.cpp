@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "fatal.hpp"
 #include "page_scripts.hpp"
+#include "platform/fatal.hpp"
 #include "shell/app_scheme.hpp"
 #include "shell/command_message.hpp"
 #include "shell/core_commands.hpp"

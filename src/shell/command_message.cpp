@@ -1,6 +1,6 @@
 #include "shell/command_message.hpp"
 
-#include "api/json_reader.hpp"
+#include "json/json_reader.hpp"
 
 namespace shell {
 

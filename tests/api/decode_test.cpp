@@ -1,4 +1,4 @@
-#include "api/decode.hpp"
+#include "json/decode.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "api/json_reader.hpp"
+#include "json/json_reader.hpp"
 
 namespace {
 

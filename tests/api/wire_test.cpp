@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "api/json_reader.hpp"
+#include "json/json_reader.hpp"
 
 namespace {
 

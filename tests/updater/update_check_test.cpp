@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "plugins/updater.hpp"
 #include "services/updater.hpp"
 #include "support/log_capture.hpp"
 #include "support/recording_server.hpp"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "plugins/minisign.hpp"
 #include "plugins/updater.hpp"
+#include "services/minisign.hpp"
 #include "support/recording_server.hpp"
 #include "update_fixtures.hpp"
 

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <type_traits>
 
-#include "api/decode.hpp"
+#include "json/decode.hpp"
 
 namespace api::records {
 

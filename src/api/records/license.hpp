@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "api/datetime.hpp"
-#include "api/decode.hpp"
 #include "api/records/result_record.hpp"
 #include "api/rpc_error.hpp"
+#include "json/decode.hpp"
 #include "keygen/client.hpp"
 
 namespace api::records {

@@ -11,10 +11,10 @@
 #include <tuple>
 #include <vector>
 
-#include "api/decode.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "api/records/shared_fields.hpp"
+#include "json/decode.hpp"
 #include "keygen/client.hpp"
 #include "keygen/client_error.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "api/json_reader.hpp"
+#include "json/json_reader.hpp"
 
 namespace api::records {
 namespace {

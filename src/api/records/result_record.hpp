@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/decode.hpp"
 #include "api/records/encode.hpp"
+#include "json/decode.hpp"
 
 namespace api::records {
 

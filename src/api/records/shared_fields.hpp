@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "api/decode.hpp"
+#include "json/decode.hpp"
 
 namespace api::records {
 

@@ -10,10 +10,10 @@
 #include <tuple>
 #include <vector>
 
-#include "api/decode.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "api/records/webhook_list.hpp"
+#include "json/decode.hpp"
 #include "keygen/client_error.hpp"
 
 namespace api::records {

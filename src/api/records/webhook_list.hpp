@@ -8,8 +8,8 @@
 #include <string_view>
 #include <tuple>
 
-#include "api/decode.hpp"
 #include "api/records/paging.hpp"
+#include "json/decode.hpp"
 #include "keygen/client.hpp"
 
 namespace api::records {

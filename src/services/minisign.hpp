@@ -6,7 +6,7 @@
 #include <string_view>
 #include <tl/expected.hpp>
 
-namespace plugins::minisign {
+namespace services::minisign {
 
 /// public_key_file: the text of a public-key file (an untrusted comment line and the key line).
 /// signature_file: the text of a .minisig file. Fails with a reason when anything does not match.
@@ -16,4 +16,4 @@ tl::expected<void, std::string> verify(std::string_view public_key_file,
 /// Strict standard base64 (with padding) to bytes.
 tl::expected<std::string, std::string> decode_base64(std::string_view text);
 
-}  // namespace plugins::minisign
+}  // namespace services::minisign

@@ -1,4 +1,4 @@
-#include "services/app_dirs.hpp"
+#include "platform/app_dirs.hpp"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace services {
+namespace platform {
 namespace {
 
 tl::expected<std::filesystem::path, std::string> home_dir() {
@@ -63,4 +63,4 @@ tl::expected<void, std::string> ensure_private_dir(const std::filesystem::path& 
     return {};
 }
 
-}  // namespace services
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "context_thread.hpp"
+#include "config/context_thread.hpp"
 
 #include <pthread.h>
 
@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "config/context.hpp"
-#include "fatal.hpp"
+#include "platform/fatal.hpp"
 
 namespace {
 

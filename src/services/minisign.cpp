@@ -1,11 +1,11 @@
-#include "plugins/minisign.hpp"
+#include "services/minisign.hpp"
 
 #include <sodium.h>
 
 #include <array>
 #include <vector>
 
-namespace plugins::minisign {
+namespace services::minisign {
 namespace {
 
 constexpr std::size_t kKeyIdSize = 8;
@@ -97,4 +97,4 @@ tl::expected<void, std::string> verify(std::string_view public_key_file,
     return {};
 }
 
-}  // namespace plugins::minisign
+}  // namespace services::minisign

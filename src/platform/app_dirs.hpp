@@ -7,7 +7,7 @@
 #include <string>
 #include <tl/expected.hpp>
 
-namespace services {
+namespace platform {
 
 inline constexpr const char* kAppIdentifier = "studio.velmoray.quorlan";
 
@@ -20,4 +20,4 @@ tl::expected<std::filesystem::path, std::string> app_log_dir();
 /// hold the settings and logs are private). Fails with the operating system's error text.
 tl::expected<void, std::string> ensure_private_dir(const std::filesystem::path& dir);
 
-}  // namespace services
+}  // namespace platform
