@@ -58,8 +58,9 @@ TEST(HttpExchange, SendsOnlyTheHeadersGivenAndReportsEachChunk) {
     EXPECT_EQ(received, 100000u);
     EXPECT_EQ(announced, 100000u);
 
-    ASSERT_EQ(server.requests().size(), 1u);
-    const auto& request = server.requests().front();
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& request = requests.front();
     EXPECT_EQ(request.body, "payload");
     EXPECT_EQ(request.header("X-Kind"), "test");
     for (const char* absent : {"Accept", "Content-Type", "Expect"})
