@@ -294,11 +294,31 @@ class Session {
     });
   }
 
-  /** Clicks the first shown element at an XPath, waiting until it takes the click. */
+  /**
+   * Clicks the first shown element at an XPath, waiting until it takes the click: enabled, at
+   * rest (a dialog that is still zooming in moves its fields between the driver's aim and its
+   * press) and not covered at its centre (a toast over a field takes the press instead).
+   */
   async click(xpath) {
     await until(`a click on ${xpath}`, async () => {
       const id = await this.find(xpath);
       if (!(await this.command("GET", `/element/${id}/enabled`))) return false;
+      const element = { [ELEMENT_KEY]: id };
+      const box = "const b = arguments[0].getBoundingClientRect(); const box = [b.left, b.top, b.width, b.height].join();";
+      const before = await this.execute(`${box} return box;`, [element]);
+      await sleep(50);
+      const state = await this.execute(
+        `${box}
+         if (box !== arguments[1]) return "it is still moving";
+         const element = arguments[0];
+         element.scrollIntoView({ block: "nearest", inline: "nearest" });
+         const at = element.getBoundingClientRect();
+         const hit = document.elementFromPoint(at.left + at.width / 2, at.top + at.height / 2);
+         const reached = hit !== null && (element.contains(hit) || hit.contains(element) || (element.id !== "" && hit.htmlFor === element.id));
+         return reached ? "" : "another element covers its centre";`,
+        [element, before],
+      );
+      if (state) throw new Error(state);
       await this.command("POST", `/element/${id}/click`, {});
       return true;
     });
