@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
-# Builds (optimised, as scripts/build.sh does) and runs every benchmark (benchmarks/*_bench.cpp); run scripts/setup.sh once
-# first. They print figures and assert nothing. Extra arguments go to each benchmark program
+# Builds what scripts/build.sh builds (the same optimised build folder as the tests) and runs every
+# benchmark: the in-process ones (benchmarks/*_bench.cpp), then the whole-program ones
+# (benchmarks/*.sh), under a virtual display and a private session bus. Run scripts/setup.sh once
+# first. They print figures and assert nothing. Extra arguments go to each in-process benchmark
 # (for instance --benchmark_repetitions=5).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="${QUORLAN_BENCH_BUILD_DIR:-$here/build-bench}"
-cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUORLAN_BUILD_TESTS=OFF -DQUORLAN_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
-for bench in "$build_dir"/benchmarks/bench_*; do
-  [ -x "$bench" ] || continue
-  echo "== $(basename "$bench")"
-  "$bench" "$@"
-done
+export QUORLAN_BUILD_DIR="${QUORLAN_BUILD_DIR:-$here/build}"
+"$here/scripts/build.sh" >/dev/null
+export no_proxy="127.0.0.1,localhost,::1" NO_PROXY="127.0.0.1,localhost,::1"
+run_all() {
+  for bench in "$QUORLAN_BUILD_DIR"/benchmarks/bench_*; do
+    [ -x "$bench" ] || continue
+    echo "== $(basename "$bench")"
+    "$bench" "$@"
+  done
+  for script in "$here"/benchmarks/*.sh; do
+    [ -f "$script" ] || continue
+    echo "== $(basename "$script" .sh)"
+    bash "$script"
+  done
+}
+export -f run_all
+export here
+xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c 'run_all "$@"' run_all "$@"
