@@ -7,20 +7,20 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export QUORLAN_BUILD_DIR="${QUORLAN_BUILD_DIR:-$here/build}"
-"$here/scripts/build.sh" >/dev/null
 export no_proxy="127.0.0.1,localhost,::1" NO_PROXY="127.0.0.1,localhost,::1"
-run_all() {
-  for bench in "$QUORLAN_BUILD_DIR"/benchmarks/bench_*; do
-    [ -x "$bench" ] || continue
-    echo "== $(basename "$bench")"
-    "$bench" "$@"
-  done
-  for script in "$here"/benchmarks/*.sh; do
-    [ -f "$script" ] || continue
-    echo "== $(basename "$script" .sh)"
-    bash "$script"
-  done
-}
-export -f run_all
-export here
-xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c 'run_all "$@"' run_all "$@"
+if [ -z "${QUORLAN_BENCH_DISPLAY:-}" ]; then
+  "$here/scripts/build.sh" >/dev/null
+  # Once more, now under the virtual display and a private session bus.
+  exec env QUORLAN_BENCH_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
+    "$here/scripts/bench.sh" "$@"
+fi
+for bench in "$QUORLAN_BUILD_DIR"/benchmarks/bench_*; do
+  [ -x "$bench" ] || continue
+  echo "== $(basename "$bench")"
+  "$bench" "$@"
+done
+for script in "$here"/benchmarks/*.sh; do
+  [ -f "$script" ] || continue
+  echo "== $(basename "$script" .sh)"
+  bash "$script"
+done
