@@ -6,6 +6,7 @@
 
 #include "plugins/updater.hpp"
 #include "services/updater.hpp"
+#include "support/eventually.hpp"
 #include "support/log_capture.hpp"
 #include "support/recording_server.hpp"
 #include "update_fixtures.hpp"
@@ -116,8 +117,8 @@ TEST_F(UpdateCheckTest, SignedUpdateReportsProgressAndInstalls) {
         position("Silent update signature verified; starting the installer"),
         position(
             "Silent update installed: installer for 0.3.0 started; the application exits now"));
-    for (int i = 0; i < 200 && !fs::exists(marker); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The installer runs on its own: wait until it has written the marker, not just created it.
+    test_support::eventually([&] { return read_file(marker) == "done\n"; });
     EXPECT_EQ(read_file(marker), "done\n");
 }
 

@@ -5,6 +5,7 @@
 
 #include "plugins/updater.hpp"
 #include "services/minisign.hpp"
+#include "support/eventually.hpp"
 #include "support/recording_server.hpp"
 #include "update_fixtures.hpp"
 
@@ -36,9 +37,9 @@ class UpdaterPluginTest : public ::testing::Test {
         return s;
     }
 
-    void wait_for_marker() {
-        for (int i = 0; i < 200 && !fs::exists(marker); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The installer runs on its own: wait until it has written the marker, not just created it.
+    void wait_for_marker(const std::string& text) {
+        test_support::eventually([&] { return read_file(marker) == text; });
     }
 
     fs::path root;
@@ -137,7 +138,7 @@ TEST_F(UpdaterPluginTest, CorrectlySignedPackageRunsAndEndsTheProcess) {
     EXPECT_EQ(verified, 1);
     EXPECT_EQ(started, 1);
     EXPECT_EQ(exit_codes, std::vector<int>{0});
-    wait_for_marker();
+    wait_for_marker("installed\n");
     EXPECT_EQ(read_file(marker), "installed\n");
 }
 
