@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "api/router.hpp"
@@ -51,9 +53,25 @@ std::unique_ptr<plugins::crash_dumps::Writer> start_crash_dump_writer(
     return writer ? std::move(*writer) : nullptr;
 }
 
+// The page reports once when it first painted; the record lets a start-up measurement see it.
+void log_first_paint_reports(const shell::AppHandle& app) {
+    app.events->listen("startup:first-paint", [](const std::string& payload) {
+        const auto report = nlohmann::json::parse(payload, nullptr, false);
+        const auto ms = report.is_object() ? report.find("ms") : report.end();
+        if (ms == report.end() || !ms->is_number() || ms->get<double>() < 0) {
+            logging::warn(kTarget, "Ignored a first-paint report without a time");
+            return;
+        }
+        logging::info(kTarget, "Page first painted " +
+                                   std::to_string(std::llround(ms->get<double>())) +
+                                   " ms after its navigation began");
+    });
+}
+
 }  // namespace
 
 tl::expected<void, std::string> setup_app(const shell::AppHandle& app) {
+    log_first_paint_reports(app);
     if (auto registered = services::register_services(app); !registered) {
         const std::string display = registered.error().display();
         if (logging::enabled(logging::Level::Error)) {
