@@ -131,11 +131,13 @@ TEST(CrashReporterHelper, FoundBesideTheExecutableThenInLibexec) {
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, fs::perms>> files;  // relative to the scratch folder
-        const char* expected;                                   // empty: none found
+        const char* expected;                                  // empty: none found
     } cases[] = {
-        {"build folder", {{"bin/quorlan-crash-reporter", fs::perms::owner_all}},
+        {"build folder",
+         {{"bin/quorlan-crash-reporter", fs::perms::owner_all}},
          "bin/quorlan-crash-reporter"},
-        {"installed", {{"libexec/quorlan/quorlan-crash-reporter", fs::perms::owner_all}},
+        {"installed",
+         {{"libexec/quorlan/quorlan-crash-reporter", fs::perms::owner_all}},
          "libexec/quorlan/quorlan-crash-reporter"},
         {"both: beside wins",
          {{"bin/quorlan-crash-reporter", fs::perms::owner_all},
@@ -221,7 +223,8 @@ TEST(CrashReporterHelper, MainProgramStartsTheHelperBesideIt) {
                 fs::canonical(helper())) {
                 reporter = child;
                 std::ifstream cmdline("/proc/" + std::to_string(child) + "/cmdline");
-                for (std::string arg; std::getline(cmdline, arg, '\0');) reporter_args.push_back(arg);
+                for (std::string arg; std::getline(cmdline, arg, '\0');)
+                    reporter_args.push_back(arg);
             }
         }
         if (reporter < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -229,9 +232,9 @@ TEST(CrashReporterHelper, MainProgramStartsTheHelperBesideIt) {
     if (reporter > 0) ::kill(reporter, SIGTERM);
     ASSERT_GT(reporter, 0) << "no child of the main program runs " << helper();
     ASSERT_EQ(reporter_args.size(), 2u);
-    EXPECT_TRUE(reporter_args[1].starts_with("--crash-reporter-server=" +
-                                             (home.path / "runtime").string() +
-                                             "/quorlan-crash-reporter/temp-socket-"))
+    EXPECT_TRUE(
+        reporter_args[1].starts_with("--crash-reporter-server=" + (home.path / "runtime").string() +
+                                     "/quorlan-crash-reporter/temp-socket-"))
         << reporter_args[1];
 }
 
