@@ -7,6 +7,8 @@ set(QUORLAN_PACKAGE_MAINTAINER "Velmoray Studio <packages@velmoray.studio>"
     CACHE STRING "Maintainer field of the Debian package")
 
 install(TARGETS quorlan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Found by the main executable at ../libexec/quorlan from its own folder.
+install(TARGETS quorlan-crash-reporter RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quorlan)
 install(FILES ${CMAKE_SOURCE_DIR}/config/linux/${QUORLAN_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/config/linux/${QUORLAN_APP_ID}.metainfo.xml

@@ -23,7 +23,7 @@ rank_of() {  # path relative to the repository root, or an include path
     shell/*) echo 8 ;;
     plugins/*) echo 9 ;;
     config/*) echo 10 ;;
-    lib.hpp | lib.cpp | main.cpp) echo 11 ;;
+    lib.hpp | lib.cpp | main.cpp | crash_reporter_main.cpp) echo 11 ;;
     *) echo "" ;;  # generated headers and the folder's own files
   esac
 }

@@ -2,18 +2,20 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "api/router.hpp"
 #include "api/rpc_transport.hpp"
-#include "build_settings.hpp"
 #include "config/context_thread.hpp"
 #include "logging/log.hpp"
 #include "platform/fatal.hpp"
 #include "plugins/crash_dump_writer.hpp"
+#include "plugins/crash_reporter.hpp"
 #include "plugins/crash_reports.hpp"
 #include "plugins/dialogs.hpp"
 #include "plugins/link_opener.hpp"
@@ -25,7 +27,6 @@
 #include "services/updater.hpp"
 #include "shell/application.hpp"
 #include "shell/task_runtime.hpp"
-#include "text/unicode.hpp"
 
 namespace {
 
@@ -37,23 +38,35 @@ std::filesystem::path own_executable(const char* argv0) {
     return error ? std::filesystem::path(argv0) : path;
 }
 
-// A crash-reporter instance serves its socket and ends here; the main instance gets the handle
-// of its crash-reporter instance, or nothing when it could not be started (not reported).
-std::unique_ptr<plugins::crash_dumps::Writer> start_crash_dump_writer(
-    int argc, char** argv, const std::shared_ptr<plugins::crash_reports::Client>& client) {
-    namespace dumps = plugins::crash_dumps;
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (auto socket = dumps::server_socket_argument(args)) {
-        dumps::serve(*socket, [client](const std::string& dump) { client->send_dump(dump); });
-        std::exit(0);
-    }
-    auto writer = dumps::start_writer(own_executable(argc > 0 ? argv[0] : "quorlan"));
+// The main instance's crash-dump writer: the helper beside this executable (or installed in
+// libexec) serves its socket; without one, this executable serves it as before. Nothing when it
+// could not be started (not reported).
+std::unique_ptr<plugins::crash_dumps::Writer> start_crash_dump_writer(const char* argv0) {
+    const auto executable = own_executable(argv0);
+    const auto helper = plugins::crash_reporter::find_helper(executable);
+    auto writer = plugins::crash_dumps::start_writer(helper.value_or(executable));
     return writer ? std::move(*writer) : nullptr;
+}
+
+// The page reports once when it first painted; the record lets a start-up measurement see it.
+void log_first_paint_reports(const shell::AppHandle& app) {
+    app.events->listen("startup:first-paint", [](const std::string& payload) {
+        const auto report = nlohmann::json::parse(payload, nullptr, false);
+        const auto ms = report.is_object() ? report.find("ms") : report.end();
+        if (ms == report.end() || !ms->is_number() || ms->get<double>() < 0) {
+            logging::warn(kTarget, "Ignored a first-paint report without a time");
+            return;
+        }
+        logging::info(kTarget, "Page first painted " +
+                                   std::to_string(std::llround(ms->get<double>())) +
+                                   " ms after its navigation began");
+    });
 }
 
 }  // namespace
 
 tl::expected<void, std::string> setup_app(const shell::AppHandle& app) {
+    log_first_paint_reports(app);
     if (auto registered = services::register_services(app); !registered) {
         const std::string display = registered.error().display();
         if (logging::enabled(logging::Level::Error)) {
@@ -66,16 +79,19 @@ tl::expected<void, std::string> setup_app(const shell::AppHandle& app) {
 }
 
 void run(int argc, char** argv) {
-    const std::string dsn(text::trim_unicode_space(build_settings::kSentryDsn));
-    const std::string release = std::string("quorlan") + "@" + build_settings::kVersion;
-    auto crash_client = plugins::crash_reports::init_client(dsn, release);
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (plugins::crash_dumps::server_socket_argument(args)) {
+        std::exit(plugins::crash_reporter::run_helper(args));
+    }
+    const auto settings = plugins::crash_reporter::build_client_settings();
+    auto crash_client = plugins::crash_reporter::init_client(settings);
     if (!crash_client) fatal_error(crash_client.error());
-    const auto crash_dump_writer = start_crash_dump_writer(argc, argv, *crash_client);
+    const auto crash_dump_writer = start_crash_dump_writer(argc > 0 ? argv[0] : "quorlan");
 
-    if (dsn.empty()) {
+    if (settings.dsn.empty()) {
         logging::warn(kTarget, "SENTRY_DSN is not set. Sentry will not be initialized.");
     } else {
-        logging::info(kTarget, "Sentry DSN configured for release: " + release);
+        logging::info(kTarget, "Sentry DSN configured for release: " + settings.release);
     }
 
     shell::Builder builder;

@@ -1,18 +1,8 @@
 #include "plugins/crash_reports.hpp"
 
 #include "page_scripts.hpp"
-#include "platform/fatal.hpp"
 
 namespace plugins::crash_reports {
-
-tl::expected<std::shared_ptr<Client>, std::string> init_client(std::string dsn,
-                                                               std::string release) {
-    auto client = Client::create(dsn, std::move(release));
-    if (!client) return client;
-    set_fatal_hook(
-        [client = *client](const std::string& message) { client->capture_fatal(message); });
-    return client;
-}
 
 shell::Plugin bridge_plugin(std::shared_ptr<Client> client) {
     shell::Plugin plugin;

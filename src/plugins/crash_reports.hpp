@@ -13,12 +13,6 @@ namespace plugins::crash_reports {
 
 using Client = crash::CrashClient;
 
-/// The client for a trimmed DSN (empty: a client that sends nothing) and the release text.
-/// Fails with "invalid value for DSN" for a DSN it cannot read. On success every fatal error of
-/// the process is also recorded as a report.
-tl::expected<std::shared_ptr<Client>, std::string> init_client(std::string dsn,
-                                                               std::string release);
-
 /// The bridge plug-in "sentry": "envelope" forwards the page's serialised report, "breadcrumb"
 /// keeps the page's breadcrumb for the next report; its page script defines the page's
 /// crash-report object.

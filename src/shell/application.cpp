@@ -18,6 +18,22 @@
 #include "shell/web_window.hpp"
 
 namespace shell {
+namespace {
+
+// The web views draw without the GPU (see web_window.cpp), so nothing in this process needs the
+// toolkit's GL; without it the toolkit does not load and probe a GL driver while it opens the
+// display (on a virtual display that driver is the software one, slow to start). The toolkit
+// takes this setting only from its environment, read once here; the variable is put back at
+// once, so that the processes this one starts see the environment it was given.
+bool init_toolkit_without_gl() {
+    const bool set_by_user = g_getenv("GDK_GL") != nullptr;
+    if (!set_by_user) g_setenv("GDK_GL", "disable", TRUE);
+    const bool opened = gtk_init_check(nullptr, nullptr);
+    if (!set_by_user) g_unsetenv("GDK_GL");
+    return opened;
+}
+
+}  // namespace
 
 struct App::Impl {
     Context context;
@@ -167,7 +183,7 @@ Builder& Builder::setup(SetupHook hook) {
 
 tl::expected<App, std::string> Builder::build(Context context) {
     g_set_prgname(std::string(context.package.package_name).c_str());
-    if (!gtk_init_check(nullptr, nullptr)) return tl::make_unexpected("cannot open the display");
+    if (!init_toolkit_without_gl()) return tl::make_unexpected("cannot open the display");
 
     auto impl = std::make_unique<App::Impl>();
     auto* self = impl.get();

@@ -184,6 +184,10 @@ WebWindow::WebWindow(WebKitWebContext* context, WebWindowOptions options)
     WebKitSettings* settings = webkit_web_view_get_settings(impl.view);
     webkit_settings_set_enable_developer_extras(settings, config.devtools);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // The pages are forms and tables: drawn on the CPU they paint sooner, and the web process
+    // needs no GL driver for them (on a virtual display the software one takes seconds to start).
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     impl.connect(impl.view, "decide-policy", G_CALLBACK(&Impl::on_decide_policy));
     impl.connect(impl.view, "create", G_CALLBACK(&Impl::on_create));
 

@@ -8,6 +8,8 @@ set -euo pipefail
 
 app_id=studio.velmoray.quorlan
 desktop_entry=usr/share/applications/$app_id.desktop
+# The crash-reporter helper, where the installed executable looks for it.
+crash_reporter=usr/libexec/quorlan/quorlan-crash-reporter
 metainfo=usr/share/metainfo/$app_id.metainfo.xml
 # hicolor size folder of each bundle icon; the PNG must have that size.
 icon_sizes=(32x32 128x128 256x256)
@@ -45,6 +47,13 @@ check_install() {
   grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$root/$metainfo" ||
     fail "the metainfo does not launch $app_id.desktop"
 
+  [ -x "$root/$crash_reporter" ] || fail "no crash-reporter helper at /$crash_reporter"
+  # It waits for the whole run, so it must stay small: no toolkit, no web engine.
+  local needed
+  needed=$(readelf --dynamic --wide "$root/$crash_reporter" | grep NEEDED)
+  ! grep -q 'libgtk\|libgdk\|libwebkit\|libjavascriptcore' <<<"$needed" ||
+    fail "the crash-reporter helper links the toolkit or the web engine: $needed"
+
   local size file kind
   for size in "${icon_sizes[@]}"; do
     file=$root/$(icon_path "$size")
@@ -73,15 +82,17 @@ check_package() {
 
   contents=$(dpkg-deb --contents "$deb")
   local path
-  for path in usr/bin/quorlan "$desktop_entry" "$metainfo" \
+  for path in usr/bin/quorlan "$crash_reporter" "$desktop_entry" "$metainfo" \
     $(for size in "${icon_sizes[@]}"; do icon_path "$size"; done); do
     grep -q " \./$path\$" <<<"$contents" || fail "the package lacks /$path: $contents"
   done
 
   dpkg-deb --extract "$deb" "$scratch/root"
-  local sections
-  sections=$(readelf --section-headers --wide "$scratch/root/usr/bin/quorlan")
-  ! grep -q '\.debug_\|\.symtab' <<<"$sections" || fail "the packaged executable is not stripped"
+  local sections executable
+  for executable in usr/bin/quorlan "$crash_reporter"; do
+    sections=$(readelf --section-headers --wide "$scratch/root/$executable")
+    ! grep -q '\.debug_\|\.symtab' <<<"$sections" || fail "the packaged /$executable is not stripped"
+  done
 
   # apt resolves the dependencies against this system's packages.
   apt-get install --simulate --no-install-recommends "$deb" >"$scratch/apt.log" 2>&1 ||

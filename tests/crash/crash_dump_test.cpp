@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,15 +13,36 @@
 #include <thread>
 
 #include "plugins/crash_dump_writer.hpp"
+#include "plugins/crash_reporter.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path program() {
+fs::path binary_dir() {
     const char* dir = std::getenv("QUORLAN_BINARY_DIR");
-    return fs::path(dir ? dir : ".") / "quorlan-loopback";
+    return fs::path(dir ? dir : ".");
 }
+
+fs::path program() {
+    return binary_dir() / "quorlan-loopback";
+}
+
+fs::path helper() {
+    return binary_dir() / "quorlan-loopback-crash-reporter";
+}
+
+// A private folder under the system's temporary folder, removed with its contents.
+struct ScratchDir {
+    fs::path path;
+    explicit ScratchDir(const std::string& name)
+        : path(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+        fs::permissions(path, fs::perms::owner_all);
+    }
+    ~ScratchDir() { fs::remove_all(path); }
+};
 
 std::vector<fs::path> dumps_in(const fs::path& dir) {
     std::vector<fs::path> out;
@@ -37,11 +59,9 @@ __attribute__((noinline, no_sanitize("undefined"))) [[noreturn]] void write_thro
 }
 
 TEST(CrashDumps, SegfaultOfTheMainInstanceLeavesOnePrivateDump) {
-    ASSERT_TRUE(fs::exists(program())) << program();
-    const auto root =
-        fs::temp_directory_path() / ("quorlan-crash-dump-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
+    ASSERT_TRUE(fs::exists(helper())) << helper();
+    ScratchDir scratch("quorlan-crash-dump");
+    const auto& root = scratch.path;
     ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
     // The crash-reporter instance outlives the crashing process; adopt it to see its exit code.
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
@@ -49,7 +69,10 @@ TEST(CrashDumps, SegfaultOfTheMainInstanceLeavesOnePrivateDump) {
     const pid_t main_instance = ::fork();
     ASSERT_GE(main_instance, 0);
     if (main_instance == 0) {
-        auto writer = plugins::crash_dumps::start_writer(program());
+        // The helper needs no display: it inherits none here.
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        auto writer = plugins::crash_dumps::start_writer(helper());
         if (!writer || !(*writer)->wait_connected(std::chrono::seconds(10))) std::_Exit(3);
         write_through_null();
     }
@@ -86,7 +109,133 @@ TEST(CrashDumps, SegfaultOfTheMainInstanceLeavesOnePrivateDump) {
     EXPECT_NE(text.str().find("signal: 11 (SEGV)\naddress: 0x0\nframe: 0x"), std::string::npos)
         << text.str();
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
-    fs::remove_all(root);
+}
+
+TEST(CrashDumps, HelperWithoutSocketArgumentRefusesWithUsage) {
+    ASSERT_TRUE(fs::exists(helper())) << helper();
+    const std::string command = helper().string() + " 2>&1";
+    FILE* out = ::popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+    const int status = ::pclose(out);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(text, "usage: --crash-reporter-server=<socket path>\n");
+}
+
+TEST(CrashReporterHelper, FoundBesideTheExecutableThenInLibexec) {
+    namespace reporter = plugins::crash_reporter;
+    EXPECT_EQ(reporter::helper_name("quorlan"), "quorlan-crash-reporter");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, fs::perms>> files;  // relative to the scratch folder
+        const char* expected;                                  // empty: none found
+    } cases[] = {
+        {"build folder",
+         {{"bin/quorlan-crash-reporter", fs::perms::owner_all}},
+         "bin/quorlan-crash-reporter"},
+        {"installed",
+         {{"libexec/quorlan/quorlan-crash-reporter", fs::perms::owner_all}},
+         "libexec/quorlan/quorlan-crash-reporter"},
+        {"both: beside wins",
+         {{"bin/quorlan-crash-reporter", fs::perms::owner_all},
+          {"libexec/quorlan/quorlan-crash-reporter", fs::perms::owner_all}},
+         "bin/quorlan-crash-reporter"},
+        {"not executable", {{"bin/quorlan-crash-reporter", fs::perms::owner_read}}, ""},
+        {"another program's helper", {{"bin/other-crash-reporter", fs::perms::owner_all}}, ""},
+        {"none", {}, ""},
+    };
+    for (const auto& c : cases) {
+        ScratchDir scratch("quorlan-helper-lookup");
+        fs::create_directories(scratch.path / "bin");
+        for (const auto& [file, perms] : c.files) {
+            const auto path = scratch.path / file;
+            fs::create_directories(path.parent_path());
+            std::ofstream(path) << "#!/bin/sh\n";
+            fs::permissions(path, perms);
+        }
+        const auto found = reporter::find_helper(scratch.path / "bin" / "quorlan");
+        if (*c.expected) {
+            ASSERT_TRUE(found.has_value()) << c.name;
+            EXPECT_EQ(*found, scratch.path / c.expected) << c.name;
+        } else {
+            EXPECT_FALSE(found.has_value()) << c.name << ": " << found.value_or("");
+        }
+    }
+}
+
+std::vector<pid_t> children_of(pid_t parent) {
+    std::vector<pid_t> out;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const auto name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto name_end = text.rfind(')');
+        if (name_end == std::string::npos) continue;
+        std::istringstream fields(text.substr(name_end + 2));
+        std::string state;
+        pid_t ppid = 0;
+        fields >> state >> ppid;
+        if (ppid == parent) out.push_back(std::stoi(name));
+    }
+    return out;
+}
+
+// The real program, started as a user would, runs the helper executable beside it rather than a
+// second copy of itself.
+TEST(CrashReporterHelper, MainProgramStartsTheHelperBesideIt) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display for the main program";
+    ASSERT_TRUE(fs::exists(program())) << program();
+    ScratchDir home("quorlan-helper-start");
+    for (const char* sub : {"config", "data", "cache", "runtime"}) {
+        fs::create_directories(home.path / sub);
+        fs::permissions(home.path / sub, fs::perms::owner_all);
+    }
+    const pid_t main_instance = ::fork();
+    ASSERT_GE(main_instance, 0);
+    if (main_instance == 0) {
+        ::setenv("HOME", home.path.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home.path / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home.path / "data").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (home.path / "cache").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (home.path / "runtime").c_str(), 1);
+        std::freopen("/dev/null", "w", stdout);
+        ::execl(program().c_str(), program().c_str(), nullptr);
+        std::_Exit(127);
+    }
+    struct EndOnExit {
+        pid_t pid;
+        ~EndOnExit() {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } end_main{main_instance};
+    pid_t reporter = -1;
+    std::vector<std::string> reporter_args;
+    for (int i = 0; i < 400 && reporter < 0; ++i) {
+        for (pid_t child : children_of(main_instance)) {
+            std::error_code error;
+            if (fs::read_symlink("/proc/" + std::to_string(child) + "/exe", error) ==
+                fs::canonical(helper())) {
+                reporter = child;
+                std::ifstream cmdline("/proc/" + std::to_string(child) + "/cmdline");
+                for (std::string arg; std::getline(cmdline, arg, '\0');)
+                    reporter_args.push_back(arg);
+            }
+        }
+        if (reporter < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (reporter > 0) ::kill(reporter, SIGTERM);
+    ASSERT_GT(reporter, 0) << "no child of the main program runs " << helper();
+    ASSERT_EQ(reporter_args.size(), 2u);
+    EXPECT_TRUE(
+        reporter_args[1].starts_with("--crash-reporter-server=" + (home.path / "runtime").string() +
+                                     "/quorlan-crash-reporter/temp-socket-"))
+        << reporter_args[1];
 }
 
 }  // namespace

@@ -3,6 +3,7 @@ import { createRoot } from "react-dom/client";
 import { BrowserRouter } from "react-router";
 import { AppProviders } from "@/app/AppProviders";
 import { AppRoutes } from "@/app/AppRoutes";
+import { reportFirstPaint } from "@/app/firstPaint";
 import { installPageGuards } from "@/app/pageGuards";
 import { ProcedureClient } from "@/rpc/client";
 import { shellTransport } from "@/rpc/shellTransport";
@@ -25,3 +26,5 @@ createRoot(document.getElementById("root") as HTMLElement).render(
     </BrowserRouter>
   </StrictMode>,
 );
+
+reportFirstPaint();

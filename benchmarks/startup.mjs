@@ -1,0 +1,162 @@
+// Start-up figures of the real program: starts it RUNS times, each with private XDG folders, and
+// prints medians of the time from exec to each log record of the start-up (stamped as the line
+// arrives on standard output: the record line carries whole seconds only), to the page's own
+// first-paint report, and the resident memory of the main process and of the crash-reporter
+// helper once the program is idle.
+//   node startup.mjs <executable>
+// The executable is the loopback build: every service it knows is on 127.0.0.1, so nothing
+// leaves the machine (the update check finds no endpoint there and fails, as intended).
+import { spawn } from "node:child_process";
+import { mkdtemp, mkdir, readFile, readdir, rm } from "node:fs/promises";
+import os from "node:os";
+import path from "node:path";
+import readline from "node:readline";
+import { setTimeout as sleep } from "node:timers/promises";
+
+const RUNS = 10;
+const PAINT_LIMIT_MS = 30000;
+const IDLE_AFTER_PAINT_MS = 4000;
+const PAINT_RECORD = /Page first painted (\d+) ms/;
+const TARGETS = { paint: 600, mainMb: 60, helperMb: 10 };
+
+const executable = process.argv[2];
+if (!executable) {
+  console.error("usage: node startup.mjs <executable>");
+  process.exit(2);
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+}
+
+// "[2025-01-31][09:05:03][INFO][target] message" -> "[INFO][target] message"
+function recordKey(line) {
+  const match = /^\[\d{4}-\d\d-\d\d\]\[\d\d:\d\d:\d\d\](\[[A-Z]+\]\[[^\]]*\] .*)$/.exec(line);
+  if (!match) return null;
+  // Times and counts inside a message differ between runs; the step is the same.
+  return match[1].replace(/\d+ ms/g, "N ms");
+}
+
+async function rssKb(pid) {
+  try {
+    const status = await readFile(`/proc/${pid}/status`, "utf8");
+    const match = /^VmRSS:\s+(\d+) kB/m.exec(status);
+    return match ? Number(match[1]) : null;
+  } catch {
+    return null;
+  }
+}
+
+async function childPids(pid) {
+  const out = [];
+  for (const entry of await readdir("/proc").catch(() => [])) {
+    if (!/^\d+$/.test(entry)) continue;
+    const stat = await readFile(`/proc/${entry}/stat`, "utf8").catch(() => "");
+    // The command name may hold spaces and brackets; the fields after its last ")" do not.
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    if (Number(fields[1]) === pid) out.push(Number(entry));
+  }
+  return out;
+}
+
+async function commandLine(pid) {
+  return (await readFile(`/proc/${pid}/cmdline`, "utf8").catch(() => "")).split("\0");
+}
+
+// The crash-reporter helper is the child whose arguments name the crash-reporter socket.
+async function helperPid(mainPid) {
+  for (const pid of await childPids(mainPid)) {
+    if ((await commandLine(pid)).some((arg) => arg.startsWith("--crash-reporter-server"))) return pid;
+  }
+  return null;
+}
+
+async function privateHome() {
+  const root = await mkdtemp(path.join(os.tmpdir(), "quorlan-startup-"));
+  const env = { HOME: root };
+  for (const [name, sub] of [
+    ["XDG_CONFIG_HOME", "config"],
+    ["XDG_DATA_HOME", "data"],
+    ["XDG_CACHE_HOME", "cache"],
+    ["XDG_RUNTIME_DIR", "runtime"],
+  ]) {
+    env[name] = path.join(root, sub);
+    await mkdir(env[name], { mode: 0o700 });
+  }
+  return { root, env };
+}
+
+async function oneRun() {
+  const home = await privateHome();
+  const stamps = new Map();
+  const started = performance.now();
+  const child = spawn(executable, [], {
+    env: { ...process.env, ...home.env },
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  let painted;
+  let pageMs = null;
+  const paint = new Promise((resolve) => (painted = resolve));
+  readline.createInterface({ input: child.stdout }).on("line", (line) => {
+    const at = performance.now() - started;
+    const key = recordKey(line);
+    if (key && !stamps.has(key)) stamps.set(key, at);
+    const report = PAINT_RECORD.exec(line);
+    if (report) {
+      pageMs = Number(report[1]);
+      painted(at);
+    }
+  });
+  let stderr = "";
+  child.stderr.on("data", (chunk) => (stderr = (stderr + chunk).slice(-4000)));
+  const exited = new Promise((resolve) => child.on("exit", resolve));
+  const paintMs = await Promise.race([paint, sleep(PAINT_LIMIT_MS, null), exited.then(() => null)]);
+
+  let mainKb = null;
+  let helperKb = null;
+  if (paintMs !== null) {
+    await sleep(IDLE_AFTER_PAINT_MS);
+    mainKb = await rssKb(child.pid);
+    const helper = await helperPid(child.pid);
+    if (helper !== null) helperKb = await rssKb(helper);
+  }
+  const helper = await helperPid(child.pid);
+  child.kill("SIGTERM");
+  await Promise.race([exited, sleep(5000)]);
+  if (child.exitCode === null && child.signalCode === null) child.kill("SIGKILL");
+  // Without its main instance the helper ends by itself within its stale time-out; do not wait.
+  if (helper !== null) {
+    try {
+      process.kill(helper, "SIGTERM");
+    } catch {}
+  }
+  await rm(home.root, { recursive: true, force: true });
+  if (paintMs === null) throw new Error(`no first-paint record within ${PAINT_LIMIT_MS} ms; stderr: ${stderr}`);
+  return { stamps, paintMs, pageMs, mainKb, helperKb };
+}
+
+const runs = [];
+for (let i = 0; i < RUNS; i++) runs.push(await oneRun());
+
+const load = (await readFile("/proc/loadavg", "utf8")).split(" ").slice(0, 3).join(" ");
+console.log(`start-up of ${path.basename(executable)}: median of ${RUNS} runs (load average ${load})`);
+// Every record seen in at least half of the runs, in the order of its median time.
+const keys = new Map();
+for (const run of runs) for (const [key, at] of run.stamps) keys.set(key, [...(keys.get(key) ?? []), at]);
+const rows = [...keys]
+  .filter(([, times]) => times.length * 2 >= RUNS)
+  .map(([key, times]) => [key, median(times)])
+  .sort((a, b) => a[1] - b[1]);
+for (const [key, at] of rows) console.log(`  ${at.toFixed(0).padStart(6)} ms  ${key}`);
+const mb = (kb) => (kb / 1024).toFixed(1);
+const measured = (field) => runs.map((run) => run[field]).filter((value) => value !== null);
+console.log(`first paint: median ${median(measured("paintMs")).toFixed(0)} ms (target < ${TARGETS.paint} ms)`);
+console.log(`  of which after the page's navigation began (the page's own count): median ${median(measured("pageMs")).toFixed(0)} ms`);
+const main = measured("mainKb");
+const helper = measured("helperKb");
+console.log(`main process VmRSS, idle: median ${main.length ? mb(median(main)) : "?"} MB (target < ${TARGETS.mainMb} MB)`);
+console.log(
+  `crash-reporter helper VmRSS, idle: median ${helper.length ? mb(median(helper)) : "not running"} MB (target < ${TARGETS.helperMb} MB)`,
+);

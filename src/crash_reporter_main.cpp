@@ -1,0 +1,9 @@
+#include <string>
+#include <vector>
+
+#include "plugins/crash_reporter.hpp"
+
+int main(int argc, char** argv) {
+    return plugins::crash_reporter::run_helper(
+        std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+}
