@@ -23,6 +23,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     fake_keygen::Options options;
+    options.keep_alive = true;
     for (int i = 1; i < argc; ++i) {
         std::string_view flag = argv[i];
         if (i + 1 >= argc) return usage();
