@@ -62,7 +62,9 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         int received = 0;
         sigwait(&stop_signals, &received);
-        fake.stop();
+        // Ends at once: a worker waiting on a client's idle kept connection would hold an
+        // orderly stop for the keep-alive time, and the fake has nothing to save.
+        std::_Exit(0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fake-keygen: %s\n", e.what());
         return 1;
