@@ -8,29 +8,19 @@
 
 namespace http {
 
-struct CurlEasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+/// Frees a curl handle with the function curl gives for its kind.
+template <auto Free>
+struct CurlFree {
+    template <class Handle>
+    void operator()(Handle* handle) const {
+        Free(handle);
+    }
 };
-using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 
-struct CurlShareDeleter {
-    void operator()(CURLSH* share) const { curl_share_cleanup(share); }
-};
-using CurlShare = std::unique_ptr<CURLSH, CurlShareDeleter>;
-
-struct CurlSlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
-
-struct CurlUrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-using CurlUrl = std::unique_ptr<CURLU, CurlUrlDeleter>;
-
-struct CurlTextDeleter {
-    void operator()(char* text) const { curl_free(text); }
-};
-using CurlText = std::unique_ptr<char, CurlTextDeleter>;
+using CurlEasy = std::unique_ptr<CURL, CurlFree<curl_easy_cleanup>>;
+using CurlShare = std::unique_ptr<CURLSH, CurlFree<curl_share_cleanup>>;
+using CurlSlist = std::unique_ptr<curl_slist, CurlFree<curl_slist_free_all>>;
+using CurlUrl = std::unique_ptr<CURLU, CurlFree<curl_url_cleanup>>;
+using CurlText = std::unique_ptr<char, CurlFree<curl_free>>;
 
 }  // namespace http

@@ -130,8 +130,8 @@ class CountingServer {
                 std::lock_guard lock(m_mutex);
                 m_seen.push_back(std::move(seen));
             }
-            std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " +
-                                 std::to_string(path.size()) + "\r\n";
+            std::string answer =
+                "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(path.size()) + "\r\n";
             if (m_ending == Ending::SaysClose) answer += "Connection: close\r\n";
             answer += "\r\n" + path;
             if (::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) < 0) return;
@@ -159,9 +159,9 @@ TEST(HttpConnectionReuse, SequentialRequestsToOneServiceShareOneConnection) {
     CountingServer second(Ending::KeepAlive);
     // Two accounts of the same service, then another service, in turns.
     for (int round = 0; round < 3; ++round) {
-        for (const auto& [server, token] : {std::pair{&first, "account-a"},
-                                            std::pair{&first, "account-b"},
-                                            std::pair{&second, "account-c"}}) {
+        for (const auto& [server, token] :
+             {std::pair{&first, "account-a"}, std::pair{&first, "account-b"},
+              std::pair{&second, "account-c"}}) {
             auto answer = http::exchange(get(server->url("/round"), token));
             ASSERT_TRUE(answer) << answer.error().text;
             EXPECT_EQ(answer->body, "/round");
@@ -216,7 +216,8 @@ TEST(HttpConnectionReuse, ConcurrentRequestsEachGetTheirOwnAnswer) {
     ASSERT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kEach));
     for (const auto& request : seen) {
         // The thread's number is the path's first segment and its token's suffix.
-        const std::string thread = request.request_line.substr(5, request.request_line.find('/', 5) - 5);
+        const std::string thread =
+            request.request_line.substr(5, request.request_line.find('/', 5) - 5);
         EXPECT_EQ(request.authorization, "Bearer token-" + thread) << request.request_line;
     }
     EXPECT_LE(server.accepted(), kThreads);
