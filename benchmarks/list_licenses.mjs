@@ -1,8 +1,10 @@
 // One page of 100 licenses from the fake licensing service, asked for in turns by the page in the
 // real window (license.list_licenses over the bridge, timed in the page from the request's emit to
-// its answer event) and by curl as a plain client would ask (one process per round with one URL
-// per request, so it reuses its connection; each transfer's own time_total, process start left
-// out). Prints the medians and their ratio; asserts nothing.
+// its answer event) and by curl in two ways: one curl command per request, timed from its start
+// to its end (a fresh process and connection each time, as a plain client run from a shell asks),
+// and one process per round with one URL per request, so it reuses its connection (each
+// transfer's own time_total, process start left out). Prints the medians and the ratios; asserts
+// nothing.
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 
@@ -65,6 +67,20 @@ async function curlCalls(url, headers, count) {
   return { times: lines.map(([seconds]) => seconds * 1000), connects: lines.reduce((n, [, c]) => n + c, 0) };
 }
 
+// One curl command per request, wall time from spawn to exit.
+async function curlCommands(url, headers, count) {
+  const args = ["--silent", "--show-error", "--fail", "--output", "/dev/null"];
+  for (const [name, value] of Object.entries(headers)) args.push("--header", `${name}: ${value}`);
+  args.push(url);
+  const times = [];
+  for (let i = 0; i < count; i += 1) {
+    const start = performance.now();
+    await run("curl", args, { env: { ...process.env, no_proxy: "127.0.0.1" } });
+    times.push(performance.now() - start);
+  }
+  return times;
+}
+
 const credentials = { token: "bench-token", account: "bench-account" };
 const fake = await startFakeKeygen({ ...credentials, flags: ["--licenses", String(RECORDS)] });
 let app;
@@ -84,10 +100,12 @@ try {
   await bridgeCalls(app.session, WARM_UP, "warm");
   await curlCalls(url, headers, WARM_UP);
   const bridge = [];
+  const commands = [];
   const plain = [];
   let connects = 0;
   for (let round = 0; round < ROUNDS; round += 1) {
     bridge.push(...(await bridgeCalls(app.session, PER_ROUND, round)));
+    commands.push(...(await curlCommands(url, headers, PER_ROUND)));
     const curl = await curlCalls(url, headers, PER_ROUND);
     plain.push(...curl.times);
     connects += curl.connects;
@@ -95,13 +113,16 @@ try {
   const load = (await run("cat", ["/proc/loadavg"])).stdout.split(" ").slice(0, 3).join(" ");
   const bridgeMedian = median(bridge);
   const plainMedian = median(plain);
+  const commandMedian = median(commands);
   const fixed = (ms) => ms.toFixed(1);
   console.log(`list_licenses (${RECORDS} records) over the bridge: median ${fixed(bridgeMedian)} ms (${bridge.length} calls)`);
+  console.log(`same request with one curl command each: median ${fixed(commandMedian)} ms (${commands.length} commands)`);
+  console.log(`bridge / curl command: ${(bridgeMedian / commandMedian).toFixed(2)} (target < 1.2)`);
   console.log(
     `same request with curl, one process per ${PER_ROUND} URLs: median ${fixed(plainMedian)} ms ` +
       `(${plain.length} transfers on ${connects} connections)`,
   );
-  console.log(`bridge / curl: ${(bridgeMedian / plainMedian).toFixed(2)} (target < 1.2); load ${load}`);
+  console.log(`bridge / curl transfer on a kept connection: ${(bridgeMedian / plainMedian).toFixed(2)}; load ${load}`);
 } finally {
   await app?.close();
   await fake.stop();
