@@ -3,22 +3,15 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <memory>
 #include <mutex>
 
+#include "http/curl_handles.hpp"
+
 namespace http {
 namespace {
-
-struct CurlEasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
-
-struct CurlSlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 
 void wipe(std::string& text) {
     volatile char* p = text.data();
@@ -66,10 +59,17 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto* received = static_cast<Received*>(user);
     const std::size_t length = size * count;
+    const bool first = received->body.empty();
+    curl_off_t total = -1;
+    if (first || (received->on_chunk && *received->on_chunk))
+        curl_easy_getinfo(received->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    // The announced length at once rather than doubling the buffer chunk by chunk, as far as
+    // an answer that fits in memory can announce.
+    constexpr curl_off_t kLargestReserve = curl_off_t{64} << 20;
+    if (first && total > 0 && total <= kLargestReserve)
+        received->body.reserve(static_cast<std::size_t>(total));
     received->body.append(data, length);
     if (received->on_chunk && *received->on_chunk) {
-        curl_off_t total = -1;
-        curl_easy_getinfo(received->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
         std::optional<std::uint64_t> announced;
         if (total >= 0) announced = static_cast<std::uint64_t>(total);
         (*received->on_chunk)(length, announced);
@@ -91,6 +91,96 @@ Error setup_error(std::string text) {
     return Error{ErrorKind::Setup, std::move(text)};
 }
 
+// Easy handles kept between exchanges, each with the connections it left open. Curl keys a
+// connection by scheme, host, port, proxy and TLS settings, never by the headers a request
+// carries, so an account's token travels only in its own request. A handle serves one exchange
+// at a time; concurrent exchanges take one each. DNS answers and TLS sessions are shared between
+// the handles under locks; the connections themselves are not, as curl 7.88 does not support a
+// connection cache shared between threads.
+class HandlePool {
+  public:
+    /// Never destroyed: task threads may still be sending while static objects are destroyed.
+    static HandlePool& instance() {
+        static HandlePool* pool = new HandlePool;
+        return *pool;
+    }
+
+    /// An idle handle, the one returned last (it holds the freshest connections), or a new one;
+    /// null when curl cannot make one.
+    CurlEasy take() {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_idle.empty()) {
+                CurlEasy handle = std::move(m_idle.back());
+                m_idle.pop_back();
+                return handle;
+            }
+        }
+        CurlEasy handle(curl_easy_init());
+        if (handle && m_share) curl_easy_setopt(handle.get(), CURLOPT_SHARE, m_share.get());
+        return handle;
+    }
+
+    /// Clears every option (they point into the finished exchange) and keeps the handle with its
+    /// connections, unless enough handles are idle already; a surplus one closes them.
+    void give_back(CurlEasy handle) {
+        curl_easy_reset(handle.get());
+        std::lock_guard lock(m_mutex);
+        if (m_idle.size() < kMostIdle) m_idle.push_back(std::move(handle));
+    }
+
+  private:
+    static constexpr std::size_t kMostIdle = 8;
+
+    HandlePool() : m_share(curl_share_init()) {
+        if (!m_share) return;
+        CURLSH* share = m_share.get();
+        bool ok =
+            curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &lock) == CURLSHE_OK &&
+            curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &unlock) == CURLSHE_OK &&
+            curl_share_setopt(share, CURLSHOPT_USERDATA, this) == CURLSHE_OK &&
+            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) == CURLSHE_OK &&
+            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) == CURLSHE_OK;
+        if (!ok) m_share.reset();  // handles then keep their own caches
+    }
+
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<HandlePool*>(user)->m_share_locks[static_cast<std::size_t>(data)].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* user) {
+        static_cast<HandlePool*>(user)->m_share_locks[static_cast<std::size_t>(data)].unlock();
+    }
+
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> m_share_locks;
+    CurlShare m_share;
+    std::mutex m_mutex;
+    std::vector<CurlEasy> m_idle;
+};
+
+/// Takes a handle from the pool and gives it back when the exchange ends, however it ends.
+class PooledHandle {
+  public:
+    PooledHandle() : m_handle(HandlePool::instance().take()) {}
+    ~PooledHandle() {
+        if (m_handle) HandlePool::instance().give_back(std::move(m_handle));
+    }
+    PooledHandle(const PooledHandle&) = delete;
+    PooledHandle& operator=(const PooledHandle&) = delete;
+
+    CURL* get() const { return m_handle.get(); }
+    explicit operator bool() const { return m_handle != nullptr; }
+
+  private:
+    CurlEasy m_handle;
+};
+
+/// Methods that may go out on a connection kept from an earlier exchange: curl sends a request
+/// again on a fresh connection when a kept one turns out closed before any answer came, which
+/// must never repeat a change.
+bool may_reuse_connection(const std::string& method) {
+    return method == "GET" || method == "HEAD";
+}
+
 /// The settings every exchange shares; false when curl refuses one.
 bool set_common_options(CURL* h, const Request& request, char* error_text) {
     bool ok = curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text) == CURLE_OK &&
@@ -99,7 +189,9 @@ bool set_common_options(CURL* h, const Request& request, char* error_text) {
               curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_TIMEOUT, request.timeout_seconds) == CURLE_OK;
+              curl_easy_setopt(h, CURLOPT_TIMEOUT, request.timeout_seconds) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_FRESH_CONNECT,
+                               may_reuse_connection(request.method) ? 0L : 1L) == CURLE_OK;
     if (ok && request.connect_timeout_seconds > 0)
         ok = curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, request.connect_timeout_seconds) ==
              CURLE_OK;
@@ -137,7 +229,7 @@ tl::expected<Response, Error> exchange(const Request& request) {
     static std::once_flag global_init;
     std::call_once(global_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
-    CurlEasy handle(curl_easy_init());
+    PooledHandle handle;
     if (!handle) return tl::unexpected(setup_error("cannot create a curl handle"));
     CURL* h = handle.get();
 

@@ -1,6 +1,7 @@
 #pragma once
-// One HTTP exchange on libcurl, as every request of the program makes it: a new handle per call,
-// certificate verification on, proxies from the usual environment variables, no redirects
+// One HTTP exchange on libcurl, as every request of the program makes it: a connection to the same
+// service is kept for the next GET (changes always go out on a fresh one), certificate
+// verification on, proxies from the usual environment variables, no redirects
 // followed (unless a call asks for https ones), only http and https, exactly the headers given
 // (curl's own Accept, Expect and form Content-Type suppressed), never verbose.
 // Thread: any; blocks until the answer is in or the time-out passes.
@@ -60,7 +61,8 @@ struct Error {
 /// 127; a tab and bytes 128 to 255 are allowed. The message never quotes the value.
 tl::expected<void, Error> check_header_value(std::string_view value);
 
-/// Sends the request; every header value is checked first. Any status is a Response.
+/// Sends the request; every header value is checked first. Any status is a Response. A kept
+/// connection that the server has closed meanwhile is replaced by a fresh one without an error.
 tl::expected<Response, Error> exchange(const Request& request);
 
 /// Zeroes every value (an Authorization value holds a token) before the list is freed.

@@ -1,6 +1,6 @@
 #pragma once
 // The licensing-service client: a request is a value, an answer is a value. It knows no resource.
-// Thread: any; each request builds its own HTTP handle from a snapshot of the configuration.
+// Thread: any; each request is built from its own snapshot of the configuration.
 
 #include <map>
 #include <nlohmann/json.hpp>

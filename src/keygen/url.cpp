@@ -1,12 +1,14 @@
 #include "keygen/url.hpp"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <memory>
+
+#include "http/curl_handles.hpp"
 
 namespace keygen {
 namespace {
+
+using http::CurlText;
+using http::CurlUrl;
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
@@ -45,16 +47,6 @@ bool stays_in_segment(unsigned char c) {
             return false;
     }
 }
-
-struct CurlUrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-using CurlUrl = std::unique_ptr<CURLU, CurlUrlDeleter>;
-
-struct CurlTextDeleter {
-    void operator()(char* text) const { curl_free(text); }
-};
-using CurlText = std::unique_ptr<char, CurlTextDeleter>;
 
 ClientError invalid_url() {
     ClientError error;

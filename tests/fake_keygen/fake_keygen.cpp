@@ -325,6 +325,14 @@ FakeKeygen::FakeKeygen(Options options)
             res.set_content(reply.body.dump(), kMediaType);
         }
     };
+    if (m_options.keep_alive) {
+        // An idle kept connection holds one worker, so there are enough for every connection
+        // a client keeps besides the ones it opens meanwhile.
+        m_server->new_task_queue = [] { return new httplib::ThreadPool(64); };
+        m_server->set_keep_alive_max_count(1000);
+    } else {
+        m_server->set_keep_alive_max_count(1);
+    }
     m_server->Get(".*", handle);
     m_server->Post(".*", handle);
     m_server->Put(".*", handle);

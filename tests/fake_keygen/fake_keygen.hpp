@@ -123,6 +123,10 @@ struct Options {
     /// Licenses stored at start besides the seeded ones: "License 1" to "License N" under the
     /// standard policy, created in that order.
     std::size_t licenses = 0;
+    /// Connections stay open between requests, as the real service keeps them (the program).
+    /// Off, each answer closes its connection, so that a client's idle connection never holds
+    /// an in-process fake's teardown (httplib's worker waits up to five seconds on one).
+    bool keep_alive = false;
 };
 
 class FakeKeygen {

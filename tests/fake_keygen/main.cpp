@@ -23,6 +23,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     fake_keygen::Options options;
+    options.keep_alive = true;
     for (int i = 1; i < argc; ++i) {
         std::string_view flag = argv[i];
         if (i + 1 >= argc) return usage();
@@ -61,7 +62,9 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         int received = 0;
         sigwait(&stop_signals, &received);
-        fake.stop();
+        // Ends at once: a worker waiting on a client's idle kept connection would hold an
+        // orderly stop for the keep-alive time, and the fake has nothing to save.
+        std::_Exit(0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fake-keygen: %s\n", e.what());
         return 1;

@@ -63,6 +63,9 @@ RecordingServer::RecordingServer() : m_server(std::make_unique<httplib::Server>(
     m_server->Put(".*", handle);
     m_server->Patch(".*", handle);
     m_server->Delete(".*", handle);
+    // Each answer closes its connection: httplib's worker waits up to five seconds on an idle
+    // kept one, and the client keeps connections, so every teardown would wait that long.
+    m_server->set_keep_alive_max_count(1);
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     while (!m_server->is_running()) std::this_thread::yield();

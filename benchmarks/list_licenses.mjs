@@ -1,0 +1,129 @@
+// One page of 100 licenses from the fake licensing service, asked for in turns by the page in the
+// real window (license.list_licenses over the bridge, timed in the page from the request's emit to
+// its answer event) and by curl in two ways: one curl command per request, timed from its start
+// to its end (a fresh process and connection each time, as a plain client run from a shell asks),
+// and one process per round with one URL per request, so it reuses its connection (each
+// transfer's own time_total, process start left out). Prints the medians and the ratios; asserts
+// nothing.
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
+
+import { launchApp, startFakeKeygen } from "../tests/e2e/harness.mjs";
+
+const RECORDS = 100;
+const ROUNDS = 10;
+const PER_ROUND = 10;
+const WARM_UP = 3;
+
+const run = promisify(execFile);
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+// Sequential calls from the page; each resolves with the milliseconds from emit to answer.
+async function bridgeCalls(session, count, round) {
+  const answer = await session.executeAsync(
+    `const [count, round, records, done] = arguments;
+     (async () => {
+       let answered = () => {};
+       const stop = await window.__SHELL__.listen("plugin:rspc:transport:resp", (message) => answered(message.payload));
+       const times = [];
+       try {
+         for (let i = 0; i < count; i += 1) {
+           const id = "bench-" + round + "-" + i;
+           const answer = new Promise((resolve) => {
+             answered = (payload) => { if (payload.id === id) resolve(payload); };
+           });
+           const start = performance.now();
+           await window.__SHELL__.emit("plugin:rspc:transport", {
+             id, method: "query",
+             params: { path: "license.list_licenses", input: { page_size: records, page_number: 1 } },
+           });
+           const payload = await answer;
+           times.push(performance.now() - start);
+           const rows = payload.result.type === "response" ? payload.result.data.length : -1;
+           if (rows !== records) return done({ error: JSON.stringify(payload).slice(0, 300) });
+         }
+       } finally {
+         stop();
+       }
+       done({ times });
+     })().catch((error) => done({ error: String(error) }));`,
+    [count, round, RECORDS],
+  );
+  if (answer.error) throw new Error(`license.list_licenses: ${answer.error}`);
+  return answer.times;
+}
+
+async function curlCalls(url, headers, count) {
+  const args = ["--silent", "--show-error", "--fail", "--write-out", "%{time_total} %{num_connects}\\n"];
+  for (const [name, value] of Object.entries(headers)) args.push("--header", `${name}: ${value}`);
+  for (let i = 0; i < count; i += 1) args.push("--output", "/dev/null", url);
+  const { stdout } = await run("curl", args, { env: { ...process.env, no_proxy: "127.0.0.1" } });
+  const lines = stdout.trim().split("\n").map((line) => line.split(" ").map(Number));
+  return { times: lines.map(([seconds]) => seconds * 1000), connects: lines.reduce((n, [, c]) => n + c, 0) };
+}
+
+// One curl command per request, wall time from spawn to exit.
+async function curlCommands(url, headers, count) {
+  const args = ["--silent", "--show-error", "--fail", "--output", "/dev/null"];
+  for (const [name, value] of Object.entries(headers)) args.push("--header", `${name}: ${value}`);
+  args.push(url);
+  const times = [];
+  for (let i = 0; i < count; i += 1) {
+    const start = performance.now();
+    await run("curl", args, { env: { ...process.env, no_proxy: "127.0.0.1" } });
+    times.push(performance.now() - start);
+  }
+  return times;
+}
+
+const credentials = { token: "bench-token", account: "bench-account" };
+const fake = await startFakeKeygen({ ...credentials, flags: ["--licenses", String(RECORDS)] });
+let app;
+try {
+  app = await launchApp();
+  await app.session.waitForShow();
+  await app.session.addAccount({ name: "Bench", account_id: credentials.account, token: credentials.token, domain: fake.url });
+
+  // The request the handler sends for this input (a self-hosted address takes no accounts/<id>).
+  const url = `${fake.url}/v1/licenses?page%5Bnumber%5D=1&page%5Bsize%5D=${RECORDS}`;
+  const headers = {
+    Accept: "application/vnd.api+json",
+    "Keygen-Version": "1.7",
+    Authorization: `Bearer ${credentials.token}`,
+  };
+
+  await bridgeCalls(app.session, WARM_UP, "warm");
+  await curlCalls(url, headers, WARM_UP);
+  const bridge = [];
+  const commands = [];
+  const plain = [];
+  let connects = 0;
+  for (let round = 0; round < ROUNDS; round += 1) {
+    bridge.push(...(await bridgeCalls(app.session, PER_ROUND, round)));
+    commands.push(...(await curlCommands(url, headers, PER_ROUND)));
+    const curl = await curlCalls(url, headers, PER_ROUND);
+    plain.push(...curl.times);
+    connects += curl.connects;
+  }
+  const load = (await run("cat", ["/proc/loadavg"])).stdout.split(" ").slice(0, 3).join(" ");
+  const bridgeMedian = median(bridge);
+  const plainMedian = median(plain);
+  const commandMedian = median(commands);
+  const fixed = (ms) => ms.toFixed(1);
+  console.log(`list_licenses (${RECORDS} records) over the bridge: median ${fixed(bridgeMedian)} ms (${bridge.length} calls)`);
+  console.log(`same request with one curl command each: median ${fixed(commandMedian)} ms (${commands.length} commands)`);
+  console.log(`bridge / curl command: ${(bridgeMedian / commandMedian).toFixed(2)} (target < 1.2)`);
+  console.log(
+    `same request with curl, one process per ${PER_ROUND} URLs: median ${fixed(plainMedian)} ms ` +
+      `(${plain.length} transfers on ${connects} connections)`,
+  );
+  console.log(`bridge / curl transfer on a kept connection: ${(bridgeMedian / plainMedian).toFixed(2)}; load ${load}`);
+} finally {
+  await app?.close();
+  await fake.stop();
+}
