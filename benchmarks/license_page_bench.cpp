@@ -15,9 +15,9 @@
 
 namespace {
 
-using nlohmann::json;
 using api::records::LicenseRecord;
 using api::records::LicenseResponse;
+using nlohmann::json;
 
 // A list document shaped as the service writes one: attributes, links and relationships.
 std::string page_body() {
@@ -25,36 +25,36 @@ std::string page_body() {
     for (int i = 0; i < 100; ++i) {
         const std::string id = "9373d8ea-330b-483b-85e5-" + std::to_string(100000000000 + i);
         auto related = [&](const char* type, const std::string& to) {
-            return json{{"data", {{"id", to}, {"type", type}}},
-                        {"links", {{"related", "/v1/accounts/acme/" + std::string(type) + "/" + to}}}};
+            return json{
+                {"data", {{"id", to}, {"type", type}}},
+                {"links", {{"related", "/v1/accounts/acme/" + std::string(type) + "/" + to}}}};
         };
-        data.push_back(
-            {{"id", id},
-             {"type", "licenses"},
-             {"attributes",
-              {{"name", "License " + std::to_string(i)},
-               {"key", "3941F3-CB1D45-436D75-" + std::to_string(100000 + i)},
-               {"expiry", nullptr},
-               {"status", "ACTIVE"},
-               {"uses", 0},
-               {"protected", false},
-               {"suspended", false},
-               {"maxMachines", nullptr},
-               {"maxCores", nullptr},
-               {"maxUses", nullptr},
-               {"maxProcesses", nullptr},
-               {"maxUsers", nullptr},
-               {"permissions", {"license.read"}},
-               {"metadata", json::object()},
-               {"created", "2026-12-15T23:52:01.635Z"},
-               {"updated", "2026-12-15T23:52:01.635Z"}}},
-             {"links", {{"self", "/v1/accounts/acme/licenses/" + id}}},
-             {"relationships",
-              {{"account", related("accounts", "acme")},
-               {"product", related("products", "prod-1")},
-               {"policy", related("policies", "pol-1")},
-               {"group", {{"data", nullptr}}},
-               {"owner", {{"data", nullptr}}}}}});
+        data.push_back({{"id", id},
+                        {"type", "licenses"},
+                        {"attributes",
+                         {{"name", "License " + std::to_string(i)},
+                          {"key", "3941F3-CB1D45-436D75-" + std::to_string(100000 + i)},
+                          {"expiry", nullptr},
+                          {"status", "ACTIVE"},
+                          {"uses", 0},
+                          {"protected", false},
+                          {"suspended", false},
+                          {"maxMachines", nullptr},
+                          {"maxCores", nullptr},
+                          {"maxUses", nullptr},
+                          {"maxProcesses", nullptr},
+                          {"maxUsers", nullptr},
+                          {"permissions", {"license.read"}},
+                          {"metadata", json::object()},
+                          {"created", "2026-12-15T23:52:01.635Z"},
+                          {"updated", "2026-12-15T23:52:01.635Z"}}},
+                        {"links", {{"self", "/v1/accounts/acme/licenses/" + id}}},
+                        {"relationships",
+                         {{"account", related("accounts", "acme")},
+                          {"product", related("products", "prod-1")},
+                          {"policy", related("policies", "pol-1")},
+                          {"group", {{"data", nullptr}}},
+                          {"owner", {{"data", nullptr}}}}}});
     }
     return json{{"data", data}, {"links", {{"meta", {{"count", 100}}}}}}.dump();
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "support/eventually.hpp"
 #include "support/recording_server.hpp"
 
 using plugins::crash::CrashClient;
@@ -89,8 +90,7 @@ TEST(CrashClientTest, PageEnvelopeIsForwardedUnchanged) {
     const std::string envelope =
         "{\"event_id\":\"x\"}\n{\"type\":\"event\"}\n{\"message\":\"m\"}\n";
     (*client)->send_envelope(envelope);
-    for (int i = 0; i < 200 && server.requests().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test_support::eventually([&] { return !server.requests().empty(); });
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].body, envelope);

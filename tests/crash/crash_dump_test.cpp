@@ -14,6 +14,7 @@
 
 #include "plugins/crash_dump_writer.hpp"
 #include "plugins/crash_reporter.hpp"
+#include "support/eventually.hpp"
 
 namespace fs = std::filesystem;
 
@@ -73,7 +74,8 @@ TEST(CrashDumps, SegfaultOfTheMainInstanceLeavesOnePrivateDump) {
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         auto writer = plugins::crash_dumps::start_writer(helper());
-        if (!writer || !(*writer)->wait_connected(std::chrono::seconds(10))) std::_Exit(3);
+        // Bounded for a slow, busy machine (a sanitizer build starts slowly there).
+        if (!writer || !(*writer)->wait_connected(std::chrono::seconds(60))) std::_Exit(3);
         write_through_null();
     }
     int status = 0;
@@ -84,10 +86,10 @@ TEST(CrashDumps, SegfaultOfTheMainInstanceLeavesOnePrivateDump) {
     // The crash-reporter instance writes the dump and exits 0.
     pid_t reporter = 0;
     int reporter_status = -1;
-    for (int i = 0; i < 200 && reporter <= 0; ++i) {
+    test_support::eventually([&] {
         reporter = ::waitpid(-1, &reporter_status, WNOHANG);
-        if (reporter <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        return reporter > 0;
+    });
     ASSERT_GT(reporter, 0) << "the crash-reporter instance did not end";
     ASSERT_TRUE(WIFEXITED(reporter_status));
     EXPECT_EQ(WEXITSTATUS(reporter_status), 0);
@@ -216,7 +218,7 @@ TEST(CrashReporterHelper, MainProgramStartsTheHelperBesideIt) {
     } end_main{main_instance};
     pid_t reporter = -1;
     std::vector<std::string> reporter_args;
-    for (int i = 0; i < 400 && reporter < 0; ++i) {
+    test_support::eventually([&] {
         for (pid_t child : children_of(main_instance)) {
             std::error_code error;
             if (fs::read_symlink("/proc/" + std::to_string(child) + "/exe", error) ==
@@ -227,8 +229,8 @@ TEST(CrashReporterHelper, MainProgramStartsTheHelperBesideIt) {
                     reporter_args.push_back(arg);
             }
         }
-        if (reporter < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        return reporter > 0;
+    });
     if (reporter > 0) ::kill(reporter, SIGTERM);
     ASSERT_GT(reporter, 0) << "no child of the main program runs " << helper();
     ASSERT_EQ(reporter_args.size(), 2u);
