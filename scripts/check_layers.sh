@@ -9,38 +9,43 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 shell_core="shell/app_handle.hpp shell/event_bridge.hpp shell/state_registry.hpp"
 shell_core+=" shell/plugin.hpp shell/task_runtime.hpp shell/task_runtime.cpp"
 
-rank_of() {  # path relative to the repository root, or an include path
+# Sets `rank` for a path relative to the repository root, or an include path (no subshell: the
+# check runs once per include, on busy machines too).
+rank_of() {
   local p="${1#src/}"
-  case " $shell_core " in *" $p "*) echo 1; return ;; esac
+  case " $shell_core " in *" $p "*) rank=1; return ;; esac
   case "$p" in
-    text/* | platform/*) echo 0 ;;
-    http/*) echo 2 ;;
-    keygen/*) echo 3 ;;
-    json/*) echo 4 ;;
-    logging/*) echo 5 ;;
-    services/*) echo 6 ;;
-    api/*) echo 7 ;;
-    shell/*) echo 8 ;;
-    plugins/*) echo 9 ;;
-    config/*) echo 10 ;;
-    lib.hpp | lib.cpp | main.cpp | crash_reporter_main.cpp) echo 11 ;;
-    *) echo "" ;;  # generated headers and the folder's own files
+    text/* | platform/*) rank=0 ;;
+    http/*) rank=2 ;;
+    keygen/*) rank=3 ;;
+    json/*) rank=4 ;;
+    logging/*) rank=5 ;;
+    services/*) rank=6 ;;
+    api/*) rank=7 ;;
+    shell/*) rank=8 ;;
+    plugins/*) rank=9 ;;
+    config/*) rank=10 ;;
+    lib.hpp | lib.cpp | main.cpp | crash_reporter_main.cpp) rank=11 ;;
+    *) rank="" ;;  # generated headers and the folder's own files
   esac
 }
 
-status=0
-while IFS= read -r file; do
-  from=$(rank_of "$file")
-  [ -n "$from" ] || continue
-  while IFS= read -r line; do
-    [[ "$line" =~ \"([^\"]*)\" ]] || continue
-    inc="${BASH_REMATCH[1]}"
-    to=$(rank_of "$inc")
-    if [ -n "$to" ] && [ "$to" -gt "$from" ]; then
-      echo "$file:${line%%:*}: includes $inc, a layer above its own"
-      status=1
-    fi
-  done < <(grep -n '^#include "' "$file" || true)
-done < <(git ls-files 'src/*.cpp' 'src/*.hpp' 'config/*.cpp' 'config/*.hpp' 2>/dev/null ||
+mapfile -t files < <(git ls-files 'src/*.cpp' 'src/*.hpp' 'config/*.cpp' 'config/*.hpp' 2>/dev/null ||
   find src config -name '*.cpp' -o -name '*.hpp')
+status=0
+# One grep for every file: lines read "<file>:<line>:#include \"<path>\"".
+while IFS= read -r hit; do
+  file="${hit%%:*}"
+  rest="${hit#*:}"
+  [[ "$rest" =~ \"([^\"]*)\" ]] || continue
+  inc="${BASH_REMATCH[1]}"
+  rank_of "$file"
+  from="$rank"
+  [ -n "$from" ] || continue
+  rank_of "$inc"
+  if [ -n "$rank" ] && [ "$rank" -gt "$from" ]; then
+    echo "$file:${rest%%:*}: includes $inc, a layer above its own"
+    status=1
+  fi
+done < <(grep -Hn '^#include "' "${files[@]}" || true)
 exit $status
