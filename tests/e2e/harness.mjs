@@ -430,7 +430,7 @@ class Session {
   }
 
   /**
-   * Scrolls the table's last row into view until the table holds `count` rows (the row of a page
+   * Scrolls the list table to its end until it holds `count` rows, drawn or not (the row of a page
    * still loading not counted). Each step waits in the page, scrolling at every frame, until the
    * rows grow, and gives up when they have not grown for the wait limit.
    */
@@ -441,10 +441,10 @@ class Session {
       const grown = this.executeAsync(
         `const [before, done] = arguments;
          const step = () => {
-           const rows = [...document.querySelectorAll("tbody tr")];
-           const shown = rows.filter((row) => row.cells.length > 1).length;
+           const table = document.querySelector("table");
+           const shown = Number(table?.getAttribute("aria-rowcount") ?? 1) - 1;
            if (shown > before) return done(shown);
-           rows.at(-1)?.scrollIntoView({ block: "center" });
+           if (table) table.parentElement.scrollTop = table.parentElement.scrollHeight;
            requestAnimationFrame(step);
          };
          step();`,
@@ -455,6 +455,29 @@ class Session {
       });
     }
     return shown;
+  }
+
+  /**
+   * The first line of the first cell of every row the list table holds, in order: scrolls the
+   * table from its top to its end, a part of a view at every frame, reading the rows drawn.
+   */
+  tableRowNames() {
+    return this.executeAsync(
+      `const [done] = arguments;
+       const table = document.querySelector("table");
+       const box = table.parentElement;
+       const count = Number(table.getAttribute("aria-rowcount")) - 1;
+       const names = new Array(count);
+       box.scrollTop = 0;
+       const step = () => {
+         for (const row of table.querySelectorAll("tbody tr[aria-rowindex]"))
+           names[Number(row.getAttribute("aria-rowindex")) - 2] = row.cells[0].innerText.split("\\n")[0];
+         if (box.scrollTop + box.clientHeight >= box.scrollHeight - 1) return done(names);
+         box.scrollTop += box.clientHeight / 2;
+         requestAnimationFrame(step);
+       };
+       requestAnimationFrame(step);`,
+    );
   }
 
   /** Moves the page's router to a path without reloading the page. */
@@ -565,7 +588,7 @@ export async function launchApp({ folders: given } = {}) {
 /**
  * Launches the program with one account on a fresh fake service and shows `screen` of that
  * account; close() ends both. `flags` go to the fake service; `token` is the one the account is
- * stored with, the service's own unless given.
+ * stored with, the service's own unless given. `folders` are the program's private folders.
  */
 export async function launchWithAccount(screen, { flags = [], token } = {}) {
   const credentials = { token: "admin-journey-token", account: "journey-account" };
@@ -597,6 +620,7 @@ export async function launchWithAccount(screen, { flags = [], token } = {}) {
   return {
     session: app.session,
     fake,
+    folders: app.folders,
     close: async () => {
       await app.close();
       await fake.stop();
