@@ -73,17 +73,15 @@ function percentile(sorted, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor((sorted.length * p) / 100))];
 }
 
-// Counts the list requests the page sends from now on, by the page they ask for.
-const COUNT_LIST_REQUESTS = `
-  const shell = window.__SHELL__;
-  window.__listRequests = [];
-  const emit = shell.emit.bind(shell);
-  shell.emit = (event, payload) => {
-    const params = payload?.params;
-    if (event === "plugin:rspc:transport" && params?.path === "license.list_licenses")
-      window.__listRequests.push(JSON.stringify([params.input?.page_number ?? null, params.input?.cursor ?? null]));
-    return emit(event, payload);
-  };`;
+// Notes every list of licenses the page receives from now on (the bridge is frozen, so answers
+// are counted, not requests), by the first license of each.
+const COUNT_LIST_ANSWERS = `
+  window.__listAnswers = [];
+  window.__SHELL__.listen("plugin:rspc:transport:resp", (message) => {
+    const payload = typeof message === "string" ? JSON.parse(message) : message;
+    const data = (payload?.payload ?? payload)?.result?.data;
+    if (Array.isArray(data) && data.length > 0 && "max_machines" in data[0]) window.__listAnswers.push(data[0].id);
+  });`;
 
 // One round: scrolls the table's scroll container by STEP_PX at every frame until it has moved
 // `rows` row heights further, waiting at the bottom while the next page loads. Returns the frame
@@ -121,7 +119,7 @@ try {
   await session.command("POST", "/timeouts", { script: 120000 });
   await session.waitFor(byText("All Licenses"));
   await session.waitFor("//tbody/tr[td[2]]");
-  await session.execute(COUNT_LIST_REQUESTS);
+  await session.execute(COUNT_LIST_ANSWERS);
   await sleep(2000);
   await printMemory("idle after the screen is shown", folders);
 
@@ -141,22 +139,22 @@ try {
     if (!stuck) scrolled += ROWS_PER_ROUND;
   }
   const sorted = [...frames].sort((a, b) => a - b);
-  const requests = await session.execute("return window.__listRequests;");
-  const pages = new Set([JSON.stringify([1, null]), ...requests]);
+  const answers = await session.execute("return window.__listAnswers;");
+  // The first page came before the count began.
+  const pages = new Set(answers).size + 1;
   const domRows = await session.execute(`return document.querySelectorAll("tbody tr").length;`);
   console.log(
     `frame time scrolling ${stuck ? `(stopped: no more rows after about ${scrolled} rows) ` : ""}through ${ROWS_TO_SCROLL} rows of ${rowHeight.toFixed(0)} px, ${STEP_PX} px a frame: ` +
       `median ${percentile(sorted, 50).toFixed(1)} ms, 95th percentile ${percentile(sorted, 95).toFixed(1)} ms over ${sorted.length} frames (target < ${FRAME_TARGET_MS} ms)`,
   );
-  console.log(`pages of rows loaded: ${pages.size} (list requests while scrolling: ${requests.length})`);
+  console.log(`pages of rows loaded: ${pages} (list answers while scrolling: ${answers.length})`);
   console.log(`table rows in the page: ${domRows} now, ${mostRows} at most while scrolling (target: bounded by the rows shown)`);
   await printMemory(`after listing ${ROWS_TO_SCROLL} licenses`, folders);
 
-  const before = requests.length;
   await sleep(IDLE_MS);
-  const after = (await session.execute("return window.__listRequests.length;")) - before;
+  const after = (await session.execute("return window.__listAnswers.length;")) - answers.length;
   await printMemory(`after ${IDLE_MS / 1000} s more idle`, folders);
-  console.log(`list requests during the ${IDLE_MS / 1000} s idle: ${after}`);
+  console.log(`list answers during the ${IDLE_MS / 1000} s idle: ${after}`);
   console.log(`load: ${(await readText("/proc/loadavg")).trim()}`);
 } finally {
   await app.close();

@@ -8,7 +8,7 @@ import {
   type SortingFn,
   type SortingState,
 } from "@tanstack/react-table";
-import { useVirtualizer, type Rect, type Virtualizer } from "@tanstack/react-virtual";
+import { useVirtualizer, type Range, type Rect, type Virtualizer } from "@tanstack/react-virtual";
 import { ArrowDownIcon, ArrowUpIcon, EllipsisIcon, LoaderCircleIcon } from "lucide-react";
 import { memo, useRef, useState, type ReactNode, type Ref, type RefObject } from "react";
 import { Button } from "@/components/ui/Button";
@@ -54,6 +54,16 @@ const MENU_COLUMN = "sticky right-0 w-[50px] bg-card";
 const OVERSCAN_ROWS = 10;
 // A row's height until it is measured (one line of text with a row menu button, plus borders).
 const ESTIMATED_ROW_PX = 45;
+// The drawn rows change in blocks, so that most frames of a scroll move rows already drawn rather
+// than lay the table out again.
+const ROW_BLOCK = 10;
+
+/** The drawn rows: those in view and the overscan on each side, widened to whole blocks. */
+function drawnBlocks({ startIndex, endIndex, overscan, count }: Range): number[] {
+  const first = Math.max(0, Math.floor((startIndex - overscan) / ROW_BLOCK) * ROW_BLOCK);
+  const last = Math.min(count - 1, Math.ceil((endIndex + overscan + 1) / ROW_BLOCK) * ROW_BLOCK - 1);
+  return Array.from({ length: last - first + 1 }, (_, offset) => first + offset);
+}
 
 // The rows drawn are those a window's height holds from the scroll position: the scroll box
 // shrinks to a short list, so its own height would draw one row at first and grow from there.
@@ -213,6 +223,7 @@ export function ResourceTableCard<R>({
     estimateSize: () => ESTIMATED_ROW_PX,
     getItemKey: (index) => ordered[index].id,
     overscan: OVERSCAN_ROWS,
+    rangeExtractor: drawnBlocks,
     observeElementRect: observeWindowHeight,
   });
   const drawn = virtualizer.getVirtualItems();
@@ -241,7 +252,8 @@ export function ResourceTableCard<R>({
         )}
         {!showTable && isFetching && <div className="py-12" />}
         {showTable && (
-          <div ref={scrollBox} className="relative max-h-full overflow-auto">
+          // No scroll anchoring: the list keeps its place itself as drawn rows come and go.
+          <div ref={scrollBox} className="relative max-h-full overflow-auto [overflow-anchor:none]">
             <Table aria-rowcount={ordered.length + 1}>
               <TableHeader className="sticky top-0 z-10 bg-card">
                 {table.getHeaderGroups().map((group) => (

@@ -90,6 +90,7 @@ export async function scrollUntilRows(page, count) {
     const grown = await page.waitForFunction(
       (before) => {
         const table = document.querySelector("table");
+        if (!table) return false;
         const loaded = Number(table.getAttribute("aria-rowcount")) - 1;
         table.parentElement.scrollTop = table.parentElement.scrollHeight;
         return loaded > before && loaded;
