@@ -459,25 +459,39 @@ class Session {
 
   /**
    * The first line of the first cell of every row the list table holds, in order: scrolls the
-   * table from its top to its end, a part of a view at every frame, reading the rows drawn.
+   * table from its top to its end a view at a time, reading the rows drawn at each frame. Each
+   * script takes a bounded number of frames, so that a slow window stays within the wait limit.
    */
-  tableRowNames() {
-    return this.executeAsync(
-      `const [done] = arguments;
-       const table = document.querySelector("table");
-       const box = table.parentElement;
-       const count = Number(table.getAttribute("aria-rowcount")) - 1;
-       const names = new Array(count);
-       box.scrollTop = 0;
-       const step = () => {
-         for (const row of table.querySelectorAll("tbody tr[aria-rowindex]"))
-           names[Number(row.getAttribute("aria-rowindex")) - 2] = row.cells[0].innerText.split("\\n")[0];
-         if (box.scrollTop + box.clientHeight >= box.scrollHeight - 1) return done(names);
-         box.scrollTop += box.clientHeight / 2;
-         requestAnimationFrame(step);
-       };
-       requestAnimationFrame(step);`,
-    );
+  async tableRowNames() {
+    const names = [];
+    for (let top = 0, end = false; !end; ) {
+      ({ top, end } = await this.executeAsync(
+        `const [top, done] = arguments;
+         const table = document.querySelector("table");
+         const box = table.parentElement;
+         box.scrollTop = top;
+         const names = [];
+         let frames = 0;
+         const step = () => {
+           for (const row of table.querySelectorAll("tbody tr[aria-rowindex]"))
+             names[Number(row.getAttribute("aria-rowindex")) - 2] = row.cells[0].innerText.split("\\n")[0];
+           const end = box.scrollTop + box.clientHeight >= box.scrollHeight - 1;
+           if (end || ++frames === 20) return done({ top: box.scrollTop + box.clientHeight, end, names });
+           // The rows drawn reach past each edge of the view, so whole views leave no row unread.
+           box.scrollTop += box.clientHeight;
+           requestAnimationFrame(step);
+         };
+         requestAnimationFrame(step);`,
+        [top],
+      ).then(({ names: read, ...rest }) => {
+        read.forEach((name, index) => {
+          if (name !== null) names[index] = name;
+        });
+        return rest;
+      }));
+    }
+    const count = await this.execute(`return Number(document.querySelector("table").getAttribute("aria-rowcount")) - 1;`);
+    return Array.from({ length: count }, (_, index) => names[index]);
   }
 
   /** Moves the page's router to a path without reloading the page. */
