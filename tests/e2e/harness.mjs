@@ -430,7 +430,7 @@ class Session {
   }
 
   /**
-   * Scrolls the table's last row into view until the table holds `count` rows (the row of a page
+   * Scrolls the list table to its end until it holds `count` rows, drawn or not (the row of a page
    * still loading not counted). Each step waits in the page, scrolling at every frame, until the
    * rows grow, and gives up when they have not grown for the wait limit.
    */
@@ -441,10 +441,10 @@ class Session {
       const grown = this.executeAsync(
         `const [before, done] = arguments;
          const step = () => {
-           const rows = [...document.querySelectorAll("tbody tr")];
-           const shown = rows.filter((row) => row.cells.length > 1).length;
+           const table = document.querySelector("table");
+           const shown = Number(table?.getAttribute("aria-rowcount") ?? 1) - 1;
            if (shown > before) return done(shown);
-           rows.at(-1)?.scrollIntoView({ block: "center" });
+           if (table) table.parentElement.scrollTop = table.parentElement.scrollHeight;
            requestAnimationFrame(step);
          };
          step();`,
@@ -455,6 +455,43 @@ class Session {
       });
     }
     return shown;
+  }
+
+  /**
+   * The first line of the first cell of every row the list table holds, in order: scrolls the
+   * table from its top to its end a view at a time, reading the rows drawn at each frame. Each
+   * script takes a bounded number of frames, so that a slow window stays within the wait limit.
+   */
+  async tableRowNames() {
+    const names = [];
+    for (let top = 0, end = false; !end; ) {
+      ({ top, end } = await this.executeAsync(
+        `const [top, done] = arguments;
+         const table = document.querySelector("table");
+         const box = table.parentElement;
+         box.scrollTop = top;
+         const names = [];
+         let frames = 0;
+         const step = () => {
+           for (const row of table.querySelectorAll("tbody tr[aria-rowindex]"))
+             names[Number(row.getAttribute("aria-rowindex")) - 2] = row.cells[0].innerText.split("\\n")[0];
+           const end = box.scrollTop + box.clientHeight >= box.scrollHeight - 1;
+           if (end || ++frames === 20) return done({ top: box.scrollTop + box.clientHeight, end, names });
+           // The rows drawn reach past each edge of the view, so whole views leave no row unread.
+           box.scrollTop += box.clientHeight;
+           requestAnimationFrame(step);
+         };
+         requestAnimationFrame(step);`,
+        [top],
+      ).then(({ names: read, ...rest }) => {
+        read.forEach((name, index) => {
+          if (name !== null) names[index] = name;
+        });
+        return rest;
+      }));
+    }
+    const count = await this.execute(`return Number(document.querySelector("table").getAttribute("aria-rowcount")) - 1;`);
+    return Array.from({ length: count }, (_, index) => names[index]);
   }
 
   /** Moves the page's router to a path without reloading the page. */
@@ -565,7 +602,7 @@ export async function launchApp({ folders: given } = {}) {
 /**
  * Launches the program with one account on a fresh fake service and shows `screen` of that
  * account; close() ends both. `flags` go to the fake service; `token` is the one the account is
- * stored with, the service's own unless given.
+ * stored with, the service's own unless given. `folders` are the program's private folders.
  */
 export async function launchWithAccount(screen, { flags = [], token } = {}) {
   const credentials = { token: "admin-journey-token", account: "journey-account" };
@@ -597,6 +634,7 @@ export async function launchWithAccount(screen, { flags = [], token } = {}) {
   return {
     session: app.session,
     fake,
+    folders: app.folders,
     close: async () => {
       await app.close();
       await fake.stop();

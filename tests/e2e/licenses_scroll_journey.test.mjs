@@ -19,9 +19,7 @@ test("the licenses screen scrolls past its hundredth page to the last license", 
   assert.equal(await session.scrollUntilRows(held.length), held.length);
 
   // Every license once, in the service's order, the last one last.
-  const shown = await session.execute(
-    `return [...document.querySelectorAll("tbody tr")].map((row) => row.cells[0].innerText.split("\\n")[0]);`,
-  );
+  const shown = await session.tableRowNames();
   assert.deepEqual(shown, held.map((license) => license.attributes.name || "Unnamed License"));
   await session.waitFor(containingText(held.at(-1).attributes.name, "td"));
 });

@@ -1,12 +1,22 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { choose, screenPath, useBrowser, withData } from "./support/browserSuite.mjs";
+import { choose, inputsOf, screenPath, scrollUntilRows, useBrowser, waitForValue, withData } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
 
 const STAMPS = { created: "2026-01-05T10:00:00Z", updated: "2026-01-06T10:00:00Z" };
 const PRODUCTS = [{ id: "prod-1", name: "Studio Pro", code: null, distribution_strategy: "licensed", url: null, platforms: [], permissions: [], metadata: null, ...STAMPS }];
 const LONG = "a-rather-long-name-that-widens-its-column";
+
+const license = (n) => ({
+  id: `lic-${n}-${LONG}`, key: `KEY-${LONG}-${n}`, name: `${LONG} ${n}`, expiry: null, status: "ACTIVE", uses: 0, max_machines: 3,
+  max_cores: null, max_uses: null, max_processes: null, max_users: null, protected: false, suspended: false, permissions: null,
+  policy: "pol-1", metadata: null, account_id: "acc", product_id: "prod-1", group_id: null, owner_id: null,
+});
+const policy = (n) => ({
+  id: `pol-${n}`, name: `${LONG} ${n}`, product_id: "prod-1", duration: 400 * 86_400, strict: true, floating: true, protected: true,
+  encrypted: true, max_machines: 10, authentication_strategy: "Mixed", expiration_strategy: "MaintainAccess", metadata: null, ...STAMPS,
+});
 
 describe("filtered empty lists", () => {
   for (const [screen, list, filter, choice, all] of [
@@ -33,15 +43,6 @@ describe("filtered empty lists", () => {
 
 describe("the smallest window, 800 x 600", () => {
   const viewport = { width: 800, height: 600 };
-  const license = (n) => ({
-    id: `lic-${n}-${LONG}`, key: `KEY-${LONG}-${n}`, name: `${LONG} ${n}`, expiry: null, status: "ACTIVE", uses: 0, max_machines: 3,
-    max_cores: null, max_uses: null, max_processes: null, max_users: null, protected: false, suspended: false, permissions: null,
-    policy: "pol-1", metadata: null, account_id: "acc", product_id: "prod-1", group_id: null, owner_id: null,
-  });
-  const policy = (n) => ({
-    id: `pol-${n}`, name: `${LONG} ${n}`, product_id: "prod-1", duration: 400 * 86_400, strict: true, floating: true, protected: true,
-    encrypted: true, max_machines: 10, authentication_strategy: "Mixed", expiration_strategy: "MaintainAccess", metadata: null, ...STAMPS,
-  });
   const machine = (n) => ({
     id: `mach-${n}`, fingerprint: `fp-${LONG}-${n}`, name: `${LONG} ${n}`, platform: "linux/amd64", hostname: null, ip: null, cores: 8,
     metadata: null, require_heartbeat: true, heartbeat_status: "NOT_STARTED", heartbeat_duration: null, ...STAMPS,
@@ -112,4 +113,41 @@ describe("the smallest window, 800 x 600", () => {
     });
     assert.ok(text <= room, `placeholder ${text}px in ${room}px`);
   });
+});
+
+describe("a long list", () => {
+  const ROWS = 300;
+  // The places (from 1) of the body rows in the page.
+  const drawn = (page) =>
+    page.locator("tbody tr[aria-rowindex]").evaluateAll((rows) => rows.map((row) => Number(row.getAttribute("aria-rowindex")) - 1));
+  const pagesAsked = async (page, list) =>
+    (await inputsOf(page, list)).filter((input) => input?.page_number).map((input) => input.page_number);
+
+  // Licenses load the next page when the block after the table comes into view, policies when
+  // their third row from the end does.
+  for (const [screen, list, make] of [
+    ["licenses", "license.list_licenses", license],
+    ["policies", "policy.list_policies", policy],
+  ]) {
+    it(`${screen}: holds only the rows near the view and loads page after page at its end`, async () => {
+      const rows = Array.from({ length: ROWS }, (_, index) => make(index + 1));
+      const page = await harness.open(screenPath(screen), withData({ tables: { [list]: rows, "product.list_products": PRODUCTS } }));
+      await scrollUntilRows(page, ROWS);
+      // Past the last full page the list asks once more and gets no rows.
+      const pages = Array.from({ length: ROWS / 20 + 1 }, (_, index) => index + 1);
+      await waitForValue(() => pagesAsked(page, list), pages, "the pages asked");
+
+      const atEnd = await drawn(page);
+      assert.ok(atEnd.length < 80, `${atEnd.length} rows in the page`);
+      assert.deepEqual(atEnd, Array.from({ length: atEnd.length }, (_, index) => ROWS - atEnd.length + 1 + index));
+
+      await page.locator("table").evaluate((table) => {
+        table.parentElement.scrollTop = 0;
+      });
+      await waitForValue(async () => (await drawn(page))[0], 1, "the first row drawn");
+      const atTop = await drawn(page);
+      assert.ok(atTop.length < 80 && !atTop.includes(ROWS), `rows ${atTop[0]} to ${atTop.at(-1)} in the page`);
+      assert.equal(await page.locator("table").getAttribute("aria-rowcount"), String(ROWS + 1));
+    });
+  }
 });

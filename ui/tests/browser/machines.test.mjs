@@ -1,8 +1,8 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
-  answerPending, bodyCells, choose, consoleTexts, headerTexts, inputsOf, menuEntries, openRowMenu,
-  screenPath, settle, toastDescription, trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
+  answerPending, bodyCells, choose, consoleTexts, headerTexts, inputsOf, loadedRows, menuEntries, openRowMenu,
+  screenPath, scrollTableToEnd, settle, toastDescription, trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -100,12 +100,12 @@ describe("machines list", () => {
     await page.locator("tbody tr").first().waitFor();
     await page.locator("tbody tr").last().scrollIntoViewIfNeeded();
     await waitForCalls(page, LIST, 2);
-    await page.locator("tbody tr").nth(39).scrollIntoViewIfNeeded();
+    await scrollTableToEnd(page);
     await waitForCalls(page, LIST, 3);
     await page.getByText("agent-45", { exact: true }).waitFor();
     await settle(page);
     assert.deepEqual(await inputsOf(page, LIST), [pageInput(1), pageInput(2), pageInput(3)]);
-    assert.equal(await page.locator("tbody tr").count(), 45);
+    assert.equal(await loadedRows(page), 45);
   });
 
   it("narrows the list to a product, counts the filter and clears it", async () => {

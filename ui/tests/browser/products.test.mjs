@@ -1,8 +1,8 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
-  bodyCells, choose, commandsNamed, consoleTexts, headerTexts, inputsOf, menuEntries, openRowMenu,
-  screenPath, settle, trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
+  bodyCells, choose, commandsNamed, consoleTexts, headerTexts, inputsOf, loadedRows, menuEntries, openRowMenu,
+  screenPath, scrollTableToEnd, settle, trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -100,13 +100,13 @@ describe("products list", () => {
       page_number: 1,
     });
     for (const last of ["Product 040", "Product 045"]) {
-      await page.locator("tbody tr").last().scrollIntoViewIfNeeded();
+      await scrollTableToEnd(page);
       await page.getByRole("cell", { name: last }).waitFor();
     }
-    await page.locator("tbody tr").last().scrollIntoViewIfNeeded();
+    await scrollTableToEnd(page);
     await settle(page);
     assert.deepEqual(await pagesAsked(), [1, 2, 3]);
-    assert.equal(await page.locator("tbody tr").count(), 45);
+    assert.equal(await loadedRows(page), 45);
   });
 
   it("asks for one more page after exactly 20 rows and stops at the empty answer", async () => {

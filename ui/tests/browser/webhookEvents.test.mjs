@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
-  answerPending, bodyCells, consoleTexts, failPending, headerTexts, inputsOf, menuEntries, openRowMenu,
+  answerPending, bodyCells, consoleTexts, failPending, headerTexts, inputsOf, loadedRows, menuEntries, openRowMenu,
   screenPath, scrollUntilRows, settle, toastDescription, trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
 } from "./support/browserSuite.mjs";
 
@@ -58,7 +58,7 @@ describe("webhook events list", () => {
     await page.getByText("evt-45", { exact: true }).waitFor();
     await settle(page, 300);
     assert.deepEqual(await inputsOf(page, LIST), [1, 2, 3].map((number) => ({ limit: 20, page_size: 20, page_number: number })));
-    assert.equal(await page.locator("tbody tr").count(), 45);
+    assert.equal(await loadedRows(page), 45);
   });
 
   it("shows statuses, endpoints cut at 40 characters and response codes", async () => {

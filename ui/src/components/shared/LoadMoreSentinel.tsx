@@ -1,17 +1,17 @@
-import { useEffect, useRef } from "react";
+import { useEffect, useState } from "react";
 
 /**
  * Watches an element and calls loadMore whenever at least a tenth of it comes within 100px of
  * the visible area. Watching restarts after every drawing, so pages keep coming while the
- * element stays within reach.
+ * element stays within reach. The ref it returns may come and go with its element (a table row
+ * drawn only near the view): the element's arrival draws again, which starts the watch.
  */
 export function useLoadMoreSentinel<E extends Element>(
   loadMore: (() => void) | undefined,
   armed: boolean,
 ) {
-  const ref = useRef<E | null>(null);
+  const [element, setElement] = useState<E | null>(null);
   useEffect(() => {
-    const element = ref.current;
     if (!element || !loadMore || !armed) return;
     const observer = new IntersectionObserver(
       (entries) => {
@@ -22,7 +22,7 @@ export function useLoadMoreSentinel<E extends Element>(
     observer.observe(element);
     return () => observer.disconnect();
   });
-  return ref;
+  return setElement;
 }
 
 /** The empty block after a table, present while a next page exists. */

@@ -8,8 +8,9 @@ import {
   type SortingFn,
   type SortingState,
 } from "@tanstack/react-table";
+import { useVirtualizer, type Range, type Rect, type Virtualizer } from "@tanstack/react-virtual";
 import { ArrowDownIcon, ArrowUpIcon, EllipsisIcon, LoaderCircleIcon } from "lucide-react";
-import { memo, useState, type ReactNode, type Ref } from "react";
+import { memo, useRef, useState, type ReactNode, type Ref, type RefObject } from "react";
 import { Button } from "@/components/ui/Button";
 import { Card, CardAction, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/Card";
 import {
@@ -47,8 +48,55 @@ export function withoutSorting<R>(columns: ColumnDef<R, unknown>[]): ColumnDef<R
 // The menu column stays at the right edge of a table wider than its card, so each row's menu is
 // at hand while the other columns scroll sideways under it. Opaque, as columns pass beneath.
 const MENU_COLUMN = "sticky right-0 w-[50px] bg-card";
+
+// Only the rows near the view are drawn: a list of thousands would otherwise keep thousands of rows
+// in the page, each laid out again while it scrolls. Rows beyond each edge of the view:
+const OVERSCAN_ROWS = 10;
+// A row's height until it is measured (one line of text with a row menu button, plus borders).
+const ESTIMATED_ROW_PX = 45;
+// The drawn rows change in blocks, so that most frames of a scroll move rows already drawn rather
+// than lay the table out again.
+const ROW_BLOCK = 10;
+
+/** The drawn rows: those in view and the overscan on each side, widened to whole blocks. */
+function drawnBlocks({ startIndex, endIndex, overscan, count }: Range): number[] {
+  const first = Math.max(0, Math.floor((startIndex - overscan) / ROW_BLOCK) * ROW_BLOCK);
+  const last = Math.min(count - 1, Math.ceil((endIndex + overscan + 1) / ROW_BLOCK) * ROW_BLOCK - 1);
+  return Array.from({ length: last - first + 1 }, (_, offset) => first + offset);
+}
+
+// The rows drawn are those a window's height holds from the scroll position: the scroll box
+// shrinks to a short list, so its own height would draw one row at first and grow from there.
+function observeWindowHeight(instance: Virtualizer<HTMLDivElement, HTMLTableRowElement>, report: (rect: Rect) => void) {
+  const view = instance.targetWindow;
+  if (!view) return;
+  const measure = () => report({ width: view.innerWidth, height: view.innerHeight });
+  measure();
+  view.addEventListener("resize", measure, { passive: true });
+  return () => view.removeEventListener("resize", measure);
+}
+
+function assignRef<T>(ref: Ref<T> | undefined, node: T | null) {
+  if (typeof ref === "function") ref(node);
+  else if (ref) (ref as RefObject<T | null>).current = node;
+}
+
+/** An empty row standing for the rows not drawn above or below the drawn ones. */
+function SpacerRow({ height, columns }: { height: number; columns: number }) {
+  if (height <= 0) return null;
+  return (
+    <tr aria-hidden>
+      <td colSpan={columns} className="p-0" style={{ height }} />
+    </tr>
+  );
+}
+
 interface BodyRowProps<R> {
   row: Row<R>;
+  /** Place in the current row order, from 0. */
+  index: number;
+  /** Reports the drawn row's height to the list. */
+  measure: (node: HTMLTableRowElement | null) => void;
   /** Compared by identity only: the cells are drawn again when the column set changes. */
   columns: ColumnDef<R, unknown>[];
   rowRef: Ref<HTMLTableRowElement> | undefined;
@@ -57,9 +105,17 @@ interface BodyRowProps<R> {
   setMenuRowId: (id: string | null) => void;
 }
 
-function BodyRowView<R>({ row, rowRef, rowMenu, menuOpen, setMenuRowId }: BodyRowProps<R>) {
+function BodyRowView<R>({ row, index, measure, rowRef, rowMenu, menuOpen, setMenuRowId }: BodyRowProps<R>) {
   return (
-    <TableRow className="group" ref={rowRef}>
+    <TableRow
+      className="group"
+      data-index={index}
+      aria-rowindex={index + 2}
+      ref={(node) => {
+        measure(node);
+        assignRef(rowRef, node);
+      }}
+    >
       {row.getVisibleCells().map((cell) => (
         <TableCell key={cell.id}>{flexRender(cell.column.columnDef.cell, cell.getContext())}</TableCell>
       ))}
@@ -83,13 +139,14 @@ function BodyRowView<R>({ row, rowRef, rowMenu, menuOpen, setMenuRowId }: BodyRo
   );
 }
 
-// A row is drawn again only when its record, the columns, its mark or its menu change: a further
-// page then draws its own rows, not every row loaded before (thousands, past a hundred pages). The
-// menu's items are looked at only while it is open, so a closed row ignores new item builders.
+// A row is drawn again only when its record, place, the columns, its mark or its menu change: a
+// further page then draws no row drawn before. The menu's items are looked at only while it is
+// open, so a closed row ignores new item builders.
 const BodyRow = memo(
   BodyRowView,
   (before, after) =>
     before.row.original === after.row.original &&
+    before.index === after.index &&
     before.columns === after.columns &&
     before.rowRef === after.rowRef &&
     before.menuOpen === after.menuOpen &&
@@ -118,7 +175,7 @@ export interface ResourceTableCardProps<R> {
   footer?: ReactNode;
   /** Content of a last table row spanning all columns (loading more, end of list). */
   lastRow?: ReactNode;
-  /** A ref for the row standing `fromEnd` places from the end in the current row order. */
+  /** A ref for the row standing `fromEnd` places from the end in the current row order, while drawn. */
   markedRow?: { fromEnd: number; ref: Ref<HTMLTableRowElement> };
   /** Fills the page's height unless given. */
   className?: string;
@@ -126,7 +183,8 @@ export interface ResourceTableCardProps<R> {
 
 /**
  * The list card of every list screen: header with title, fetch indicator, description and an
- * action; a sortable table whose last column holds each row's menu, headed "Actions".
+ * action; a sortable table whose last column holds each row's menu, headed "Actions". Only the
+ * rows near the view are in the page; the table's aria-rowcount counts all of them.
  */
 export function ResourceTableCard<R>({
   title,
@@ -157,6 +215,19 @@ export function ResourceTableCard<R>({
     isMultiSortEvent: (event) => (event as KeyboardEvent | MouseEvent).shiftKey,
     enableSortingRemoval: true,
   });
+  const ordered = table.getRowModel().rows;
+  const scrollBox = useRef<HTMLDivElement>(null);
+  const virtualizer = useVirtualizer<HTMLDivElement, HTMLTableRowElement>({
+    count: ordered.length,
+    getScrollElement: () => scrollBox.current,
+    estimateSize: () => ESTIMATED_ROW_PX,
+    getItemKey: (index) => ordered[index].id,
+    overscan: OVERSCAN_ROWS,
+    rangeExtractor: drawnBlocks,
+    observeElementRect: observeWindowHeight,
+  });
+  const drawn = virtualizer.getVirtualItems();
+  const columnCount = columns.length + (rowMenu ? 1 : 0);
 
   const showTable = rows.length > 0;
   return (
@@ -181,8 +252,9 @@ export function ResourceTableCard<R>({
         )}
         {!showTable && isFetching && <div className="py-12" />}
         {showTable && (
-          <div className="relative max-h-full overflow-auto">
-            <Table>
+          // No scroll anchoring: the list keeps its place itself as drawn rows come and go.
+          <div ref={scrollBox} className="relative max-h-full overflow-auto [overflow-anchor:none]">
+            <Table aria-rowcount={ordered.length + 1}>
               <TableHeader className="sticky top-0 z-10 bg-card">
                 {table.getHeaderGroups().map((group) => (
                   <TableRow key={group.id}>
@@ -217,20 +289,27 @@ export function ResourceTableCard<R>({
                 ))}
               </TableHeader>
               <TableBody>
-                {table.getRowModel().rows.map((row, index, all) => (
-                  <BodyRow
-                    key={row.id}
-                    row={row}
-                    columns={columns}
-                    rowRef={markedRow && index === all.length - markedRow.fromEnd ? markedRow.ref : undefined}
-                    rowMenu={rowMenu}
-                    menuOpen={menuRowId === row.id}
-                    setMenuRowId={setMenuRowId}
-                  />
-                ))}
+                <SpacerRow height={drawn[0]?.start ?? 0} columns={columnCount} />
+                {drawn.map(({ index }) => {
+                  const row = ordered[index];
+                  return (
+                    <BodyRow
+                      key={row.id}
+                      row={row}
+                      index={index}
+                      measure={virtualizer.measureElement}
+                      columns={columns}
+                      rowRef={markedRow && index === ordered.length - markedRow.fromEnd ? markedRow.ref : undefined}
+                      rowMenu={rowMenu}
+                      menuOpen={menuRowId === row.id}
+                      setMenuRowId={setMenuRowId}
+                    />
+                  );
+                })}
+                <SpacerRow height={virtualizer.getTotalSize() - (drawn.at(-1)?.end ?? 0)} columns={columnCount} />
                 {lastRow && (
                   <TableRow className="hover:bg-transparent">
-                    <TableCell colSpan={columns.length + (rowMenu ? 1 : 0)}>{lastRow}</TableCell>
+                    <TableCell colSpan={columnCount}>{lastRow}</TableCell>
                   </TableRow>
                 )}
               </TableBody>

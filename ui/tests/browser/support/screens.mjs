@@ -69,17 +69,30 @@ export async function bodyCells(page) {
   );
 }
 
+/** How many rows the list table holds, drawn or not (the spinner row of a loading page not counted). */
+export async function loadedRows(page) {
+  return page.locator("table").evaluate((table) => Number(table.getAttribute("aria-rowcount")) - 1);
+}
+
+/** Scrolls the list table's box to its end, where the rows not yet drawn come into the page. */
+export async function scrollTableToEnd(page) {
+  await page.locator("table").evaluate((table) => {
+    table.parentElement.scrollTop = table.parentElement.scrollHeight;
+  });
+}
+
 /**
- * Scrolls the table's last row into view until the table holds `count` rows (the spinner row of
- * a loading page not counted); each step waits, scrolling, until the rows have grown.
+ * Scrolls the list table to its end until it holds `count` rows (the spinner row of a loading
+ * page not counted); each step waits, scrolling, until the rows have grown.
  */
 export async function scrollUntilRows(page, count) {
   for (let shown = 0; shown < count; ) {
     const grown = await page.waitForFunction(
       (before) => {
-        const rows = [...document.querySelectorAll("tbody tr")];
-        const loaded = rows.filter((row) => row.cells.length > 1).length;
-        rows.at(-1)?.scrollIntoView({ block: "center" });
+        const table = document.querySelector("table");
+        if (!table) return false;
+        const loaded = Number(table.getAttribute("aria-rowcount")) - 1;
+        table.parentElement.scrollTop = table.parentElement.scrollHeight;
         return loaded > before && loaded;
       },
       shown,

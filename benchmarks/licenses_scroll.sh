@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The licenses screen against a service holding 10,000 licenses: frame times while scrolling
+# through 1,000 rows, pages loaded, table rows in the page, and the resident memory of the main
+# process, the crash-reporter helper and the web process. Needs a display (scripts/bench.sh).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="${QUORLAN_BUILD_DIR:?QUORLAN_BUILD_DIR names the build folder}"
+export QUORLAN_EXECUTABLE="$build/quorlan-loopback"
+export QUORLAN_FAKE_KEYGEN="$build/tests/fake-keygen"
+export QUORLAN_TEST_KEYS="$build/test-keys"
+export no_proxy="127.0.0.1,localhost,::1" NO_PROXY="127.0.0.1,localhost,::1"
+exec node "$here/licenses_scroll.mjs"
