@@ -12,6 +12,7 @@
 #include "api/router.hpp"
 #include "api/rpc_transport.hpp"
 #include "config/context_thread.hpp"
+#include "json/json_reader.hpp"
 #include "logging/log.hpp"
 #include "platform/fatal.hpp"
 #include "plugins/crash_dump_writer.hpp"
@@ -51,7 +52,9 @@ std::unique_ptr<plugins::crash_dumps::Writer> start_crash_dump_writer(const char
 // The page reports once when it first painted; the record lets a start-up measurement see it.
 void log_first_paint_reports(const shell::AppHandle& app) {
     app.events->listen("startup:first-paint", [](const std::string& payload) {
-        const auto report = nlohmann::json::parse(payload, nullptr, false);
+        api::JsonReader reader(payload);
+        nlohmann::json report;
+        if (!reader.read_value(report) || !reader.end_of_text()) report = nullptr;
         const auto ms = report.is_object() ? report.find("ms") : report.end();
         if (ms == report.end() || !ms->is_number() || ms->get<double>() < 0) {
             logging::warn(kTarget, "Ignored a first-paint report without a time");

@@ -136,3 +136,19 @@ test("a fatal start-up error is reported, exits 101 and leaves the settings file
   assert.equal(events[0].release, "quorlan@0.2.4");
   assert.deepEqual(await readFile(settingsFile), garbage);
 });
+
+test("the page reports its first paint once and the program logs when it was", { skip }, async (t) => {
+  const folders = await withFolders(t);
+  const program = runProgram(folders);
+  t.after(() => program.stop());
+  const log = nativeLogPath(folders);
+  const record = "Page first painted \\d+ ms after its navigation began";
+  await until("the first-paint record in the log", async () => {
+    const text = await readFile(log, "utf8").catch(() => "");
+    return new RegExp(record).test(text) ? text : null;
+  });
+  // Once per page load: a second report would be a page painting its first frame again.
+  await sleep(1000);
+  const text = await readFile(log, "utf8");
+  assert.equal(text.match(new RegExp(record, "g")).length, 1, text);
+});
