@@ -11,7 +11,7 @@ export no_proxy="127.0.0.1,localhost,::1" NO_PROXY="127.0.0.1,localhost,::1"
 if [ -z "${QUORLAN_BENCH_DISPLAY:-}" ]; then
   "$here/scripts/build.sh" >/dev/null
   # Once more, now under the virtual display and a private session bus.
-  exec env QUORLAN_BENCH_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
+  exec env QUORLAN_BENCH_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" dbus-run-session -- \
     "$here/scripts/bench.sh" "$@"
 fi
 for bench in "$QUORLAN_BUILD_DIR"/benchmarks/bench_*; do

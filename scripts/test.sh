@@ -12,7 +12,8 @@ sanitize_dir="${QUORLAN_SANITIZE_BUILD_DIR:-$here/build-sanitize}"
 # Every test talks to loopback peers only; a proxy from the environment must never carry that.
 export no_proxy="127.0.0.1,localhost,::1" NO_PROXY="127.0.0.1,localhost,::1"
 failed=0
-(cd "$build_dir" && xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
+# -noreset: Xvfb resets whenever its last client leaves and refuses a program connecting then.
+(cd "$build_dir" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" dbus-run-session -- \
   ctest --output-on-failure -j "$(nproc)" --timeout 600) || failed=1
 
 cmake -S "$here" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -38,8 +38,11 @@ test("the shown window has the class the desktop entry names", { skip }, async (
     await program.stop();
     await removeFolders(folders);
   });
-  const exited = program.exited.then(({ code, signal }) => {
-    throw new Error(`the program ended (code ${code}, signal ${signal}) before it showed its window`);
+  const exited = program.exited.then(async ({ code, signal }) => {
+    throw new Error(
+      `the program ended (code ${code}, signal ${signal}) before it showed its window; it wrote:\n` +
+        (await program.output()),
+    );
   });
   const shown = await Promise.race([until("the shown window", () => shownWindowClass(program.pid)), exited]);
   assert.equal(shown.className, named);

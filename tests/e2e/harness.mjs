@@ -138,10 +138,12 @@ export function nativeLogPath(folders) {
 
 /**
  * Runs the executable without a driver. exited resolves with { code, signal }; stop() ends the
- * program's process group and waits for it; pid is the program's process.
+ * program's process group and waits for it; pid is the program's process; output() reads what
+ * the program and its children wrote.
  */
 export function runProgram(folders) {
-  const logFd = openSync(path.join(folders.root, "program.log"), "a");
+  const logPath = path.join(folders.root, "program.log");
+  const logFd = openSync(logPath, "a");
   const child = spawn(path.resolve(process.env.QUORLAN_EXECUTABLE), [], {
     env: programEnvironment(folders),
     detached: true,
@@ -157,7 +159,8 @@ export function runProgram(folders) {
     }
     return exited;
   };
-  return { pid: child.pid, exited, stop };
+  const output = () => readFile(logPath, "utf8").catch(() => "");
+  return { pid: child.pid, exited, stop, output };
 }
 
 // Every role the service knows: without them a user list holds only role "user".
