@@ -20,17 +20,33 @@
 namespace shell {
 namespace {
 
+// Runs make() with the variable set to value for this process alone, unless the user set it: the
+// libraries concerned read it once, and the processes this one starts later see the environment
+// it was given.
+template <typename Make>
+auto with_own_environment(const char* name, const char* value, Make make) {
+    const bool set_by_user = g_getenv(name) != nullptr;
+    if (!set_by_user) g_setenv(name, value, TRUE);
+    auto made = make();
+    if (!set_by_user) g_unsetenv(name);
+    return made;
+}
+
 // The web views draw without the GPU (see web_window.cpp), so nothing in this process needs the
 // toolkit's GL; without it the toolkit does not load and probe a GL driver while it opens the
-// display (on a virtual display that driver is the software one, slow to start). The toolkit
-// takes this setting only from its environment, read once here; the variable is put back at
-// once, so that the processes this one starts see the environment it was given.
+// display (on a virtual display that driver is the software one, slow to start).
 bool init_toolkit_without_gl() {
-    const bool set_by_user = g_getenv("GDK_GL") != nullptr;
-    if (!set_by_user) g_setenv("GDK_GL", "disable", TRUE);
-    const bool opened = gtk_init_check(nullptr, nullptr);
-    if (!set_by_user) g_unsetenv("GDK_GL");
-    return opened;
+    return with_own_environment("GDK_GL", "disable",
+                                [] { return gtk_init_check(nullptr, nullptr); });
+}
+
+// For the same reason this process needs no EGL either, yet the web engine sets it up when the
+// context is made, which loads a GL driver and its shader compiler (about 50 MB resident). With a
+// vendor list that names no vendor while the context is made, EGL stays empty in this process for
+// good; the web processes, started later, draw with the drivers as usual.
+WebKitWebContext* new_web_context_without_egl() {
+    return with_own_environment("__EGL_VENDOR_LIBRARY_FILENAMES", "/dev/null",
+                                [] { return webkit_web_context_new(); });
 }
 
 }  // namespace
@@ -210,7 +226,7 @@ tl::expected<App, std::string> Builder::build(Context context) {
         }
     }
 
-    impl->web_context.reset(webkit_web_context_new());
+    impl->web_context.reset(new_web_context_without_egl());
     webkit_web_context_set_sandbox_enabled(impl->web_context.get(), TRUE);
     register_app_scheme(impl->web_context.get(), &impl->context.assets);
     // Automation only when the engine's driver started us; it sets this variable for its browser.

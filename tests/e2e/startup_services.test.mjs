@@ -137,7 +137,7 @@ test("a fatal start-up error is reported, exits 101 and leaves the settings file
   assert.deepEqual(await readFile(settingsFile), garbage);
 });
 
-test("the page reports its first paint once and the program logs when it was", { skip }, async (t) => {
+test("the page reports its first paint once, the program logs when it was and loads no GL driver itself", { skip }, async (t) => {
   const folders = await withFolders(t);
   const program = runProgram(folders);
   t.after(() => program.stop());
@@ -151,4 +151,8 @@ test("the page reports its first paint once and the program logs when it was", {
   await sleep(1000);
   const text = await readFile(log, "utf8");
   assert.equal(text.match(new RegExp(record, "g")).length, 1, text);
+  // The web process draws; the program's own process needs no driver (about 50 MB with its compiler).
+  const maps = await readFile(`/proc/${program.pid}/maps`, "utf8");
+  const drivers = [...new Set(maps.match(/\S*(libEGL_mesa|_dri\.so|libLLVM)\S*/g) ?? [])];
+  assert.deepEqual(drivers, []);
 });
