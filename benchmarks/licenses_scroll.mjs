@@ -51,9 +51,10 @@ async function programProcesses(folders) {
   const all = await processes();
   const executable = path.resolve(process.env.QUORLAN_EXECUTABLE);
   const ours = all.filter((p) => p.env.includes(`XDG_DATA_HOME=${folders.XDG_DATA_HOME}\0`));
-  const main = ours.find((p) => p.exe === executable && !p.args.some((arg) => arg.startsWith("--crash-reporter-server")));
+  const servesCrashSocket = (p) => p.args.some((arg) => arg.startsWith("--crash-reporter-server"));
+  const main = ours.find((p) => p.exe === executable && !servesCrashSocket(p));
   // The helper is the child that serves the crash-reporter socket (its own small executable).
-  const helper = ours.find((p) => p !== main && p.ppid === main?.pid && p.args.some((arg) => arg.startsWith("--crash-reporter-server")));
+  const helper = ours.find((p) => p.ppid === main?.pid && servesCrashSocket(p));
   const byPid = new Map(all.map((p) => [p.pid, p]));
   const below = (p, ancestor) => {
     for (let at = byPid.get(p.ppid); at; at = byPid.get(at.ppid)) if (at.pid === ancestor.pid) return true;

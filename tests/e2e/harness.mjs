@@ -136,6 +136,11 @@ export function nativeLogPath(folders) {
   return path.join(folders.XDG_DATA_HOME, "studio.velmoray.quorlan", "logs", "quorlan.log");
 }
 
+/** What a program run wrote to its log file so far ("" before it wrote any). */
+function readOutput(logPath) {
+  return readFile(logPath, "utf8").catch(() => "");
+}
+
 /**
  * Runs the executable without a driver. exited resolves with { code, signal }; stop() ends the
  * program's process group and waits for it; pid is the program's process; output() reads what
@@ -159,8 +164,7 @@ export function runProgram(folders) {
     }
     return exited;
   };
-  const output = () => readFile(logPath, "utf8").catch(() => "");
-  return { pid: child.pid, exited, stop, output };
+  return { pid: child.pid, exited, stop, output: () => readOutput(logPath) };
 }
 
 // Every role the service knows: without them a user list holds only role "user".
@@ -574,7 +578,7 @@ export async function launchApp({ folders: given } = {}) {
       // already gone
     }
     await driverExited;
-    if (process.env.QUORLAN_E2E_LOG) process.stderr.write(await readFile(logPath, "utf8").catch(() => ""));
+    if (process.env.QUORLAN_E2E_LOG) process.stderr.write(await readOutput(logPath));
     if (!given) await removeFolders(folders);
   };
 
