@@ -25,11 +25,7 @@ test("an account on a multiplayer service lists and creates products", { skip },
 
   await session.waitForShow();
   await session.click(byText("Connect Your First Account", "button"));
-  await session.type(byLabel("Name"), "Shared service");
-  await session.type(byLabel("Account ID"), credentials.account);
-  await session.type(byLabel("API Token"), credentials.token);
-  await session.type(byLabel("Domain"), fake.url);
-  await session.click(`//*[@role='dialog']${byText("Add Account", "button")}`);
+  await session.fillAccountDialog({ name: "Shared service", ...credentials, url: fake.url });
   await session.waitFor(byText("Dashboard"));
 
   await session.click(`//a[normalize-space()='Products']`);
