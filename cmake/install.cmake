@@ -6,7 +6,7 @@ set(QUORLAN_APP_ID "studio.velmoray.quorlan")
 set(QUORLAN_PACKAGE_MAINTAINER "Velmoray Studio <packages@velmoray.studio>"
     CACHE STRING "Maintainer field of the Debian package")
 
-install(TARGETS quorlan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS quorlan-installed RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Found by the main executable at ../libexec/quorlan from its own folder.
 install(TARGETS quorlan-crash-reporter RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quorlan)
 install(FILES ${CMAKE_SOURCE_DIR}/config/linux/${QUORLAN_APP_ID}.desktop
@@ -25,13 +25,37 @@ foreach(entry ${QUORLAN_ICONS})
           RENAME ${QUORLAN_APP_ID}.png)
 endforeach()
 
+# What a Debian package carries besides the program: the copyright file, the changelog and the
+# manual page, the last two compressed as Debian compresses them (gzip -9n: no name, no time).
+set(QUORLAN_PACKAGE_DOCS ${CMAKE_BINARY_DIR}/package-docs)
+string(REGEX REPLACE " *<[^>]*>$" "" QUORLAN_COPYRIGHT_HOLDER "${QUORLAN_PACKAGE_MAINTAINER}")
+# Both honour SOURCE_DATE_EPOCH.
+string(TIMESTAMP QUORLAN_COPYRIGHT_YEAR "%Y" UTC)
+string(TIMESTAMP QUORLAN_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${CMAKE_SOURCE_DIR}/config/linux/copyright.in ${QUORLAN_PACKAGE_DOCS}/copyright
+               @ONLY)
+set(QUORLAN_COMPRESSED_DOCS)
+foreach(doc changelog quorlan.1)
+  configure_file(${CMAKE_SOURCE_DIR}/config/linux/${doc}.in ${QUORLAN_PACKAGE_DOCS}/${doc} @ONLY)
+  add_custom_command(OUTPUT ${QUORLAN_PACKAGE_DOCS}/${doc}.gz
+                     COMMAND gzip -9n --keep --force ${QUORLAN_PACKAGE_DOCS}/${doc}
+                     DEPENDS ${QUORLAN_PACKAGE_DOCS}/${doc} VERBATIM)
+  list(APPEND QUORLAN_COMPRESSED_DOCS ${QUORLAN_PACKAGE_DOCS}/${doc}.gz)
+endforeach()
+add_custom_target(quorlan_package_docs ALL DEPENDS ${QUORLAN_COMPRESSED_DOCS})
+install(FILES ${QUORLAN_PACKAGE_DOCS}/copyright ${QUORLAN_PACKAGE_DOCS}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${QUORLAN_PACKAGE_DOCS}/quorlan.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorlan)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "administration client for a software-licensing service")
+# Debian's tools show each line of the long description as it is: at most 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
     "A desktop client for the REST service of a software-licensing platform: the\n\
-products, policies, licenses, machines, users and webhooks of one or more accounts.")
+products, policies, licenses, machines, users and webhooks of one or more\n\
+accounts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Strips the executable as CPack installs it: the package carries no debug information.
 set(CPACK_STRIP_FILES ON)

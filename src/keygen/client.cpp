@@ -69,6 +69,36 @@ std::optional<FirstError> first_error(const nlohmann::json& body) {
     return FirstError{code->get<std::string>(), detail->get<std::string>()};
 }
 
+/// The first error's "detail" when it is a string, whatever else the error holds.
+const nlohmann::json* first_error_detail(const nlohmann::json& body) {
+    if (!body.is_object()) return nullptr;
+    auto errors = body.find("errors");
+    if (errors == body.end() || !errors->is_array() || errors->empty() || !(*errors)[0].is_object())
+        return nullptr;
+    auto detail = (*errors)[0].find("detail");
+    return detail != (*errors)[0].end() && detail->is_string() ? &*detail : nullptr;
+}
+
+/// The mode an answer's "Keygen-Mode" header states (letter case aside), else Unstated.
+ServiceMode stated_mode(const Headers& headers) {
+    const std::string* value = find_header(headers, "Keygen-Mode");
+    if (!value) return ServiceMode::Unstated;
+    std::string mode = *value;
+    std::transform(mode.begin(), mode.end(), mode.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (mode == "multiplayer") return ServiceMode::Multiplayer;
+    if (mode == "singleplayer") return ServiceMode::Singleplayer;
+    return ServiceMode::Unstated;
+}
+
+/// A multiplayer service's refusal of a path that names no account.
+bool asks_for_account(const Response& response) {
+    if (response.status != 404) return false;
+    const nlohmann::json body = nlohmann::json::parse(response.body, nullptr, false);
+    const nlohmann::json* detail = first_error_detail(body);
+    return detail != nullptr && *detail == "account is required";
+}
+
 ClientError api_error(std::string code, std::string detail, nlohmann::json body) {
     ClientError error =
         ClientError::coded(ClientErrorKind::ApiError, std::move(code), std::move(detail));
@@ -153,15 +183,7 @@ ClientError status_coded_error(long status, nlohmann::json body) {
     ClientError error;
     error.kind = ClientErrorKind::ApiError;
     error.code = std::to_string(status);
-    const nlohmann::json* detail = nullptr;
-    if (body.is_object()) {
-        auto errors = body.find("errors");
-        if (errors != body.end() && errors->is_array() && !errors->empty() &&
-            (*errors)[0].is_object()) {
-            auto first = (*errors)[0].find("detail");
-            if (first != (*errors)[0].end() && first->is_string()) detail = &*first;
-        }
-    }
+    const nlohmann::json* detail = first_error_detail(body);
     if (detail != nullptr) {
         error.detail = detail->get<std::string>();
     } else {
@@ -310,6 +332,19 @@ tl::expected<Response, ClientError> send(const ClientConfig& config, const Reque
                                          SendPolicy policy) {
     auto response = send_raw(config, request, policy);
     if (!response) return tl::unexpected(std::move(response.error()));
+    if (ServiceMode stated = stated_mode(response->headers);
+        stated != ServiceMode::Unstated && stated != config.mode) {
+        if (auto learnt = learn_service_mode(config, stated); !learnt)
+            return tl::unexpected(std::move(learnt.error()));
+        ClientConfig told = config;
+        told.mode = stated;
+        // The request that taught the mode was refused for the account it did not name; sent
+        // again once, the operator's first action does not fail.
+        if (!account_in_path(config) && account_in_path(told) && asks_for_account(*response)) {
+            response = send_raw(told, request, policy);
+            if (!response) return tl::unexpected(std::move(response.error()));
+        }
+    }
     if (auto refused = refusal_of(*response, policy)) return tl::unexpected(std::move(*refused));
     return response;
 }

@@ -99,7 +99,9 @@ std::optional<ClientError> token_refusal(long status, const nlohmann::json& body
 ClientError answer_not_json(const Response& response);
 
 /// The one send path: sends, then classifies under the policy. A Response is an answer the policy
-/// does not count as an error, whatever its body.
+/// does not count as an error, whatever its body. A "Keygen-Mode" the answer states is learnt into
+/// the installed configuration the request came from; a multiplayer service's 404 "account is
+/// required" to a path without the account is sent again once with it.
 tl::expected<Response, ClientError> send(const ClientConfig& config, const Request& request,
                                          SendPolicy policy = kServicePolicy);
 

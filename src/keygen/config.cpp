@@ -10,7 +10,13 @@ namespace {
 
 struct InstalledConfig {
     std::shared_mutex mutex;
-    ClientConfig value = default_config();
+    ClientConfig value = numbered(default_config(), 1);
+    std::uint64_t last_installation = 1;
+
+    static ClientConfig numbered(ClientConfig config, std::uint64_t installation) {
+        config.installation = installation;
+        return config;
+    }
 };
 
 InstalledConfig& installed() {
@@ -52,7 +58,14 @@ tl::expected<ClientConfig, ClientError> request_config() {
 tl::expected<void, ClientError> install_config(ClientConfig value) {
     auto& config = installed();
     std::unique_lock lock(config.mutex);
-    config.value = std::move(value);
+    config.value = InstalledConfig::numbered(std::move(value), ++config.last_installation);
+    return {};
+}
+
+tl::expected<void, ClientError> learn_service_mode(const ClientConfig& used, ServiceMode mode) {
+    auto& config = installed();
+    std::unique_lock lock(config.mutex);
+    if (used.installation == config.value.installation) config.value.mode = mode;
     return {};
 }
 

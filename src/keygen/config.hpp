@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide licensing-service client configuration, behind a reader-writer lock.
 // Every request copies it when it starts, so an account switch takes effect with the next request.
+// What the service says of itself in its answers is learnt into the copy installed for the account.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,10 @@
 #include "keygen/token.hpp"
 
 namespace keygen {
+
+/// What a self-hosted service says it is in the "Keygen-Mode" header of its answers. A
+/// multiplayer service holds many accounts and finds a request's account only in its path.
+enum class ServiceMode { Unstated, Singleplayer, Multiplayer };
 
 struct ClientConfig {
     std::string api_url;
@@ -30,6 +35,11 @@ struct ClientConfig {
     /// Set only in a configuration made for an account; the client's default has none, and
     /// requests send nothing under it.
     bool for_account = false;
+    /// Learnt from the service's answers; an account's configuration starts without it.
+    ServiceMode mode = ServiceMode::Unstated;
+    /// Which installation a snapshot was taken from (0: none, a configuration made by hand), so
+    /// that what an answer teaches reaches only the configuration its request was made with.
+    std::uint64_t installation = 0;
 };
 
 /// The service's public API base address (a build setting: https, no path).
@@ -45,7 +55,12 @@ tl::expected<ClientConfig, ClientError> config_snapshot();
 /// when the installed configuration is not one made for an account.
 tl::expected<ClientConfig, ClientError> request_config();
 
-/// Thread: any. Replaces the whole configuration.
+/// Thread: any. Replaces the whole configuration, as a new installation.
 tl::expected<void, ClientError> install_config(ClientConfig config);
+
+/// Thread: any. Records the mode the service stated in an answer to a request made with `used`,
+/// when `used` was taken from the configuration still installed; an account installed meanwhile
+/// keeps its own (unknown) mode.
+tl::expected<void, ClientError> learn_service_mode(const ClientConfig& used, ServiceMode mode);
 
 }  // namespace keygen

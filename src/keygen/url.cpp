@@ -139,6 +139,10 @@ void apply_paging_rule(QueryPairs& query) {
     if (size != query.end()) query.emplace(size, "page[number]", "1");
 }
 
+bool account_in_path(const ClientConfig& config) {
+    return config.api_url == public_api_url() || config.mode == ServiceMode::Multiplayer;
+}
+
 tl::expected<std::string, ClientError> build_url(const ClientConfig& config,
                                                  const std::vector<std::string>& segments,
                                                  const std::optional<QueryPairs>& query) {
@@ -182,7 +186,7 @@ tl::expected<std::string, ClientError> build_url(const ClientConfig& config,
         result += encode_path_segment(segment);
     };
     append(config.api_prefix);
-    if (config.api_url == public_api_url()) {
+    if (account_in_path(config)) {
         append("accounts");
         append(config.account);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Request addresses of the licensing service: path segments, form-encoded queries and the URL
-// rule ("accounts/<account>" only under the public address). Thread: any; pure functions.
+// rule ("accounts/<account>" under the public address and for a multiplayer service). Thread:
+// any; pure functions.
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -39,8 +40,13 @@ tl::expected<QueryPairs, ClientError> to_query_pairs(const nlohmann::json& param
 /// 1 (put before the size) when none is given, since the service refuses a size alone.
 void apply_paging_rule(QueryPairs& query);
 
-/// The request URL: api_url, then api_prefix, then "accounts" and the account when api_url is
-/// byte for byte the public address, then each segment encoded as one path segment. With a query
+/// Whether requests name the account in their path ("accounts/<account>/..."): when api_url is
+/// byte for byte the public address, or the service said it is multiplayer. Any other service
+/// (a singleplayer one, a custom domain of the public one) knows the account from its address.
+bool account_in_path(const ClientConfig& config);
+
+/// The request URL: api_url, then api_prefix, then "accounts" and the account when
+/// account_in_path(), then each segment encoded as one path segment. With a query
 /// (under the paging rule) it replaces the base URL's query, also when empty (the URL then ends
 /// in "?"). The fragment is dropped. UrlParse when api_url does not parse, InvalidUrl when it
 /// cannot take path segments.

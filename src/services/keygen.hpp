@@ -25,7 +25,8 @@ class KeygenService {
     tl::expected<void, keygen::ClientError> clear() const;
 };
 
-/// One line naming every field in order; the token appears only as whether it is set.
+/// One line naming every configured field in order (not what the client learns from the service's
+/// answers); the token appears only as whether it is set.
 std::string describe_config(const keygen::ClientConfig& config);
 
 }  // namespace services

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "build_settings.hpp"
 #include "logging/log.hpp"
 
 namespace services {
@@ -88,6 +89,10 @@ tl::expected<void, ServiceError> UpdaterService::check_and_install_with(
 }
 
 void check_updates_on_startup(shell::AppHandle app) {
+    if (!build_settings::kSelfUpdate) {
+        logging::info(kRootTarget, "Updates are left to the package manager: no update check");
+        return;
+    }
     auto service = app.state<UpdaterService>();
     logging::info(kRootTarget, "Checking for updates on startup...");
     auto result = service->check_and_install();

@@ -35,7 +35,8 @@ class UpdaterService {
     std::function<void(int)> m_exit;
 };
 
-/// Thread: a task of the runtime. Looks for a newer version and installs it silently.
+/// Thread: a task of the runtime. Looks for a newer version and installs it silently; in a
+/// build without self-update (a package's) it only logs that the package manager updates.
 void check_updates_on_startup(shell::AppHandle app);
 
 }  // namespace services

@@ -3,7 +3,9 @@
 #   check_bundle.sh install <build dir> <scratch dir>
 #     installs into a scratch DESTDIR and validates the desktop entry, the metainfo and the icons;
 #   check_bundle.sh package <build dir> <scratch dir> <version>
-#     builds the Debian package with CPack and checks what it holds and what it depends on.
+#     builds the Debian package with CPack and checks what it holds and what it depends on, that
+#     lintian finds nothing to warn of, that its executables are hardened, and that the packaged
+#     program leaves updates to the package manager (it starts on $DISPLAY).
 set -euo pipefail
 
 app_id=studio.velmoray.quorlan
@@ -11,6 +13,8 @@ desktop_entry=usr/share/applications/$app_id.desktop
 # The crash-reporter helper, where the installed executable looks for it.
 crash_reporter=usr/libexec/quorlan/quorlan-crash-reporter
 metainfo=usr/share/metainfo/$app_id.metainfo.xml
+manual_page=usr/share/man/man1/quorlan.1.gz
+package_docs=(usr/share/doc/quorlan/copyright usr/share/doc/quorlan/changelog.gz)
 # hicolor size folder of each bundle icon; the PNG must have that size.
 icon_sizes=(32x32 128x128 256x256)
 
@@ -63,6 +67,45 @@ check_install() {
   done
 }
 
+# What hardening-check reads from an executable: position-independent, relocations read-only
+# and bound at start, a stack protector and fortified libc calls.
+check_hardening() {
+  local file=$1 name=$2 header dynamic segments symbols
+  header=$(readelf --file-header --wide "$file")
+  grep -q 'Type: *DYN' <<<"$header" || fail "/$name is not position-independent: $header"
+  segments=$(readelf --program-headers --wide "$file")
+  grep -q 'GNU_RELRO' <<<"$segments" || fail "/$name has no read-only relocations"
+  dynamic=$(readelf --dynamic --wide "$file")
+  grep -q 'BIND_NOW' <<<"$dynamic" || fail "/$name binds its symbols lazily: $dynamic"
+  symbols=$(readelf --dyn-syms --wide "$file")
+  grep -q ' __stack_chk_fail@' <<<"$symbols" || fail "/$name has no stack protector"
+  grep -Eq ' __[a-z0-9_]+_chk@' <<<"$symbols" || fail "/$name calls no fortified libc function"
+}
+
+# Starts the packaged program with private folders and its own session bus (a program of the same
+# id on the tests' bus would take the start over) and reads what its update check logged.
+check_update_check_off() {
+  local root=$1 scratch=$2
+  [ -n "${DISPLAY:-}" ] || fail "no display to start the packaged program on (run scripts/test.sh)"
+  local home=$scratch/home folder
+  for folder in data config cache runtime; do mkdir -p -m 0700 "$home/$folder"; done
+  local log=$home/data/$app_id/logs/quorlan.log
+  XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache \
+    XDG_RUNTIME_DIR=$home/runtime setsid dbus-run-session -- "$root/usr/bin/quorlan" \
+    >"$scratch/program.out" 2>&1 &
+  local group=$! waited=0
+  until grep -q 'Updates are left to the package manager\|Checking for updates' "$log" 2>/dev/null; do
+    if ! kill -0 "$group" 2>/dev/null || ((waited++ >= 600)); then
+      kill -TERM -- "-$group" 2>/dev/null || true
+      fail "the packaged program logged no update decision: $(cat "$scratch/program.out" "$log" 2>/dev/null)"
+    fi
+    sleep 0.1
+  done
+  kill -TERM -- "-$group" 2>/dev/null || true
+  wait "$group" || true
+  ! grep -q 'Checking for updates' "$log" || fail "the packaged program checks for updates: $(cat "$log")"
+}
+
 check_package() {
   local build=$1 scratch=$2 version=$3
   rm -rf "$scratch"
@@ -82,8 +125,8 @@ check_package() {
 
   contents=$(dpkg-deb --contents "$deb")
   local path
-  for path in usr/bin/quorlan "$crash_reporter" "$desktop_entry" "$metainfo" \
-    $(for size in "${icon_sizes[@]}"; do icon_path "$size"; done); do
+  for path in usr/bin/quorlan "$crash_reporter" "$desktop_entry" "$metainfo" "$manual_page" \
+    "${package_docs[@]}" $(for size in "${icon_sizes[@]}"; do icon_path "$size"; done); do
     grep -q " \./$path\$" <<<"$contents" || fail "the package lacks /$path: $contents"
   done
 
@@ -92,7 +135,16 @@ check_package() {
   for executable in usr/bin/quorlan "$crash_reporter"; do
     sections=$(readelf --section-headers --wide "$scratch/root/$executable")
     ! grep -q '\.debug_\|\.symtab' <<<"$sections" || fail "the packaged /$executable is not stripped"
+    check_hardening "$scratch/root/$executable" "$executable"
   done
+  zcat "$scratch/root/$manual_page" | grep -q '^\.TH QUORLAN 1 ' ||
+    fail "/$manual_page is no section 1 page of quorlan"
+
+  # Debian's policy checks (the manual page's rendering among them); a warning counts.
+  local report
+  report=$(lintian --fail-on error,warning "$deb" 2>&1) || fail "lintian: $report"
+
+  check_update_check_off "$scratch/root" "$scratch"
 
   # apt resolves the dependencies against this system's packages.
   apt-get install --simulate --no-install-recommends "$deb" >"$scratch/apt.log" 2>&1 ||

@@ -205,7 +205,7 @@ TEST(CrashReporterHelper, MainProgramStartsTheHelperBesideIt) {
         ::setenv("XDG_DATA_HOME", (home.path / "data").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (home.path / "cache").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (home.path / "runtime").c_str(), 1);
-        std::freopen("/dev/null", "w", stdout);
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) std::_Exit(126);
         ::execl(program().c_str(), program().c_str(), nullptr);
         std::_Exit(127);
     }

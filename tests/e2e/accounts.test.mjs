@@ -4,7 +4,6 @@ import path from "node:path";
 import { test } from "node:test";
 
 import {
-  byLabel,
   byText,
   launchApp,
   launchWithAccount,
@@ -25,14 +24,6 @@ async function activeIs(session, name) {
   });
 }
 
-async function addAccount(session, { name, account, token, url }) {
-  await session.type(byLabel("Name"), name);
-  await session.type(byLabel("Account ID"), account);
-  await session.type(byLabel("API Token"), token);
-  await session.type(byLabel("Domain"), url);
-  await session.click(`//*[@role='dialog']${button("Add Account")}`);
-}
-
 test("accounts are added, switched and removed, and survive a restart encrypted", { skip }, async (t) => {
   const first = await startFakeKeygen({ token: "first-token-5f1c", account: "acct-first" });
   const second = await startFakeKeygen({ token: "second-token-9a2e", account: "acct-second" });
@@ -48,12 +39,12 @@ test("accounts are added, switched and removed, and survive a restart encrypted"
     const { session } = app;
     await session.waitForShow();
     await session.click(button("Connect Your First Account"));
-    await addAccount(session, { name: "Primary", account: "acct-first", token: "first-token-5f1c", url: first.url });
+    await session.fillAccountDialog({ name: "Primary", account: "acct-first", token: "first-token-5f1c", url: first.url });
     await session.waitFor(byText("Dashboard"));
     await activeIs(session, "Primary");
 
     await session.click(button("Add Account"));
-    await addAccount(session, { name: "Secondary", account: "acct-second", token: "second-token-9a2e", url: second.url });
+    await session.fillAccountDialog({ name: "Secondary", account: "acct-second", token: "second-token-9a2e", url: second.url });
     await until("the second account", async () => {
       const list = await session.procedure({ id: "list", method: "query", params: { path: "settings.get_accounts" } });
       return list.payload.result.data.length === 2;

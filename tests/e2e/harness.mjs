@@ -509,6 +509,15 @@ class Session {
     );
   }
 
+  /** Fills the open account dialog as the operator does and adds the account. */
+  async fillAccountDialog({ name, account, token, url }) {
+    await this.type(byLabel("Name"), name);
+    await this.type(byLabel("Account ID"), account);
+    await this.type(byLabel("API Token"), token);
+    await this.type(byLabel("Domain"), url);
+    await this.click(`//*[@role='dialog']${byText("Add Account", "button")}`);
+  }
+
   /** Adds an account through the procedure channel and returns its record id. */
   async addAccount(account) {
     const added = await this.procedure({

@@ -130,6 +130,25 @@ Reply endpoint_not_found() {
                        "NOT_FOUND");
 }
 
+/// A multiplayer service's answer to a path that names no account: it cannot tell whose it is.
+Reply account_required() {
+    Reply reply = error_reply(404, "Not found", "account is required", "NOT_FOUND");
+    reply.body["errors"][0]["source"] = {{"parameter", "account"}};
+    return reply;
+}
+
+const char* mode_header(ServiceMode mode) {
+    switch (mode) {
+        case ServiceMode::Singleplayer:
+            return "singleplayer";
+        case ServiceMode::Multiplayer:
+            return "multiplayer";
+        case ServiceMode::Unstated:
+            break;
+    }
+    return nullptr;
+}
+
 bool matches(const std::vector<std::string>& pattern, const std::vector<std::string>& segments,
              std::map<std::string, std::string>& params) {
     if (pattern.size() != segments.size()) return false;
@@ -313,6 +332,7 @@ FakeKeygen::FakeKeygen(Options options)
         }
         res.status = reply.status;
         res.set_header("Keygen-Version", version);
+        if (const char* mode = mode_header(m_options.mode)) res.set_header("Keygen-Mode", mode);
         for (const auto& [name, value] : reply.headers) res.set_header(name, value);
         if (reply.status == 201 && reply.body.contains("data") && reply.body["data"].is_object()) {
             const json& self =
@@ -420,13 +440,18 @@ Reply FakeKeygen::dispatch(Call& call, const std::optional<std::string>& authori
     auto& segments = call.segments;
     if (segments.empty() || segments.front() != "v1") return endpoint_not_found();
     segments.erase(segments.begin());
-    if (segments.size() >= 2 && segments[0] == "accounts") {
+    const bool names_account = segments.size() >= 2 && segments[0] == "accounts";
+    if (names_account) {
         if (segments[1] != m_options.account) return not_found("account", segments[1]);
         segments.erase(segments.begin(), segments.begin() + 2);
     }
 
-    // The ping needs no token; its version header is every answer's.
-    if (call.method == "GET" && segments == std::vector<std::string>{"ping"}) {
+    // The ping needs no token and no account; its version header is every answer's.
+    const bool ping = call.method == "GET" && segments == std::vector<std::string>{"ping"};
+    // The account comes before the token: the service looks the token up in it.
+    if (!names_account && !ping && m_options.mode == ServiceMode::Multiplayer)
+        return account_required();
+    if (ping) {
         Reply reply;
         reply.text = " ";
         reply.headers = {{"Keygen-Account", m_options.account},

@@ -10,7 +10,9 @@
 // Accept header that allows no JSON answer gets 400 MIME_TYPE_INVALID, a "Keygen-Version" outside
 // 1.0 to 1.8 400 INVALID_API_VERSION; every answer echoes the version asked for (the account's
 // own, Options::api_version, when none is). Unknown routes and records answer 404 NOT_FOUND
-// error documents. Error documents carry "meta": {"id"}; a 201 carries "Location".
+// error documents. Error documents carry "meta": {"id"}; a 201 carries "Location". A self-hosted
+// service states its mode on every answer (Options::mode); a multiplayer one answers only the
+// account-scoped form, and the ping.
 //
 // Adding a resource:
 //   1. write tests/fake_keygen/<resource>.cpp with `void install_<resource>(FakeKeygen& fake)`;
@@ -110,6 +112,11 @@ class ResourceStore {
     std::map<std::string, std::vector<Record>> m_records;
 };
 
+/// How the service is run. Unstated answers as the public address does: both forms, no
+/// "Keygen-Mode" header. Singleplayer serves one account under both forms, Multiplayer refuses a
+/// path without the account (404 "account is required"); both send "Keygen-Mode".
+enum class ServiceMode { Unstated, Singleplayer, Multiplayer };
+
 /// Accepted (Active) or refused tokens.
 enum class TokenState { Active, Expired, Revoked };
 
@@ -127,6 +134,7 @@ struct Options {
     /// Off, each answer closes its connection, so that a client's idle connection never holds
     /// an in-process fake's teardown (httplib's worker waits up to five seconds on one).
     bool keep_alive = false;
+    ServiceMode mode = ServiceMode::Unstated;
 };
 
 class FakeKeygen {

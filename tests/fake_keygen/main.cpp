@@ -1,4 +1,5 @@
 // fake-keygen --port N --token T --account A [--api-version V] [--licenses N]
+//             [--mode singleplayer|multiplayer]
 // The fake licensing service as a program: prints its base URL (the domain of a self-hosted
 // account) and serves until it is killed.
 
@@ -15,7 +16,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: fake-keygen [--port N] [--token T] [--account A] [--api-version V] "
-                 "[--licenses N]\n");
+                 "[--licenses N] [--mode singleplayer|multiplayer]\n");
     return 2;
 }
 
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
             unsigned long long count = std::strtoull(value.c_str(), &end, 10);
             if (value.empty() || value[0] == '-' || *end != '\0' || count > 1000000) return usage();
             options.licenses = static_cast<std::size_t>(count);
+        } else if (flag == "--mode" && value == "singleplayer") {
+            options.mode = fake_keygen::ServiceMode::Singleplayer;
+        } else if (flag == "--mode" && value == "multiplayer") {
+            options.mode = fake_keygen::ServiceMode::Multiplayer;
         } else {
             return usage();
         }

@@ -557,6 +557,51 @@ TEST_F(FakeService, IdsAreOneSegmentAndUnknownPathsAreNotFound) {
     EXPECT_EQ(refused.error().kind, ClientErrorKind::NotFound);
 }
 
+TEST(FakeServiceModes, AMultiplayerServiceRefusesEveryPathWithoutTheAccount) {
+    using fake_keygen::ServiceMode;
+    struct Case {
+        ServiceMode mode;
+        const char* header;  // "Keygen-Mode" on every answer; "" for none
+    };
+    const Case cases[] = {{ServiceMode::Unstated, ""},
+                          {ServiceMode::Singleplayer, "singleplayer"},
+                          {ServiceMode::Multiplayer, "multiplayer"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        FakeKeygen fake({.account = "acme", .mode = c.mode});
+        httplib::Client client(fake.base_url());
+        const httplib::Headers token = {{"Authorization", "Bearer " + fake.options().token}};
+        const bool multiplayer = c.mode == ServiceMode::Multiplayer;
+        struct Exchange {
+            std::string path;
+            httplib::Headers headers;
+            int status;
+        };
+        const Exchange exchanges[] = {
+            {"/v1/accounts/acme/products", token, 200},
+            {"/v1/products", token, multiplayer ? 404 : 200},
+            // The account is found before the token is looked up in it.
+            {"/v1/products", {}, multiplayer ? 404 : 401},
+            {"/v1/ping", {}, 200},
+            {"/v1/accounts/acme/ping", {}, 200},
+        };
+        for (const auto& e : exchanges) {
+            auto answer = client.Get(e.path, e.headers);
+            ASSERT_TRUE(answer) << e.path;
+            EXPECT_EQ(answer->status, e.status) << e.path;
+            EXPECT_EQ(answer->get_header_value("Keygen-Mode"), c.header) << e.path;
+            if (!multiplayer || e.status != 404) continue;
+            json document = json::parse(answer->body);
+            EXPECT_EQ(document["errors"],
+                      json::parse(R"([{"title":"Not found","detail":"account is required",)"
+                                  R"("code":"NOT_FOUND","source":{"parameter":"account"}}])"));
+            EXPECT_TRUE(document["meta"]["id"].is_string());
+            EXPECT_EQ(answer->get_header_value("Content-Type"),
+                      "application/vnd.api+json; charset=utf-8");
+        }
+    }
+}
+
 TEST(FakeServiceProgram, PrintsItsAddressAndServesUntilKilled) {
     const char* binary_dir = std::getenv("QUORLAN_BINARY_DIR");
     ASSERT_NE(binary_dir, nullptr);

@@ -154,6 +154,31 @@ TEST(RequestUrl, FollowsTheAccountsTrailingSlashAndQueryRules) {
     }
 }
 
+TEST(RequestUrl, AMultiplayerServiceIsAddressedWithTheAccount) {
+    const std::string pub = keygen::public_api_url();
+    struct Case {
+        std::string api_url;
+        keygen::ServiceMode mode;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"http://h/api", keygen::ServiceMode::Multiplayer, "http://h/api/v1/accounts/acc/licenses"},
+        {"http://h/api", keygen::ServiceMode::Singleplayer, "http://h/api/v1/licenses"},
+        {"http://h/api", keygen::ServiceMode::Unstated, "http://h/api/v1/licenses"},
+        {pub, keygen::ServiceMode::Singleplayer, pub + "/v1/accounts/acc/licenses"},
+        {pub, keygen::ServiceMode::Multiplayer, pub + "/v1/accounts/acc/licenses"},
+    };
+    for (const auto& c : cases) {
+        keygen::ClientConfig config = keygen::default_config();
+        config.api_url = c.api_url;
+        config.account = "acc";
+        config.mode = c.mode;
+        auto url = keygen::build_url(config, {"licenses"}, std::nullopt);
+        ASSERT_TRUE(url) << c.api_url << ": " << url.error().text;
+        EXPECT_EQ(*url, c.expected) << c.api_url;
+    }
+}
+
 TEST(PagingRule, ASizeGoesWithANumberAndACursorWithNone) {
     struct Case {
         QueryPairs given;
