@@ -2,7 +2,7 @@
 // prints medians of the time from exec to each log record of the start-up (stamped as the line
 // arrives on standard output: the record line carries whole seconds only), to the page's own
 // first-paint report, and the resident memory of the main process and of the crash-reporter
-// helper once the program is idle.
+// helper once the program is idle. Each run has its own session bus.
 //   node startup.mjs <executable>
 // The executable is the loopback build: every service it knows is on 127.0.0.1, so nothing
 // leaves the machine (the update check finds no endpoint there and fails, as intended).
@@ -12,6 +12,8 @@ import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
 import { setTimeout as sleep } from "node:timers/promises";
+
+import { startSessionBus } from "../tests/e2e/harness.mjs";
 
 const RUNS = 10;
 const PAINT_LIMIT_MS = 30000;
@@ -90,10 +92,12 @@ async function privateHome() {
 
 async function oneRun() {
   const home = await privateHome();
+  // A session bus of its own: a run still ending would otherwise take over the next one's start.
+  const bus = await startSessionBus();
   const stamps = new Map();
   const started = performance.now();
   const child = spawn(executable, [], {
-    env: { ...process.env, ...home.env },
+    env: { ...process.env, ...home.env, DBUS_SESSION_BUS_ADDRESS: bus.address },
     stdio: ["ignore", "pipe", "pipe"],
   });
   let painted;
@@ -132,6 +136,7 @@ async function oneRun() {
       process.kill(helper, "SIGTERM");
     } catch {}
   }
+  await bus.stop();
   await rm(home.root, { recursive: true, force: true });
   if (paintMs === null) throw new Error(`no first-paint record within ${PAINT_LIMIT_MS} ms; stderr: ${stderr}`);
   return { stamps, paintMs, pageMs, mainKb, helperKb };
