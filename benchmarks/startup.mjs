@@ -7,13 +7,13 @@
 // The executable is the loopback build: every service it knows is on 127.0.0.1, so nothing
 // leaves the machine (the update check finds no endpoint there and fails, as intended).
 import { spawn } from "node:child_process";
-import { mkdtemp, mkdir, readFile, readdir, rm } from "node:fs/promises";
+import { mkdtemp, mkdir, readFile, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
 import { setTimeout as sleep } from "node:timers/promises";
 
-import { startSessionBus } from "../tests/e2e/harness.mjs";
+import { childProcesses, startSessionBus } from "../tests/e2e/harness.mjs";
 
 const RUNS = 10;
 const PAINT_LIMIT_MS = 30000;
@@ -51,28 +51,10 @@ async function rssKb(pid) {
   }
 }
 
-async function childPids(pid) {
-  const out = [];
-  for (const entry of await readdir("/proc").catch(() => [])) {
-    if (!/^\d+$/.test(entry)) continue;
-    const stat = await readFile(`/proc/${entry}/stat`, "utf8").catch(() => "");
-    // The command name may hold spaces and brackets; the fields after its last ")" do not.
-    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-    if (Number(fields[1]) === pid) out.push(Number(entry));
-  }
-  return out;
-}
-
-async function commandLine(pid) {
-  return (await readFile(`/proc/${pid}/cmdline`, "utf8").catch(() => "")).split("\0");
-}
-
 // The crash-reporter helper is the child whose arguments name the crash-reporter socket.
 async function helperPid(mainPid) {
-  for (const pid of await childPids(mainPid)) {
-    if ((await commandLine(pid)).some((arg) => arg.startsWith("--crash-reporter-server"))) return pid;
-  }
-  return null;
+  const children = await childProcesses(mainPid);
+  return children.find(({ args }) => args.some((arg) => arg.startsWith("--crash-reporter-server")))?.pid ?? null;
 }
 
 async function privateHome() {

@@ -190,6 +190,12 @@ export async function childProcesses(pid) {
   return children;
 }
 
+/** Whether the process runs (a zombie, whose parent has not collected it yet, does not). */
+async function isRunning(pid) {
+  const stat = await readFile(`/proc/${pid}/stat`, "utf8").catch(() => "");
+  return stat !== "" && stat.slice(stat.lastIndexOf(")") + 2, stat.lastIndexOf(")") + 3) !== "Z";
+}
+
 /**
  * The X window id of the program's shown top-level window on `display` (DISPLAY unless given),
  * or null while there is none. GTK's hidden client-leader window carries the program's id too.
@@ -647,7 +653,13 @@ export async function launchApp({ folders: given } = {}) {
   closeSync(logFd);
   const driverExited = new Promise((resolve) => driver.once("exit", resolve));
 
+  // The driver starts the program itself, as its only child that runs the executable.
+  const executable = path.resolve(process.env.QUORLAN_EXECUTABLE);
+  const programPid = async () =>
+    (await childProcesses(driver.pid)).find((child) => child.args[0] === executable)?.pid ?? null;
+
   const close = async (session) => {
+    const program = await programPid();
     if (session) await session.command("DELETE", "").catch(() => {});
     try {
       process.kill(-driver.pid, "SIGTERM");
@@ -655,6 +667,9 @@ export async function launchApp({ folders: given } = {}) {
       // already gone
     }
     await driverExited;
+    // Until then it holds the application id on the bus, and a program started next in these
+    // folders would hand its start over to it.
+    if (program !== null) await until("the program to end", async () => !(await isRunning(program)));
     if (process.env.QUORLAN_E2E_LOG) process.stderr.write(await readOutput(logPath));
     if (!given) await removeFolders(folders);
   };
@@ -676,10 +691,6 @@ export async function launchApp({ folders: given } = {}) {
     if (!response.ok) throw new Error(`new session: ${JSON.stringify(answer.value)}`);
     const session = new Session(base, answer.value.sessionId);
     await session.command("POST", "/timeouts", { script: WAIT_LIMIT_MS });
-    // The driver starts the program itself, as its only child that runs the executable.
-    const executable = path.resolve(process.env.QUORLAN_EXECUTABLE);
-    const programPid = async () =>
-      (await childProcesses(driver.pid)).find((child) => child.args[0] === executable)?.pid ?? null;
     return { session, folders, programPid, close: () => close(session) };
   } catch (error) {
     await close(null);

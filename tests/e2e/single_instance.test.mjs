@@ -33,11 +33,13 @@ test("a second start presents the first window and exits 0; the first goes on an
   await run("xdotool", ["windowunmap", id]);
   await until("the page to be hidden", async () => (await visibility(app.session)) === "hidden");
 
+  const started = performance.now();
   const second = runProgram(app.folders);
   t.after(() => second.stop());
   let ended = null;
   second.exited.then((exit) => (ended = exit));
   await until("the second start to end", () => ended);
+  t.diagnostic(`the second start ended ${Math.round(performance.now() - started)} ms after it began`);
   assert.deepEqual(ended, { code: 0, signal: null }, await second.output());
 
   await until("the first window to be presented", async () => (await visibility(app.session)) === "visible");
