@@ -2,16 +2,18 @@
 // prints medians of the time from exec to each log record of the start-up (stamped as the line
 // arrives on standard output: the record line carries whole seconds only), to the page's own
 // first-paint report, and the resident memory of the main process and of the crash-reporter
-// helper once the program is idle.
+// helper once the program is idle. Each run has its own session bus.
 //   node startup.mjs <executable>
 // The executable is the loopback build: every service it knows is on 127.0.0.1, so nothing
 // leaves the machine (the update check finds no endpoint there and fails, as intended).
 import { spawn } from "node:child_process";
-import { mkdtemp, mkdir, readFile, readdir, rm } from "node:fs/promises";
+import { mkdtemp, mkdir, readFile, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
 import { setTimeout as sleep } from "node:timers/promises";
+
+import { childProcesses, startSessionBus } from "../tests/e2e/harness.mjs";
 
 const RUNS = 10;
 const PAINT_LIMIT_MS = 30000;
@@ -49,28 +51,10 @@ async function rssKb(pid) {
   }
 }
 
-async function childPids(pid) {
-  const out = [];
-  for (const entry of await readdir("/proc").catch(() => [])) {
-    if (!/^\d+$/.test(entry)) continue;
-    const stat = await readFile(`/proc/${entry}/stat`, "utf8").catch(() => "");
-    // The command name may hold spaces and brackets; the fields after its last ")" do not.
-    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-    if (Number(fields[1]) === pid) out.push(Number(entry));
-  }
-  return out;
-}
-
-async function commandLine(pid) {
-  return (await readFile(`/proc/${pid}/cmdline`, "utf8").catch(() => "")).split("\0");
-}
-
 // The crash-reporter helper is the child whose arguments name the crash-reporter socket.
 async function helperPid(mainPid) {
-  for (const pid of await childPids(mainPid)) {
-    if ((await commandLine(pid)).some((arg) => arg.startsWith("--crash-reporter-server"))) return pid;
-  }
-  return null;
+  const children = await childProcesses(mainPid);
+  return children.find(({ args }) => args.some((arg) => arg.startsWith("--crash-reporter-server")))?.pid ?? null;
 }
 
 async function privateHome() {
@@ -90,10 +74,12 @@ async function privateHome() {
 
 async function oneRun() {
   const home = await privateHome();
+  // A session bus of its own: a run still ending would otherwise take over the next one's start.
+  const bus = await startSessionBus();
   const stamps = new Map();
   const started = performance.now();
   const child = spawn(executable, [], {
-    env: { ...process.env, ...home.env },
+    env: { ...process.env, ...home.env, DBUS_SESSION_BUS_ADDRESS: bus.address },
     stdio: ["ignore", "pipe", "pipe"],
   });
   let painted;
@@ -132,6 +118,7 @@ async function oneRun() {
       process.kill(helper, "SIGTERM");
     } catch {}
   }
+  await bus.stop();
   await rm(home.root, { recursive: true, force: true });
   if (paintMs === null) throw new Error(`no first-paint record within ${PAINT_LIMIT_MS} ms; stderr: ${stderr}`);
   return { stamps, paintMs, pageMs, mainKb, helperKb };

@@ -15,8 +15,6 @@ constexpr const char* kProductName = "Quorlan";
 // The one version source is the CMake project version.
 constexpr const char* kVersion = build_settings::kVersion;
 constexpr const char* kIdentifier = "studio.velmoray.quorlan";
-// The native window keeps this placeholder; the page's own title is the product name.
-constexpr const char* kPlaceholderTitle = "App Shell";
 
 shell::SemanticVersion parse_version(std::string_view text) {
     shell::SemanticVersion version;
@@ -39,7 +37,8 @@ shell::WindowConfig main_window() {
     window.label = "main";
     window.create = true;
     window.url = "index.html";
-    window.title = kPlaceholderTitle;
+    // Task switchers and screen readers announce it: the product's name, as the page's title.
+    window.title = kProductName;
     window.width = 1340;
     window.height = 800;
     window.min_width = 800;

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "http/curl_handles.hpp"
+#include "http/curl_memory.hpp"
 
 namespace http {
 namespace {
@@ -226,8 +227,7 @@ tl::expected<Response, Error> exchange(const Request& request) {
             return tl::unexpected(std::move(checked.error()));
     }
 
-    static std::once_flag global_init;
-    std::call_once(global_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    init_curl();
 
     PooledHandle handle;
     if (!handle) return tl::unexpected(setup_error("cannot create a curl handle"));

@@ -10,9 +10,9 @@ namespace keygen {
 class Token {
   public:
     Token() = default;
-    explicit Token(std::string value) : m_value(std::move(value)) {}
+    explicit Token(std::string value) : m_value(std::move(value)) { zero(value); }
     Token(const Token&) = default;
-    Token(Token&& other) noexcept : m_value(std::move(other.m_value)) { other.wipe(); }
+    Token(Token&& other) noexcept : m_value(std::move(other.m_value)) { zero(other.m_value); }
     Token& operator=(const Token& other) {
         if (this != &other) {
             wipe();
@@ -24,7 +24,7 @@ class Token {
         if (this != &other) {
             wipe();
             m_value = std::move(other.m_value);
-            other.wipe();
+            zero(other.m_value);
         }
         return *this;
     }
@@ -36,10 +36,15 @@ class Token {
     bool operator==(const Token& other) const = default;
 
   private:
-    void wipe() noexcept {
-        volatile char* p = m_value.data();
-        for (std::size_t i = 0; i < m_value.size(); ++i) p[i] = 0;
-        m_value.clear();
+    void wipe() noexcept { zero(m_value); }
+
+    // The whole buffer, not only the text: a move leaves a short text (held inside the string
+    // object) behind in the moved-from string, whose size is then zero.
+    static void zero(std::string& text) noexcept {
+        text.resize(text.capacity());  // within the capacity: no allocation, so no throw
+        volatile char* p = text.data();
+        for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
+        text.clear();
     }
 
     std::string m_value;

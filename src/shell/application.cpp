@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "logging/log.hpp"
 #include "page_scripts.hpp"
 #include "platform/fatal.hpp"
 #include "shell/app_scheme.hpp"
@@ -15,10 +16,13 @@
 #include "shell/gobject_ptr.hpp"
 #include "shell/gtk_event_bridge.hpp"
 #include "shell/main_thread.hpp"
+#include "shell/single_instance.hpp"
 #include "shell/web_window.hpp"
 
 namespace shell {
 namespace {
+
+constexpr const char* kTarget = "quorlan_lib::shell::application";
 
 // Runs make() with the variable set to value for this process alone, unless the user set it: the
 // libraries concerned read it once, and the processes this one starts later see the environment
@@ -63,6 +67,7 @@ struct App::Impl {
     std::size_t open_windows = 0;
     std::map<std::string, CoreCommand> core;
     std::map<std::string, CommandHandler> plugin_commands;  // by full key
+    std::unique_ptr<SingleInstance> instance;
     int exit_code = 0;
 
     WebWindow* find_window(const std::string& label) {
@@ -173,6 +178,15 @@ App::~App() = default;
 
 void App::run() {
     auto& impl = *m_impl;
+    // A later start of the program presents this instance's main window instead.
+    impl.instance = std::make_unique<SingleInstance>(impl.context.config.identifier, [&impl] {
+        if (!impl.windows.empty()) impl.windows.front()->show();
+    });
+    if (impl.instance->another_holds_it()) {
+        impl.instance->activate_holder();
+        logging::info(kTarget, "Another instance is running; asked it to present its window");
+        std::exit(0);
+    }
     for (const auto& config : impl.context.config.windows) {
         if (config.create) impl.create_window(config);
     }

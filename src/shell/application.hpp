@@ -24,8 +24,10 @@ class App {
     App(App&&) noexcept;
     ~App();
 
-    /// Creates the windows, runs the setup hook (its failure is fatal) and hands the thread to the
-    /// event loop; the process ends with the loop's exit code.
+    /// Claims the application id on the session bus: when another instance holds it, asks that one
+    /// to present its main window and ends with exit code 0. Otherwise creates the windows, runs
+    /// the setup hook (its failure is fatal) and hands the thread to the event loop; the process
+    /// ends with the loop's exit code.
     [[noreturn]] void run();
 
   private:

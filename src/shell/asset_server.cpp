@@ -3,6 +3,7 @@
 #include <array>
 
 #include "shell/content_type.hpp"
+#include "shell/origin.hpp"
 #include "shell/text_encoding.hpp"
 
 namespace shell {
@@ -16,6 +17,12 @@ std::string_view request_path(std::string_view url) {
         return path_start == std::string_view::npos ? std::string_view{} : url.substr(path_start);
     }
     return url;
+}
+
+AssetAnswer with_headers(AssetAnswer answer) {
+    answer.headers = {{"Access-Control-Allow-Origin", kAppOrigin},
+                      {"Content-Security-Policy", kContentSecurityPolicy}};
+    return answer;
 }
 
 }  // namespace
@@ -57,10 +64,10 @@ AssetAnswer serve(const AssetTable& table, std::string_view url) {
         AssetAnswer answer;
         answer.content_type = content_type_for(path, *bytes);
         answer.body = std::move(*bytes);
-        return answer;
+        return with_headers(std::move(answer));
     }
-    return AssetAnswer{
-        .status = 500, .content_type = "text/plain", .body = "asset not found: " + path};
+    return with_headers(AssetAnswer{
+        .status = 500, .content_type = "text/plain", .body = "asset not found: " + path});
 }
 
 }  // namespace shell

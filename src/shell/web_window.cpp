@@ -3,9 +3,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <optional>
+
 #include "shell/gobject_ptr.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/origin.hpp"
+#include "shell/window_size.hpp"
 
 namespace shell {
 namespace {
@@ -45,6 +48,27 @@ std::shared_ptr<PendingReply> make_pending_reply(WebKitScriptMessageReply* reply
     return std::shared_ptr<PendingReply>(
         new PendingReply(reply, context),
         [](PendingReply* pending) { post_to_main([pending] { delete pending; }); });
+}
+
+// The work area of the monitor a new window opens on: the one under the pointer, where window
+// managers place a window that names no position of its own; else the primary one.
+std::optional<WindowSize> opening_work_area(GtkWidget* window) {
+    GdkDisplay* display = gtk_widget_get_display(window);
+    GdkMonitor* monitor = nullptr;
+    GdkSeat* seat = gdk_display_get_default_seat(display);
+    if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr) {
+        gint x = 0;
+        gint y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        monitor = gdk_display_get_monitor_at_point(display, x, y);
+    }
+    if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor && gdk_display_get_n_monitors(display) > 0)
+        monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return std::nullopt;
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    return WindowSize{.width = area.width, .height = area.height};
 }
 
 }  // namespace
@@ -115,7 +139,9 @@ struct WebWindow::Impl {
     void apply_window_config(const WindowConfig& config, const Icon* icon) {
         auto* gtk_window = GTK_WINDOW(window);
         gtk_window_set_title(gtk_window, config.title.c_str());
-        gtk_window_set_default_size(gtk_window, config.width, config.height);
+        WindowSize size{.width = config.width, .height = config.height};
+        if (auto area = opening_work_area(window)) size = fit_to_work_area(config, *area);
+        gtk_window_set_default_size(gtk_window, size.width, size.height);
         GdkGeometry hints{};
         int mask = 0;
         if (config.min_width || config.min_height) {

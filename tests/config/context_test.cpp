@@ -25,8 +25,7 @@ TEST(Context, IdentityAndMainWindow) {
     EXPECT_EQ(window.min_width, 800);
     EXPECT_EQ(window.min_height, 600);
     EXPECT_FALSE(window.max_width || window.max_height);
-    EXPECT_EQ(window.title.size(), 9u);
-    EXPECT_EQ(window.title.find("Quorlan"), std::string::npos);
+    EXPECT_EQ(window.title, config.product_name);
     EXPECT_TRUE(window.resizable && window.decorations && window.closable && window.focus);
     EXPECT_FALSE(window.center || window.fullscreen || window.maximized || window.devtools);
 }

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -187,35 +190,68 @@ std::vector<pid_t> children_of(pid_t parent) {
     return out;
 }
 
+std::vector<pid_t> descendants_of(pid_t ancestor) {
+    std::vector<pid_t> out = children_of(ancestor);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        for (pid_t child : children_of(out[i])) out.push_back(child);
+    }
+    return out;
+}
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Private XDG folders (and home) for one run of the real program.
+struct ProgramHome : ScratchDir {
+    explicit ProgramHome(const std::string& name) : ScratchDir(name) {
+        for (const char* sub : {"config", "data", "cache", "runtime"}) {
+            fs::create_directories(path / sub);
+            fs::permissions(path / sub, fs::perms::owner_all);
+        }
+    }
+    fs::path log() const {
+        return path / "data" / "studio.velmoray.quorlan" / "logs" / "quorlan.log";
+    }
+};
+
+// Starts the real program as a user would, in its own folders. Its session bus is one that does
+// not answer: a program of another test running meanwhile would otherwise take over this start.
+// in_child runs in the new process before the program starts.
+pid_t start_program(const ProgramHome& home, const std::function<void()>& in_child = {}) {
+    const std::string executable = fs::absolute(program()).string();  // in_child may change folder
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::setenv("HOME", home.path.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home.path / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home.path / "data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home.path / "cache").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (home.path / "runtime").c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (home.path / "no-bus").string()).c_str(),
+             1);
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::_Exit(126);
+    if (in_child) in_child();
+    ::execl(executable.c_str(), executable.c_str(), nullptr);
+    std::_Exit(127);
+}
+
+struct EndOnExit {
+    pid_t pid;
+    ~EndOnExit() {
+        if (::kill(pid, SIGTERM) == 0) ::waitpid(pid, nullptr, 0);
+    }
+};
+
 // The real program, started as a user would, runs the helper executable beside it rather than a
 // second copy of itself.
 TEST(CrashReporterHelper, MainProgramStartsTheHelperBesideIt) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display for the main program";
     ASSERT_TRUE(fs::exists(program())) << program();
-    ScratchDir home("quorlan-helper-start");
-    for (const char* sub : {"config", "data", "cache", "runtime"}) {
-        fs::create_directories(home.path / sub);
-        fs::permissions(home.path / sub, fs::perms::owner_all);
-    }
-    const pid_t main_instance = ::fork();
+    ProgramHome home("quorlan-helper-start");
+    const pid_t main_instance = start_program(home);
     ASSERT_GE(main_instance, 0);
-    if (main_instance == 0) {
-        ::setenv("HOME", home.path.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home.path / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home.path / "data").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (home.path / "cache").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (home.path / "runtime").c_str(), 1);
-        if (std::freopen("/dev/null", "w", stdout) == nullptr) std::_Exit(126);
-        ::execl(program().c_str(), program().c_str(), nullptr);
-        std::_Exit(127);
-    }
-    struct EndOnExit {
-        pid_t pid;
-        ~EndOnExit() {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    } end_main{main_instance};
+    EndOnExit end_main{main_instance};
     pid_t reporter = -1;
     std::vector<std::string> reporter_args;
     test_support::eventually([&] {
@@ -238,6 +274,97 @@ TEST(CrashReporterHelper, MainProgramStartsTheHelperBesideIt) {
         reporter_args[1].starts_with("--crash-reporter-server=" + (home.path / "runtime").string() +
                                      "/quorlan-crash-reporter/temp-socket-"))
         << reporter_args[1];
+}
+
+// Whether the process has a handler of its own for the signal.
+bool catches(pid_t pid, int signal) {
+    const std::string status = read_text("/proc/" + std::to_string(pid) + "/status");
+    const auto at = status.find("SigCgt:");
+    if (at == std::string::npos) return false;
+    const auto mask = std::stoull(status.substr(at + 7), nullptr, 16);
+    return (mask >> (signal - 1)) & 1;
+}
+
+// "<soft> <hard>" of the process's core-file limit, as the kernel shows it.
+std::string core_limit(pid_t pid) {
+    std::istringstream limits(read_text("/proc/" + std::to_string(pid) + "/limits"));
+    for (std::string line; std::getline(limits, line);) {
+        if (!line.starts_with("Max core file size")) continue;
+        std::istringstream fields(line.substr(std::string_view("Max core file size").size()));
+        std::string soft;
+        std::string hard;
+        fields >> soft >> hard;
+        return soft + " " + hard;
+    }
+    return "?";
+}
+
+// A core file holds the process's memory, accounts' tokens among it: the real program makes none
+// even where whoever starts it allows them, the processes it starts (the web engine's, which see
+// what the operator types) inherit a zero limit, and its crash is still reported.
+TEST(CrashDumps, TheRealProgramMakesNoCoreFileAndItsCrashIsStillReported) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display for the main program";
+    ASSERT_TRUE(fs::exists(program())) << program();
+    rlimit allowed{};
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &allowed), 0);
+    if (allowed.rlim_max == 0) GTEST_SKIP() << "core files are forbidden here already";
+    ProgramHome home("quorlan-no-core");
+    // The helper and the web processes outlive the crashing process; adopt them to end them.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const pid_t main_instance = start_program(home, [&] {
+        const rlimit open{.rlim_cur = allowed.rlim_max, .rlim_max = allowed.rlim_max};
+        ::setrlimit(RLIMIT_CORE, &open);
+        (void)!::chdir(home.path.c_str());  // where a core file named by a relative pattern goes
+    });
+    ASSERT_GE(main_instance, 0);
+
+    // The page has painted, so the web engine's processes run, and the fatal-signal handlers are
+    // in place (abort is the last one installed).
+    const bool ready = test_support::eventually([&] {
+        return read_text(home.log()).find("Page first painted") != std::string::npos &&
+               catches(main_instance, SIGABRT);
+    });
+    const auto processes = descendants_of(main_instance);
+    if (ready) {
+        EXPECT_EQ(core_limit(main_instance), "0 0");
+        EXPECT_GE(processes.size(), 2u) << "the helper and the web engine's processes";
+        for (pid_t pid : processes)
+            EXPECT_EQ(core_limit(pid), "0 0")
+                << read_text("/proc/" + std::to_string(pid) + "/comm");
+        ::kill(main_instance, SIGSEGV);
+    } else {
+        ::kill(main_instance, SIGTERM);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(main_instance, &status, 0), main_instance);
+    ASSERT_TRUE(ready) << "the program did not paint its page with its crash handlers in place; "
+                          "it logged:\n"
+                       << read_text(home.log());
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_FALSE(WCOREDUMP(status));
+
+    // The helper, this test's child now, writes the dump and ends.
+    const auto reporter = std::find_if(processes.begin(), processes.end(), [](pid_t pid) {
+        std::error_code error;
+        return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) ==
+               fs::canonical(helper());
+    });
+    ASSERT_NE(reporter, processes.end()) << "no crash-reporter helper ran";
+    int reporter_status = -1;
+    EXPECT_EQ(::waitpid(*reporter, &reporter_status, 0), *reporter);
+    const auto dumps = dumps_in(home.path / "runtime" / "quorlan-crash-reporter" / "Crashes");
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_NE(read_text(dumps[0]).find("signal: 11 (SEGV)\n"), std::string::npos)
+        << read_text(dumps[0]);
+    for (const auto& entry : fs::directory_iterator(home.path))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("core")) << entry.path();
+
+    // The web engine's processes are this test's too now: end them.
+    for (pid_t pid : descendants_of(::getpid())) ::kill(pid, SIGKILL);
+    while (::waitpid(-1, nullptr, 0) > 0) {
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 }  // namespace

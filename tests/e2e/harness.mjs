@@ -1,14 +1,18 @@
 // Drives the real executable through WebKitWebDriver: one driver per application run, each run
-// with private XDG folders so that the user's own files are never touched.
-import { spawn } from "node:child_process";
+// with private XDG folders so that the user's own files are never touched, and a session bus of
+// its own, so that the program of one test never hands its start over to another test's.
+import { execFile, spawn } from "node:child_process";
 import http from "node:http";
 import readline from "node:readline";
 import { openSync, closeSync } from "node:fs";
-import { mkdtemp, rm, mkdir, chmod, readFile } from "node:fs/promises";
+import { mkdtemp, rm, mkdir, chmod, readdir, readFile } from "node:fs/promises";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
+import { promisify } from "node:util";
+
+const run = promisify(execFile);
 
 // How long a wait for the driver, an element or a state may take before the test fails: enough
 // for a slow two-core machine that also runs other suites. Waits end as soon as their condition holds.
@@ -100,7 +104,44 @@ export async function until(what, probe) {
   throw new Error(`gave up waiting for ${what}${last ? `: ${last.message}` : ""}`);
 }
 
-/** Fresh private XDG folders under one temporary root; remove it with removeFolders(). */
+// Buses still running when the test process ends (a test that never removed its folders).
+const runningBuses = new Set();
+process.once("exit", () => {
+  for (const bus of runningBuses) bus.kill("SIGTERM");
+});
+
+/**
+ * Starts a session bus of its own, which writes what it and the services it starts say to
+ * `logPath` (nowhere when not given); resolves with { address, stop }.
+ */
+export async function startSessionBus(logPath) {
+  const logFd = logPath ? openSync(logPath, "a") : "ignore";
+  const daemon = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], {
+    stdio: ["ignore", "pipe", logFd],
+  });
+  if (logPath) closeSync(logFd);
+  const exited = new Promise((resolve) => daemon.once("exit", resolve));
+  const lines = readline.createInterface({ input: daemon.stdout });
+  const address = await new Promise((resolve, reject) => {
+    lines.once("line", resolve);
+    daemon.once("error", reject);
+    daemon.once("exit", (code) => reject(new Error(`dbus-daemon ended with ${code}`)));
+  });
+  lines.close();
+  daemon.stdout.destroy();
+  runningBuses.add(daemon);
+  const stop = async () => {
+    runningBuses.delete(daemon);
+    daemon.kill("SIGTERM");
+    await exited;
+  };
+  return { address: address.trim(), stop };
+}
+
+/**
+ * Fresh private XDG folders under one temporary root and a session bus of their own: every
+ * program run in them meets only the others run in them. Remove both with removeFolders().
+ */
 export async function privateFolders() {
   const root = await mkdtemp(path.join(os.tmpdir(), "quorlan-e2e-"));
   const folders = {
@@ -115,20 +156,61 @@ export async function privateFolders() {
     await mkdir(folder, { recursive: true });
     await chmod(folder, 0o700);
   }
+  folders.bus = await startSessionBus(path.join(root, "program.log"));
   return folders;
 }
 
-export function removeFolders(folders) {
-  return rm(folders.root, { recursive: true, force: true });
+export async function removeFolders(folders) {
+  await folders.bus.stop();
+  await rm(folders.root, { recursive: true, force: true });
 }
 
-/** The environment of a program run that sees only the given private folders. */
-function programEnvironment(folders) {
+/** The environment of a program run that sees only the given private folders and their bus. */
+function programEnvironment(folders, environment = {}) {
   const env = { ...process.env, MESA_SHADER_CACHE_DISABLE: "true" };
   for (const name of ["XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"]) {
     env[name] = folders[name];
   }
-  return env;
+  env.DBUS_SESSION_BUS_ADDRESS = folders.bus.address;
+  return { ...env, ...environment };
+}
+
+/** The processes whose parent is `pid`, as { pid, args }, those that vanish meanwhile left out. */
+export async function childProcesses(pid) {
+  const children = [];
+  for (const entry of await readdir("/proc").catch(() => [])) {
+    if (!/^\d+$/.test(entry)) continue;
+    const stat = await readFile(`/proc/${entry}/stat`, "utf8").catch(() => "");
+    // The command name may hold spaces and brackets; the fields after its last ")" do not.
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    if (Number(fields[1]) !== pid) continue;
+    const args = (await readFile(`/proc/${entry}/cmdline`, "utf8").catch(() => "")).split("\0");
+    children.push({ pid: Number(entry), args });
+  }
+  return children;
+}
+
+/** Whether the process runs (a zombie, whose parent has not collected it yet, does not). */
+async function isRunning(pid) {
+  const stat = await readFile(`/proc/${pid}/stat`, "utf8").catch(() => "");
+  return stat !== "" && stat.slice(stat.lastIndexOf(")") + 2, stat.lastIndexOf(")") + 3) !== "Z";
+}
+
+/**
+ * The X window id of the program's shown top-level window on `display` (DISPLAY unless given),
+ * or null while there is none. GTK's hidden client-leader window carries the program's id too.
+ */
+export async function shownWindow(pid, { display = process.env.DISPLAY } = {}) {
+  const x = (tool, args) => run(tool, ["-display", display, ...args]);
+  const { stdout: tree } = await x("xwininfo", ["-root", "-children"]);
+  for (const [match] of tree.matchAll(/^\s+0x[0-9a-f]+/gm)) {
+    const id = match.trim();
+    const { stdout: props } = await x("xprop", ["-id", id, "_NET_WM_PID"]);
+    if (!props.includes(`_NET_WM_PID(CARDINAL) = ${pid}\n`)) continue;
+    const { stdout: info } = await x("xwininfo", ["-id", id]);
+    if (info.includes("Map State: IsViewable")) return id;
+  }
+  return null;
 }
 
 /** The program's own log file inside the private folders. */
@@ -142,15 +224,15 @@ function readOutput(logPath) {
 }
 
 /**
- * Runs the executable without a driver. exited resolves with { code, signal }; stop() ends the
- * program's process group and waits for it; pid is the program's process; output() reads what
- * the program and its children wrote.
+ * Runs the executable without a driver, with `environment` over the folders' own. exited
+ * resolves with { code, signal }; stop() ends the program's process group and waits for it; pid
+ * is the program's process; output() reads what the program and its children wrote.
  */
-export function runProgram(folders) {
+export function runProgram(folders, { environment = {} } = {}) {
   const logPath = path.join(folders.root, "program.log");
   const logFd = openSync(logPath, "a");
   const child = spawn(path.resolve(process.env.QUORLAN_EXECUTABLE), [], {
-    env: programEnvironment(folders),
+    env: programEnvironment(folders, environment),
     detached: true,
     stdio: ["ignore", logFd, logFd],
   });
@@ -226,8 +308,9 @@ export async function startFakeKeygen({ token, account, flags = [] }) {
 }
 
 /**
- * A loopback HTTP server on a fixed port: handler(request, body) returns { status, headers, body }.
- * Every request is kept in requests as { method, url, headers, body }.
+ * A loopback HTTP server on a fixed port (0: a free one, then in port): handler(request, body)
+ * returns { status, headers, body }. Every request is kept in requests as
+ * { method, url, headers, body }.
  */
 export async function startLoopbackServer(port, handler) {
   const requests = [];
@@ -250,7 +333,7 @@ export async function startLoopbackServer(port, handler) {
     server.closeAllConnections();
     server.close(resolve);
   });
-  return { requests, stop };
+  return { port: server.address().port, requests, stop };
 }
 
 class Session {
@@ -561,7 +644,7 @@ class Session {
 
 /**
  * Starts a driver and a session with the executable; close() ends both and removes the folders
- * unless the caller passed its own.
+ * unless the caller passed its own; programPid() finds the program's process.
  * With QUORLAN_E2E_LOG set, close() prints what the driver and the program wrote.
  */
 export async function launchApp({ folders: given } = {}) {
@@ -579,7 +662,13 @@ export async function launchApp({ folders: given } = {}) {
   closeSync(logFd);
   const driverExited = new Promise((resolve) => driver.once("exit", resolve));
 
+  // The driver starts the program itself, as its only child that runs the executable.
+  const executable = path.resolve(process.env.QUORLAN_EXECUTABLE);
+  const programPid = async () =>
+    (await childProcesses(driver.pid)).find((child) => child.args[0] === executable)?.pid ?? null;
+
   const close = async (session) => {
+    const program = await programPid();
     if (session) await session.command("DELETE", "").catch(() => {});
     try {
       process.kill(-driver.pid, "SIGTERM");
@@ -587,6 +676,9 @@ export async function launchApp({ folders: given } = {}) {
       // already gone
     }
     await driverExited;
+    // Until then it holds the application id on the bus, and a program started next in these
+    // folders would hand its start over to it.
+    if (program !== null) await until("the program to end", async () => !(await isRunning(program)));
     if (process.env.QUORLAN_E2E_LOG) process.stderr.write(await readOutput(logPath));
     if (!given) await removeFolders(folders);
   };
@@ -608,7 +700,7 @@ export async function launchApp({ folders: given } = {}) {
     if (!response.ok) throw new Error(`new session: ${JSON.stringify(answer.value)}`);
     const session = new Session(base, answer.value.sessionId);
     await session.command("POST", "/timeouts", { script: WAIT_LIMIT_MS });
-    return { session, folders, close: () => close(session) };
+    return { session, folders, programPid, close: () => close(session) };
   } catch (error) {
     await close(null);
     throw error;

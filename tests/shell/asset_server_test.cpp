@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,11 @@ Fixture interface_fixture() {
     return fixture;
 }
 
+// Every answer may be a document: a missing path gets the index page, whatever its extension.
+const std::vector<std::pair<std::string_view, std::string_view>> kAnswerHeaders = {
+    {"Access-Control-Allow-Origin", "app://localhost"},
+    {"Content-Security-Policy", shell::kContentSecurityPolicy}};
+
 struct ServeCase {
     const char* url;
     const char* content_type;
@@ -77,6 +85,7 @@ TEST_P(ServeTest, AnswersFromTheTable) {
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.content_type, GetParam().content_type);
     EXPECT_EQ(answer.body, GetParam().body);
+    EXPECT_EQ(answer.headers, kAnswerHeaders);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,6 +137,7 @@ TEST(AssetServer, WithoutAnIndexPageAnswers500NamingThePath) {
     EXPECT_EQ(answer.status, 500);
     EXPECT_EQ(answer.content_type, "text/plain");
     EXPECT_EQ(answer.body, "asset not found: assets/other.js");
+    EXPECT_EQ(answer.headers, kAnswerHeaders);
 
     const auto root = shell::serve(Fixture().table(), "app://localhost/");
     EXPECT_EQ(root.body, "asset not found: index.html");
@@ -146,6 +156,49 @@ TEST(AssetServer, DecodesEntriesLargerThanTheirStoredSize) {
     fixture.add("/big.js", big);
     EXPECT_EQ(fixture.table().get("/big.js"), big);
     EXPECT_EQ(fixture.table().get("/BIG.js"), std::nullopt);
+}
+
+// Directive name -> sources.
+std::map<std::string, std::set<std::string>> policy_directives(std::string_view policy) {
+    std::map<std::string, std::set<std::string>> directives;
+    std::istringstream parts{std::string(policy)};
+    for (std::string part; std::getline(parts, part, ';');) {
+        std::istringstream words(part);
+        std::string name;
+        if (!(words >> name)) continue;
+        EXPECT_FALSE(directives.contains(name)) << "repeated " << name;
+        auto& sources = directives[name];
+        for (std::string source; words >> source;) sources.insert(source);
+    }
+    return directives;
+}
+
+TEST(ContentSecurityPolicy, LoadsAndConnectsOnlyToTheApplicationOrigin) {
+    const auto directives = policy_directives(shell::kContentSecurityPolicy);
+    ASSERT_TRUE(directives.contains("default-src"));
+    // Beyond the own origin, only what the interface needs: inline style elements of its
+    // libraries and data: images. No inline or evaluated script.
+    const std::map<std::string, std::set<std::string>> extra = {{"style-src", {"'unsafe-inline'"}},
+                                                                {"img-src", {"data:"}}};
+    for (const char* fetch :
+         {"default-src", "script-src", "style-src", "img-src", "font-src", "connect-src",
+          "media-src", "object-src", "frame-src", "worker-src", "manifest-src", "child-src"}) {
+        const auto own = directives.find(fetch);
+        const auto& sources = own != directives.end() ? own->second : directives.at("default-src");
+        for (const auto& source : sources) {
+            const auto allowed = extra.find(fetch);
+            EXPECT_TRUE(source == "'self'" || source == "'none'" ||
+                        (allowed != extra.end() && allowed->second.contains(source)))
+                << fetch << " allows " << source;
+        }
+    }
+    // These do not fall back to default-src: unset, they allow anything.
+    for (const char* own_only : {"base-uri", "form-action", "frame-ancestors"}) {
+        ASSERT_TRUE(directives.contains(own_only)) << own_only;
+        for (const auto& source : directives.at(own_only))
+            EXPECT_TRUE(source == "'self'" || source == "'none'")
+                << own_only << " allows " << source;
+    }
 }
 
 TEST(AssetKey, NormalisesSegments) {
