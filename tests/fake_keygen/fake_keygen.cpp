@@ -247,12 +247,17 @@ bool ResourceStore::remove(const std::string& type, const std::string& id) {
 FakeKeygen::FakeKeygen(Options options)
     : m_options(std::move(options)), m_server(std::make_unique<httplib::Server>()) {
     m_tokens[m_options.token] = TokenState::Active;
+    if (!m_options.request_log.empty()) {
+        m_request_log.open(m_options.request_log, std::ios::app);
+        if (!m_request_log) throw std::runtime_error("fake licensing service: cannot open the request log");
+    }
     install_resources(*this);
 
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         {
             std::lock_guard lock(m_mutex);
             m_received.push_back(req.method + " " + req.target);
+            if (m_request_log.is_open()) m_request_log << m_received.back() << std::endl;
         }
         Call call;
         call.method = req.method;

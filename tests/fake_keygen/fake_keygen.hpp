@@ -20,6 +20,7 @@
 //   2. declare it in resources.hpp and call it from install_resources() in resources.cpp.
 // The constructor runs install_resources() before it starts listening; a test may add routes.
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -127,6 +128,9 @@ struct Options {
     /// Off, each answer closes its connection, so that a client's idle connection never holds
     /// an in-process fake's teardown (httplib's worker waits up to five seconds on one).
     bool keep_alive = false;
+    /// When set, "METHOD target" of every request is also appended to this file, a line each,
+    /// so that a test driving the standalone program can read what reached the service.
+    std::string request_log;
 };
 
 class FakeKeygen {
@@ -179,6 +183,7 @@ class FakeKeygen {
     mutable std::mutex m_mutex;
     std::map<std::string, TokenState> m_tokens;
     std::vector<std::string> m_received;
+    std::ofstream m_request_log;
 };
 
 /// A filter of a list: keeps a record for the query value.

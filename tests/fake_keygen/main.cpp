@@ -1,4 +1,4 @@
-// fake-keygen --port N --token T --account A [--api-version V] [--licenses N]
+// fake-keygen --port N --token T --account A [--api-version V] [--licenses N] [--request-log F]
 // The fake licensing service as a program: prints its base URL (the domain of a self-hosted
 // account) and serves until it is killed.
 
@@ -15,7 +15,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: fake-keygen [--port N] [--token T] [--account A] [--api-version V] "
-                 "[--licenses N]\n");
+                 "[--licenses N] [--request-log FILE]\n");
     return 2;
 }
 
@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
             options.token = value;
         } else if (flag == "--account") {
             options.account = value;
+        } else if (flag == "--request-log") {
+            options.request_log = value;
         } else if (flag == "--api-version") {
             options.api_version = value;
         } else if (flag == "--licenses") {
