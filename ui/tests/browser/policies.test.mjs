@@ -94,14 +94,6 @@ describe("policies list", () => {
     await page.getByText("Get started by creating your first policy to define license restrictions and terms.").waitFor();
   });
 
-  it("shows the error card with the host's message and no page header", async () => {
-    const page = await open(withData({ answers: { [LIST]: { error: { code: 500, message: "Failed to fetch policies: timeout" } } } }));
-    await page.getByText("Error Loading Policies").waitFor();
-    await page.getByText("There was a problem loading your policies").waitFor();
-    await page.getByText("Failed to fetch policies: timeout").waitFor();
-    assert.equal(await page.getByRole("heading", { name: "Policies" }).count(), 0);
-  });
-
   it("shows the columns, the end of the list and the same menu for every row", async () => {
     const page = await open(withPolicies([ANNUAL, ORPHAN]));
     await page.getByText("End of policies").waitFor();

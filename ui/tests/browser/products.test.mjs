@@ -54,10 +54,10 @@ describe("products list", () => {
     await page.getByText("Get started by creating your first product to manage your software licenses.").waitFor();
   });
 
-  it("shows the error card and writes the failure to the console", async () => {
+  it("shows the failure and writes it to the console", async () => {
     const page = await open(withData({ answers: { [LIST]: { error: { code: 500, message: "Failed to fetch products: down" } } } }));
     await page.getByText("Failed to load products").waitFor();
-    await page.getByText("There was an error loading your products. Please try again.").waitFor();
+    await page.getByText("Failed to fetch products: down").waitFor();
     assert.ok((await consoleTexts(page, "error")).some((text) => text.startsWith("Products error:")));
   });
 

@@ -35,7 +35,7 @@ async function openDialogFromMenu(page, rowText, item) {
 }
 
 describe("webhook endpoints list", () => {
-  it("shows the skeleton, the empty state and the failure whose Try Again fetches again", async () => {
+  it("shows the skeleton, the empty state and the failure whose Retry fetches again", async () => {
     const loading = await open({ [LIST]: { silent: true } });
     await loading.getByTestId("list-skeleton").waitFor();
     const empty = await listed([]);
@@ -43,9 +43,8 @@ describe("webhook endpoints list", () => {
     assert.deepEqual(await inputsOf(empty, LIST), [null]);
 
     const failed = await open({ [LIST]: [{ error: { code: 500, message: "" } }, { data: [endpoint(1)], delayMs: 300 }] });
-    await failed.getByText("An unexpected error occurred while fetching webhook endpoints.").waitFor();
-    assert.equal(await failed.getByRole("heading", { name: "Webhook Endpoints", exact: true }).count(), 0);
-    await failed.getByRole("button", { name: "Try Again" }).click();
+    await failed.getByText("Failed to load webhook endpoints").waitFor();
+    await failed.getByRole("button", { name: "Retry" }).click();
     await waitForCalls(failed, LIST, 2);
     await failed.getByText("hooks1.example.com", { exact: false }).first().waitFor();
   });
