@@ -51,7 +51,7 @@ const OPEN_LAYER = "//*[@role='menu' or @role='dialog' or @role='alertdialog' or
 
 /** XPath of the row menu button of the table row that contains `text`. */
 export function rowMenu(text) {
-  return `${containingText(text, "tr")}//button[@aria-label='Open menu']`;
+  return `${containingText(text, "tr")}//button[starts-with(@aria-label, 'Actions for ')]`;
 }
 
 /** XPath of the open choice list's option `text`. */

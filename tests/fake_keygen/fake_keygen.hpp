@@ -133,7 +133,7 @@ struct Options {
     bool keep_alive = false;
     /// When set, "METHOD target" of every request is also appended to this file, a line each,
     /// so that a test driving the standalone program can read what reached the service.
-    std::string request_log;
+    std::string request_log{};
 };
 
 class FakeKeygen {

@@ -171,6 +171,7 @@ export function LicenseTable({
         },
         "licenses",
       )}
+      rowLabel={(license) => license.name || license.key || license.id}
       rowMenu={(license, close) => <LicenseRowMenu license={license} close={close} handlers={handlers} copyKey={copyKey} />}
     />
   );

@@ -111,6 +111,7 @@ export function MachineTable({
         },
         "machines",
       )}
+      rowLabel={machineDisplayName}
       rowMenu={(machine) => (
         <>
           <DropdownMenuItem onSelect={() => actions.onView(machine)}>

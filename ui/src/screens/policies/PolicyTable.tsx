@@ -149,6 +149,7 @@ export function PolicyTable({
         },
         "policies",
       )}
+      rowLabel={(policy) => policy.name}
       rowMenu={(policy, close) => (
         <ResourceRowMenu
           row={policy}

@@ -102,6 +102,7 @@ export function ProductTable({
         title: "No products found",
         description: "Get started by creating your first product to manage your software licenses.",
       }}
+      rowLabel={(product) => product.name}
       rowMenu={(product, close) => (
         <ResourceRowMenu
           row={product}

@@ -106,6 +106,7 @@ export function UserTable({
         title: "No users found",
         description: "Get started by creating your first user to manage access to your products.",
       }}
+      rowLabel={(user) => user.email}
       rowMenu={(user) => <UserMenu user={user} actions={actions} />}
     />
   );
