@@ -250,7 +250,8 @@ FakeKeygen::FakeKeygen(Options options)
     limit_requests(m_options.rate_limit);
     if (!m_options.request_log.empty()) {
         m_request_log.open(m_options.request_log, std::ios::app);
-        if (!m_request_log) throw std::runtime_error("fake licensing service: cannot open the request log");
+        if (!m_request_log)
+            throw std::runtime_error("fake licensing service: cannot open the request log");
     }
     install_resources(*this);
 

@@ -231,7 +231,7 @@ describe("settings", () => {
       await page.getByText(text, { exact: true }).first().waitFor();
     }
     await page.getByText(ACCOUNT_B.domain).waitFor();
-    await page.getByText("admin", { exact: true }).waitFor();
+    await page.getByText("Admin", { exact: true }).waitFor();
     await page.getByText("+1 more").waitFor();
     await page.getByRole("button", { name: "Show all (5)" }).click();
     await page.getByText("user.read").waitFor();

@@ -71,7 +71,7 @@ describe("machines list", () => {
     assert.deepEqual(await bodyCells(page), [
       ["Machine 00000001 fp-1", "Not Started Heartbeat", "linux/amd64", "8", created, ""],
       ["db.local fp-2", "Dead", "freebsd", "—", created, ""],
-      ["agent-3 fp-3", "weird", "Windows/x64", "—", created, ""],
+      ["agent-3 fp-3", "Weird", "Windows/x64", "—", created, ""],
     ]);
     const icons = await page.locator("tbody [data-platform-icon]").evaluateAll((nodes) => nodes.map((node) => node.getAttribute("class")));
     assert.match(icons[0], /laptop/);

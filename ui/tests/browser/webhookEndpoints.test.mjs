@@ -99,12 +99,12 @@ describe("webhook endpoint form", () => {
   });
 
   it("starts the edit form from the record, showing and keeping the words it does not offer", async () => {
-    // An algorithm the form does not offer shows as it came and is sent back unchanged.
+    // An algorithm the form does not offer reads in capitals as the others do and is sent back unchanged.
     const algorithms = [
       ["Ed25519", "ed25519", "ED25519"],
       ["RsaPssSha256", "rsa-pss-sha256", "RSA-PSS-SHA256"],
       ["RsaSha256", "rsa-sha256", "RSA-SHA256"],
-      ["ecdsa-p256", "ecdsa-p256", "ecdsa-p256"],
+      ["ecdsa-p256", "ecdsa-p256", "ECDSA-P256"],
     ];
     for (const [name, value, label] of algorithms) {
       const record = endpoint(1, { signature_algorithm: name, subscriptions: ["custom.event", "license.created"] });
@@ -112,7 +112,7 @@ describe("webhook endpoint form", () => {
       const dialog = await openDialogFromMenu(page, "ep-1", "Edit");
       assert.equal(await dialog.getByLabel("Signature Algorithm").innerText(), label);
       assert.equal(await dialog.getByLabel("License Created", { exact: true }).getAttribute("data-state"), "checked");
-      assert.equal(await dialog.getByLabel("custom.event", { exact: true }).getAttribute("data-state"), "checked");
+      assert.equal(await dialog.getByLabel("Custom Event", { exact: true }).getAttribute("data-state"), "checked");
       await dialog.getByRole("button", { name: "Update Webhook Endpoint" }).click();
       await waitForToast(page, "Webhook endpoint updated successfully");
       assert.deepEqual(await inputsOf(page, UPDATE), [[record.id, { url: record.url, subscriptions: null, signature_algorithm: value }]]);

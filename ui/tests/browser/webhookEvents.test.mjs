@@ -71,7 +71,7 @@ describe("webhook events list", () => {
     assert.deepEqual((await bodyCells(page)).map((row) => row.slice(0, 4)), [
       ["License Created evt-1", "Delivered", forty, "204"],
       ["License Created evt-2", "Failed", forty + "...", "500"],
-      ["License Created evt-3", "queued", "—", "—"],
+      ["License Created evt-3", "Queued", "—", "—"],
       ["License Created evt-4", "Delivering", "https://hooks.example.com/in", "—"],
     ]);
     const codeBadges = await page.locator("tbody td:nth-child(4) [data-slot], tbody td:nth-child(4) span").evaluateAll((nodes) =>

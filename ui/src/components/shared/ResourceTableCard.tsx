@@ -311,7 +311,7 @@ export function ResourceTableCard<R>({
                       columns={columns}
                       rowRef={markedRow && index === ordered.length - markedRow.fromEnd ? markedRow.ref : undefined}
                       rowMenu={rowMenu}
-                      menuLabel={rowLabel?.(row.original) || row.id}
+                      menuLabel={rowLabel?.(row.original).trim() || row.id}
                       menuOpen={menuRowId === row.id}
                       setMenuRowId={setMenuRowId}
                     />
