@@ -40,9 +40,9 @@ test("a filter set on one account's screen is neither sent to nor shown for anot
   await session.openPath(`/dashboard/${ids.First}/policies`);
 
   // On the first account: only the chosen product's policies, asked for by its id.
-  await session.waitFor(policyRow("Standard"));
+  await session.waitFor(policyRow("Floating seats"));
   await session.choose(PRODUCT_FILTER, "Render Server");
-  await session.waitFor(policyRow("Standard"), false);
+  await session.waitFor(policyRow("Floating seats"), false);
   await session.waitFor(policyRow("Double"));
   assert.ok((await policyLists(first)).some((line) => line.includes("product=prod-server")), "the filter reached the first service");
 
@@ -52,7 +52,7 @@ test("a filter set on one account's screen is neither sent to nor shown for anot
   await session.openMenu(switcher, secondItem);
   await session.click(secondItem);
   await until("the second account's policies", async () => (await where()) === `/dashboard/${ids.Second}/policies`);
-  await session.waitFor(policyRow("Standard"));
+  await session.waitFor(policyRow("Floating seats"));
   await session.waitFor(`${PRODUCT_FILTER}[normalize-space()='All Products']`);
   assert.equal(await session.isShown(byText("No policies match the filters")), false);
   const secondLists = await policyLists(second);
@@ -64,6 +64,6 @@ test("a filter set on one account's screen is neither sent to nor shown for anot
   await session.openMenu("//button[.//*[normalize-space(text())='Second']]", firstItem);
   await session.click(firstItem);
   await until("the first account's policies", async () => (await where()) === `/dashboard/${ids.First}/policies`);
-  await session.waitFor(policyRow("Standard"));
+  await session.waitFor(policyRow("Floating seats"));
   await session.waitFor(`${PRODUCT_FILTER}[normalize-space()='All Products']`);
 });
