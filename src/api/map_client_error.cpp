@@ -1,6 +1,9 @@
 #include "api/map_client_error.hpp"
 
+#include <cstdint>
 #include <string>
+
+#include "api/datetime.hpp"
 
 namespace api {
 
@@ -38,6 +41,23 @@ RpcErrorCode code_of(keygen::ClientErrorKind kind) {
     }
 }
 
+// "Rate limit exceeded", and when the service takes the next request: the reset time it sent,
+// else the wait it asked for, so that the operator knows when trying again can succeed.
+std::string rate_limit_text(const keygen::RateLimit& limit) {
+    constexpr std::uint64_t kLastSecondOf9999 = 253402300799;
+    std::string text = "Rate limit exceeded";
+    if (limit.reset > 0 && limit.reset <= kLastSecondOf9999) {
+        Instant at{.seconds = static_cast<std::int64_t>(limit.reset), .nanoseconds = 0};
+        return text + ": the service allows the next request at " +
+               format_rfc3339(at, OffsetForm::Zulu);
+    }
+    if (limit.retry_after > 0)
+        return text + ": the service allows the next request in " +
+               std::to_string(limit.retry_after) +
+               (limit.retry_after == 1 ? " second" : " seconds");
+    return text;
+}
+
 }  // namespace
 
 std::string describe_client_error(const keygen::ClientError& error) {
@@ -54,6 +74,8 @@ std::string describe_client_error(const keygen::ClientError& error) {
             return "The account's API token was refused (" + error.code + "): " + error.detail;
         case ClientErrorKind::NotFound:
             return "Resource not found " + error.code + ": " + error.detail;
+        case ClientErrorKind::RateLimitExceeded:
+            return rate_limit_text(error.rate_limit);
         default:
             return keygen::display_text(error);
     }

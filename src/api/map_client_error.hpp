@@ -9,7 +9,8 @@
 namespace api {
 
 /// The handler's fixed context text, ": ", then the detail. 404 for NotFound, 401 for
-/// TokenInvalid and NoActiveAccount, 400 for ApiError, 500 for every other kind.
+/// TokenInvalid and NoActiveAccount, 400 for ApiError, 500 for every other kind. A rate-limit
+/// refusal says when the service allows the next request, where the service said so.
 RpcError map_client_error(keygen::ClientError error, std::string_view context);
 
 /// The detail text that follows the context.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -20,11 +21,15 @@ ClientError api_error(std::string code, std::string detail, json body) {
     return e;
 }
 
-ClientError rate_limited() {
+ClientError rate_limited(std::uint64_t reset, std::uint64_t retry_after) {
     ClientError e;
     e.kind = ClientErrorKind::RateLimitExceeded;
-    e.rate_limit = {
-        .window = "60s", .count = 61, .limit = 60, .remaining = 0, .reset = 1, .retry_after = 9};
+    e.rate_limit = {.window = "60s",
+                    .count = 61,
+                    .limit = 60,
+                    .remaining = 0,
+                    .reset = reset,
+                    .retry_after = retry_after};
     return e;
 }
 
@@ -124,7 +129,20 @@ INSTANTIATE_TEST_SUITE_P(
               "Component already activated"),
         coded("EnvironmentError", ClientErrorKind::EnvironmentError, "Environment error"),
         coded("HeartbeatDead", ClientErrorKind::HeartbeatDead, "Heartbeat dead"),
-        MappingCase{"RateLimitExceeded", rate_limited(), RpcErrorCode::InternalServerError,
+        // The reset time the service sent, else the wait it asked for, else neither.
+        MappingCase{"RateLimitExceeded", rate_limited(1767225605, 9),
+                    RpcErrorCode::InternalServerError,
+                    "Rate limit exceeded: the service allows the next request at "
+                    "2026-01-01T00:00:05Z"},
+        MappingCase{"RateLimitWithRetryAfterOnly", rate_limited(0, 9),
+                    RpcErrorCode::InternalServerError,
+                    "Rate limit exceeded: the service allows the next request in 9 seconds"},
+        MappingCase{"RateLimitWithOneSecondToWait", rate_limited(0, 1),
+                    RpcErrorCode::InternalServerError,
+                    "Rate limit exceeded: the service allows the next request in 1 second"},
+        MappingCase{"RateLimitWithAResetBeyondYear9999", rate_limited(253402300800, 0),
+                    RpcErrorCode::InternalServerError, "Rate limit exceeded"},
+        MappingCase{"RateLimitWithoutTimes", rate_limited(0, 0), RpcErrorCode::InternalServerError,
                     "Rate limit exceeded"},
         MappingCase{
             "UnexpectedError",

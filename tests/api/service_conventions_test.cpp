@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "api/datetime.hpp"
 #include "support/channel_host.hpp"
 
 namespace {
@@ -151,6 +154,24 @@ TEST(ServiceCalls, ARefusedTokenIsNamedAsSuchInEveryModule) {
                                       ": The account's API token was refused (TOKEN_INVALID): You "
                                       "must be authenticated to complete the request");
     }
+}
+
+TEST(ServiceCalls, ARateLimitRefusalSaysWhenTheServiceTakesTheNextRequest) {
+    ChannelHost host;
+    host.fake.limit_requests(1);
+    auto taken = host.call("query", "product.list_products");
+    ASSERT_TRUE(taken.ok) << taken.message;
+    const std::int64_t asked = std::time(nullptr);
+    auto refused = host.call("query", "product.list_products");
+    EXPECT_EQ(refused.code, 500);
+    const std::string said =
+        "Failed to fetch products: Rate limit exceeded: the service allows the next request at ";
+    ASSERT_TRUE(refused.message.starts_with(said)) << refused.message;
+    auto at = api::parse_rfc3339(refused.message.substr(said.size()));
+    ASSERT_TRUE(at.has_value()) << refused.message;
+    // The end of the service's minute, which began with the limit.
+    EXPECT_GE(at->seconds, asked);
+    EXPECT_LE(at->seconds, asked + 60);
 }
 
 TEST(ServiceCalls, WithoutAnActiveAccountNothingIsSent) {

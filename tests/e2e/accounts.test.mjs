@@ -97,7 +97,9 @@ test("an account whose token the service refuses says so on its screens", { skip
   const { session } = app;
   const refused = "The account's API token was refused (TOKEN_INVALID): You must be authenticated to complete the request";
 
+  await session.waitFor(byText("Failed to load licenses"));
   await session.waitFor(byText(`Failed to fetch licenses: ${refused}`));
   await session.click(`//a[normalize-space()='Users']`);
-  await session.waitFor(byText(`Failed to load users: Failed to fetch users: ${refused}`));
+  await session.waitFor(byText("Failed to load users"));
+  await session.waitFor(byText(`Failed to fetch users: ${refused}`));
 });

@@ -55,7 +55,7 @@ const OPEN_LAYER = "//*[@role='menu' or @role='dialog' or @role='alertdialog' or
 
 /** XPath of the row menu button of the table row that contains `text`. */
 export function rowMenu(text) {
-  return `${containingText(text, "tr")}//button[@aria-label='Open menu']`;
+  return `${containingText(text, "tr")}//button[starts-with(@aria-label, 'Actions for ')]`;
 }
 
 /** XPath of the open choice list's option `text`. */
@@ -256,13 +256,15 @@ const RECORDS_PAGE_SIZE = 100;
 
 /**
  * Starts the fake licensing service on a free port, with `flags` after its own (for instance
- * ["--licenses", "2050"]); resolves with { url, records, post, stop }.
+ * ["--licenses", "2050"]); resolves with { url, records, post, requests, stop }.
  */
 export async function startFakeKeygen({ token, account, flags = [] }) {
   const port = await freePort();
+  const logFolder = await mkdtemp(path.join(os.tmpdir(), "quorlan-fake-"));
+  const requestLog = path.join(logFolder, "requests.log");
   const child = spawn(
     process.env.QUORLAN_FAKE_KEYGEN,
-    ["--port", String(port), "--token", token, "--account", account, ...flags],
+    ["--port", String(port), "--token", token, "--account", account, "--request-log", requestLog, ...flags],
     { stdio: ["ignore", "pipe", "inherit"] },
   );
   const exited = new Promise((resolve) => child.once("exit", resolve));
@@ -275,8 +277,11 @@ export async function startFakeKeygen({ token, account, flags = [] }) {
   const stop = async () => {
     child.kill("SIGTERM");
     await exited;
+    await rm(logFolder, { recursive: true, force: true });
   };
   const base = url.trim();
+  // "METHOD target" of every request the service received so far, in arrival order.
+  const requests = async () => (await readOutput(requestLog)).split("\n").filter((line) => line !== "");
   const headers = { authorization: `Bearer ${token}`, accept: "application/vnd.api+json" };
   const page = async (kind, position) => {
     const query = new URLSearchParams(position);
@@ -304,7 +309,7 @@ export async function startFakeKeygen({ token, account, flags = [] }) {
     if (!response.ok) throw new Error(`POST ${route}: ${response.status} ${await response.text()}`);
     return (await response.json()).data;
   };
-  return { url: base, records, post, stop };
+  return { url: base, records, post, requests, stop };
 }
 
 /**

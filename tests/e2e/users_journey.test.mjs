@@ -36,7 +36,10 @@ test("a user is created, read, edited, banned, unbanned and deleted through its 
   await session.click(`${create}${byText("Create User", "button")}`);
   await session.waitFor(byText('User "June Rivera" created successfully!'));
   await session.waitFor(create, false);
-  await session.waitFor(`${row}${byText("June Rivera")}`);
+  // The cell, not the name's own box: a box cut with an ellipsis hides its overflow, which the
+  // driver counts as not shown.
+  const nameCell = (name) => `${row}//td[.//*[normalize-space()='${name}']]`;
+  await session.waitFor(nameCell("June Rivera"));
   await session.waitFor(statusCell("Active"));
   await session.waitFor(statusCell("Developer"));
   await session.waitFor(statusCell("1 permissions"));
@@ -72,7 +75,7 @@ test("a user is created, read, edited, banned, unbanned and deleted through its 
   await session.click(`${edit}${byText("Update User", "button")}`);
   await session.waitFor(byText('User "Juniper Rivera" updated successfully!'));
   await session.waitFor(edit, false);
-  await session.waitFor(`${row}${byText("Juniper Rivera")}`);
+  await session.waitFor(nameCell("Juniper Rivera"));
   const edited = await user(created.id);
   assert.equal(edited.attributes.firstName, "Juniper");
   assert.equal(edited.attributes.lastName, "Rivera");

@@ -36,10 +36,9 @@ test("webhook events are read, retried and deleted through their screen", { skip
   await session.waitFor(byText("All Webhook Events"));
   const held = await events();
   assert.ok(held.length > 0, "the service holds events to show");
-  // Event names read as the endpoint form labels them (license.created as License Created); the
-  // usage event, which the form does not offer, as the service sent it.
-  const label = (name) =>
-    name === "license.usage.incremented" ? name : name.split(".").map((word) => word[0].toUpperCase() + word.slice(1)).join(" ");
+  // Event names read as the endpoint form labels them (license.created as License Created), also
+  // the usage event, which the form does not offer.
+  const label = (name) => name.split(".").map((word) => word[0].toUpperCase() + word.slice(1)).join(" ");
   for (const event of held) await session.waitFor(`${row(event.id)}${containingText(label(event.attributes.event), "td")}`);
   await session.waitFor(`${row("wh-ev-delivered")}${byText("Delivered", "td")}`);
   await session.waitFor(`${row("wh-ev-failing")}${byText("Failing", "td")}`);

@@ -266,12 +266,19 @@ bool ResourceStore::remove(const std::string& type, const std::string& id) {
 FakeKeygen::FakeKeygen(Options options)
     : m_options(std::move(options)), m_server(std::make_unique<httplib::Server>()) {
     m_tokens[m_options.token] = TokenState::Active;
+    limit_requests(m_options.rate_limit);
+    if (!m_options.request_log.empty()) {
+        m_request_log.open(m_options.request_log, std::ios::app);
+        if (!m_request_log)
+            throw std::runtime_error("fake licensing service: cannot open the request log");
+    }
     install_resources(*this);
 
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         {
             std::lock_guard lock(m_mutex);
             m_received.push_back(req.method + " " + req.target);
+            if (m_request_log.is_open()) m_request_log << m_received.back() << std::endl;
         }
         Call call;
         call.method = req.method;
@@ -323,6 +330,9 @@ FakeKeygen::FakeKeygen(Options options)
                                     "invalid JSON (check formatting/encoding)",
                                     "JSON_INVALID");
             }
+        }
+        if (reply.body.is_null()) {
+            if (auto throttled = throttle()) reply = std::move(*throttled);
         }
         if (reply.body.is_null()) {
             std::optional<std::string> authorization;
@@ -412,6 +422,38 @@ std::string FakeKeygen::api_version() const {
 std::vector<std::string> FakeKeygen::received() const {
     std::lock_guard lock(m_mutex);
     return m_received;
+}
+
+void FakeKeygen::limit_requests(std::size_t per_minute) {
+    std::lock_guard lock(m_mutex);
+    m_rate_limit = per_minute;
+    m_window_start = std::time(nullptr);
+    m_window_count = 0;
+}
+
+std::optional<Reply> FakeKeygen::throttle() {
+    constexpr std::int64_t kWindowSeconds = 60;
+    std::lock_guard lock(m_mutex);
+    if (m_rate_limit == 0) return std::nullopt;
+    const std::int64_t now = std::time(nullptr);
+    if (now >= m_window_start + kWindowSeconds) {
+        m_window_start = now;
+        m_window_count = 0;
+    }
+    ++m_window_count;
+    if (m_window_count <= m_rate_limit) return std::nullopt;
+    const std::int64_t reset = m_window_start + kWindowSeconds;
+    Reply reply = error_reply(429, "Too many requests",
+                              "Throttle limit has been reached for your IP address. Please see "
+                              "the rate limit headers for more information.",
+                              "TOO_MANY_REQUESTS");
+    reply.headers = {{"X-RateLimit-Window", "1m"},
+                     {"X-RateLimit-Count", std::to_string(m_window_count)},
+                     {"X-RateLimit-Limit", std::to_string(m_rate_limit)},
+                     {"X-RateLimit-Remaining", "0"},
+                     {"X-RateLimit-Reset", std::to_string(reset)},
+                     {"Retry-After", std::to_string(reset - now)}};
+    return reply;
 }
 
 std::optional<Reply> FakeKeygen::refuse_token(

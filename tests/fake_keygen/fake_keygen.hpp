@@ -22,6 +22,8 @@
 //   2. declare it in resources.hpp and call it from install_resources() in resources.cpp.
 // The constructor runs install_resources() before it starts listening; a test may add routes.
 
+#include <cstdint>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -130,11 +132,16 @@ struct Options {
     /// Licenses stored at start besides the seeded ones: "License 1" to "License N" under the
     /// standard policy, created in that order.
     std::size_t licenses = 0;
+    /// Requests taken per minute, the others refused (see limit_requests); 0: no limit.
+    std::size_t rate_limit = 0;
     /// Connections stay open between requests, as the real service keeps them (the program).
     /// Off, each answer closes its connection, so that a client's idle connection never holds
     /// an in-process fake's teardown (httplib's worker waits up to five seconds on one).
     bool keep_alive = false;
     ServiceMode mode = ServiceMode::Unstated;
+    /// When set, "METHOD target" of every request is also appended to this file, a line each,
+    /// so that a test driving the standalone program can read what reached the service.
+    std::string request_log{};
 };
 
 class FakeKeygen {
@@ -169,6 +176,11 @@ class FakeKeygen {
     /// "METHOD target" of every request received, in arrival order.
     std::vector<std::string> received() const;
 
+    /// From now on, takes `per_minute` requests in each minute and refuses the others as the
+    /// service does: 429 TOO_MANY_REQUESTS with the X-RateLimit-* headers and Retry-After, the
+    /// reset being the end of the minute in Unix seconds. 0 takes every request again.
+    void limit_requests(std::size_t per_minute);
+
   private:
     struct Route {
         std::string method;
@@ -177,6 +189,7 @@ class FakeKeygen {
     };
     Reply dispatch(Call& call, const std::optional<std::string>& authorization) const;
     std::optional<Reply> refuse_token(const std::optional<std::string>& authorization) const;
+    std::optional<Reply> throttle();
 
     Options m_options;
     ResourceStore m_store;
@@ -187,6 +200,10 @@ class FakeKeygen {
     mutable std::mutex m_mutex;
     std::map<std::string, TokenState> m_tokens;
     std::vector<std::string> m_received;
+    std::ofstream m_request_log;
+    std::size_t m_rate_limit = 0;
+    std::int64_t m_window_start = 0;
+    std::size_t m_window_count = 0;
 };
 
 /// A filter of a list: keeps a record for the query value.

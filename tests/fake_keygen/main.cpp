@@ -1,11 +1,12 @@
-// fake-keygen --port N --token T --account A [--api-version V] [--licenses N]
-//             [--mode singleplayer|multiplayer]
+// fake-keygen --port N --token T --account A [--api-version V] [--licenses N] [--rate-limit N]
+//             [--request-log F] [--mode singleplayer|multiplayer]
 // The fake licensing service as a program: prints its base URL (the domain of a self-hosted
 // account) and serves until it is killed.
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,17 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: fake-keygen [--port N] [--token T] [--account A] [--api-version V] "
-                 "[--licenses N] [--mode singleplayer|multiplayer]\n");
+                 "[--licenses N] [--rate-limit N] [--request-log FILE] "
+                 "[--mode singleplayer|multiplayer]\n");
     return 2;
+}
+
+/// A count from 0 to a million written in decimal digits, or none.
+std::optional<std::size_t> count_of(const std::string& value) {
+    char* end = nullptr;
+    unsigned long long count = std::strtoull(value.c_str(), &end, 10);
+    if (value.empty() || value[0] == '-' || *end != '\0' || count > 1000000) return std::nullopt;
+    return static_cast<std::size_t>(count);
 }
 
 }  // namespace
@@ -38,13 +48,18 @@ int main(int argc, char** argv) {
             options.token = value;
         } else if (flag == "--account") {
             options.account = value;
+        } else if (flag == "--rate-limit") {
+            auto count = count_of(value);
+            if (!count) return usage();
+            options.rate_limit = *count;
+        } else if (flag == "--request-log") {
+            options.request_log = value;
         } else if (flag == "--api-version") {
             options.api_version = value;
         } else if (flag == "--licenses") {
-            char* end = nullptr;
-            unsigned long long count = std::strtoull(value.c_str(), &end, 10);
-            if (value.empty() || value[0] == '-' || *end != '\0' || count > 1000000) return usage();
-            options.licenses = static_cast<std::size_t>(count);
+            auto count = count_of(value);
+            if (!count) return usage();
+            options.licenses = *count;
         } else if (flag == "--mode" && value == "singleplayer") {
             options.mode = fake_keygen::ServiceMode::Singleplayer;
         } else if (flag == "--mode" && value == "multiplayer") {

@@ -5,6 +5,7 @@ import { AppProviders } from "@/app/AppProviders";
 import { AppRoutes } from "@/app/AppRoutes";
 import { reportFirstPaint } from "@/app/firstPaint";
 import { installPageGuards } from "@/app/pageGuards";
+import { watchDialogOpeners } from "@/components/ui/focusLayers";
 import { ProcedureClient } from "@/rpc/client";
 import { shellTransport } from "@/rpc/shellTransport";
 import { createQueryClient } from "@/stores/queryClient";
@@ -14,6 +15,7 @@ const client = new ProcedureClient(shellTransport);
 const queryClient = createQueryClient();
 
 installPageGuards();
+watchDialogOpeners();
 
 createRoot(document.getElementById("root") as HTMLElement).render(
   <StrictMode>

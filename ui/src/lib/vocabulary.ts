@@ -26,9 +26,37 @@ export function findTerm<T extends Term>(terms: readonly T[], text: string | nul
   return bare === "" ? undefined : terms.find((term) => bareWord(term.value) === bare || (term.hostName !== undefined && bareWord(term.hostName) === bare));
 }
 
-/** A service text as shown: its term's label, else the text as received. */
-export function termLabel(terms: readonly Term[], text: string | null | undefined): string {
-  return findTerm(terms, text)?.label ?? text ?? "";
+/** How a word that none of a vocabulary's terms stands for reads. */
+export type Spelling = (text: string) => string;
+
+/**
+ * Words in title case, split at dots, dashes, underscores, blanks and case changes:
+ * "license.usage.incremented" reads "License Usage Incremented", "SESSION" "Session",
+ * "SomethingNew" "Something New". Anything else (digits, "?") stays as it is.
+ */
+export const titleWords: Spelling = (text) => {
+  const words = text
+    .replace(/([a-z0-9])([A-Z])/g, "$1 $2")
+    .split(/[\s._-]+/)
+    .filter((word) => word !== "");
+  if (words.length === 0) return text;
+  return words.map((word) => word.charAt(0).toUpperCase() + word.slice(1).toLowerCase()).join(" ");
+};
+
+/** Upper case, as algorithm names read: "ecdsa-p256" is "ECDSA-P256". */
+export const upperCase: Spelling = (text) => text.toUpperCase();
+
+/** The text as received, for words the operator typed (a product's platforms). */
+export const asReceived: Spelling = (text) => text;
+
+/**
+ * The one label of a service text, wherever it shows (a list, a details dialog, a filter, a
+ * form's choice): its term's label, else the text spelled by the vocabulary's rule for words it
+ * does not know, so known and unknown words of one kind read alike.
+ */
+export function termLabel(terms: readonly Term[], text: string | null | undefined, other: Spelling = titleWords): string {
+  if (!text) return "";
+  return findTerm(terms, text)?.label ?? other(text);
 }
 
 export interface ChoiceOption {
@@ -37,11 +65,16 @@ export interface ChoiceOption {
 }
 
 /**
- * A choice's options with the values it holds that none of them stands for appended, each shown
- * as it is, so a value the form does not know stays visible and is sent back unchanged.
+ * A choice's options with the values it holds that none of them stands for appended, each under
+ * `label` (as it is unless given), so a value the form does not know stays visible and is sent
+ * back unchanged.
  */
-export function optionsKeeping(options: readonly ChoiceOption[], held: readonly (string | null | undefined)[]): ChoiceOption[] {
+export function optionsKeeping(
+  options: readonly ChoiceOption[],
+  held: readonly (string | null | undefined)[],
+  label: Spelling = asReceived,
+): ChoiceOption[] {
   const known = new Set(options.map((option) => option.value));
   const unknown = [...new Set(held.filter((value): value is string => Boolean(value) && !known.has(value as string)))];
-  return [...options, ...unknown.map((value) => ({ value, label: value }))];
+  return [...options, ...unknown.map((value) => ({ value, label: label(value) }))];
 }

@@ -65,6 +65,10 @@ export function useAccountState() {
     isLoading: accountsQuery.isPending || activeQuery.isPending,
     hasAccounts: accounts.length > 0,
     error: accountsQuery.error ?? activeQuery.error ?? null,
+    /** A read of the accounts or the active one is under way. */
+    isFetching: accountsQuery.isFetching || activeQuery.isFetching,
+    /** Reads the accounts and the active one again, after a failure. */
+    retry: () => Promise.all([refetchAccounts(), refetchActive()]),
     /** An account change or one of its refetches is under way. */
     isChanging: changing,
     addAccount,

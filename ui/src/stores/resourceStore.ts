@@ -13,7 +13,7 @@ import { trackInBackground } from "@/lib/usage";
 import { useActiveAccountId } from "./accounts";
 import { useProcedureClient } from "./procedureClientContext";
 import { INFINITE_SUFFIX, queryKeys } from "./queryKeys";
-import { useUiStore, type FilterRecord } from "./uiStore";
+import { storedFilters, useUiStore, type FilterRecord } from "./uiStore";
 
 export const DEFAULT_PAGE_SIZE = 20;
 
@@ -92,15 +92,16 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
   const listProcedure = list.path;
 
   function useFilters() {
-    const stored = useUiStore((state) => state.filters[name]) as F | undefined;
+    const accountId = useActiveAccountId();
+    const stored = useUiStore((state) => storedFilters(state, accountId, name)) as F | undefined;
     const set = useUiStore((state) => state.setFilters);
     const clear = useUiStore((state) => state.clearFilters);
     const filters = stored ?? initialFilters;
     const setFilters = useCallback(
-      (changes: Partial<F>) => set(name, initialFilters as FilterRecord, changes as FilterRecord),
-      [set],
+      (changes: Partial<F>) => set(accountId, name, initialFilters as FilterRecord, changes as FilterRecord),
+      [set, accountId],
     );
-    const clearFilters = useCallback(() => clear(name, initialFilters as FilterRecord), [clear]);
+    const clearFilters = useCallback(() => clear(accountId, name, initialFilters as FilterRecord), [clear, accountId]);
     return { filters, setFilters, clearFilters };
   }
 

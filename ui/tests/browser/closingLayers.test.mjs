@@ -23,13 +23,13 @@ async function openProducts() {
       answers: { "service_info.supports_product_code": { data: true } },
     }),
   );
-  await page.getByRole("cell", { name: "Studio" }).waitFor();
+  await page.getByRole("cell", { name: "Studio", exact: true }).waitFor();
   await page.addStyleTag({ content: HOLD_FADES });
   return page;
 }
 
 // By CSS: while a closing menu is mounted, the page behind it is hidden from the accessibility tree.
-const rowButton = (page) => page.locator("tr", { hasText: "Studio" }).locator("button[aria-label='Open menu']");
+const rowButton = (page) => page.locator("tr", { hasText: "Studio" }).locator("button[aria-label='Actions for Studio']");
 const openMenu = (page) => page.locator("[role=menu][data-state=open]");
 const focusInOpenMenu = (page) =>
   page.evaluate(() => document.activeElement?.closest("[role=menu]")?.getAttribute("data-state") === "open");

@@ -40,7 +40,7 @@ describe("routes and guard", () => {
     const page = await harness.open(`${home(ACCOUNT_B)}/settings`, TWO_ACCOUNTS);
     await page.getByRole("heading", { name: "Settings" }).waitFor();
     assert.equal(await page.getByRole("link", { name: "Products" }).getAttribute("href"), `${home(ACCOUNT_B)}/products`);
-    await page.getByRole("combobox").getByText(ACCOUNT_A.name).waitFor();
+    await page.getByRole("button", { name: /switch account$/ }).getByText(ACCOUNT_A.name).waitFor();
     await page.getByText(ACCOUNT_A.account_id, { exact: true }).first().waitFor();
   });
 
@@ -121,7 +121,7 @@ describe("sidebar", () => {
     await page.getByRole("heading", { name: "Dashboard" }).waitFor();
     const width = sidebarWidth(page);
     await waitForValue(width, 72, "the sidebar's width");
-    await page.getByRole("combobox").getByText("A", { exact: true }).waitFor();
+    await page.getByRole("button", { name: /switch account$/ }).getByText("A", { exact: true }).waitFor();
     await page.keyboard.press("Control+b");
     await settle(page);
     assert.equal(await width(), 72);
@@ -145,7 +145,7 @@ describe("sidebar", () => {
       answers: { "license.list_licenses": { silent: true } },
     });
     await page.getByRole("heading", { name: "Licenses" }).waitFor();
-    await page.getByRole("combobox").click();
+    await page.getByRole("button", { name: /switch account$/ }).click();
     const menu = page.getByRole("menu");
     await menu.waitFor();
     const items = await menu.getByRole("menuitem").allInnerTexts();
@@ -158,7 +158,7 @@ describe("sidebar", () => {
     const before = (await recorded(page)).requests.length;
     await menu.getByRole("menuitem", { name: new RegExp(ACCOUNT_B.name) }).click();
     await waitForPath(page, `${home(ACCOUNT_B)}/licenses`);
-    await page.getByRole("combobox").getByText(ACCOUNT_B.name).waitFor();
+    await page.getByRole("button", { name: /switch account$/ }).getByText(ACCOUNT_B.name).waitFor();
     const after = (await recorded(page)).requests.slice(before).map((request) => [request.params.path, request.params.input]);
     assert.deepEqual(after.slice(0, 3), [
       ["settings.switch_account", { account_id: ACCOUNT_B.id }],
@@ -171,10 +171,10 @@ describe("sidebar", () => {
   it("completes a switch whose usage event the host refuses", async () => {
     const page = await harness.open(home(ACCOUNT_A), { ...TWO_ACCOUNTS, refuse: ["plugin:mixpanel|track"] });
     await page.getByRole("heading", { name: "Dashboard" }).waitFor();
-    await page.getByRole("combobox").click();
+    await page.getByRole("button", { name: /switch account$/ }).click();
     await page.getByRole("menuitem", { name: new RegExp(ACCOUNT_B.name) }).click();
     await waitForPath(page, home(ACCOUNT_B));
-    await page.getByRole("combobox").getByText(ACCOUNT_B.name).waitFor();
+    await page.getByRole("button", { name: /switch account$/ }).getByText(ACCOUNT_B.name).waitFor();
     assert.ok(page.consoleLines.some((line) => line.type === "pageerror" && line.text.includes("not allowed by ACL")));
   });
 
@@ -187,7 +187,7 @@ describe("sidebar", () => {
       },
     });
     await page.getByText("No users found").waitFor();
-    await page.getByRole("combobox").click();
+    await page.getByRole("button", { name: /switch account$/ }).click();
     await page.getByRole("menuitem", { name: new RegExp(ACCOUNT_B.name) }).click();
     await waitForLog(page, (log) => log.requests.some((request) => request.params.path === "settings.switch_account"), "switch");
     await waitForConsoleError(page, "Failed to switch account:");
@@ -218,7 +218,7 @@ describe("home", () => {
     await page.getByRole("dialog").getByRole("button", { name: "Add Account" }).click();
     await page.getByText("Account added successfully").waitFor();
     await waitForPath(page, home(ACCOUNT_A));
-    await page.getByRole("combobox").getByText(ACCOUNT_A.name).waitFor();
+    await page.getByRole("button", { name: /switch account$/ }).getByText(ACCOUNT_A.name).waitFor();
     assert.deepEqual(await trackedEvents(page), []);
   });
 });
@@ -231,7 +231,7 @@ describe("settings", () => {
       await page.getByText(text, { exact: true }).first().waitFor();
     }
     await page.getByText(ACCOUNT_B.domain).waitFor();
-    await page.getByText("admin", { exact: true }).waitFor();
+    await page.getByText("Admin", { exact: true }).waitFor();
     await page.getByText("+1 more").waitFor();
     await page.getByRole("button", { name: "Show all (5)" }).click();
     await page.getByText("user.read").waitFor();

@@ -102,9 +102,9 @@ describe("licenses list", () => {
   it("fetches the next page at the end of the list with the filter record's members", async () => {
     const rows = Array.from({ length: 25 }, (_, index) => license(index + 1));
     const page = await open(withLicenses(rows), { width: 1280, height: 700 });
-    await page.getByRole("cell", { name: /License 020/ }).waitFor();
+    await page.getByRole("cell", { name: /License 020/ }).first().waitFor();
     await page.locator("tbody tr").last().scrollIntoViewIfNeeded();
-    await page.getByRole("cell", { name: /License 025/ }).waitFor();
+    await page.getByRole("cell", { name: /License 025/ }).first().waitFor();
     const paged = (await inputsOf(page, LIST)).filter((input) => input.page_number);
     assert.deepEqual(paged, [
       { limit: null, page_number: 1, page_size: 20, status: null, product: null, policy: null, owner: null, user: null },
@@ -130,7 +130,7 @@ describe("licenses list", () => {
 
   it("applies the filters, counts them and clears them", async () => {
     const page = await open(withLicenses([ACTIVE]));
-    await page.getByRole("cell", { name: /Ada's seat/ }).waitFor();
+    await page.getByRole("cell", { name: /Ada's seat/ }).first().waitFor();
     const box = page.getByPlaceholder("Filter by User ID (Press Enter)");
     await box.fill("  user-1 ");
     await settle(page);
@@ -143,7 +143,7 @@ describe("licenses list", () => {
     assert.equal(last.user, "user-1");
     assert.equal(last.status, "expired");
     await page.getByRole("button", { name: "Clear filters" }).click();
-    await page.getByRole("cell", { name: /Ada's seat/ }).waitFor();
+    await page.getByRole("cell", { name: /Ada's seat/ }).first().waitFor();
     assert.equal(await box.inputValue(), "");
     assert.equal(await page.getByText(/\d filters?$/).count(), 0);
   });
@@ -193,7 +193,7 @@ describe("license details", () => {
     const page = await open(withLicenses([{ ...LAPSED, uses: 3, permissions: ["activate", "read"], metadata: { seat: 1 }, owner_id: "user-77" }]));
     await (await openRowMenu(page, "Lapsed")).getByRole("menuitem", { name: "View Details" }).click();
     const dialog = page.getByRole("dialog", { name: "License Details" });
-    for (const text of ["License key is redacted", "ACTIVE", "3 / Unlimited", "Unknown User", "Unknown Policy", "activate"]) {
+    for (const text of ["License key is redacted", "Active", "3 / Unlimited", "Unknown User", "Unknown Policy", "activate"]) {
       await dialog.getByText(text, { exact: true }).waitFor();
     }
     assert.equal(await dialog.getByRole("button", { name: "Copy License Key" }).isDisabled(), true);

@@ -1,31 +1,56 @@
+import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { screenPath, useBrowser, withData } from "./support/browserSuite.mjs";
+import { screenPath, useBrowser, waitForCalls, withData } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
 
 const REFUSED = "The account's API token was refused (TOKEN_INVALID): You must be authenticated to complete the request";
-const NO_ACCOUNT = "No active account";
+const RATE_LIMITED = "Rate limit exceeded: the service allows the next request at 2026-01-01T00:00:05Z";
 
-// Every list screen, its list procedure, the host's context text and what the screen puts before it.
+// Every list screen: its list procedure, the host's context text, what the panel's title names,
+// and a text of the row it shows once the list is read.
 const SCREENS = [
-  ["licenses", "license.list_licenses", "Failed to fetch licenses", ""],
-  ["machines", "machine.list_machines", "Failed to fetch machines", ""],
-  ["policies", "policy.list_policies", "Failed to fetch policies", ""],
-  ["products", "product.list_products", "Failed to fetch products", ""],
-  ["users", "user.list_users", "Failed to fetch users", "Failed to load users: "],
-  ["webhook-endpoints", "webhook_endpoint.list_webhook_endpoints", "Failed to fetch webhook endpoints", ""],
-  ["webhook-events", "webhook_events.list_webhook_events", "Failed to fetch webhook events", ""],
+  ["licenses", "license.list_licenses", "Failed to fetch licenses", "licenses", { id: "lic-1", name: "Seat One", status: "ACTIVE" }, "Seat One"],
+  ["machines", "machine.list_machines", "Failed to fetch machines", "machines", { id: "mach-1", name: "Build Box", fingerprint: "fp-1" }, "Build Box"],
+  ["policies", "policy.list_policies", "Failed to fetch policies", "policies", { id: "pol-1", name: "Annual" }, "Annual"],
+  ["products", "product.list_products", "Failed to fetch products", "products", { id: "prod-1", name: "Studio" }, "Studio"],
+  ["users", "user.list_users", "Failed to fetch users", "users", { id: "usr-1", email: "ann@example.com", status: "active", role: "user" }, "ann@example.com"],
+  ["webhook-endpoints", "webhook_endpoint.list_webhook_endpoints", "Failed to fetch webhook endpoints", "webhook endpoints", { id: "ep-1", url: "https://hooks.example.com/in", subscriptions: ["*"], signature_algorithm: "Ed25519" }, "https://hooks.example.com/in"],
+  ["webhook-events", "webhook_events.list_webhook_events", "Failed to fetch webhook events", "webhook events", { id: "evt-1", event: "license.created", status: "delivered", endpoint: "https://hooks.example.com/in" }, "License Created"],
 ];
 
-describe("a refused list shows the host's reason", () => {
-  for (const [screen, procedure, context, prefix] of SCREENS) {
-    it(`on the ${screen} screen`, async () => {
-      for (const reason of [REFUSED, NO_ACCOUNT]) {
+const NOW = "2026-01-05T10:00:00+00:00";
+const withTimes = (row) => ({ created: NOW, updated: NOW, ...row });
+
+describe("a list that failed shows one panel on every screen", () => {
+  for (const [screen, procedure, context, what, row, rowText] of SCREENS) {
+    it(`on the ${screen} screen: what failed, the host's message once, and Retry`, async () => {
+      for (const reason of [REFUSED, RATE_LIMITED]) {
         const message = `${context}: ${reason}`;
-        const page = await harness.open(screenPath(screen), withData({ answers: { [procedure]: { error: { code: 401, message } } } }));
-        await page.getByText(prefix + message, { exact: true }).waitFor();
+        const page = await harness.open(
+          screenPath(screen),
+          withData({ answers: { [procedure]: [{ error: { code: 500, message } }, { data: [withTimes(row)] }] } }),
+        );
+        const panel = page.getByRole("alert").filter({ hasText: `Failed to load ${what}` });
+        await panel.getByRole("heading", { name: `Failed to load ${what}`, exact: true }).waitFor();
+        assert.equal(await page.getByText(message, { exact: true }).count(), 1);
+        assert.equal(await page.getByText(reason, { exact: false }).count(), 1, "the reason is not repeated");
+        // The page header stays over the panel, so the sidebar toggle and title stay in reach.
+        assert.equal(await page.getByRole("heading", { level: 1 }).count(), 1);
+        const buttons = await panel.getByRole("button").allTextContents();
+        assert.deepEqual(buttons.map((text) => text.trim()), ["Retry"]);
+        await panel.getByRole("button", { name: "Retry" }).click();
+        await waitForCalls(page, procedure, 2);
+        await page.getByText(rowText, { exact: true }).first().waitFor();
+        assert.equal(await panel.count(), 0);
         await page.context().close();
       }
     });
   }
+
+  it("says so when the host gave no message", async () => {
+    const page = await harness.open(screenPath("users"), withData({ answers: { "user.list_users": { error: { code: 500, message: "" } } } }));
+    const panel = page.getByRole("alert").filter({ hasText: "Failed to load users" });
+    await panel.getByText("No reason was given.", { exact: true }).waitFor();
+  });
 });

@@ -76,7 +76,7 @@ describe("the smallest window, 800 x 600", () => {
         page.locator("table").evaluate((table) => {
           const box = table.parentElement;
           const area = box.getBoundingClientRect();
-          const menus = [...table.querySelectorAll("tbody button[aria-label='Open menu']")].map((button) => button.getBoundingClientRect());
+          const menus = [...table.querySelectorAll("tbody button[aria-label^='Actions for ']")].map((button) => button.getBoundingClientRect());
           const headers = [...table.querySelectorAll("thead th")];
           const last = headers.at(-2).getBoundingClientRect();
           const menuColumn = headers.at(-1).getBoundingClientRect();
@@ -95,7 +95,7 @@ describe("the smallest window, 800 x 600", () => {
       const after = await layout();
       assert.equal(after.lastColumnShown, true, "the last column is shown whole once scrolled");
       assert.equal(after.menusInView, true, "every row menu is in view after scrolling");
-      await page.getByRole("button", { name: "Open menu" }).first().click();
+      await page.getByRole("button", { name: /^Actions for / }).first().click();
       await page.getByRole("menu").waitFor();
     });
   }

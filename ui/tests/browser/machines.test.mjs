@@ -58,20 +58,6 @@ describe("machines list", () => {
     await empty.getByText("No machines have been activated yet.", { exact: false }).waitFor();
   });
 
-  it("replaces the screen with the failure and reloads the interface on Retry", async () => {
-    for (const [message, shown] of [
-      ["Failed to fetch machines: unauthorized", "Failed to fetch machines: unauthorized"],
-      ["", "An error occurred while loading machines"],
-    ]) {
-      const page = await open(withMachines([], { [LIST]: { error: { code: 401, message } } }));
-      await page.getByText(shown, { exact: true }).waitFor();
-      assert.equal(await page.getByRole("heading", { name: "Machines" }).count(), 0);
-      await page.evaluate(() => (window.__beforeReload = true));
-      await page.getByRole("button", { name: "Retry" }).click();
-      await page.waitForFunction(() => window.__beforeReload === undefined);
-    }
-  });
-
   it("shows each column's reading of the record", async () => {
     const rows = [
       machine(1, { name: "", hostname: "", platform: "linux/amd64", cores: 8, heartbeat_status: "", require_heartbeat: true }),
@@ -85,7 +71,7 @@ describe("machines list", () => {
     assert.deepEqual(await bodyCells(page), [
       ["Machine 00000001 fp-1", "Not Started Heartbeat", "linux/amd64", "8", created, ""],
       ["db.local fp-2", "Dead", "freebsd", "—", created, ""],
-      ["agent-3 fp-3", "weird", "Windows/x64", "—", created, ""],
+      ["agent-3 fp-3", "Weird", "Windows/x64", "—", created, ""],
     ]);
     const icons = await page.locator("tbody [data-platform-icon]").evaluateAll((nodes) => nodes.map((node) => node.getAttribute("class")));
     assert.match(icons[0], /laptop/);

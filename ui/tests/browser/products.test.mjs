@@ -54,10 +54,10 @@ describe("products list", () => {
     await page.getByText("Get started by creating your first product to manage your software licenses.").waitFor();
   });
 
-  it("shows the error card and writes the failure to the console", async () => {
+  it("shows the failure and writes it to the console", async () => {
     const page = await open(withData({ answers: { [LIST]: { error: { code: 500, message: "Failed to fetch products: down" } } } }));
     await page.getByText("Failed to load products").waitFor();
-    await page.getByText("There was an error loading your products. Please try again.").waitFor();
+    await page.getByText("Failed to fetch products: down").waitFor();
     assert.ok((await consoleTexts(page, "error")).some((text) => text.startsWith("Products error:")));
   });
 
@@ -78,7 +78,7 @@ describe("products list", () => {
     it(`shows the columns ${name}`, async () => {
       const page = await open(withProducts([STUDIO, PLAIN], codes));
       await page.getByText("All Products").waitFor();
-      await page.getByRole("cell", { name: /Studio Pro/ }).waitFor();
+      await page.getByRole("cell", { name: /Studio Pro/ }).first().waitFor();
       await waitForCalls(page, CODES, 2); // asked again when the page mounts
       assert.deepEqual(await headerTexts(page), headers);
       const cells = await bodyCells(page);
@@ -90,7 +90,7 @@ describe("products list", () => {
   it("fetches further pages as the list scrolls and ends after a short page", async () => {
     const rows = Array.from({ length: 45 }, (_, index) => product(index + 1));
     const page = await open(withProducts(rows), { width: 1280, height: 700 });
-    await page.getByRole("cell", { name: "Product 020" }).waitFor();
+    await page.getByRole("cell", { name: "Product 020" }).first().waitFor();
     const pagesAsked = async () =>
       (await inputsOf(page, LIST)).filter((input) => input && input.page_number).map((input) => input.page_number);
     assert.deepEqual(await pagesAsked(), [1]);
@@ -101,7 +101,7 @@ describe("products list", () => {
     });
     for (const last of ["Product 040", "Product 045"]) {
       await scrollTableToEnd(page);
-      await page.getByRole("cell", { name: last }).waitFor();
+      await page.getByRole("cell", { name: last }).first().waitFor();
     }
     await scrollTableToEnd(page);
     await settle(page);
@@ -123,7 +123,7 @@ describe("products list", () => {
 
   it("sorts by name in both directions and back to the loaded order", async () => {
     const page = await open(withProducts([product(2, { name: "beta" }), product(1, { name: "Alpha" }), product(3, { name: "gamma" })]));
-    await page.getByRole("cell", { name: "beta" }).waitFor();
+    await page.getByRole("cell", { name: "beta" }).first().waitFor();
     const names = async () => (await bodyCells(page)).map((cells) => cells[0]);
     const header = page.locator("thead th").filter({ hasText: "Name" });
     const expected = [["Alpha", "beta", "gamma"], ["gamma", "beta", "Alpha"], ["beta", "Alpha", "gamma"]];

@@ -40,16 +40,11 @@ async function openDialogFromMenu(page, rowText, item) {
 }
 
 describe("users list", () => {
-  it("shows the skeleton, the empty state and the failure without a retry", async () => {
+  it("shows the skeleton and the empty state", async () => {
     const loading = await open(withUsers([], { [LIST]: { silent: true } }));
     await loading.getByTestId("list-skeleton").waitFor();
     const empty = await open(withUsers([]));
     await empty.getByText("No users found").waitFor();
-    for (const [message, shown] of [["Failed to fetch users: down", "Failed to load users: Failed to fetch users: down"], ["", "Failed to load users: Unknown error"]]) {
-      const failed = await open(withUsers([], { [LIST]: { error: { code: 500, message } } }));
-      await failed.getByText(shown, { exact: true }).waitFor();
-      assert.equal(await failed.getByRole("button").filter({ hasText: /retry|try/i }).count(), 0);
-    }
   });
 
   it("shows names, badges and permission counts, and sorts the user column by e-mail", async () => {

@@ -35,7 +35,7 @@ async function openDialogFromMenu(page, rowText, item) {
 }
 
 describe("webhook endpoints list", () => {
-  it("shows the skeleton, the empty state and the failure whose Try Again fetches again", async () => {
+  it("shows the skeleton, the empty state and the failure whose Retry fetches again", async () => {
     const loading = await open({ [LIST]: { silent: true } });
     await loading.getByTestId("list-skeleton").waitFor();
     const empty = await listed([]);
@@ -43,9 +43,8 @@ describe("webhook endpoints list", () => {
     assert.deepEqual(await inputsOf(empty, LIST), [null]);
 
     const failed = await open({ [LIST]: [{ error: { code: 500, message: "" } }, { data: [endpoint(1)], delayMs: 300 }] });
-    await failed.getByText("An unexpected error occurred while fetching webhook endpoints.").waitFor();
-    assert.equal(await failed.getByRole("heading", { name: "Webhook Endpoints", exact: true }).count(), 0);
-    await failed.getByRole("button", { name: "Try Again" }).click();
+    await failed.getByText("Failed to load webhook endpoints").waitFor();
+    await failed.getByRole("button", { name: "Retry" }).click();
     await waitForCalls(failed, LIST, 2);
     await failed.getByText("hooks1.example.com", { exact: false }).first().waitFor();
   });
@@ -100,12 +99,12 @@ describe("webhook endpoint form", () => {
   });
 
   it("starts the edit form from the record, showing and keeping the words it does not offer", async () => {
-    // An algorithm the form does not offer shows as it came and is sent back unchanged.
+    // An algorithm the form does not offer reads in capitals as the others do and is sent back unchanged.
     const algorithms = [
       ["Ed25519", "ed25519", "ED25519"],
       ["RsaPssSha256", "rsa-pss-sha256", "RSA-PSS-SHA256"],
       ["RsaSha256", "rsa-sha256", "RSA-SHA256"],
-      ["ecdsa-p256", "ecdsa-p256", "ecdsa-p256"],
+      ["ecdsa-p256", "ecdsa-p256", "ECDSA-P256"],
     ];
     for (const [name, value, label] of algorithms) {
       const record = endpoint(1, { signature_algorithm: name, subscriptions: ["custom.event", "license.created"] });
@@ -113,7 +112,7 @@ describe("webhook endpoint form", () => {
       const dialog = await openDialogFromMenu(page, "ep-1", "Edit");
       assert.equal(await dialog.getByLabel("Signature Algorithm").innerText(), label);
       assert.equal(await dialog.getByLabel("License Created", { exact: true }).getAttribute("data-state"), "checked");
-      assert.equal(await dialog.getByLabel("custom.event", { exact: true }).getAttribute("data-state"), "checked");
+      assert.equal(await dialog.getByLabel("Custom Event", { exact: true }).getAttribute("data-state"), "checked");
       await dialog.getByRole("button", { name: "Update Webhook Endpoint" }).click();
       await waitForToast(page, "Webhook endpoint updated successfully");
       assert.deepEqual(await inputsOf(page, UPDATE), [[record.id, { url: record.url, subscriptions: null, signature_algorithm: value }]]);

@@ -35,18 +35,15 @@ async function openFromMenu(page, rowText, item) {
 }
 
 describe("webhook events list", () => {
-  it("shows the skeleton, the empty state and the failure that reloads on Try again", async () => {
+  it("shows the skeleton, the empty state and the failure", async () => {
     const loading = await open({ [LIST]: { silent: true } });
     await loading.getByTestId("list-skeleton").waitFor();
     const empty = await listed([]);
     await empty.getByText("No webhook events found").waitFor();
     assert.deepEqual(await inputsOf(empty, LIST), [{ limit: 20, page_size: 20, page_number: 1 }]);
     const failed = await open({ [LIST]: { error: { code: 500, message: "Failed to fetch webhook events: down" } } });
-    await failed.getByText("Error loading webhook events").waitFor();
+    await failed.getByText("Failed to load webhook events").waitFor();
     await failed.getByText("Failed to fetch webhook events: down").waitFor();
-    await failed.evaluate(() => (window.__beforeReload = true));
-    await failed.getByRole("button", { name: "Try again" }).click();
-    await failed.waitForFunction(() => window.__beforeReload === undefined);
   });
 
   it("asks page by page as the list scrolls, up to the last event", async () => {
@@ -74,7 +71,7 @@ describe("webhook events list", () => {
     assert.deepEqual((await bodyCells(page)).map((row) => row.slice(0, 4)), [
       ["License Created evt-1", "Delivered", forty, "204"],
       ["License Created evt-2", "Failed", forty + "...", "500"],
-      ["License Created evt-3", "queued", "—", "—"],
+      ["License Created evt-3", "Queued", "—", "—"],
       ["License Created evt-4", "Delivering", "https://hooks.example.com/in", "—"],
     ]);
     const codeBadges = await page.locator("tbody td:nth-child(4) [data-slot], tbody td:nth-child(4) span").evaluateAll((nodes) =>

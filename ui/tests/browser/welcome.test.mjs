@@ -53,8 +53,13 @@ describe("start-up", () => {
     const page = await harness.open("/", {
       answers: { "settings.get_accounts": { error: { code: 500, message: "Failed to read settings: corrupt" } } },
     });
-    await page.getByText("Error loading accounts: Failed to read settings: corrupt").waitFor();
+    await page.getByText("Failed to load accounts").waitFor();
+    await page.getByText("Failed to read settings: corrupt", { exact: true }).waitFor();
     assert.equal(await page.getByRole("button", { name: "Connect Your First Account" }).count(), 0);
+    // Retry reads the accounts again; here they read, and the welcome card shows.
+    await page.evaluate(() => window.__FAKE_SHELL__.setAnswer("settings.get_accounts", { data: [] }));
+    await page.getByRole("button", { name: "Retry" }).click();
+    await page.getByRole("button", { name: "Connect Your First Account" }).waitFor();
   });
 });
 

@@ -51,7 +51,7 @@ describe("strategy labels and values", () => {
     ["UniquePerAccount", UNIQUENESS_STRATEGIES, "Per Account"],
     ["FROM_CREATION", EXPIRATION_BASES, "From Creation"],
     ["5_MINUTE_REVIVE", HEARTBEAT_RESURRECTION_STRATEGIES, "Revive Within 5 Minutes"],
-    ["FROM_NEXT_FULL_MOON", EXPIRATION_BASES, "FROM_NEXT_FULL_MOON"],
+    ["FROM_NEXT_FULL_MOON", EXPIRATION_BASES, "From Next Full Moon"],
   ])("%s reads its label", (text, terms, label) => {
     expect(termLabel(terms, text)).toBe(label);
   });

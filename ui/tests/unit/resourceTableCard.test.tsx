@@ -102,7 +102,7 @@ describe("resource table card", () => {
   it("opens a row menu headed Actions", async () => {
     const user = userEvent.setup();
     renderCard(ROWS);
-    await user.click(screen.getAllByRole("button", { name: "Open menu" })[1]);
+    await user.click(screen.getAllByRole("button", { name: /^Actions for / })[1]);
     const menu = await screen.findByRole("menu");
     expect(within(menu).getByText("Actions")).toBeTruthy();
     expect(within(menu).getByRole("menuitem").textContent).toBe("View Alpha");

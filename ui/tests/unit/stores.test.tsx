@@ -7,7 +7,7 @@ import { ProcedureClient } from "@/rpc/client";
 import { shellTransport } from "@/rpc/shellTransport";
 import { useAccountState } from "@/stores/accounts";
 import { createQueryClient } from "@/stores/queryClient";
-import { licenseStore, productStore } from "@/stores/resources";
+import { licenseStore, policyStore, productStore } from "@/stores/resources";
 import { installFakeShell } from "./fakeShell";
 
 const ACCOUNT = { id: "rec-1", name: "Acme", account_id: "acme", token: "secret", domain: "" };
@@ -168,6 +168,23 @@ describe("resource changes", () => {
 });
 
 describe("account state", () => {
+  it("keeps a filter set on one account's screen from another account's requests", async () => {
+    const { shell, wrapper } = setUp({ accounts: [ACCOUNT, OTHER], activeId: ACCOUNT.id, tables: { "policy.list_policies": [] } });
+    const { result } = renderHook(
+      () => ({ account: useAccountState(), filters: policyStore.useFilters(), pages: policyStore.usePages() }),
+      { wrapper },
+    );
+    await waitFor(() => expect(result.current.pages.isPending).toBe(false));
+    act(() => result.current.filters.setFilters({ product_id: "prod-of-acme" }));
+    await waitFor(() => expect(shell.calls("policy.list_policies").at(-1)).toMatchObject({ product_id: "prod-of-acme" }));
+    const before = shell.calls("policy.list_policies").length;
+
+    await act(() => result.current.account.switchAccount.mutateAsync(OTHER.id));
+    await waitFor(() => expect(shell.calls("policy.list_policies").length).toBeGreaterThan(before));
+    expect(result.current.filters.filters.product_id).toBeNull();
+    expect(shell.calls("policy.list_policies").slice(before)).toEqual([expect.objectContaining({ product_id: null })]);
+  });
+
   it("fetches the active account before the account list after a switch, and sends its event", async () => {
     const { shell, wrapper } = setUp({ accounts: [ACCOUNT, OTHER], activeId: ACCOUNT.id });
     const { result } = renderHook(() => useAccountState(), { wrapper });

@@ -5,12 +5,13 @@ import type { CopyTexts } from "@/components/shared/useCopyAction";
 /** One value of a details dialog under its small upper-case label, with an optional control at the label's right. */
 export function DetailItem({ label, aside, children }: { label: string; aside?: ReactNode; children: ReactNode }) {
   return (
-    <div className="space-y-1.5">
+    <div className="min-w-0 space-y-1.5">
       <div className="flex items-center justify-between">
         <div className="text-xs font-medium tracking-wide text-muted-foreground uppercase">{label}</div>
         {aside}
       </div>
-      <div className="text-sm">{children}</div>
+      {/* A long name wraps anywhere rather than widen the dialog. */}
+      <div className="text-sm [overflow-wrap:anywhere]">{children}</div>
     </div>
   );
 }

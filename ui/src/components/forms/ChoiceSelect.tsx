@@ -1,6 +1,6 @@
 import { useController, type Control, type FieldValues, type Path } from "react-hook-form";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/Select";
-import { optionsKeeping, type ChoiceOption } from "@/lib/vocabulary";
+import { optionsKeeping, type ChoiceOption, type Spelling } from "@/lib/vocabulary";
 import { cn } from "@/lib/utils";
 
 /**
@@ -18,6 +18,7 @@ export function ChoiceSelect({
   disabled,
   invalid,
   className,
+  otherLabel,
 }: {
   id?: string;
   /** The accessible name, where no label element names the choice. */
@@ -29,6 +30,8 @@ export function ChoiceSelect({
   disabled?: boolean;
   invalid?: boolean;
   className?: string;
+  /** How a held value no option stands for reads (a service word); as it is unless given. */
+  otherLabel?: Spelling;
 }) {
   return (
     <Select value={value ?? ""} onValueChange={onChange} disabled={disabled}>
@@ -36,7 +39,7 @@ export function ChoiceSelect({
         <SelectValue placeholder={placeholder} />
       </SelectTrigger>
       <SelectContent>
-        {optionsKeeping(options, [value]).map((option) => (
+        {optionsKeeping(options, [value], otherLabel).map((option) => (
           <SelectItem key={option.value} value={option.value}>
             {option.label}
           </SelectItem>

@@ -20,7 +20,7 @@ export function FilterChoice({
   label: string;
   allText: string;
   value: string | null | undefined;
-  entries: { value: string; label: string }[];
+  entries: readonly { value: string; label: string }[];
   onChange: (value: string | null) => void;
 }) {
   return (

@@ -1,35 +1,54 @@
 import type { ReactNode } from "react";
+import { ListFailure } from "@/components/lists/ListFailure";
 import { ListSkeleton } from "@/components/lists/ListSkeleton";
 import { PageHeader } from "@/components/shared/PageHeader";
 
+/** A list that failed: its error, and the fetch that asks for it again. */
+export interface ListFailureState {
+  error: unknown;
+  retry: () => unknown;
+  retrying: boolean;
+}
+
+/** The failure of a list (paged or not), or null while it has none. */
+export function failureOf(list: { error: unknown; refetch: () => unknown; isFetching: boolean }): ListFailureState | null {
+  return list.error ? { error: list.error, retry: list.refetch, retrying: list.isFetching } : null;
+}
+
 /**
- * A list screen by the state of its list: the screen's failure view, shown in place of the whole
- * page unless `headerOverFailure`; the page header over the skeleton card while the first page
- * loads; else the page header over the content.
+ * A list screen by the state of its list, always under the page header: the failure panel when
+ * the list failed; the skeleton card while the first page loads; else the content.
  */
 export function ListPage({
   title,
   loading,
   skeleton,
   failure,
-  headerOverFailure = false,
   children,
 }: {
   title: string;
   loading: boolean;
   /** Placeholder columns and rows of the skeleton card. */
   skeleton: { columns: number; rows: number };
-  /** The failure view when the list failed, else nothing. */
-  failure?: ReactNode;
-  headerOverFailure?: boolean;
+  /** Set when the list failed. */
+  failure?: ListFailureState | false | null;
   children: ReactNode;
 }) {
-  const header = <PageHeader title={title} />;
-  if (failure && !headerOverFailure) return failure;
   return (
     <>
-      {header}
-      {failure || (loading ? <ListSkeleton columns={skeleton.columns} rows={skeleton.rows} /> : children)}
+      <PageHeader title={title} />
+      {failure ? (
+        <ListFailure
+          what={title.toLowerCase()}
+          error={failure.error}
+          onRetry={() => void failure.retry()}
+          retrying={failure.retrying}
+        />
+      ) : loading ? (
+        <ListSkeleton columns={skeleton.columns} rows={skeleton.rows} />
+      ) : (
+        children
+      )}
     </>
   );
 }

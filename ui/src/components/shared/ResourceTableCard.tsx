@@ -101,11 +101,13 @@ interface BodyRowProps<R> {
   columns: ColumnDef<R, unknown>[];
   rowRef: Ref<HTMLTableRowElement> | undefined;
   rowMenu: ResourceTableCardProps<R>["rowMenu"];
+  /** What the row's menu button names: "Actions for <label>". */
+  menuLabel: string;
   menuOpen: boolean;
   setMenuRowId: (id: string | null) => void;
 }
 
-function BodyRowView<R>({ row, index, measure, rowRef, rowMenu, menuOpen, setMenuRowId }: BodyRowProps<R>) {
+function BodyRowView<R>({ row, index, measure, rowRef, rowMenu, menuLabel, menuOpen, setMenuRowId }: BodyRowProps<R>) {
   return (
     <TableRow
       className="group"
@@ -123,7 +125,7 @@ function BodyRowView<R>({ row, index, measure, rowRef, rowMenu, menuOpen, setMen
         <TableCell className={cn(MENU_COLUMN, "group-hover:bg-[color-mix(in_oklab,var(--color-muted)_50%,var(--color-card))]")}>
           <DropdownMenu open={menuOpen} onOpenChange={(open) => setMenuRowId(open ? row.id : null)}>
             <DropdownMenuTrigger asChild>
-              <Button variant="ghost" size="iconSm" aria-label="Open menu">
+              <Button variant="ghost" size="iconSm" aria-label={`Actions for ${menuLabel}`}>
                 <EllipsisIcon />
               </Button>
             </DropdownMenuTrigger>
@@ -149,6 +151,7 @@ const BodyRow = memo(
     before.index === after.index &&
     before.columns === after.columns &&
     before.rowRef === after.rowRef &&
+    before.menuLabel === after.menuLabel &&
     before.menuOpen === after.menuOpen &&
     (Boolean(before.rowMenu) === Boolean(after.rowMenu)) &&
     (!after.menuOpen || before.rowMenu === after.rowMenu),
@@ -170,6 +173,8 @@ export interface ResourceTableCardProps<R> {
   empty: EmptyState;
   /** Menu items of one row, shown below the "Actions" label. */
   rowMenu?: (row: R, close: () => void) => ReactNode;
+  /** How a row's menu button names its row (a name, else the id). */
+  rowLabel?: (row: R) => string;
   getRowId: (row: R) => string;
   /** Rows after the table: the sentinel, the loading row. */
   footer?: ReactNode;
@@ -195,6 +200,7 @@ export function ResourceTableCard<R>({
   isFetching,
   empty,
   rowMenu,
+  rowLabel,
   getRowId,
   footer,
   lastRow,
@@ -284,7 +290,11 @@ export function ResourceTableCard<R>({
                         </TableHead>
                       );
                     })}
-                    {rowMenu && <TableHead className={MENU_COLUMN} />}
+                    {rowMenu && (
+                      <TableHead className={MENU_COLUMN} data-row-menu>
+                        <span className="sr-only">Actions</span>
+                      </TableHead>
+                    )}
                   </TableRow>
                 ))}
               </TableHeader>
@@ -301,6 +311,7 @@ export function ResourceTableCard<R>({
                       columns={columns}
                       rowRef={markedRow && index === ordered.length - markedRow.fromEnd ? markedRow.ref : undefined}
                       rowMenu={rowMenu}
+                      menuLabel={rowLabel?.(row.original).trim() || row.id}
                       menuOpen={menuRowId === row.id}
                       setMenuRowId={setMenuRowId}
                     />

@@ -1,23 +1,26 @@
 import { useCallback, useMemo } from "react";
-import { CLOSED_DIALOGS, useUiStore } from "@/stores/uiStore";
+import { useActiveAccountId } from "@/stores/accounts";
+import { CLOSED_DIALOGS, storedDialog, useUiStore } from "@/stores/uiStore";
 
 // Which dialog of a screen is open and for which row. Kept in the state store for the whole
-// page load, so it survives leaving and re-entering the screen. At most one flag is true.
+// page load, so it survives leaving and re-entering the screen, but not a change of account.
+// At most one flag is true.
 
 export type DialogKind = "create" | "view" | "edit" | "delete" | (string & {});
 
 export function usePageDialogState<T>(screen: string) {
-  const dialog = useUiStore((state) => state.dialogs[screen]) ?? CLOSED_DIALOGS;
+  const account = useActiveAccountId();
+  const dialog = useUiStore((state) => storedDialog(state, account, screen)) ?? CLOSED_DIALOGS;
   const setDialog = useUiStore((state) => state.setDialog);
 
   const open = useCallback(
-    (kind: DialogKind, item?: T) => setDialog(screen, { flags: { [kind]: true }, selected: item }),
-    [screen, setDialog],
+    (kind: DialogKind, item?: T) => setDialog(account, screen, { flags: { [kind]: true }, selected: item }),
+    [account, screen, setDialog],
   );
-  const closeAll = useCallback(() => setDialog(screen, CLOSED_DIALOGS), [screen, setDialog]);
+  const closeAll = useCallback(() => setDialog(account, screen, CLOSED_DIALOGS), [account, screen, setDialog]);
   const setSelected = useCallback(
-    (item: T | undefined) => setDialog(screen, { ...dialog, selected: item }),
-    [screen, setDialog, dialog],
+    (item: T | undefined) => setDialog(account, screen, { ...dialog, selected: item }),
+    [account, screen, setDialog, dialog],
   );
 
   return useMemo(

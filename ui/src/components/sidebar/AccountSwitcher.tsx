@@ -40,15 +40,16 @@ export function AccountSwitcher() {
         <DropdownMenuTrigger asChild>
           <Button
             variant="outline"
-            role="combobox"
             className={cn(
               "h-12 bg-background",
               collapsed ? "mx-auto size-12 p-0" : "w-full justify-between px-3",
             )}
           >
+            {/* Named by its text; collapsed, only a reader hears the account's whole name. */}
             {collapsed ? (
               <span className="flex size-8 items-center justify-center rounded-full bg-primary text-sm font-semibold text-primary-foreground">
-                {activeAccount?.name ? activeAccount.name.charAt(0).toUpperCase() : "?"}
+                <span aria-hidden>{activeAccount?.name ? activeAccount.name.charAt(0).toUpperCase() : "?"}</span>
+                <span className="sr-only">{activeAccount ? activeAccount.name : "Select Account"}</span>
               </span>
             ) : (
               <>
@@ -63,6 +64,7 @@ export function AccountSwitcher() {
                 <ChevronsUpDownIcon className="text-muted-foreground" />
               </>
             )}
+            <span className="sr-only">, switch account</span>
           </Button>
         </DropdownMenuTrigger>
         <DropdownMenuContent

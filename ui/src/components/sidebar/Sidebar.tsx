@@ -8,7 +8,7 @@ import { cn } from "@/lib/utils";
 import { SIDEBAR_WIDTH_MOBILE, useSidebar } from "./sidebarState";
 
 /** The collapsible column: docked on wide windows, a sheet from the left on narrow screens. */
-export function Sidebar({ className, children, ...props }: ComponentProps<"div">) {
+export function Sidebar({ className, children, ...props }: ComponentProps<"aside">) {
   const { isMobile, state, openMobile, setOpenMobile } = useSidebar();
 
   if (isMobile) {
@@ -37,7 +37,9 @@ export function Sidebar({ className, children, ...props }: ComponentProps<"div">
         aria-hidden
         className="relative w-(--sidebar-width) bg-transparent transition-[width] duration-200 ease-linear group-data-[collapsible=icon]:w-(--sidebar-width-icon)"
       />
-      <div
+      {/* A landmark of its own, so the account switcher and the screens' links are found as such. */}
+      <aside
+        aria-label="Sidebar"
         className={cn(
           "fixed inset-y-0 left-0 z-10 flex h-full w-(--sidebar-width) border-r bg-sidebar transition-[left,right,width] duration-200 ease-linear group-data-[collapsible=icon]:w-(--sidebar-width-icon)",
           className,
@@ -45,7 +47,7 @@ export function Sidebar({ className, children, ...props }: ComponentProps<"div">
         {...props}
       >
         <div className="flex h-full w-full flex-col">{children}</div>
-      </div>
+      </aside>
     </div>
   );
 }

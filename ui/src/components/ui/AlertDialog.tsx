@@ -2,7 +2,7 @@ import { AlertDialog as AlertDialogPrimitive } from "radix-ui";
 import type { ComponentProps } from "react";
 import { buttonVariants } from "@/components/ui/Button";
 import { cn } from "@/lib/utils";
-import { FADE_OUT, keepFocusInOpenLayer } from "./focusLayers";
+import { FADE_OUT, returnFocusToOpener } from "./focusLayers";
 
 // Modal confirmation: a click outside does not close it, Escape does, and it opens with the
 // focus on Cancel.
@@ -21,10 +21,10 @@ export function AlertDialogContent({
       <AlertDialogPrimitive.Content
         onCloseAutoFocus={(event) => {
           onCloseAutoFocus?.(event);
-          keepFocusInOpenLayer(event);
+          returnFocusToOpener(event);
         }}
         className={cn(
-          "fixed top-[50%] left-[50%] z-50 grid w-full max-w-[calc(100%-2rem)] translate-x-[-50%] translate-y-[-50%] gap-4 rounded-lg border bg-background p-6 shadow-lg data-[state=open]:animate-enter sm:max-w-lg",
+          "fixed top-[50%] left-[50%] z-50 grid w-full max-w-[calc(100%-2rem)] [overflow-wrap:anywhere] translate-x-[-50%] translate-y-[-50%] gap-4 rounded-lg border bg-background p-6 shadow-lg data-[state=open]:animate-enter sm:max-w-lg",
           FADE_OUT,
           className,
         )}

@@ -2,7 +2,7 @@ import { XIcon } from "lucide-react";
 import { Dialog as DialogPrimitive } from "radix-ui";
 import type { ComponentProps } from "react";
 import { cn } from "@/lib/utils";
-import { FADE_OUT, keepFocusInOpenLayer } from "./focusLayers";
+import { FADE_OUT, returnFocusToOpener } from "./focusLayers";
 
 export const Dialog = DialogPrimitive.Root;
 export const DialogTrigger = DialogPrimitive.Trigger;
@@ -34,10 +34,10 @@ export function DialogContent({
       <DialogPrimitive.Content
         onCloseAutoFocus={(event) => {
           onCloseAutoFocus?.(event);
-          keepFocusInOpenLayer(event);
+          returnFocusToOpener(event);
         }}
         className={cn(
-          "fixed top-[50%] left-[50%] z-50 grid w-full max-w-[calc(100%-2rem)] translate-x-[-50%] translate-y-[-50%] gap-4 rounded-lg border bg-background p-6 shadow-lg duration-200 data-[state=open]:animate-enter sm:max-w-lg",
+          "fixed top-[50%] left-[50%] z-50 grid w-full max-w-[calc(100%-2rem)] [overflow-wrap:anywhere] translate-x-[-50%] translate-y-[-50%] gap-4 rounded-lg border bg-background p-6 shadow-lg duration-200 data-[state=open]:animate-enter sm:max-w-lg",
           FADE_OUT,
           className,
         )}

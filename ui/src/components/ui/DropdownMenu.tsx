@@ -10,11 +10,14 @@ import { FADE_OUT, keepFocusInOpenLayer } from "./focusLayers";
 // menu stays mounted for seconds.
 const OpeningContext = createContext(0);
 
-export function DropdownMenu({ onOpenChange, ...props }: ComponentProps<typeof MenuPrimitive.Root>) {
+// Not modal: a modal menu hides the rest of the page from readers while its controls still take
+// the focus, and a menu needs neither; a press outside still closes it.
+export function DropdownMenu({ onOpenChange, modal = false, ...props }: ComponentProps<typeof MenuPrimitive.Root>) {
   const [opening, setOpening] = useState(0);
   return (
     <OpeningContext.Provider value={opening}>
       <MenuPrimitive.Root
+        modal={modal}
         onOpenChange={(open) => {
           if (open) setOpening((count) => count + 1);
           onOpenChange?.(open);

@@ -1,3 +1,6 @@
+const LAYERS = "[role=menu], [role=dialog], [role=alertdialog], [role=listbox]";
+const CONTROLS = "button, a[href], input, select, textarea, [tabindex]";
+
 /**
  * A closing menu or dialog hands the focus back to what opened it once its closing animation
  * ends. By then the focus may already sit in a menu or dialog opened meanwhile; moving it out
@@ -8,6 +11,34 @@ export function keepFocusInOpenLayer(event: Event): void {
   if (active instanceof HTMLElement && active.closest("[role=menu], [role=dialog], [role=alertdialog]") !== null) {
     event.preventDefault();
   }
+}
+
+// The control of the page (outside every menu and dialog) that was last focused or pressed: what
+// opened the dialog that is open now. A dialog opened from a row's menu would otherwise hand the
+// focus back to the menu item it came from, which is gone by then, and the focus would fall to
+// the page's body.
+let opener: HTMLElement | null = null;
+
+function noteOpener(event: Event): void {
+  const target = event.target instanceof Element ? event.target.closest(CONTROLS) : null;
+  if (target instanceof HTMLElement && target.closest(LAYERS) === null) opener = target;
+}
+
+/** Starts noting the control that opens each dialog; once per page. */
+export function watchDialogOpeners(): void {
+  document.addEventListener("focusin", noteOpener, true);
+  document.addEventListener("pointerdown", noteOpener, true);
+}
+
+/**
+ * A closing dialog's focus goes back to the control that opened it, while that control is still
+ * in the page; a menu or dialog opened meanwhile keeps it.
+ */
+export function returnFocusToOpener(event: Event): void {
+  keepFocusInOpenLayer(event);
+  if (event.defaultPrevented || opener === null || !opener.isConnected) return;
+  event.preventDefault();
+  opener.focus();
 }
 
 /**

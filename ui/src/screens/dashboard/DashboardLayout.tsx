@@ -1,9 +1,11 @@
+import { useEffect } from "react";
 import { Navigate, Outlet, useParams } from "react-router";
 import { AppSidebar } from "@/components/sidebar/AppSidebar";
 import { Sidebar, SidebarContent, SidebarGroup, SidebarGroupLabel, SidebarHeader, SidebarInset, SidebarRail } from "@/components/sidebar/Sidebar";
 import { SidebarProvider } from "@/components/sidebar/SidebarProvider";
 import { Skeleton } from "@/components/ui/Skeleton";
 import { useAccountState } from "@/stores/accounts";
+import { useUiStore } from "@/stores/uiStore";
 
 const LICENSING_ITEM_COUNT = 5;
 
@@ -36,10 +38,17 @@ function LayoutSkeleton() {
   );
 }
 
+/** Screen state belongs to the active account: another one's screens start afresh. */
+function useScreenStateOf(accountId: string | undefined) {
+  const enterAccount = useUiStore((state) => state.enterAccount);
+  useEffect(() => enterAccount(accountId), [enterAccount, accountId]);
+}
+
 /** The guard of every screen below an account, then the sidebar beside the screen. */
 export function DashboardLayout() {
   const { account } = useParams();
   const { isLoading, accounts, activeAccount } = useAccountState();
+  useScreenStateOf(activeAccount?.id);
 
   if (isLoading) return <LayoutSkeleton />;
   if (accounts.length === 0) return <Navigate to="/" replace />;
@@ -51,7 +60,8 @@ export function DashboardLayout() {
       <AppSidebar />
       <SidebarInset>
         <div className="flex h-full min-h-0 flex-col gap-4 p-4">
-          <Outlet />
+          {/* Keyed by the account, so a screen's own state (a typed filter, a toggle) goes too. */}
+          <Outlet key={activeAccount.id} />
         </div>
       </SidebarInset>
     </SidebarProvider>

@@ -65,7 +65,7 @@ export function LicenseDetailsDialog({
       </DetailPair>
       <DetailItem label="User">{ownerEmail(users, license.owner_id)}</DetailItem>
       <DetailItem label="Status">
-        <StatusBadges license={license} asReceived />
+        <StatusBadges license={license} />
       </DetailItem>
       <DetailPair>
         <DetailItem label="Expiry">{expiryText(license.expiry)}</DetailItem>

@@ -3,13 +3,7 @@ import type { LicenseListOptions } from "@/api/license";
 import { AddButton } from "@/components/lists/AddButton";
 import { FilterChoice, FilterCount, byName } from "@/components/lists/ListFilters";
 import { Input } from "@/components/ui/Input";
-
-const STATUSES = [
-  { value: "active", label: "Active" },
-  { value: "inactive", label: "Inactive" },
-  { value: "expired", label: "Expired" },
-  { value: "suspended", label: "Suspended" },
-];
+import { LICENSE_STATUSES } from "./licenseTexts";
 
 /** How many of the filters the bar offers are set. */
 export function licenseFilterCount(filters: LicenseListOptions): number {
@@ -72,7 +66,7 @@ export function LicenseFilterBar({
         label="Filter by status"
         allText="All Statuses"
         value={filters.status}
-        entries={STATUSES}
+        entries={LICENSE_STATUSES}
         onChange={(status) => setFilters({ status })}
       />
       <FilterCount count={count} onClear={clearFilters} />

@@ -7,6 +7,7 @@ import { emptyState } from "@/components/lists/ListFilters";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
 import { useCopyAction } from "@/components/shared/useCopyAction";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
+import { CutText } from "@/components/shared/CutText";
 import { cn } from "@/lib/utils";
 import {
   StatusBadges,
@@ -23,7 +24,7 @@ import type { RowActionName } from "./useLicenseRowActions";
 
 function OwnerCell({ ownerId }: { ownerId: string | null }) {
   const { email, isLoading } = useUserEmailLookup(ownerId);
-  return <span className={cn(isLoading && "text-muted-foreground")}>{email}</span>;
+  return <CutText className={cn(isLoading && "text-muted-foreground")} text={email} />;
 }
 
 function licenseColumns(products: { id: string; name: string }[], policies: { id: string; name: string }[]): ColumnDef<LicenseResponse, unknown>[] {
@@ -34,7 +35,7 @@ function licenseColumns(products: { id: string; name: string }[], policies: { id
       header: "License",
       cell: ({ row }) => (
         <div>
-          <div className="font-medium">{row.original.name || "Unnamed License"}</div>
+          <CutText className="font-medium" text={row.original.name || "Unnamed License"} />
           <div className="font-mono text-xs text-muted-foreground">{maskedKey(row.original.key)}</div>
         </div>
       ),
@@ -44,13 +45,13 @@ function licenseColumns(products: { id: string; name: string }[], policies: { id
       id: "product",
       header: "Product",
       enableSorting: false,
-      cell: ({ row }) => nameOf(products, row.original.product_id, "Unknown Product"),
+      cell: ({ row }) => <CutText text={nameOf(products, row.original.product_id, "Unknown Product")} />,
     },
     {
       id: "policy",
       header: "Policy",
       enableSorting: false,
-      cell: ({ row }) => nameOf(policies, row.original.policy, "Unknown Policy"),
+      cell: ({ row }) => <CutText text={nameOf(policies, row.original.policy, "Unknown Policy")} />,
     },
     { id: "user", header: "User", enableSorting: false, cell: ({ row }) => <OwnerCell ownerId={row.original.owner_id} /> },
     {
@@ -171,6 +172,7 @@ export function LicenseTable({
         },
         "licenses",
       )}
+      rowLabel={(license) => license.name || license.key || license.id}
       rowMenu={(license, close) => <LicenseRowMenu license={license} close={close} handlers={handlers} copyKey={copyKey} />}
     />
   );

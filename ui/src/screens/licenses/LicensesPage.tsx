@@ -1,9 +1,6 @@
-import { CircleAlertIcon } from "lucide-react";
 import type { LicenseResponse } from "@/api/license";
-import { listFailureMessage } from "@/components/lists/ListErrorAlert";
-import { ListPage } from "@/components/lists/ListPage";
+import { ListPage, failureOf } from "@/components/lists/ListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
-import { Alert, AlertDescription } from "@/components/ui/Alert";
 import { licenseStore } from "@/stores/resources";
 import { DeleteLicenseDialog, RevokeLicenseDialog } from "./LicenseConfirmDialogs";
 import { LicenseDetailsDialog } from "./LicenseDetailsDialog";
@@ -29,16 +26,7 @@ export function LicensesPage() {
       title="Licenses"
       loading={pages.isPending && pages.isFetching}
       skeleton={{ columns: 7, rows: 5 }}
-      failure={
-        pages.error && (
-          <div className="flex flex-1 items-center justify-center">
-            <Alert variant="destructive" className="max-w-md">
-              <CircleAlertIcon />
-              <AlertDescription>{listFailureMessage(pages.error, "An error occurred while loading licenses")}</AlertDescription>
-            </Alert>
-          </div>
-        )
-      }
+      failure={failureOf(pages)}
     >
       <LicenseTable
         pages={pages}

@@ -1,6 +1,7 @@
 import type { LicenseResponse } from "@/api/license";
 import { Badge } from "@/components/ui/Badge";
 import { formatExpiry, isPastDate } from "@/lib/dates";
+import { findTerm, termLabel, type Term } from "@/lib/vocabulary";
 
 const KEY_SHOWN_WHOLE = 16;
 
@@ -38,36 +39,36 @@ export function nameOf(list: { id: string; name: string }[], id: string | null |
   return list.find((entry) => entry.id === id)?.name || unknown;
 }
 
-const capitalizeWords = (text: string) => text.replace(/\b\w/g, (letter) => letter.toUpperCase());
-
 type BadgeVariant = "default" | "secondary" | "destructive" | "outline";
 
-function statusVariant(status: string): BadgeVariant {
-  switch (status.toLowerCase()) {
-    case "active":
-      return "default";
-    case "suspended":
-      return "secondary";
-    case "expired":
-    case "revoked":
-      return "destructive";
-    default:
-      return "outline";
-  }
+/** The license statuses the service gives: the filter's value (sent as it is), label and badge style. */
+export const LICENSE_STATUSES: readonly (Term & { variant: BadgeVariant })[] = [
+  { value: "active", label: "Active", variant: "default" },
+  { value: "inactive", label: "Inactive", variant: "outline" },
+  { value: "expiring", label: "Expiring", variant: "outline" },
+  { value: "expired", label: "Expired", variant: "destructive" },
+  { value: "suspended", label: "Suspended", variant: "secondary" },
+  { value: "banned", label: "Banned", variant: "outline" },
+];
+
+// Shown like the service's own words, but no status the list can be filtered by.
+const SHOWN_STATUSES = [...LICENSE_STATUSES, { value: "revoked", label: "Revoked", variant: "destructive" as const }];
+
+/** A license status as the table, the details and the filter show it, in any spelling. */
+export function licenseStatusLabel(status: string | null | undefined): string {
+  return termLabel(SHOWN_STATUSES, status);
 }
 
 /** The status badge (a suspended license shows only "Suspended") and the protected badge. */
-export function StatusBadges({ license, asReceived = false }: { license: LicenseResponse; asReceived?: boolean }) {
-  const shown = (text: string) => capitalizeWords(asReceived ? text : text.toLowerCase());
+export function StatusBadges({ license }: { license: LicenseResponse }) {
+  const status = license.suspended === true ? "suspended" : license.status;
   return (
     <div className="flex flex-wrap gap-1">
-      {license.suspended === true ? (
-        <Badge variant="secondary">{shown("Suspended")}</Badge>
-      ) : (
-        license.status && <Badge variant={statusVariant(license.status)}>{shown(license.status)}</Badge>
+      {status && (
+        <Badge variant={findTerm(SHOWN_STATUSES, status)?.variant ?? "outline"}>{licenseStatusLabel(status)}</Badge>
       )}
       {license.protected === true && (
-        <Badge className="border-transparent bg-blue-100 text-blue-800">{shown("Protected")}</Badge>
+        <Badge className="border-transparent bg-blue-100 text-blue-800">Protected</Badge>
       )}
     </div>
   );

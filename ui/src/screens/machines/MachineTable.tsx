@@ -5,6 +5,7 @@ import { FilterChoice, FilterCount, byName, emptyState } from "@/components/list
 import { PagedTableCard } from "@/components/lists/PagedTableCard";
 import { withoutSorting } from "@/components/shared/ResourceTableCard";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
+import { CutText } from "@/components/shared/CutText";
 import { formatDate } from "@/lib/dates";
 import { productLookup } from "@/stores/lookups";
 import { machineStore } from "@/stores/resources";
@@ -16,8 +17,8 @@ const columns = withoutSorting<MachineResponse>([
     header: "Machine",
     cell: ({ row }) => (
       <div>
-        <div className="font-medium">{machineDisplayName(row.original)}</div>
-        <div className="font-mono text-xs text-muted-foreground">{row.original.fingerprint}</div>
+        <CutText className="font-medium" text={machineDisplayName(row.original)} />
+        <CutText className="font-mono text-xs text-muted-foreground" text={row.original.fingerprint} />
       </div>
     ),
   },
@@ -111,6 +112,7 @@ export function MachineTable({
         },
         "machines",
       )}
+      rowLabel={machineDisplayName}
       rowMenu={(machine) => (
         <>
           <DropdownMenuItem onSelect={() => actions.onView(machine)}>

@@ -1,6 +1,5 @@
 import type { MachineResponse } from "@/api/machine";
-import { ListErrorAlert, listFailureMessage, reloadInterface } from "@/components/lists/ListErrorAlert";
-import { ListPage } from "@/components/lists/ListPage";
+import { ListPage, failureOf } from "@/components/lists/ListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { licenseLookup, productLookup } from "@/stores/lookups";
 import { machineStore } from "@/stores/resources";
@@ -26,14 +25,7 @@ export function MachinesPage() {
       title="Machines"
       loading={pages.isPending}
       skeleton={{ columns: 6, rows: 5 }}
-      failure={
-        pages.error && (
-          <ListErrorAlert
-            message={listFailureMessage(pages.error, "An error occurred while loading machines")}
-            retry={{ text: "Retry", onClick: reloadInterface }}
-          />
-        )
-      }
+      failure={failureOf(pages)}
     >
       <MachineTable
         pages={pages}

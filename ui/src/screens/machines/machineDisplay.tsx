@@ -10,6 +10,7 @@ import {
 } from "lucide-react";
 import type { MachineResponse } from "@/api/machine";
 import { Badge } from "@/components/ui/Badge";
+import { findTerm, termLabel, type Term } from "@/lib/vocabulary";
 
 const SHORT_ID_LENGTH = 8;
 
@@ -52,23 +53,23 @@ export function PlatformIcon({ platform, className = "size-4" }: { platform: str
 
 const GREEN = "bg-green-100 text-green-800 hover:bg-green-200";
 
-const STATUSES: Record<string, { label: string; variant: "default" | "destructive" | "secondary"; className?: string }> = {
-  ALIVE: { label: "Alive", variant: "default", className: GREEN },
-  RESURRECTED: { label: "Resurrected", variant: "default", className: GREEN },
-  DEAD: { label: "Dead", variant: "destructive" },
-  NOT_STARTED: { label: "Not Started", variant: "secondary" },
-};
+const STATUSES: readonly (Term & { variant: "default" | "destructive" | "secondary"; className?: string })[] = [
+  { value: "ALIVE", label: "Alive", variant: "default", className: GREEN },
+  { value: "RESURRECTED", label: "Resurrected", variant: "default", className: GREEN },
+  { value: "DEAD", label: "Dead", variant: "destructive" },
+  { value: "NOT_STARTED", label: "Not Started", variant: "secondary" },
+];
 
-/** A heartbeat status as shown; compared without regard to case, any other as received. */
+/** A heartbeat status as shown, in any spelling; none reads "Unknown". */
 export function heartbeatStatusLabel(status: string): string {
-  return STATUSES[status.toUpperCase()]?.label ?? (status === "" ? "Unknown" : status);
+  return status === "" ? "Unknown" : termLabel(STATUSES, status);
 }
 
 /** Heartbeat status badge. */
 export function HeartbeatStatusBadge({ status }: { status: string }) {
-  const known = STATUSES[status.toUpperCase()];
+  const known = findTerm(STATUSES, status);
   return (
-    <Badge variant={known?.variant ?? "outline"} className={known?.className} data-status={known ? status.toUpperCase() : "other"}>
+    <Badge variant={known?.variant ?? "outline"} className={known?.className} data-status={known ? known.value : "other"}>
       <ActivityIcon />
       {heartbeatStatusLabel(status)}
     </Badge>

@@ -1,35 +1,13 @@
-import { CircleAlertIcon } from "lucide-react";
 import { useState } from "react";
 import type { PolicyResponse } from "@/api/policy";
-import { listFailureMessage } from "@/components/lists/ListErrorAlert";
-import { ListPage } from "@/components/lists/ListPage";
+import { ListPage, failureOf } from "@/components/lists/ListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
-import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/Card";
 import { productLookup } from "@/stores/lookups";
 import { policyStore } from "@/stores/resources";
 import { DeletePolicyDialog } from "./DeletePolicyDialog";
 import { PolicyDetailsDialog } from "./PolicyDetailsDialog";
 import { CreatePolicyDialog, EditPolicyDialog } from "./PolicyFormDialogs";
 import { PolicyTable } from "./PolicyTable";
-
-function PoliciesFailure({ error }: { error: unknown }) {
-  return (
-    <Card>
-      <CardHeader>
-        <CardTitle className="flex items-center gap-2">
-          <CircleAlertIcon className="size-5 text-destructive" />
-          Error Loading Policies
-        </CardTitle>
-        <CardDescription>There was a problem loading your policies</CardDescription>
-      </CardHeader>
-      <CardContent>
-        <div className="rounded-md border border-destructive/30 bg-destructive/10 p-4 text-center text-sm text-destructive">
-          {listFailureMessage(error, "An unexpected error occurred")}
-        </div>
-      </CardContent>
-    </Card>
-  );
-}
 
 export function PoliciesPage() {
   const pages = policyStore.usePages();
@@ -47,7 +25,7 @@ export function PoliciesPage() {
       title="Policies"
       loading={pages.isPending && pages.isFetching}
       skeleton={{ columns: 4, rows: 5 }}
-      failure={pages.error && <PoliciesFailure error={pages.error} />}
+      failure={failureOf(pages)}
     >
       <PolicyTable
         pages={pages}

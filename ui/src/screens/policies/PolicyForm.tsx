@@ -10,6 +10,7 @@ import { Button } from "@/components/ui/Button";
 import { Input } from "@/components/ui/Input";
 import { Switch } from "@/components/ui/Switch";
 import { Textarea } from "@/components/ui/Textarea";
+import { titleWords } from "@/lib/vocabulary";
 import { productLookup } from "@/stores/lookups";
 import { CREATE_POLICY_VALUES, policyFormSchema, type PolicyFormValues } from "./policyFormValues";
 import {
@@ -108,6 +109,7 @@ function Choice({ control, name, disabled, help, placeholder, options }: FieldPr
         name={name}
         id={idOf(name)}
         options={options}
+        otherLabel={titleWords}
         placeholder={placeholder ?? "Select strategy"}
         disabled={disabled}
       />

@@ -10,6 +10,7 @@ import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCar
 import { ResourceRowMenu, type RowDialogs } from "@/components/lists/ResourceRowMenu";
 import { useCopyAction } from "@/components/shared/useCopyAction";
 import { Badge } from "@/components/ui/Badge";
+import { CutText } from "@/components/shared/CutText";
 import { productNameOf } from "./productNames";
 import { termLabel } from "@/lib/vocabulary";
 import {
@@ -43,8 +44,8 @@ function policyColumns(products: ProductResponse[]): ColumnDef<PolicyResponse, u
       header: "Name",
       cell: ({ row }) => (
         <div>
-          <div className="font-medium">{row.original.name}</div>
-          <div className="text-xs text-muted-foreground">{productNameOf(products, row.original.product_id)}</div>
+          <CutText className="font-medium" text={row.original.name} />
+          <CutText className="text-xs text-muted-foreground" text={productNameOf(products, row.original.product_id)} />
         </div>
       ),
     },
@@ -149,6 +150,7 @@ export function PolicyTable({
         },
         "policies",
       )}
+      rowLabel={(policy) => policy.name}
       rowMenu={(policy, close) => (
         <ResourceRowMenu
           row={policy}

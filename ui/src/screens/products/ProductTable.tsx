@@ -7,6 +7,7 @@ import { AddButton } from "@/components/lists/AddButton";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
 import { ResourceRowMenu, type RowDialogs } from "@/components/lists/ResourceRowMenu";
 import { useCopyAction } from "@/components/shared/useCopyAction";
+import { CutText } from "@/components/shared/CutText";
 import { DistributionBadge, PlatformName } from "./platforms";
 
 const SHOWN_PLATFORMS = 3;
@@ -33,9 +34,9 @@ function productColumns(withCode: boolean): ColumnDef<ProductResponse, unknown>[
       header: "Name",
       cell: ({ row }) => (
         <div>
-          <div className="font-medium">{row.original.name}</div>
+          <CutText className="font-medium" text={row.original.name} />
           {row.original.url && (
-            <div className="max-w-[200px] truncate text-xs text-muted-foreground">{row.original.url}</div>
+            <CutText className="max-w-[200px] text-xs text-muted-foreground" text={row.original.url} />
           )}
         </div>
       ),
@@ -102,6 +103,7 @@ export function ProductTable({
         title: "No products found",
         description: "Get started by creating your first product to manage your software licenses.",
       }}
+      rowLabel={(product) => product.name}
       rowMenu={(product, close) => (
         <ResourceRowMenu
           row={product}

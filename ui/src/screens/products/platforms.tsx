@@ -1,7 +1,7 @@
 import { AppleIcon, GlobeIcon, LaptopIcon, MonitorIcon, PackageIcon, SmartphoneIcon } from "lucide-react";
 import type { DistributionStrategy } from "@/api/product";
 import { Badge } from "@/components/ui/Badge";
-import { termLabel } from "@/lib/vocabulary";
+import { asReceived, termLabel } from "@/lib/vocabulary";
 
 export const DISTRIBUTION_STRATEGIES: { value: DistributionStrategy; label: string }[] = [
   { value: "licensed", label: "Licensed" },
@@ -41,7 +41,7 @@ export function PlatformName({ platform }: { platform: string }) {
   return (
     <span className="inline-flex items-center gap-1">
       <PlatformIcon platform={platform} />
-      {termLabel(OFFERED_PLATFORMS, platform)}
+      {termLabel(OFFERED_PLATFORMS, platform, asReceived)}
     </span>
   );
 }

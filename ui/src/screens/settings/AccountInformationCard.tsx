@@ -4,6 +4,7 @@ import type { AccountConfig } from "@/api/settings";
 import { Badge } from "@/components/ui/Badge";
 import { Button } from "@/components/ui/Button";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/Card";
+import { termLabel } from "@/lib/vocabulary";
 import { permissionView } from "./permissionList";
 
 function Field({ label, children, aside }: { label: string; children: ReactNode; aside?: ReactNode }) {
@@ -37,7 +38,7 @@ export function AccountInformationCard({ account }: { account: AccountConfig }) 
           <Field label="Domain">{account.domain}</Field>
           {account.token_kind && (
             <Field label="Token Type">
-              <Badge>{account.token_kind}</Badge>
+              <Badge>{termLabel([], account.token_kind)}</Badge>
             </Field>
           )}
         </div>

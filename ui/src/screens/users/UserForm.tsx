@@ -9,7 +9,7 @@ import { joinCommaList, splitCommaList } from "@/components/forms/commaList";
 import { blankOrJson, isBlankOrJson, jsonToText } from "@/components/forms/jsonText";
 import { Input } from "@/components/ui/Input";
 import { Textarea } from "@/components/ui/Textarea";
-import { ROLE_OPTIONS } from "./userDisplay";
+import { ROLE_OPTIONS, roleLabel } from "./userDisplay";
 
 // No leading dot and no two dots in a row; a local part ending in a letter, digit, _, + or -;
 // domain labels starting with a letter or digit; a final label of at least two letters.
@@ -86,7 +86,7 @@ export function UserForm({
         </FormItem>
       </div>
       <FormItem id="user-role" label="Role" description="The role determines the user's permissions and access level">
-        <FormChoice control={control} name="role" id="user-role" options={ROLE_OPTIONS} placeholder="Select a role (optional)" />
+        <FormChoice control={control} name="role" id="user-role" options={ROLE_OPTIONS} otherLabel={roleLabel} placeholder="Select a role (optional)" />
       </FormItem>
       <FormItem
         id="user-permissions"

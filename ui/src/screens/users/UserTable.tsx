@@ -4,6 +4,7 @@ import type { UserResponse } from "@/api/user";
 import { AddButton } from "@/components/lists/AddButton";
 import { PagedTableCard } from "@/components/lists/PagedTableCard";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
+import { CutText } from "@/components/shared/CutText";
 import { formatDate } from "@/lib/dates";
 import type { userStore } from "@/stores/resources";
 import { RoleBadge, UserStatusBadge, userDisplayName } from "./userDisplay";
@@ -15,8 +16,8 @@ const columns: ColumnDef<UserResponse, unknown>[] = [
     header: "User",
     cell: ({ row }) => (
       <div>
-        <div className="font-medium">{userDisplayName(row.original)}</div>
-        <div className="text-xs text-muted-foreground">{row.original.email}</div>
+        <CutText className="font-medium" text={userDisplayName(row.original)} />
+        <CutText className="text-xs text-muted-foreground" text={row.original.email} />
       </div>
     ),
   },
@@ -106,6 +107,7 @@ export function UserTable({
         title: "No users found",
         description: "Get started by creating your first user to manage access to your products.",
       }}
+      rowLabel={(user) => user.email}
       rowMenu={(user) => <UserMenu user={user} actions={actions} />}
     />
   );

@@ -1,6 +1,5 @@
 import type { UserResponse } from "@/api/user";
-import { ListErrorAlert, listFailureMessage } from "@/components/lists/ListErrorAlert";
-import { ListPage } from "@/components/lists/ListPage";
+import { ListPage, failureOf } from "@/components/lists/ListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { userStore } from "@/stores/resources";
 import { UserActionDialog } from "./UserActionDialog";
@@ -19,9 +18,7 @@ export function UsersPage() {
       title="Users"
       loading={pages.isPending}
       skeleton={{ columns: 5, rows: 5 }}
-      failure={
-        pages.error && <ListErrorAlert message={`Failed to load users: ${listFailureMessage(pages.error, "Unknown error")}`} />
-      }
+      failure={failureOf(pages)}
     >
       <UserTable
         pages={pages}

@@ -1,7 +1,7 @@
 import type { UserResponse } from "@/api/user";
 import { Badge } from "@/components/ui/Badge";
 import { cn } from "@/lib/utils";
-import { termLabel } from "@/lib/vocabulary";
+import { findTerm, termLabel, type Term } from "@/lib/vocabulary";
 
 type Named = Pick<UserResponse, "full_name" | "first_name" | "last_name">;
 
@@ -17,22 +17,18 @@ export function userToastName(user: Pick<UserResponse, "full_name" | "email">): 
   return user.full_name || user.email;
 }
 
-function capitalised(text: string): string {
-  return text.charAt(0).toUpperCase() + text.slice(1).toLowerCase();
-}
-
-const STATUS_VARIANTS: Record<string, "default" | "secondary" | "destructive"> = {
-  active: "default",
-  inactive: "secondary",
-  banned: "destructive",
-};
+const USER_STATUSES: readonly (Term & { variant: "default" | "secondary" | "destructive" })[] = [
+  { value: "active", label: "Active", variant: "default" },
+  { value: "inactive", label: "Inactive", variant: "secondary" },
+  { value: "banned", label: "Banned", variant: "destructive" },
+];
 
 export function userStatusLabel(status: string): string {
-  return capitalised(status);
+  return termLabel(USER_STATUSES, status);
 }
 
 export function UserStatusBadge({ status }: { status: string }) {
-  return <Badge variant={STATUS_VARIANTS[status.toLowerCase()] ?? "outline"}>{userStatusLabel(status)}</Badge>;
+  return <Badge variant={findTerm(USER_STATUSES, status)?.variant ?? "outline"}>{userStatusLabel(status)}</Badge>;
 }
 
 /** The roles the form offers, in order: value sent, text shown, badge tint. */

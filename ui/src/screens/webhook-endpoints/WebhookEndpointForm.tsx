@@ -8,7 +8,13 @@ import { Checkbox } from "@/components/ui/Checkbox";
 import { Input } from "@/components/ui/Input";
 import { Label } from "@/components/ui/Label";
 import { optionsKeeping } from "@/lib/vocabulary";
-import { SignatureAlgorithmOptions, WebhookSubscriptionOptions, algorithmFormValue } from "./webhookVocabulary";
+import {
+  SignatureAlgorithmOptions,
+  WebhookSubscriptionOptions,
+  algorithmFormValue,
+  algorithmLabel,
+  subscriptionText,
+} from "./webhookVocabulary";
 
 function isAbsoluteUrl(text: string): boolean {
   try {
@@ -88,6 +94,7 @@ export function WebhookEndpointForm({
           name="signature_algorithm"
           id="endpoint-algorithm"
           options={SignatureAlgorithmOptions}
+          otherLabel={algorithmLabel}
           placeholder="Select algorithm"
         />
       </FormItem>
@@ -99,7 +106,7 @@ export function WebhookEndpointForm({
           name="subscriptions"
           render={({ field }) => (
             <div className="max-h-48 space-y-2 overflow-y-auto rounded-md border p-3" data-testid="subscription-list">
-              {optionsKeeping(WebhookSubscriptionOptions, field.value).map((option) => {
+              {optionsKeeping(WebhookSubscriptionOptions, field.value, subscriptionText).map((option) => {
                 const id = `subscription-${option.value}`;
                 return (
                   <div key={option.value} className="flex items-center gap-2">

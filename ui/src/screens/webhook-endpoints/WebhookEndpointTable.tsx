@@ -86,6 +86,7 @@ export function WebhookEndpointTable({
         title: "No webhook endpoints found",
         description: "You haven't created any webhook endpoints yet. Create your first one to start receiving events.",
       }}
+      rowLabel={(endpoint) => endpoint.url}
       rowMenu={(endpoint) => (
         <>
           <DropdownMenuItem onSelect={() => actions.onView(endpoint)}>

@@ -1,10 +1,6 @@
-import { CircleAlertIcon, RefreshCwIcon } from "lucide-react";
 import { useState } from "react";
 import type { WebhookEndpointResponse } from "@/api/webhook_endpoint";
-import { listFailureMessage } from "@/components/lists/ListErrorAlert";
-import { ListPage } from "@/components/lists/ListPage";
-import { Button } from "@/components/ui/Button";
-import { cn } from "@/lib/utils";
+import { ListPage, failureOf } from "@/components/lists/ListPage";
 import { webhookEndpointStore } from "@/stores/resources";
 import { DeleteWebhookEndpointDialog } from "./DeleteWebhookEndpointDialog";
 import { WebhookEndpointDetailsDialog } from "./WebhookEndpointDetailsDialog";
@@ -12,24 +8,6 @@ import { CreateWebhookEndpointDialog, EditWebhookEndpointDialog } from "./Webhoo
 import { WebhookEndpointTable } from "./WebhookEndpointTable";
 
 type EndpointDialog = "create" | "view" | "edit" | "delete";
-
-function EndpointsError({ error, retry, retrying }: { error: unknown; retry: () => void; retrying: boolean }) {
-  return (
-    <div className="flex flex-1 flex-col items-center justify-center gap-3 text-center">
-      <div className="flex size-12 items-center justify-center rounded-full bg-destructive/10 text-destructive">
-        <CircleAlertIcon className="size-6" />
-      </div>
-      <h2 className="text-lg font-semibold">Failed to load webhook endpoints</h2>
-      <p className="max-w-md text-sm text-muted-foreground">
-        {listFailureMessage(error, "An unexpected error occurred while fetching webhook endpoints.")}
-      </p>
-      <Button variant="outline" disabled={retrying} onClick={retry}>
-        <RefreshCwIcon className={cn(retrying && "animate-spin")} />
-        Try Again
-      </Button>
-    </div>
-  );
-}
 
 export function WebhookEndpointsPage() {
   const list = webhookEndpointStore.useList();
@@ -51,9 +29,7 @@ export function WebhookEndpointsPage() {
       title="Webhook Endpoints"
       loading={list.isPending}
       skeleton={{ columns: 4, rows: 5 }}
-      failure={
-        list.error && <EndpointsError error={list.error} retry={() => void list.refetch()} retrying={list.isFetching} />
-      }
+      failure={failureOf(list)}
     >
       <WebhookEndpointTable
         endpoints={list.rows}

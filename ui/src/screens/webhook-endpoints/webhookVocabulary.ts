@@ -1,5 +1,5 @@
 // The event names and signature algorithms the endpoint form offers, and how they are shown.
-import { findTerm, termLabel, type Term } from "@/lib/vocabulary";
+import { findTerm, termLabel, upperCase, type Term } from "@/lib/vocabulary";
 
 export const WebhookSubscriptionOptions: readonly Term[] = [
   { value: "*", label: "All Events" },
@@ -35,9 +35,12 @@ export const SignatureAlgorithmOptions: readonly Term[] = [
   { value: "rsa-sha256", label: "RSA-SHA256", hostName: "RsaSha256" },
 ];
 
-/** An algorithm as the list, the details and the form show it, however the host spells it. */
+/**
+ * An algorithm as the list, the details and the form show it, however the host spells it; one
+ * the form does not offer ("ecdsa-p256") reads in capitals as the others do.
+ */
 export function algorithmLabel(text: string): string {
-  return termLabel(SignatureAlgorithmOptions, text);
+  return termLabel(SignatureAlgorithmOptions, text, upperCase);
 }
 
 /**
@@ -49,7 +52,10 @@ export function algorithmFormValue(recordText: string | null | undefined): strin
   return findTerm(SignatureAlgorithmOptions, recordText)?.value ?? recordText;
 }
 
-/** An event name as shown: its label ("*" reads "All Events"), else the name as received. */
+/**
+ * An event name as shown: its label ("*" reads "All Events"); a name the form does not offer
+ * reads in the same words ("policy.updated" is "Policy Updated").
+ */
 export function subscriptionText(value: string): string {
   return termLabel(WebhookSubscriptionOptions, value);
 }

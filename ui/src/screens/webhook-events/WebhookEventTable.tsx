@@ -60,6 +60,7 @@ export function WebhookEventTable({
         description:
           "No webhook events have been triggered yet. Events will appear here when they are sent to your webhook endpoints.",
       }}
+      rowLabel={(event) => `${subscriptionText(event.event)} ${event.id}`}
       rowMenu={(event) => (
         <>
           <DropdownMenuItem onSelect={() => onView(event)}>

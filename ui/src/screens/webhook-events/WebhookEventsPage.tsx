@@ -1,8 +1,7 @@
 import { useRef } from "react";
 import { toast } from "sonner";
 import type { WebhookEventResponse } from "@/api/webhook_events";
-import { ListErrorAlert, listFailureMessage, reloadInterface } from "@/components/lists/ListErrorAlert";
-import { ListPage } from "@/components/lists/ListPage";
+import { ListPage, failureOf } from "@/components/lists/ListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { toastFailure } from "@/lib/failureToast";
 import { webhookEventStore } from "@/stores/resources";
@@ -47,15 +46,7 @@ export function WebhookEventsPage() {
       title="Webhook Events"
       loading={pages.isPending && pages.isFetching}
       skeleton={{ columns: 5, rows: 5 }}
-      failure={
-        pages.error && (
-          <ListErrorAlert
-            title="Error loading webhook events"
-            message={listFailureMessage(pages.error, "An unexpected error occurred")}
-            retry={{ text: "Try again", onClick: reloadInterface }}
-          />
-        )
-      }
+      failure={failureOf(pages)}
     >
       <WebhookEventTable
         pages={pages}

@@ -1,26 +1,27 @@
 import { ActivityIcon } from "lucide-react";
 import { Badge } from "@/components/ui/Badge";
+import { findTerm, termLabel, type Term } from "@/lib/vocabulary";
 
 type Variant = "default" | "secondary" | "destructive";
 
-const STATUSES: Record<string, { label: string; variant: Variant; tableClass?: string }> = {
-  delivered: { label: "Delivered", variant: "default", tableClass: "bg-green-100 text-green-800 hover:bg-green-200" },
-  delivering: { label: "Delivering", variant: "secondary" },
-  failing: { label: "Failing", variant: "destructive" },
-  failed: { label: "Failed", variant: "destructive" },
-};
+const STATUSES: readonly (Term & { variant: Variant; tableClass?: string })[] = [
+  { value: "delivered", label: "Delivered", variant: "default", tableClass: "bg-green-100 text-green-800 hover:bg-green-200" },
+  { value: "delivering", label: "Delivering", variant: "secondary" },
+  { value: "failing", label: "Failing", variant: "destructive" },
+  { value: "failed", label: "Failed", variant: "destructive" },
+];
 
-/** Delivery status, compared exactly; the table's badge is tinted and carries a pulse icon. */
+/** Delivery status in any spelling; the table's badge is tinted and carries a pulse icon. */
 export function DeliveryStatusBadge({ status, inTable }: { status: string; inTable: boolean }) {
-  const known = STATUSES[status];
+  const known = findTerm(STATUSES, status);
   return (
     <Badge
       variant={known?.variant ?? "secondary"}
       className={inTable ? known?.tableClass : undefined}
-      data-status={known ? status : "other"}
+      data-status={known ? known.value : "other"}
     >
       {inTable && <ActivityIcon />}
-      {known?.label ?? status}
+      {termLabel(STATUSES, status)}
     </Badge>
   );
 }

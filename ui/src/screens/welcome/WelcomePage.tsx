@@ -2,21 +2,15 @@ import { ActivityIcon, PlusIcon } from "lucide-react";
 import { useEffect, useState } from "react";
 import { useNavigate } from "react-router";
 import logo from "@/assets/logo.png";
+import { ListFailure } from "@/components/lists/ListFailure";
 import { Button } from "@/components/ui/Button";
 import { AddAccountDialog } from "@/screens/accounts/AddAccountDialog";
 import { useAccountState } from "@/stores/accounts";
 
-function errorMessage(error: unknown): string {
-  if (error !== null && typeof error === "object" && "message" in error) {
-    return String((error as { message: unknown }).message);
-  }
-  return String(error);
-}
-
 /** The only screen while the host holds no account or no active one. */
 export function WelcomePage() {
   const navigate = useNavigate();
-  const { isLoading, error, hasAccounts, activeAccount } = useAccountState();
+  const { isLoading, error, hasAccounts, activeAccount, retry, isFetching } = useAccountState();
   const [dialogOpen, setDialogOpen] = useState(false);
 
   useEffect(() => {
@@ -25,23 +19,23 @@ export function WelcomePage() {
 
   if (isLoading) {
     return (
-      <div className="flex h-full flex-col items-center justify-center gap-3">
+      <main className="flex h-full flex-col items-center justify-center gap-3">
         <ActivityIcon className="size-8 animate-pulse text-primary" />
         <p className="text-muted-foreground">Loading your accounts...</p>
-      </div>
+      </main>
     );
   }
 
   if (error) {
     return (
-      <div className="flex h-full items-center justify-center text-red-600">
-        Error loading accounts: {errorMessage(error)}
-      </div>
+      <main className="flex h-full items-center justify-center p-6">
+        <ListFailure what="accounts" error={error} onRetry={() => void retry()} retrying={isFetching} />
+      </main>
     );
   }
 
   return (
-    <div className="flex min-h-[80vh] items-center justify-center p-6">
+    <main className="flex min-h-[80vh] items-center justify-center p-6">
       <div className="flex max-w-lg flex-col items-center gap-6 text-center">
         <img src={logo} alt="Quorlan Logo" className="size-24 rounded-2xl shadow-md" />
         <div className="space-y-3">
@@ -57,6 +51,6 @@ export function WelcomePage() {
         </Button>
       </div>
       <AddAccountDialog open={dialogOpen} onOpenChange={setDialogOpen} />
-    </div>
+    </main>
   );
 }

@@ -27,7 +27,7 @@ export async function waitForCalls(page, path, count = 1) {
 /** Opens the menu of the row holding `text` (or the body row of that index); returns the menu. */
 export async function openRowMenu(page, text) {
   const row = typeof text === "number" ? page.locator("tbody tr").nth(text) : page.getByRole("row").filter({ hasText: text });
-  await row.getByRole("button", { name: "Open menu" }).click();
+  await row.getByRole("button", { name: /^Actions for / }).click();
   const menu = page.getByRole("menu");
   await menu.waitFor();
   return menu;
@@ -58,7 +58,7 @@ export async function toastDescription(page, title) {
 
 /** Header texts of the list table, without the menu column. */
 export async function headerTexts(page) {
-  const texts = await page.locator("thead th").allTextContents();
+  const texts = await page.locator("thead th:not([data-row-menu])").allTextContents();
   return texts.map((text) => text.trim()).filter((text) => text !== "");
 }
 
