@@ -99,13 +99,13 @@ BENCHMARK(BM_TrivialProcedureAfterPause)
 
 // What the event-dispatch thread spends per request: reading the payload and one queue push.
 void BM_ListenerReadAndQueue(benchmark::State& state) {
-    auto [sender, receiver] = api::make_channel<api::RpcRequest>();
+    auto [sender, receiver] = api::make_channel<api::QueuedRequest>();
     const std::string payload =
         R"({"jsonrpc":"2.0","id":17,"method":"mutation","params":{"path":"license.update_license",)"
         R"("input":["4e2c9a3e-1b7f-4c1a-9d7e-0c5f3b2a1d00",{"name":"Site licence","max_machines":5,)"
         R"("metadata":{"seats":[1,2,3],"note":"renewed"}}]}})";
     for (auto _ : state) {
-        api::RpcTransport::on_request_event(payload, sender);
+        api::RpcTransport::on_request_event(payload, {}, sender);
         benchmark::DoNotOptimize(receiver.try_receive());
     }
 }
