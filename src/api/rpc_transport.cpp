@@ -21,7 +21,7 @@ RpcResult error_result(RpcErrorCode code, std::string message) {
     return RpcErrorBody::from_error(RpcError{code, std::move(message), {}});
 }
 
-RpcResult result_of(Result<json> outcome) {
+RpcResult result_of(Result<ResultValue> outcome) {
     if (!outcome) return RpcErrorBody::from_error(outcome.error());
     return std::move(*outcome);
 }

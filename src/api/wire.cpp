@@ -221,9 +221,9 @@ std::string write_response(const RpcResponse& response) {
     std::string out = R"({"jsonrpc":"2.0","id":)";
     out += dump_lenient(response.id.to_json());
     out += R"(,"result":{"type":)";
-    if (const auto* data = std::get_if<json>(&response.result)) {
+    if (const auto* data = std::get_if<ResultValue>(&response.result)) {
         out += R"("response","data":)";
-        out += data->dump();
+        data->dump_to(out);
     } else {
         const auto& body = std::get<RpcErrorBody>(response.result);
         out += R"("error","data":{"code":)";

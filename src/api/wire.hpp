@@ -11,6 +11,7 @@
 #include <tl/expected.hpp>
 #include <variant>
 
+#include "api/result_value.hpp"
 #include "api/rpc_error.hpp"
 
 namespace api {
@@ -59,7 +60,7 @@ struct RpcErrorBody {
 };
 
 /// "response" with the procedure's value, or "error" with its body.
-using RpcResult = std::variant<nlohmann::json, RpcErrorBody>;
+using RpcResult = std::variant<ResultValue, RpcErrorBody>;
 
 struct RpcResponse {
     RpcRequestId id;

@@ -114,6 +114,59 @@ TEST(ListPaging, LicensesPastPageOneHundredFollowTheCursor) {
     EXPECT_EQ(names, expected);
 }
 
+struct NullCase {
+    std::string path;       // the list procedure
+    std::string type;       // the service's collection
+    std::string id;         // the record left with a null
+    std::string attribute;  // the service's name
+    std::string member;     // the record's member
+    json reads_as;          // a required flag's default, or null for an optional value
+};
+
+// A boolean or number the service's database leaves null reads as the record's default; the
+// list it is in reads whole.
+TEST(NullAttributes, ReadAsTheRecordsDefaultAndNeverSinkAList) {
+    const NullCase cases[] = {
+        {"policy.list_policies", "policies", "pol-double", "protected", "protected", false},
+        {"policy.list_policies", "policies", "pol-floating", "floating", "floating", false},
+        {"policy.list_policies", "policies", "pol-floating", "requireHeartbeat",
+         "require_heartbeat", false},
+        {"policy.list_policies", "policies", "pol-burst-15", "requireCheckIn", "require_check_in",
+         false},
+        {"policy.list_policies", "policies", "pol-standard", "strict", "strict", false},
+        {"policy.list_policies", "policies", "pol-standard", "encrypted", "encrypted", false},
+        {"policy.list_policies", "policies", "pol-standard", "usePool", "use_pool", false},
+        {"policy.list_policies", "policies", "pol-standard", "maxMachines", "max_machines",
+         nullptr},
+        {"policy.list_policies", "policies", "pol-standard", "duration", "duration", nullptr},
+        {"machine.list_machines", "machines", "mach-build", "requireHeartbeat",
+         "require_heartbeat", false},
+        {"machine.list_machines", "machines", "mach-build", "cores", "cores", nullptr},
+        {"license.list_licenses", "licenses", "lic-studio", "protected", "protected", nullptr},
+        {"license.list_licenses", "licenses", "lic-studio", "suspended", "suspended", nullptr},
+        {"license.list_licenses", "licenses", "lic-studio", "uses", "uses", nullptr},
+        {"license.list_licenses", "licenses", "lic-studio", "maxMachines", "max_machines",
+         nullptr},
+        {"webhook_events.list_webhook_events", "webhook-events", "wh-ev-failed",
+         "lastResponseCode", "last_response_code", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type + " " + c.attribute);
+        ChannelHost host;
+        auto before = host.call("query", c.path, {{"page_size", 100}});
+        ASSERT_TRUE(before.ok) << before.message;
+        ASSERT_TRUE(host.fake.store().set_attribute(c.type, c.id, c.attribute, nullptr));
+        auto listed = host.call("query", c.path, {{"page_size", 100}});
+        ASSERT_TRUE(listed.ok) << listed.message;
+        EXPECT_EQ(ids_of(listed.data), ids_of(before.data));
+        for (const auto& record : listed.data) {
+            if (record["id"] == c.id) {
+                EXPECT_EQ(record[c.member], c.reads_as);
+            }
+        }
+    }
+}
+
 struct ModuleCase {
     std::string kind;
     std::string path;
