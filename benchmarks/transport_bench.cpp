@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "api/rpc_transport.hpp"
+#include "api/wire.hpp"
 #include "tests/support/recording_event_bridge.hpp"
 
 namespace {
@@ -110,6 +112,27 @@ void BM_ListenerReadAndQueue(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ListenerReadAndQueue)->Unit(benchmark::kMicrosecond);
+
+// Reading a request whose input is one object of N members, as a page could send it: the time per
+// member stays flat when reading is linear (the ordered object type once made it grow with N).
+void BM_ReadWideRequest(benchmark::State& state) {
+    const auto members = static_cast<std::size_t>(state.range(0));
+    std::string payload = R"({"id":1,"method":"query","params":{"path":"bench.ping","input":{)";
+    for (std::size_t i = 0; i < members; ++i) {
+        if (i > 0) payload += ',';
+        payload += "\"m" + std::to_string(i) + "\":" + std::to_string(i);
+    }
+    payload += "}}}";
+    for (auto _ : state) benchmark::DoNotOptimize(api::read_request(payload));
+    state.SetComplexityN(state.range(0));
+    state.counters["bytes"] = static_cast<double>(payload.size());
+}
+BENCHMARK(BM_ReadWideRequest)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 // 200 procedures at once whose handlers each wait 200 ms; total_ms is the time until the last
 // answer. Under 400 ms means no procedure waited for another.

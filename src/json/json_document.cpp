@@ -61,7 +61,7 @@ JsonValue::Kind JsonValue::kind() const {
         case dom::element_type::INT64:
             // As the JSON library reads it: an integer from zero up is unsigned.
             return scalar_or<std::int64_t>(element.get_int64(), 0) >= 0 ? Kind::Unsigned
-                                                                         : Kind::Signed;
+                                                                        : Kind::Signed;
         case dom::element_type::UINT64:
             return Kind::Unsigned;
         case dom::element_type::DOUBLE:

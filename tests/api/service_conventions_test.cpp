@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,16 +140,15 @@ TEST(NullAttributes, ReadAsTheRecordsDefaultAndNeverSinkAList) {
         {"policy.list_policies", "policies", "pol-standard", "maxMachines", "max_machines",
          nullptr},
         {"policy.list_policies", "policies", "pol-standard", "duration", "duration", nullptr},
-        {"machine.list_machines", "machines", "mach-build", "requireHeartbeat",
-         "require_heartbeat", false},
+        {"machine.list_machines", "machines", "mach-build", "requireHeartbeat", "require_heartbeat",
+         false},
         {"machine.list_machines", "machines", "mach-build", "cores", "cores", nullptr},
         {"license.list_licenses", "licenses", "lic-studio", "protected", "protected", nullptr},
         {"license.list_licenses", "licenses", "lic-studio", "suspended", "suspended", nullptr},
         {"license.list_licenses", "licenses", "lic-studio", "uses", "uses", nullptr},
-        {"license.list_licenses", "licenses", "lic-studio", "maxMachines", "max_machines",
-         nullptr},
-        {"webhook_events.list_webhook_events", "webhook-events", "wh-ev-failed",
-         "lastResponseCode", "last_response_code", nullptr},
+        {"license.list_licenses", "licenses", "lic-studio", "maxMachines", "max_machines", nullptr},
+        {"webhook_events.list_webhook_events", "webhook-events", "wh-ev-failed", "lastResponseCode",
+         "last_response_code", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type + " " + c.attribute);
@@ -159,11 +159,12 @@ TEST(NullAttributes, ReadAsTheRecordsDefaultAndNeverSinkAList) {
         auto listed = host.call("query", c.path, {{"page_size", 100}});
         ASSERT_TRUE(listed.ok) << listed.message;
         EXPECT_EQ(ids_of(listed.data), ids_of(before.data));
-        for (const auto& record : listed.data) {
-            if (record["id"] == c.id) {
-                EXPECT_EQ(record[c.member], c.reads_as);
-            }
-        }
+        const auto record =
+            std::find_if(listed.data.begin(), listed.data.end(),
+                         [&c](const json& listed_record) { return listed_record["id"] == c.id; });
+        ASSERT_NE(record, listed.data.end());
+        // An optional value may be written as null or left out.
+        EXPECT_EQ(record->value(c.member, json()), c.reads_as);
     }
 }
 
