@@ -1,14 +1,18 @@
-// One page of 100 licenses from the fake licensing service, asked for in turns by the page in the
-// real window (license.list_licenses over the bridge, timed in the page from the request's emit to
-// its answer event) and by curl in two ways: one curl command per request, timed from its start
-// to its end (a fresh process and connection each time, as a plain client run from a shell asks),
-// and one process per round with one URL per request, so it reuses its connection (each
-// transfer's own time_total, process start left out). Prints the medians and the ratios; asserts
-// nothing.
-import { execFile } from "node:child_process";
+// One page of 100 licenses from a canned loopback service (canned_service.mjs: a fixed document
+// served from memory on kept connections), asked for in turns by the page in the real window
+// (license.list_licenses over the bridge, timed in the page from the request's emit to its answer
+// event) and by this process (a kept-connection request plus JSON.parse of the same document: the
+// floor), then by curl in two ways: one curl command per request (a fresh process and connection
+// each time) and one process per round with one URL per request (each transfer's own time_total).
+// Prints the medians and the ratios; asserts nothing.
+import { execFile, spawn } from "node:child_process";
+import http from "node:http";
+import path from "node:path";
+import readline from "node:readline";
+import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
-import { launchApp, startFakeKeygen } from "../tests/e2e/harness.mjs";
+import { launchApp } from "../tests/e2e/harness.mjs";
 
 const RECORDS = 100;
 const ROUNDS = 10;
@@ -16,11 +20,34 @@ const PER_ROUND = 10;
 const WARM_UP = 3;
 
 const run = promisify(execFile);
+const here = path.dirname(fileURLToPath(import.meta.url));
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = Math.floor(sorted.length / 2);
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+async function startCannedService(account) {
+  const child = spawn(process.execPath, [path.join(here, "canned_service.mjs"), String(RECORDS), account], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const exited = new Promise((resolve) => child.once("exit", resolve));
+  const lines = readline.createInterface({ input: child.stdout });
+  const line = await new Promise((resolve, reject) => {
+    lines.once("line", resolve);
+    child.once("exit", (code) => reject(new Error(`canned_service ended with ${code}`)));
+  });
+  lines.close();
+  const [url, bytes] = line.trim().split(" ");
+  return {
+    url,
+    bytes: Number(bytes),
+    stop: async () => {
+      child.kill("SIGTERM");
+      await exited;
+    },
+  };
 }
 
 // Sequential calls from the page; each resolves with the milliseconds from emit to answer.
@@ -58,6 +85,33 @@ async function bridgeCalls(session, count, round) {
   return answer.times;
 }
 
+// The floor: the same request on one kept connection, its body read whole and parsed.
+async function keptRequests(agent, url, headers, count) {
+  const times = [];
+  for (let i = 0; i < count; i += 1) {
+    const start = performance.now();
+    const document = await new Promise((resolve, reject) => {
+      http
+        .get(url, { agent, headers }, (response) => {
+          const chunks = [];
+          response.on("data", (chunk) => chunks.push(chunk));
+          response.on("end", () => {
+            try {
+              resolve(JSON.parse(Buffer.concat(chunks).toString("utf8")));
+            } catch (error) {
+              reject(error);
+            }
+          });
+          response.on("error", reject);
+        })
+        .on("error", reject);
+    });
+    times.push(performance.now() - start);
+    if (document.data.length !== RECORDS) throw new Error(`the canned page holds ${document.data.length} licenses`);
+  }
+  return times;
+}
+
 async function curlCalls(url, headers, count) {
   const args = ["--silent", "--show-error", "--fail", "--write-out", "%{time_total} %{num_connects}\\n"];
   for (const [name, value] of Object.entries(headers)) args.push("--header", `${name}: ${value}`);
@@ -81,16 +135,17 @@ async function curlCommands(url, headers, count) {
   return times;
 }
 
-const credentials = { token: "bench-token", account: "bench-account" };
-const fake = await startFakeKeygen({ ...credentials, flags: ["--licenses", String(RECORDS)] });
+const credentials = { token: "bench-token", account: "5e3ac3fc-6a46-4a48-a3d6-f2c9de7a1b45" };
+const service = await startCannedService(credentials.account);
+const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
 let app;
 try {
   app = await launchApp();
   await app.session.waitForShow();
-  await app.session.addAccount({ name: "Bench", account_id: credentials.account, token: credentials.token, domain: fake.url });
+  await app.session.addAccount({ name: "Bench", account_id: credentials.account, token: credentials.token, domain: service.url });
 
   // The request the handler sends for this input (a self-hosted address takes no accounts/<id>).
-  const url = `${fake.url}/v1/licenses?page%5Bnumber%5D=1&page%5Bsize%5D=${RECORDS}`;
+  const url = `${service.url}/v1/licenses?page%5Bnumber%5D=1&page%5Bsize%5D=${RECORDS}`;
   const headers = {
     Accept: "application/vnd.api+json",
     "Keygen-Version": "1.7",
@@ -98,13 +153,16 @@ try {
   };
 
   await bridgeCalls(app.session, WARM_UP, "warm");
+  await keptRequests(agent, url, headers, WARM_UP);
   await curlCalls(url, headers, WARM_UP);
   const bridge = [];
+  const floor = [];
   const commands = [];
   const plain = [];
   let connects = 0;
   for (let round = 0; round < ROUNDS; round += 1) {
     bridge.push(...(await bridgeCalls(app.session, PER_ROUND, round)));
+    floor.push(...(await keptRequests(agent, url, headers, PER_ROUND)));
     commands.push(...(await curlCommands(url, headers, PER_ROUND)));
     const curl = await curlCalls(url, headers, PER_ROUND);
     plain.push(...curl.times);
@@ -112,10 +170,16 @@ try {
   }
   const load = (await run("cat", ["/proc/loadavg"])).stdout.split(" ").slice(0, 3).join(" ");
   const bridgeMedian = median(bridge);
+  const floorMedian = median(floor);
   const plainMedian = median(plain);
   const commandMedian = median(commands);
   const fixed = (ms) => ms.toFixed(1);
   console.log(`list_licenses (${RECORDS} records) over the bridge: median ${fixed(bridgeMedian)} ms (${bridge.length} calls)`);
+  console.log(
+    `kept-connection request plus JSON.parse of the same ${(service.bytes / 1024).toFixed(0)} KB document in one process: ` +
+      `median ${fixed(floorMedian)} ms (${floor.length} requests)`,
+  );
+  console.log(`bridge / kept-connection request plus parse: ${(bridgeMedian / floorMedian).toFixed(2)} (target at most 2.5)`);
   console.log(`same request with one curl command each: median ${fixed(commandMedian)} ms (${commands.length} commands)`);
   console.log(`bridge / curl command: ${(bridgeMedian / commandMedian).toFixed(2)} (target < 1.2)`);
   console.log(
@@ -124,6 +188,7 @@ try {
   );
   console.log(`bridge / curl transfer on a kept connection: ${(bridgeMedian / plainMedian).toFixed(2)}; load ${load}`);
 } finally {
+  agent.destroy();
   await app?.close();
-  await fake.stop();
+  await service.stop();
 }

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "api/rpc_transport.hpp"
+#include "api/wire.hpp"
 #include "tests/support/recording_event_bridge.hpp"
 
 namespace {
@@ -99,17 +101,38 @@ BENCHMARK(BM_TrivialProcedureAfterPause)
 
 // What the event-dispatch thread spends per request: reading the payload and one queue push.
 void BM_ListenerReadAndQueue(benchmark::State& state) {
-    auto [sender, receiver] = api::make_channel<api::RpcRequest>();
+    auto [sender, receiver] = api::make_channel<api::QueuedRequest>();
     const std::string payload =
         R"({"jsonrpc":"2.0","id":17,"method":"mutation","params":{"path":"license.update_license",)"
         R"("input":["4e2c9a3e-1b7f-4c1a-9d7e-0c5f3b2a1d00",{"name":"Site licence","max_machines":5,)"
         R"("metadata":{"seats":[1,2,3],"note":"renewed"}}]}})";
     for (auto _ : state) {
-        api::RpcTransport::on_request_event(payload, sender);
+        api::RpcTransport::on_request_event(payload, {}, sender);
         benchmark::DoNotOptimize(receiver.try_receive());
     }
 }
 BENCHMARK(BM_ListenerReadAndQueue)->Unit(benchmark::kMicrosecond);
+
+// Reading a request whose input is one object of N members, as a page could send it: the time per
+// member stays flat when reading is linear (the ordered object type once made it grow with N).
+void BM_ReadWideRequest(benchmark::State& state) {
+    const auto members = static_cast<std::size_t>(state.range(0));
+    std::string payload = R"({"id":1,"method":"query","params":{"path":"bench.ping","input":{)";
+    for (std::size_t i = 0; i < members; ++i) {
+        if (i > 0) payload += ',';
+        payload += "\"m" + std::to_string(i) + "\":" + std::to_string(i);
+    }
+    payload += "}}}";
+    for (auto _ : state) benchmark::DoNotOptimize(api::read_request(payload));
+    state.SetComplexityN(state.range(0));
+    state.counters["bytes"] = static_cast<double>(payload.size());
+}
+BENCHMARK(BM_ReadWideRequest)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 // 200 procedures at once whose handlers each wait 200 ms; total_ms is the time until the last
 // answer. Under 400 ms means no procedure waited for another.

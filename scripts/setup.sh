@@ -7,7 +7,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates clang-format
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
-  nlohmann-json3-dev libexpected-dev libcurl4-openssl-dev libssl-dev libsodium-dev minisign
+  nlohmann-json3-dev libsimdjson-dev libexpected-dev libcurl4-openssl-dev libssl-dev libsodium-dev
+  minisign
   libspdlog-dev libfmt-dev libhowardhinnant-date-dev libbrotli-dev brotli zlib1g-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
   xvfb xauth dbus dbus-x11 chromium

@@ -2,7 +2,8 @@
 // An unbounded first-in-first-out queue with any number of sending ends and one receiving end.
 // Sending never waits. The receiver sees the queue closed once every sending end is gone and the
 // queue is empty; senders see it closed once the receiver is gone.
-// Thread: any; each end may be used from any thread, one end object by one thread at a time.
+// Thread: any; each end may be used from any thread, one end object by one thread at a time, but
+// a sending end may send from several threads at once (sending only reads it).
 
 #include <atomic>
 #include <chrono>

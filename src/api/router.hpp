@@ -14,6 +14,8 @@
 #include <variant>
 
 #include "api/app_context.hpp"
+#include "api/result_text.hpp"
+#include "api/result_value.hpp"
 #include "api/rpc_error.hpp"
 #include "json/decode.hpp"
 
@@ -24,9 +26,8 @@ enum class RpcProcedureKind { Query, Mutation, Subscription };
 /// "query", "mutation" or "subscription": the map's name in start-up refusals.
 std::string_view kind_name(RpcProcedureKind kind);
 
-/// A started-later handler: run to its end on a worker thread, it gives the JSON result or an
-/// error.
-using PendingHandler = std::function<Result<json>()>;
+/// A started-later handler: run to its end on a worker thread, it gives the result or an error.
+using PendingHandler = std::function<Result<ResultValue>()>;
 
 /// What a resolver gives: a value at once, a pending handler, or an error (400 for bad input).
 using ResolverOutcome = std::variant<json, PendingHandler, RpcError>;
@@ -124,6 +125,24 @@ class RpcRouter {
         }
     }
 
+    /// The pending handlers' results: result records straight to text, anything else a value.
+    template <class T>
+    static Result<ResultValue> encode_result(Result<T>&& result) {
+        if constexpr (WritesAsText<T>::value) {
+            if (!result) return tl::unexpected(std::move(result.error()));
+            try {
+                return ResultValue::from_text(write_result_text(*result));
+            } catch (const std::exception& e) {
+                return tl::unexpected(
+                    RpcError{RpcErrorCode::InternalServerError, kSerializeError, e.what()});
+            }
+        } else {
+            return encode(std::move(result)).map([](json value) {
+                return ResultValue(std::move(value));
+            });
+        }
+    }
+
     template <class T>
     static Result<json> encode(Result<T>&& result) {
         if (!result) return tl::unexpected(std::move(result.error()));
@@ -212,8 +231,8 @@ class RpcRouter {
                 return std::move(*result);
             } else {
                 return PendingHandler(
-                    [handler, ctx, input = std::move(*decoded)]() mutable -> Result<json> {
-                        return encode(invoke<Shape>(handler, ctx, std::move(input)));
+                    [handler, ctx, input = std::move(*decoded)]() mutable -> Result<ResultValue> {
+                        return encode_result(invoke<Shape>(handler, ctx, std::move(input)));
                     });
             }
         };

@@ -14,12 +14,14 @@ namespace {
 
 constexpr const char* kVersionError = "invalid JSON-RPC version";
 constexpr const char* kNotSupported = "the requested operation is not supported by this server";
+// Followed by the reader's reason and position, which never quote the payload.
+constexpr std::string_view kUnreadableRequest = "invalid JSON-RPC request: ";
 
 RpcResult error_result(RpcErrorCode code, std::string message) {
     return RpcErrorBody::from_error(RpcError{code, std::move(message), {}});
 }
 
-RpcResult result_of(Result<json> outcome) {
+RpcResult result_of(Result<ResultValue> outcome) {
     if (!outcome) return RpcErrorBody::from_error(outcome.error());
     return std::move(*outcome);
 }
@@ -79,77 +81,79 @@ shell::Plugin RpcTransport::plugin(std::shared_ptr<const RpcRouter> router) {
 tl::expected<void, std::string> RpcTransport::setup(const shell::AppHandle& app,
                                                     std::shared_ptr<const RpcRouter> router) {
     if (!app.events) return tl::unexpected(std::string("the application has no event bridge"));
-    auto [request_sender, request_receiver] = make_channel<RpcRequest>();
-    auto [response_sender, response_receiver] = make_channel<ResponseFrame>();
+    auto [request_sender, request_receiver] = make_channel<QueuedRequest>();
 
-    // Task bodies must be copyable; the receiving ends are not, so each loop shares its own.
-    auto requests = std::make_shared<Receiver<RpcRequest>>(std::move(request_receiver));
-    shell::spawn([app, requests, router = std::move(router),
-                  responses = std::move(response_sender)]() mutable {
-        request_loop(app, *requests, std::move(router), std::move(responses));
+    // Task bodies must be copyable; the receiving end is not, so the loop shares it.
+    auto requests = std::make_shared<Receiver<QueuedRequest>>(std::move(request_receiver));
+    shell::spawn([app, requests, router = std::move(router)]() mutable {
+        request_loop(app, *requests, std::move(router));
     });
-    auto responses = std::make_shared<Receiver<ResponseFrame>>(std::move(response_receiver));
-    shell::spawn([app, responses] { response_loop(app, *responses); });
 
-    app.events->listen(kRequestEvent,
-                       [requests = std::move(request_sender)](const std::string& payload) mutable {
-                           on_request_event(payload, requests);
-                       });
+    // Sending never changes the sending end, so pages read on several threads share one.
+    app.events->listen_with_reply(
+        kRequestEvent, [requests = std::move(request_sender)](
+                           const std::string& payload, const shell::EventReply& reply) mutable {
+            on_request_event(payload, reply, requests);
+        });
     return {};
 }
 
-void RpcTransport::on_request_event(const std::string& payload, Sender<RpcRequest>& requests) {
+void RpcTransport::on_request_event(const std::string& payload, const shell::EventReply& reply,
+                                    Sender<QueuedRequest>& requests) {
     auto request = read_request(payload);
     if (!request) {
-        logging::error(kTransportLogTarget, "failed to parse JSON-RPC request: " + request.error());
+        const std::string reason = "failed to parse JSON-RPC request: " + request.error();
+        logging::error(kTransportLogTarget, reason);
+        if (auto id = readable_request_id(payload)) {
+            respond(reply,
+                    write_response({std::move(*id), error_result(RpcErrorCode::BadRequest,
+                                                                 std::string(kUnreadableRequest) +
+                                                                     request.error())}));
+        } else {
+            (void)reply.refuse(reason);  // a page that is gone needs no answer
+        }
         return;
     }
-    if (!requests.send(std::move(*request))) {
+    if (!requests.send({std::move(*request), reply})) {
         logging::error(kTransportLogTarget, "failed to send JSON-RPC request: channel closed");
     }
 }
 
-void RpcTransport::request_loop(shell::AppHandle app, Receiver<RpcRequest>& requests,
-                                std::shared_ptr<const RpcRouter> router,
-                                Sender<ResponseFrame> responses) {
-    while (auto request = requests.receive()) {
-        shell::spawn([app, router, responses, request = std::move(*request)]() mutable {
-            handle_request(app, *router, request, responses);
+void RpcTransport::request_loop(shell::AppHandle app, Receiver<QueuedRequest>& requests,
+                                std::shared_ptr<const RpcRouter> router) {
+    while (auto queued = requests.receive()) {
+        shell::spawn([app, router, queued = std::move(*queued)] {
+            if (auto frame = handle_request(app, *router, queued.request))
+                respond(queued.reply, *frame);
         });
     }
 }
 
-void RpcTransport::handle_request(const shell::AppHandle& app, const RpcRouter& router,
-                                  const RpcRequest& request, Sender<ResponseFrame>& responses) {
+std::optional<ResponseFrame> RpcTransport::handle_request(const shell::AppHandle& app,
+                                                          const RpcRouter& router,
+                                                          const RpcRequest& request) {
     if (request.jsonrpc && *request.jsonrpc != "2.0") {
         // Answered once and not run: a change made while the operator is told it failed would
         // be worse than either.
-        responses.send(
-            write_response({request.id, error_result(RpcErrorCode::BadRequest, kVersionError)}));
-        return;
+        return write_response({request.id, error_result(RpcErrorCode::BadRequest, kVersionError)});
     }
     // The task boundary: whatever a procedure throws ends as a 500 answer, never as a silence.
-    ResponseFrame frame;
     try {
         std::optional<RpcResult> result = execute(app, router, request.call);
-        if (!result) return;
-        frame = write_response({request.id, std::move(*result)});
+        if (!result) return std::nullopt;
+        return write_response({request.id, std::move(*result)});
     } catch (const std::exception&) {
-        frame = serialize_error_frame(request.id);
+        return serialize_error_frame(request.id);
     } catch (...) {
-        frame = serialize_error_frame(request.id);
+        return serialize_error_frame(request.id);
     }
-    // A closed queue means the process is ending; the answer is dropped.
-    responses.send(std::move(frame));
 }
 
-void RpcTransport::response_loop(shell::AppHandle app, Receiver<ResponseFrame>& responses) {
-    while (auto frame = responses.receive()) {
-        auto emitted = app.events->emit_all(kResponseEvent, *frame);
-        if (!emitted) {
-            logging::error(kTransportLogTarget,
-                           "failed to emit JSON-RPC response: " + emitted.error());
-        }
+void RpcTransport::respond(const shell::EventReply& reply, const ResponseFrame& frame) {
+    // A page that is gone (the process is ending) is told nothing.
+    if (auto answered = reply.answer(kResponseEvent, frame); !answered) {
+        logging::error(kTransportLogTarget,
+                       "failed to emit JSON-RPC response: " + answered.error());
     }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The procedure transport: page events "plugin:rspc:transport" in, "plugin:rspc:transport:resp"
-// out. The listener only reads the payload and queues it; a request loop starts one task per
-// request, so a slow procedure never holds up another and answers go out in the order the tasks
-// finish; a response loop emits them.
+// out, as the reply to the page's own event. The listener only reads the payload and queues it; a
+// request loop starts one task per request, so a slow procedure never holds up another, and each
+// task answers its request as soon as it has finished.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <tl/expected.hpp>
 
@@ -12,6 +13,7 @@
 #include "api/router.hpp"
 #include "api/wire.hpp"
 #include "shell/app_handle.hpp"
+#include "shell/event_bridge.hpp"
 #include "shell/plugin.hpp"
 
 namespace api {
@@ -23,32 +25,39 @@ inline constexpr const char* kTransportLogTarget = "quorlan_lib::api::rpc_transp
 /// Responses travel as their finished compact text: they are written on the request's own task.
 using ResponseFrame = std::string;
 
+/// A request read from a page event, with the reply that takes its answer back to that page.
+struct QueuedRequest {
+    RpcRequest request;
+    shell::EventReply reply;
+};
+
 class RpcTransport {
   public:
-    /// The shell plug-in "rspc"; its set-up starts the queues, the loops and the listener.
+    /// The shell plug-in "rspc"; its set-up starts the queue, the loop and the listener.
     static shell::Plugin plugin(std::shared_ptr<const RpcRouter> router);
 
     /// Thread: the main thread, once. Fails only when the application has no event bridge.
     static tl::expected<void, std::string> setup(const shell::AppHandle& app,
                                                  std::shared_ptr<const RpcRouter> router);
 
-    /// Thread: the event-dispatch thread; never blocks. An unreadable payload is logged (reason
-    /// and position only) and dropped unanswered.
-    static void on_request_event(const std::string& payload, Sender<RpcRequest>& requests);
+    /// Thread: the thread that reads the page's message; never blocks. A readable payload is
+    /// queued. An unreadable one is logged (reason and position only) and answered: with a 400
+    /// response when its id reads, else by refusing the page's event with the reason.
+    static void on_request_event(const std::string& payload, const shell::EventReply& reply,
+                                 Sender<QueuedRequest>& requests);
 
     /// Thread: a task of its own; runs until the request queue is closed.
-    static void request_loop(shell::AppHandle app, Receiver<RpcRequest>& requests,
-                             std::shared_ptr<const RpcRouter> router,
-                             Sender<ResponseFrame> responses);
+    static void request_loop(shell::AppHandle app, Receiver<QueuedRequest>& requests,
+                             std::shared_ptr<const RpcRouter> router);
 
-    /// Thread: the request's own task; returns once every response of the request is queued.
-    /// A request of another protocol version gets one 400 answer and is not executed; a
-    /// subscription stop gets none.
-    static void handle_request(const shell::AppHandle& app, const RpcRouter& router,
-                               const RpcRequest& request, Sender<ResponseFrame>& responses);
+    /// Thread: the request's own task. The request's one answer: a request of another protocol
+    /// version gets a 400 answer and is not executed; a subscription stop gets none.
+    static std::optional<ResponseFrame> handle_request(const shell::AppHandle& app,
+                                                       const RpcRouter& router,
+                                                       const RpcRequest& request);
 
-    /// Thread: a task of its own; runs until the response queue is closed.
-    static void response_loop(shell::AppHandle app, Receiver<ResponseFrame>& responses);
+    /// Thread: any. Sends the answer back through the reply; a failure is logged.
+    static void respond(const shell::EventReply& reply, const ResponseFrame& frame);
 };
 
 }  // namespace api

@@ -196,6 +196,21 @@ tl::expected<RpcRequest, std::string> read_request(std::string_view text) {
     return request;
 }
 
+std::optional<RpcRequestId> readable_request_id(std::string_view text) {
+    JsonReader reader(text);
+    if (!reader.begin_object("a request object")) return std::nullopt;
+    while (auto name = reader.next_member()) {
+        if (*name == "id") {
+            json id;
+            if (!reader.read_value(id)) return std::nullopt;
+            return request_id_from(id);
+        }
+        // Skipped whole, without building what the id does not need.
+        if (std::string_view skipped; !reader.read_text(skipped)) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 RpcErrorBody RpcErrorBody::from_error(const RpcError& error) {
     return {static_cast<std::int32_t>(error.code), error.message};
 }
@@ -206,9 +221,9 @@ std::string write_response(const RpcResponse& response) {
     std::string out = R"({"jsonrpc":"2.0","id":)";
     out += dump_lenient(response.id.to_json());
     out += R"(,"result":{"type":)";
-    if (const auto* data = std::get_if<json>(&response.result)) {
+    if (const auto* data = std::get_if<ResultValue>(&response.result)) {
         out += R"("response","data":)";
-        out += data->dump();
+        data->dump_to(out);
     } else {
         const auto& body = std::get<RpcErrorBody>(response.result);
         out += R"("error","data":{"code":)";

@@ -11,6 +11,7 @@
 #include <tl/expected.hpp>
 #include <variant>
 
+#include "api/result_value.hpp"
 #include "api/rpc_error.hpp"
 
 namespace api {
@@ -46,6 +47,10 @@ struct RpcRequest {
 /// ("... at line N column M"); it never quotes the text.
 tl::expected<RpcRequest, std::string> read_request(std::string_view text);
 
+/// The id of a request that does not read, when its text holds one: the first "id" member of
+/// the request object, if it comes before the first fault in the text and is of an id's form.
+std::optional<RpcRequestId> readable_request_id(std::string_view text);
+
 struct RpcErrorBody {
     std::int32_t code = 500;
     std::string message;
@@ -55,7 +60,7 @@ struct RpcErrorBody {
 };
 
 /// "response" with the procedure's value, or "error" with its body.
-using RpcResult = std::variant<nlohmann::json, RpcErrorBody>;
+using RpcResult = std::variant<ResultValue, RpcErrorBody>;
 
 struct RpcResponse {
     RpcRequestId id;

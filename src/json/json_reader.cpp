@@ -418,6 +418,16 @@ std::optional<std::string> JsonReader::next_member() {
     return event->value.get<std::string>();
 }
 
+bool JsonReader::at_object() {
+    const Event* event = peek();
+    return event && event->kind == Event::Kind::BeginObject;
+}
+
+bool JsonReader::at_null() {
+    const Event* event = peek();
+    return event && event->kind == Event::Kind::Value && event->value.is_null();
+}
+
 bool JsonReader::end_of_text() {
     if (failed()) return false;
     if (m_fault) return fail_with_fault();
@@ -438,8 +448,8 @@ bool JsonReader::read_event_value(Json& out) {
         case Event::Kind::Value:
             out = Json(event->value);
             break;
-        case Event::Kind::BeginObject:
-            out = Json::object();
+        case Event::Kind::BeginObject: {
+            ObjectBuilder<Json> members(out);
             for (;;) {
                 const Event* member = peek();
                 if (!member) return false;
@@ -449,8 +459,10 @@ bool JsonReader::read_event_value(Json& out) {
                     return true;
                 }
                 // A member named twice keeps its later value.
-                if (!read_event_value(out[member->value.template get<std::string>()])) return false;
+                if (!read_event_value(members.slot(member->value.template get<std::string>())))
+                    return false;
             }
+        }
         case Event::Kind::BeginArray:
             out = Json::array();
             for (;;) {
@@ -468,6 +480,24 @@ bool JsonReader::read_event_value(Json& out) {
             return fail("expected value");  // not reached: the events nest as the text does
     }
     m_pos = event->end;
+    return true;
+}
+
+bool JsonReader::read_text(std::string_view& out) {
+    const std::size_t start = skip_white_space(m_text, m_pos);
+    std::size_t open = 0;
+    do {
+        const Event* event = peek();
+        if (!event) return false;
+        ++m_next;
+        m_pos = event->end;
+        if (event->kind == Event::Kind::BeginObject || event->kind == Event::Kind::BeginArray) {
+            ++open;
+        } else if (event->kind == Event::Kind::EndObject || event->kind == Event::Kind::EndArray) {
+            --open;
+        }
+    } while (open > 0);
+    out = m_text.substr(start, m_pos - start);
     return true;
 }
 

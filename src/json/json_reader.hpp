@@ -14,9 +14,37 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace api {
+
+/// Builds a JSON object member by member in time linear in its size: a name given twice keeps
+/// its first place and its later value. (The ordered object type finds a name by walking its
+/// members, which made a wide object cost the square of its width.)
+template <class Json>
+class ObjectBuilder {
+  public:
+    explicit ObjectBuilder(Json& object) : m_object(object) { m_object = Json::object(); }
+
+    /// The value slot of the member, new or the one already given under that name.
+    Json& slot(std::string name) {
+        if constexpr (std::is_same_v<Json, nlohmann::ordered_json>) {
+            auto& members = m_object.template get_ref<typename Json::object_t&>();
+            auto [at, added] = m_index.try_emplace(name, members.size());
+            if (!added) return (members.begin() + static_cast<std::ptrdiff_t>(at->second))->second;
+            members.Container::emplace_back(std::move(name), Json());
+            return members.back().second;
+        } else {
+            return m_object[std::move(name)];
+        }
+    }
+
+  private:
+    Json& m_object;
+    std::unordered_map<std::string, std::size_t> m_index;
+};
 
 class JsonReader {
   public:
@@ -37,6 +65,14 @@ class JsonReader {
     /// keep members in the order the text gives them.
     template <class Json>
     bool read_value(Json& out);
+
+    /// Reads one whole value, the text's own or a member's (after next_member), as the text that
+    /// holds it, without building it.
+    bool read_text(std::string_view& out);
+
+    /// Whether the next value is an object, or null, without reading it; false on a failure.
+    bool at_object();
+    bool at_null();
 
     /// Only white space may remain.
     bool end_of_text();

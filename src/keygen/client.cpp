@@ -355,10 +355,16 @@ tl::expected<Response, ClientError> send(const Request& request, SendPolicy poli
     return send(*config, request, policy);
 }
 
+std::string_view answer_json_text(const Response& response, SendPolicy policy) {
+    const bool no_content = policy.answers == SendPolicy::Answers::ByStatus
+                                ? response.body.empty()
+                                : response.status == 204;
+    return no_content ? std::string_view("null") : std::string_view(response.body);
+}
+
 tl::expected<nlohmann::json, ClientError> read_answer(const Response& response, SendPolicy policy) {
-    if (policy.answers == SendPolicy::Answers::ByStatus) return json_or_null(response);
-    if (response.status == 204) return nlohmann::json(nullptr);
-    nlohmann::json document = nlohmann::json::parse(response.body, nullptr, false);
+    nlohmann::json document =
+        nlohmann::json::parse(answer_json_text(response, policy), nullptr, false);
     if (document.is_discarded()) return tl::unexpected(answer_not_json(response));
     return document;
 }

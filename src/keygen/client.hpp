@@ -110,6 +110,10 @@ tl::expected<Response, ClientError> send(const ClientConfig& config, const Reque
 tl::expected<Response, ClientError> send(const Request& request,
                                          SendPolicy policy = kServicePolicy);
 
+/// The JSON text that an answer send() gave stands for under the policy: "null" for one without
+/// content (a 204; under ByStatus any empty body), else its body.
+std::string_view answer_json_text(const Response& response, SendPolicy policy = kServicePolicy);
+
 /// The body of an answer send() gave, read as JSON under the policy (AnswerNotJson otherwise).
 tl::expected<nlohmann::json, ClientError> read_answer(const Response& response,
                                                       SendPolicy policy = kServicePolicy);

@@ -17,6 +17,7 @@
 #include "shell/gtk_event_bridge.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/single_instance.hpp"
+#include "shell/task_runtime.hpp"
 #include "shell/web_window.hpp"
 
 namespace shell {
@@ -89,22 +90,62 @@ struct App::Impl {
         return scripts;
     }
 
-    void handle_message(WebWindow& window, const std::string& text, bool from_app_origin,
+    // A page message small enough is read where it arrives, so that messages keep their order
+    // and a call costs no hop between threads; a larger one is read on a task, so that no
+    // message holds the main thread for long, and its command comes back here to run.
+    static constexpr std::size_t kReadOnMainThread = std::size_t{64} << 10;
+
+    /// Thread: main.
+    void handle_message(const std::string& label, std::string text, bool from_app_origin,
+                        MessageReplyFn reply) {
+        if (text.size() <= kReadOnMainThread) {
+            answer_message(label, text, from_app_origin, std::move(reply));
+            return;
+        }
+        spawn([this, label, text = std::move(text), from_app_origin,
+               reply = std::move(reply)]() mutable {
+            answer_message(label, text, from_app_origin, std::move(reply));
+        });
+    }
+
+    /// Thread: any. The event commands run here; every other command on the main thread.
+    void answer_message(const std::string& label, std::string_view text, bool from_app_origin,
                         MessageReplyFn reply) {
         auto message = parse_command_message(text);
         if (!message) {
             reply(encode_command_reply(tl::make_unexpected(message.error())));
             return;
         }
-        const auto& key = message->command;
-        if (auto allowed =
-                check_command(context.permissions, key, {window.label(), from_app_origin});
+        const std::string& key = message->command;
+        if (auto allowed = check_command(context.permissions, key, {label, from_app_origin});
             !allowed) {
             reply(encode_command_reply(tl::make_unexpected(allowed.error())));
             return;
         }
+        if (key == kEmitCommand) {
+            emit_page_event(*events, *message, EventReply([reply](EventOutcome outcome) {
+                if (main_loop_quit()) {
+                    return tl::expected<void, std::string>(tl::unexpect,
+                                                           "the event loop has stopped");
+                }
+                reply(encode_event_reply(outcome));
+                return tl::expected<void, std::string>();
+            }));
+            return;
+        }
+        post_to_main([this, label, message = std::move(*message), reply = std::move(reply)] {
+            run_command(label, message, reply);
+        });
+    }
+
+    /// Thread: main.
+    void run_command(const std::string& label, const CommandMessage& message,
+                     const MessageReplyFn& reply) {
+        WebWindow* window = find_window(label);
+        if (!window) return;  // closed meanwhile: nothing is left to answer
+        const std::string& key = message.command;
         if (auto it = core.find(key); it != core.end()) {
-            reply(encode_command_reply(it->second(window, message->args)));
+            reply(encode_command_reply(it->second(*window, message.args)));
             return;
         }
         auto it = plugin_commands.find(key);
@@ -113,9 +154,8 @@ struct App::Impl {
                 tl::make_unexpected("Command " + key + " is not implemented by this application")));
             return;
         }
-        it->second(app, nlohmann::json(message->args), [reply](CommandResult result) {
-            post_to_main([reply, text = encode_command_reply(result)] { reply(text); });
-        });
+        it->second(app, nlohmann::json(message.args),
+                   [reply](CommandResult result) { reply(encode_command_reply(result)); });
     }
 
     // The host's own request to open a web address outside the view goes through the link
@@ -133,11 +173,10 @@ struct App::Impl {
         options.icon = &context.default_window_icon;
         options.page_scripts = page_scripts(config.label);
         options.controlled_by_automation = automation;
-        options.on_message = [this, label = config.label](const std::string& text,
-                                                          bool from_app_origin,
+        options.on_message = [this, label = config.label](std::string text, bool from_app_origin,
                                                           MessageReplyFn reply) {
-            if (WebWindow* window = find_window(label)) {
-                handle_message(*window, text, from_app_origin, std::move(reply));
+            if (find_window(label)) {
+                handle_message(label, std::move(text), from_app_origin, std::move(reply));
             }
         };
         options.on_external_url = [this](const std::string& url) { open_externally(url); };
@@ -232,7 +271,6 @@ tl::expected<App, std::string> Builder::build(Context context) {
 
     impl->core = core_commands(
         {.config = &impl->context.config,
-         .events = impl->events.get(),
          .find_window = [self](const std::string& label) { return self->find_window(label); }});
     for (const auto& plugin : impl->plugins) {
         for (const auto& [name, handler] : plugin.commands) {

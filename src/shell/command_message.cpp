@@ -3,33 +3,79 @@
 #include "json/json_reader.hpp"
 
 namespace shell {
+namespace {
+
+using Failure = tl::unexpected<std::string>;
+
+Failure invalid(std::string_view what) {
+    return Failure("invalid command message: " + std::string(what));
+}
+
+/// The reader's own account once the message has shown itself an object: where it breaks.
+Failure unreadable(const api::JsonReader& reader) {
+    if (reader.too_deep()) {
+        return invalid("nested deeper than " + std::to_string(api::JsonReader::kMaxDepth) +
+                       " levels");
+    }
+    return invalid(reader.error());
+}
+
+tl::expected<void, std::string> read_args(api::JsonReader& reader, CommandMessage& message) {
+    message.args = nlohmann::ordered_json::object();
+    message.payload.reset();
+    if (reader.at_null()) {
+        std::string_view null;
+        return reader.read_text(null) ? tl::expected<void, std::string>() : unreadable(reader);
+    }
+    if (!reader.at_object()) {
+        nlohmann::ordered_json other;
+        if (!reader.read_value(other)) return unreadable(reader);
+        return invalid("\"args\" must be an object");
+    }
+    if (!reader.begin_object("an object")) return unreadable(reader);
+    api::ObjectBuilder<nlohmann::ordered_json> args(message.args);
+    while (auto name = reader.next_member()) {
+        if (*name == "payload") {
+            std::string_view text;
+            if (!reader.read_text(text)) return unreadable(reader);
+            message.payload = std::string(text);
+        } else if (!reader.read_value(args.slot(std::move(*name)))) {
+            return unreadable(reader);
+        }
+    }
+    if (reader.failed()) return unreadable(reader);
+    return {};
+}
+
+}  // namespace
 
 tl::expected<CommandMessage, std::string> parse_command_message(std::string_view text) {
+    if (text.size() > kLargestCommandMessage) {
+        return invalid(std::to_string(text.size()) + " bytes, more than the " +
+                       std::to_string(kLargestCommandMessage) + " a page message may hold");
+    }
     // The depth-limited reader of the procedure channel: every later copy and dump of the
     // arguments recurses once per level.
     api::JsonReader reader(text);
-    nlohmann::ordered_json message;
-    const bool read = reader.read_value(message) && reader.end_of_text();
-    if (!read && reader.too_deep()) {
-        return tl::make_unexpected("invalid command message: nested deeper than " +
-                                   std::to_string(api::JsonReader::kMaxDepth) + " levels");
+    if (!reader.begin_object("an object")) {
+        return reader.too_deep() ? unreadable(reader) : invalid("not a JSON object");
     }
-    if (!read || !message.is_object()) {
-        return tl::make_unexpected("invalid command message: not a JSON object");
-    }
-    const auto cmd = message.find("cmd");
-    if (cmd == message.end() || !cmd->is_string()) {
-        return tl::make_unexpected("invalid command message: \"cmd\" must be a string");
-    }
-    CommandMessage parsed;
-    parsed.command = cmd->get<std::string>();
-    if (const auto args = message.find("args"); args != message.end() && !args->is_null()) {
-        if (!args->is_object()) {
-            return tl::make_unexpected("invalid command message: \"args\" must be an object");
+    CommandMessage message;
+    std::optional<nlohmann::ordered_json> cmd;
+    while (auto name = reader.next_member()) {
+        // A member named twice keeps its later value.
+        if (*name == "cmd") {
+            if (!reader.read_value(cmd.emplace())) return unreadable(reader);
+        } else if (*name == "args") {
+            if (auto read = read_args(reader, message); !read) return tl::unexpected(read.error());
+        } else if (std::string_view ignored; !reader.read_text(ignored)) {
+            return unreadable(reader);
         }
-        parsed.args = *args;
     }
-    return parsed;
+    if (reader.failed() || !reader.end_of_text()) return unreadable(reader);
+    if (!cmd || !cmd->is_string()) return invalid("\"cmd\" must be a string");
+    message.command = cmd->get<std::string>();
+    return message;
 }
 
 std::string encode_command_reply(const CommandResult& result) {
@@ -40,6 +86,16 @@ std::string encode_command_reply(const CommandResult& result) {
         reply["error"] = result.error();
     }
     return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string encode_event_reply(const EventOutcome& outcome) {
+    if (!outcome) return encode_command_reply(tl::make_unexpected(outcome.error()));
+    if (!*outcome) return encode_command_reply(nlohmann::json(nullptr));
+    const EventAnswer& answer = **outcome;
+    return R"({"ok":null,"answer":{"event":)" +
+           nlohmann::json(answer.event)
+               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+           R"(,"payload":)" + answer.payload_json + "}}";
 }
 
 }  // namespace shell

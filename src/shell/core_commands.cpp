@@ -3,6 +3,8 @@
 #include <atomic>
 #include <memory>
 
+#include "json/json_reader.hpp"
+
 namespace shell {
 namespace {
 
@@ -36,7 +38,28 @@ CoreCommand constant(std::string value) {
     return [value](WebWindow&, const nlohmann::ordered_json&) -> CommandResult { return value; };
 }
 
+/// The text a listener gets for the payload: "null" when there is none.
+std::string payload_text(const std::optional<std::string>& payload) {
+    if (!payload) return "null";
+    if (payload->empty() || payload->front() != '"') return *payload;
+    api::JsonReader reader(*payload);
+    nlohmann::json text;
+    // Read once already as part of the message, so it reads again.
+    if (!reader.read_value(text) || !text.is_string()) return *payload;
+    return text.get<std::string>();
+}
+
 }  // namespace
+
+void emit_page_event(GtkEventBridge& events, const CommandMessage& message,
+                     const EventReply& reply) {
+    auto event = text_argument(message.args, "event");
+    if (!event) {
+        (void)reply.refuse(event.error());
+        return;
+    }
+    events.dispatch(*event, payload_text(message.payload), reply);
+}
 
 std::map<std::string, CoreCommand> core_commands(CoreCommandEnv env) {
     auto next_listener = std::make_shared<std::atomic<std::uint64_t>>(1);
@@ -55,19 +78,6 @@ std::map<std::string, CoreCommand> core_commands(CoreCommandEnv env) {
             return tl::make_unexpected(event.error());
         return nlohmann::json(nullptr);
     };
-    commands["plugin:event|emit"] = [env](WebWindow&,
-                                          const nlohmann::ordered_json& args) -> CommandResult {
-        auto event = text_argument(args, "event");
-        if (!event) return tl::make_unexpected(event.error());
-        const auto payload = args.find("payload");
-        const std::string text =
-            payload == args.end()
-                ? "null"
-                : payload->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-        env.events->dispatch(*event, text);
-        return nlohmann::json(nullptr);
-    };
-
     commands["plugin:window|show"] = window_command(env, &WebWindow::show);
     commands["plugin:window|close"] = window_command(env, &WebWindow::close);
     commands["plugin:window|start_dragging"] = window_command(env, &WebWindow::start_dragging);

@@ -22,18 +22,19 @@ std::string event_delivery_script(const std::string& event, const std::string& p
            json_string_literal(payload_json) + ");";
 }
 
-void GtkEventBridge::listen(const std::string& event, Listener listener) {
+void GtkEventBridge::listen_with_reply(const std::string& event, AnsweringListener listener) {
     std::lock_guard lock(m_mutex);
     m_listeners[event].push_back(std::move(listener));
 }
 
-void GtkEventBridge::dispatch(const std::string& event, const std::string& payload_json) {
-    std::vector<Listener> listeners;
+void GtkEventBridge::dispatch(const std::string& event, const std::string& payload_json,
+                              const EventReply& reply) {
+    std::vector<AnsweringListener> listeners;
     {
         std::lock_guard lock(m_mutex);
         if (auto it = m_listeners.find(event); it != m_listeners.end()) listeners = it->second;
     }
-    for (const auto& listener : listeners) listener(payload_json);
+    for (const auto& listener : listeners) listener(payload_json, reply);
 }
 
 tl::expected<void, std::string> GtkEventBridge::emit_all(const std::string& event,

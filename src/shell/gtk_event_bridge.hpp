@@ -1,7 +1,7 @@
 #pragma once
-// Page events for GTK web views: the page's "plugin:event|emit" reaches the host's listeners on
-// the main thread, and emit_all calls the page bridge's dispatch function in every web view that
-// shows the application origin.
+// Page events for GTK web views: the page's "plugin:event|emit" reaches the host's listeners with
+// the reply to the page's message, and emit_all calls the page bridge's dispatch function in every
+// web view that shows the application origin.
 
 #include <map>
 #include <mutex>
@@ -20,12 +20,13 @@ std::string event_delivery_script(const std::string& event, const std::string& p
 
 class GtkEventBridge final : public EventBridge {
   public:
-    void listen(const std::string& event, Listener listener) override;
+    void listen_with_reply(const std::string& event, AnsweringListener listener) override;
     tl::expected<void, std::string> emit_all(const std::string& event,
                                              const std::string& payload_json) override;
 
-    /// Thread: main. Runs every host listener of the event with the payload text.
-    void dispatch(const std::string& event, const std::string& payload_json);
+    /// Thread: any. Runs every host listener of the event with the payload text and the reply.
+    void dispatch(const std::string& event, const std::string& payload_json,
+                  const EventReply& reply);
 
     /// Thread: main. The web views that receive emitted events.
     void add_view(WebKitWebView* view);
@@ -33,7 +34,7 @@ class GtkEventBridge final : public EventBridge {
 
   private:
     std::mutex m_mutex;
-    std::map<std::string, std::vector<Listener>> m_listeners;
+    std::map<std::string, std::vector<AnsweringListener>> m_listeners;
     std::vector<WebKitWebView*> m_views;  // main thread only
 };
 

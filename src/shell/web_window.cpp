@@ -95,8 +95,11 @@ struct WebWindow::Impl {
             if (chars) text = chars.get();
         }
         auto pending = make_pending_reply(reply, jsc_value_get_context(value));
-        self->options.on_message(text, from_app_origin,
-                                 [pending](std::string reply_json) { pending->send(reply_json); });
+        self->options.on_message(
+            std::move(text), from_app_origin, [pending](std::string reply_json) {
+                post_to_main(
+                    [pending, reply_json = std::move(reply_json)] { pending->send(reply_json); });
+            });
         return TRUE;
     }
 

@@ -14,7 +14,7 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace shell {
 
-/// Settles one page message: called once with the reply's JSON text. Thread: main.
+/// Settles one page message: called once with the reply's JSON text. Thread: any.
 using MessageReplyFn = std::function<void(std::string reply_json)>;
 
 struct WebWindowOptions {
@@ -25,8 +25,7 @@ struct WebWindowOptions {
     bool controlled_by_automation = false;
     /// A page message: its JSON text, whether the view showed the application origin, and how to
     /// answer it.
-    std::function<void(const std::string& text, bool from_app_origin, MessageReplyFn reply)>
-        on_message;
+    std::function<void(std::string text, bool from_app_origin, MessageReplyFn reply)> on_message;
     /// A web address the user asked for that must not load in the view.
     std::function<void(const std::string& url)> on_external_url;
     /// The window was closed and destroyed.

@@ -195,25 +195,21 @@ INSTANTIATE_TEST_SUITE_P(
                   answer("13", R"("thing ")")}),
     [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
-// Executing a request directly shows every frame it queues once it returns.
-std::vector<std::string> frames_of(const std::string& payload) {
+// Executing a request directly gives the frame it is answered with, if any.
+std::optional<std::string> frame_of(const std::string& payload) {
     auto request = api::read_request(payload);
     EXPECT_TRUE(request) << request.error();
-    auto [sender, receiver] = api::make_channel<api::ResponseFrame>();
-    api::RpcTransport::handle_request(transport().app, *transport().router, *request, sender);
-    std::vector<std::string> frames;
-    while (auto frame = receiver.try_receive()) frames.push_back(*frame);
-    return frames;
+    return api::RpcTransport::handle_request(transport().app, *transport().router, *request);
 }
 
 TEST(TransportVersion, OtherVersionIsAnsweredOnceAndNotRun) {
     const char* versions[] = {R"("1.0")", R"("")", R"("2.0 ")", R"("2")"};
     for (const char* version : versions) {
         int before = g_mutations;
-        auto frames = frames_of(std::string(R"({"jsonrpc":)") + version +
-                                R"(,"id":"m","method":"mutation","params":{"path":"count"}})");
-        ASSERT_EQ(frames.size(), 1u) << version;
-        EXPECT_EQ(frames[0], failure(R"("m")", 400, "invalid JSON-RPC version")) << version;
+        auto frame = frame_of(std::string(R"({"jsonrpc":)") + version +
+                              R"(,"id":"m","method":"mutation","params":{"path":"count"}})");
+        ASSERT_TRUE(frame) << version;
+        EXPECT_EQ(*frame, failure(R"("m")", 400, "invalid JSON-RPC version")) << version;
         EXPECT_EQ(g_mutations, before) << version;
     }
 }
@@ -222,84 +218,184 @@ TEST(TransportVersion, CurrentAbsentOrNullVersionRunsOnce) {
     const char* prefixes[] = {R"("jsonrpc":"2.0",)", R"("jsonrpc":null,)", ""};
     for (const char* prefix : prefixes) {
         int before = g_mutations;
-        auto frames = frames_of(std::string("{") + prefix +
-                                R"("id":1,"method":"mutation","params":{"path":"count"}})");
-        ASSERT_EQ(frames.size(), 1u) << prefix;
-        EXPECT_EQ(frames[0], answer("1", std::to_string(before + 1))) << prefix;
+        auto frame = frame_of(std::string("{") + prefix +
+                              R"("id":1,"method":"mutation","params":{"path":"count"}})");
+        ASSERT_TRUE(frame) << prefix;
+        EXPECT_EQ(*frame, answer("1", std::to_string(before + 1))) << prefix;
         EXPECT_EQ(g_mutations, before + 1) << prefix;
     }
 }
 
 TEST(TransportSubscription, StopIsNeverAnswered) {
-    EXPECT_TRUE(
-        frames_of(R"({"id":1,"method":"subscriptionStop","params":{"input":"sub-1"}})").empty());
-    EXPECT_TRUE(
-        frames_of(R"({"id":null,"method":"subscriptionStop","params":{"input":null}})").empty());
+    EXPECT_FALSE(frame_of(R"({"id":1,"method":"subscriptionStop","params":{"input":"sub-1"}})"));
+    EXPECT_FALSE(frame_of(R"({"id":null,"method":"subscriptionStop","params":{"input":null}})"));
 }
 
-constexpr const char* kParseFailure =
-    "[ERROR][quorlan_lib::api::rpc_transport] failed to parse JSON-RPC request: ";
+constexpr const char* kParseFailure = "failed to parse JSON-RPC request: ";
+
+/// What a page's event came to: the answer frame, or the refusal of the event.
+struct Settled {
+    std::optional<std::string> frame;
+    std::optional<std::string> refusal;
+};
 
 struct ListenerCase {
     const char* payload;
-    const char* record;  // after kParseFailure
+    const char* reason;       // the record after "[ERROR][target] " + kParseFailure
+    const char* answered_id;  // the id of the 400 answer, or null when the event is refused
 };
 
-TEST(TransportListener, UnreadablePayloadIsLoggedOnceWithoutItsTextAndDropped) {
+TEST(TransportListener, UnreadablePayloadIsLoggedWithoutItsTextAndAnswered) {
     const ListenerCase cases[] = {
-        {"", "EOF while parsing a value at line 1 column 0"},
-        {"token SECRET", "expected ident at line 1 column 2"},
-        {R"(["SECRET"])", "invalid type: sequence, expected a request object at line 1 column 10"},
+        {"", "EOF while parsing a value at line 1 column 0", nullptr},
+        {"token SECRET", "expected ident at line 1 column 2", nullptr},
+        {R"(["SECRET"])", "invalid type: sequence, expected a request object at line 1 column 10",
+         nullptr},
         {R"({"id":true,"method":"query","params":{"path":"now","input":"SECRET"}})",
-         "data did not match any variant of untagged enum RequestId at line 1 column 10"},
+         "data did not match any variant of untagged enum RequestId at line 1 column 10", nullptr},
         {R"({"id":1,"method":"SECRET","params":{"path":"now"}})",
          "unknown variant, expected one of `query`, `mutation`, `subscription`, `subscriptionStop` "
-         "at line 1 column 25"},
+         "at line 1 column 25",
+         "1"},
         {"{\"id\":1,\"method\":\"query\",\n\"params\":{\"path\":\"now\",\"input\":\"SECRET}}",
-         "EOF while parsing a string at line 2 column 40"},
+         "EOF while parsing a string at line 2 column 40", "1"},
         {R"({"id":1,"method":"query","params":{"path":"now"}} SECRET)",
-         "trailing characters at line 1 column 51"},
+         "trailing characters at line 1 column 51", "1"},
     };
-    auto [sender, receiver] = api::make_channel<api::RpcRequest>();
+    auto [sender, receiver] = api::make_channel<api::QueuedRequest>();
     for (const auto& c : cases) {
         LogCapture log;
-        api::RpcTransport::on_request_event(c.payload, sender);
+        Settled settled;
+        shell::EventReply reply([&settled](shell::EventOutcome outcome) {
+            if (!outcome)
+                settled.refusal = outcome.error();
+            else if (*outcome)
+                settled.frame = (*outcome)->payload_json;
+            return tl::expected<void, std::string>();
+        });
+        api::RpcTransport::on_request_event(c.payload, reply, sender);
         EXPECT_FALSE(receiver.try_receive()) << c.payload;
-        EXPECT_EQ(log.records(), std::vector<std::string>{kParseFailure + std::string(c.record)})
+        const std::string reason = kParseFailure + std::string(c.reason);
+        EXPECT_EQ(log.records(),
+                  std::vector<std::string>{"[ERROR][quorlan_lib::api::rpc_transport] " + reason})
             << c.payload;
+        if (c.answered_id) {
+            EXPECT_EQ(settled.frame, failure(c.answered_id, 400,
+                                             "invalid JSON-RPC request: " + std::string(c.reason)))
+                << c.payload;
+            EXPECT_FALSE(settled.refusal) << c.payload;
+        } else {
+            EXPECT_EQ(settled.refusal, reason) << c.payload;
+            EXPECT_FALSE(settled.frame) << c.payload;
+        }
     }
 }
 
 TEST(TransportListener, ReadablePayloadIsQueuedWithoutARecord) {
     LogCapture log;
-    auto [sender, receiver] = api::make_channel<api::RpcRequest>();
-    api::RpcTransport::on_request_event(R"({"id":9,"method":"query","params":{"path":"now"}})",
+    auto [sender, receiver] = api::make_channel<api::QueuedRequest>();
+    api::RpcTransport::on_request_event(R"({"id":9,"method":"query","params":{"path":"now"}})", {},
                                         sender);
     auto queued = receiver.try_receive();
     ASSERT_TRUE(queued);
-    EXPECT_EQ(queued->id, api::RpcRequestId{9u});
-    EXPECT_EQ(queued->call.path, "now");
+    EXPECT_EQ(queued->request.id, api::RpcRequestId{9u});
+    EXPECT_EQ(queued->request.call.path, "now");
     EXPECT_TRUE(log.records().empty());
 }
 
 TEST(TransportListener, ClosedQueueDropsTheRequest) {
     LogCapture log;
-    auto [sender, receiver] = api::make_channel<api::RpcRequest>();
+    auto [sender, receiver] = api::make_channel<api::QueuedRequest>();
     { auto gone = std::move(receiver); }
-    api::RpcTransport::on_request_event(R"({"id":9,"method":"query","params":{"path":"now"}})",
+    api::RpcTransport::on_request_event(R"({"id":9,"method":"query","params":{"path":"now"}})", {},
                                         sender);
     EXPECT_EQ(log.records(),
               std::vector<std::string>{"[ERROR][quorlan_lib::api::rpc_transport] failed to send "
                                        "JSON-RPC request: channel closed"});
 }
 
+std::string nested_input(const std::string& id, std::size_t depth) {
+    return R"({"id":)" + id + R"(,"method":"query","params":{"path":"echo","input":)" +
+           std::string(depth, '[') + std::string(depth, ']') + "}}";
+}
+
+struct MalformedCase {
+    const char* name;
+    std::string payload;
+    std::string frame;    // the answer, when the id reads
+    std::string refusal;  // else the reason the page's event is refused with
+};
+
+// Each request that breaks the protocol is answered: under its id when the id reads, else by
+// refusing the page's event, so no page waits for an answer that never comes.
+TEST(TransportMalformed, EveryRequestIsAnswered) {
+    const std::string unreadable = "invalid JSON-RPC request: ";
+    const MalformedCase cases[] = {
+        {"UnknownMethod", R"({"id":"a","method":"call","params":{"path":"now"}})",
+         failure(R"("a")", 400,
+                 unreadable + "unknown variant, expected one of `query`, `mutation`, "
+                              "`subscription`, `subscriptionStop` at line 1 column 25"),
+         ""},
+        {"UnknownProcedure", query(R"("b")", "nope.unknown"), failure(R"("b")", 404, kNotSupported),
+         ""},
+        {"ParamsMissing", R"({"id":"c","method":"query"})",
+         failure(R"("c")", 400, unreadable + "missing field `params` at line 1 column 27"), ""},
+        {"ParamsNull", R"({"id":"d","method":"query","params":null})",
+         failure(R"("d")", 400,
+                 unreadable + "invalid type: null, expected a params object at line 1 column 40"),
+         ""},
+        {"PathANumber", R"({"id":"e","method":"query","params":{"path":5}})",
+         failure(R"("e")", 400,
+                 unreadable + "invalid type: integer, expected a string at line 1 column 45"),
+         ""},
+        {"IdMinusOne", R"({"id":-1,"method":"query","params":{"path":"now"}})", "",
+         std::string(kParseFailure) +
+             "data did not match any variant of untagged enum RequestId at line 1 column 8"},
+        {"IdAnObject", R"({"id":{"n":1},"method":"query","params":{"path":"now"}})", "",
+         std::string(kParseFailure) +
+             "data did not match any variant of untagged enum RequestId at line 1 column 13"},
+        {"LimitOf2To64", query(R"("h")", "get_thing", R"(,"input":18446744073709551616)"),
+         failure(R"("h")", 400, "error deserializing procedure arguments"), ""},
+        {"Nested129Deep", nested_input(R"("i")", 127),
+         failure(R"("i")", 400, unreadable + "recursion limit exceeded at line 1 column 186"), ""},
+        {"SyntaxError", query(R"("j")", "echo", R"(,"input":[1,})"),
+         failure(R"("j")", 400, unreadable + "expected value at line 1 column 63"), ""},
+        {"HugeExponent", query(R"("k")", "echo", R"(,"input":{"limit":1e400})"),
+         failure(R"("k")", 400, unreadable + "number out of range at line 1 column 73"), ""},
+        {"BareString", R"("SECRET")", "",
+         std::string(kParseFailure) +
+             "invalid type: string, expected a request object at line 1 column 8"},
+        {"Number", "5", "",
+         std::string(kParseFailure) +
+             "invalid type: integer, expected a request object at line 1 column 1"},
+        {"Null", "null", "",
+         std::string(kParseFailure) +
+             "invalid type: null, expected a request object at line 1 column 4"},
+    };
+    Transport& t = transport();
+    for (const auto& c : cases) {
+        LogCapture log;
+        t.bridge->clear();
+        t.send(c.payload);
+        if (!c.frame.empty()) {
+            auto emitted = t.bridge->wait_for(1);
+            ASSERT_EQ(emitted.size(), 1u) << c.name;
+            EXPECT_EQ(emitted[0].payload, c.frame) << c.name;
+            EXPECT_TRUE(t.bridge->refusals().empty()) << c.name;
+        } else {
+            EXPECT_EQ(t.bridge->refusals(), std::vector<std::string>{c.refusal}) << c.name;
+            EXPECT_TRUE(t.bridge->emitted().empty()) << c.name;
+        }
+    }
+}
+
 TEST(TransportExecution, WritesNoRecord) {
     LogCapture log;
-    frames_of(R"({"id":1,"method":"subscriptionStop","params":{"input":"sub-1"}})");
-    frames_of(R"({"jsonrpc":"1.0","id":1,"method":"query","params":{"path":"now"}})");
-    frames_of(query("1", "refuse"));
-    frames_of(query("1", "throws"));
-    frames_of(query("1", "nothing.here"));
+    frame_of(R"({"id":1,"method":"subscriptionStop","params":{"input":"sub-1"}})");
+    frame_of(R"({"jsonrpc":"1.0","id":1,"method":"query","params":{"path":"now"}})");
+    frame_of(query("1", "refuse"));
+    frame_of(query("1", "throws"));
+    frame_of(query("1", "nothing.here"));
     EXPECT_TRUE(log.records().empty());
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -115,6 +116,59 @@ TEST(ListPaging, LicensesPastPageOneHundredFollowTheCursor) {
     for (int i = 10; i >= 1; --i) expected.push_back("License " + std::to_string(i));
     expected.insert(expected.end(), {"Legacy seat", "Studio seat"});
     EXPECT_EQ(names, expected);
+}
+
+struct NullCase {
+    std::string path;       // the list procedure
+    std::string type;       // the service's collection
+    std::string id;         // the record left with a null
+    std::string attribute;  // the service's name
+    std::string member;     // the record's member
+    json reads_as;          // a required flag's default, or null for an optional value
+};
+
+// A boolean or number the service's database leaves null reads as the record's default; the
+// list it is in reads whole.
+TEST(NullAttributes, ReadAsTheRecordsDefaultAndNeverSinkAList) {
+    const NullCase cases[] = {
+        {"policy.list_policies", "policies", "pol-double", "protected", "protected", false},
+        {"policy.list_policies", "policies", "pol-floating", "floating", "floating", false},
+        {"policy.list_policies", "policies", "pol-floating", "requireHeartbeat",
+         "require_heartbeat", false},
+        {"policy.list_policies", "policies", "pol-burst-15", "requireCheckIn", "require_check_in",
+         false},
+        {"policy.list_policies", "policies", "pol-standard", "strict", "strict", false},
+        {"policy.list_policies", "policies", "pol-standard", "encrypted", "encrypted", false},
+        {"policy.list_policies", "policies", "pol-standard", "usePool", "use_pool", false},
+        {"policy.list_policies", "policies", "pol-standard", "maxMachines", "max_machines",
+         nullptr},
+        {"policy.list_policies", "policies", "pol-standard", "duration", "duration", nullptr},
+        {"machine.list_machines", "machines", "mach-build", "requireHeartbeat", "require_heartbeat",
+         false},
+        {"machine.list_machines", "machines", "mach-build", "cores", "cores", nullptr},
+        {"license.list_licenses", "licenses", "lic-studio", "protected", "protected", nullptr},
+        {"license.list_licenses", "licenses", "lic-studio", "suspended", "suspended", nullptr},
+        {"license.list_licenses", "licenses", "lic-studio", "uses", "uses", nullptr},
+        {"license.list_licenses", "licenses", "lic-studio", "maxMachines", "max_machines", nullptr},
+        {"webhook_events.list_webhook_events", "webhook-events", "wh-ev-failed", "lastResponseCode",
+         "last_response_code", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type + " " + c.attribute);
+        ChannelHost host;
+        auto before = host.call("query", c.path, {{"page_size", 100}});
+        ASSERT_TRUE(before.ok) << before.message;
+        ASSERT_TRUE(host.fake.store().set_attribute(c.type, c.id, c.attribute, nullptr));
+        auto listed = host.call("query", c.path, {{"page_size", 100}});
+        ASSERT_TRUE(listed.ok) << listed.message;
+        EXPECT_EQ(ids_of(listed.data), ids_of(before.data));
+        const auto record =
+            std::find_if(listed.data.begin(), listed.data.end(),
+                         [&c](const json& listed_record) { return listed_record["id"] == c.id; });
+        ASSERT_NE(record, listed.data.end());
+        // An optional value may be written as null or left out.
+        EXPECT_EQ(record->value(c.member, json()), c.reads_as);
+    }
 }
 
 struct ModuleCase {

@@ -308,6 +308,36 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TooDeep", nested(200), "recursion limit exceeded at line 1 column 181"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
+struct IdCase {
+    const char* name;
+    std::string text;
+    std::optional<RpcRequestId> id;
+};
+
+// An unreadable request is answered under its id whenever the id itself reads: whatever breaks
+// the request after it, or anywhere but before it.
+TEST(WireReader, IdOfAnUnreadableRequestReadsWhereTheTextHoldsOne) {
+    const IdCase cases[] = {
+        {"AfterTheId", R"({"id":7,"method":"call","params":{"path":"p"}})", RpcRequestId{7u}},
+        {"BrokenAfterTheId", R"({"id":"a","method":"query","params":{"path":)",
+         RpcRequestId{std::string("a")}},
+        {"IdLast", R"({"method":"query","params":{"path":5},"id":"late"})",
+         RpcRequestId{std::string("late")}},
+        {"NullId", R"({"id":null,"params":null})", RpcRequestId{}},
+        {"FirstOfTwo", R"({"id":"a","id":"b","method":"query"})", RpcRequestId{std::string("a")}},
+        {"FaultBeforeTheId", R"({"params":{"input":[1,}},"id":1})", std::nullopt},
+        {"TooDeepBeforeTheId",
+         R"({"params":)" + std::string(200, '[') + std::string(200, ']') + R"(,"id":1})",
+         std::nullopt},
+        {"NegativeId", with_id("-1"), std::nullopt},
+        {"ObjectId", with_id(R"({"n":1})"), std::nullopt},
+        {"NoId", R"({"method":"query"})", std::nullopt},
+        {"NotAnObject", R"([{"id":1}])", std::nullopt},
+        {"NotJson", "SECRET", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(api::readable_request_id(c.text), c.id) << c.name;
+}
+
 TEST(WireReader, NestingWithinTheLimitReads) {
     auto request = api::read_request(nested(100));
     ASSERT_TRUE(request) << request.error();

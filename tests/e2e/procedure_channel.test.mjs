@@ -4,13 +4,13 @@ import { test } from "node:test";
 import { launchApp, missingPrerequisite } from "./harness.mjs";
 
 const skip = missingPrerequisite() ?? false;
+const notSupported = "the requested operation is not supported by this server";
 
 test("procedure requests sent through the page bridge are answered on the response event", { skip }, async (t) => {
   const app = await launchApp();
   t.after(() => app.close());
   await app.session.waitForShow();
 
-  const notSupported = "the requested operation is not supported by this server";
   const cases = [
     {
       request: { id: 1, method: "query", params: { path: "nope.unknown" } },
@@ -31,6 +31,86 @@ test("procedure requests sent through the page bridge are answered on the respon
     const answer = await app.session.procedure(request);
     assert.deepEqual(answer, { payload: { jsonrpc: "2.0", id: request.id, result } }, request.params.path);
   }
+});
+
+// Posts raw command message texts to the host's message handler, as a page could without the
+// bridge, and resolves with each reply as JSON, or "no answer" when none came within five seconds.
+function postRaw(session, texts) {
+  return session.executeAsync(
+    `const [texts, done] = arguments;
+     const post = (text) => Promise.race([
+       window.webkit.messageHandlers.shell.postMessage(text).then((reply) => JSON.parse(reply)),
+       new Promise((resolve) => setTimeout(() => resolve("no answer"), 5000)),
+     ]);
+     Promise.all(texts.map(post)).then(done, (error) => done(String(error)));`,
+    [texts],
+  );
+}
+
+const emitText = (payload) => JSON.stringify({ cmd: "plugin:event|emit", args: { event: "plugin:rspc:transport", payload } });
+const answered = (id, code, message) => ({
+  ok: null,
+  answer: { event: "plugin:rspc:transport:resp", payload: { jsonrpc: "2.0", id, result: { type: "error", data: { code, message, data: null } } } },
+});
+const refused = (reason) => ({ error: `failed to parse JSON-RPC request: ${reason}` });
+const badId = "data did not match any variant of untagged enum RequestId";
+
+test("every malformed request sent as a raw command message is answered", { skip }, async (t) => {
+  const app = await launchApp();
+  t.after(() => app.close());
+  await app.session.waitForShow();
+
+  const unreadable = "invalid JSON-RPC request: ";
+  const list = (id, input) => `{"id":"${id}","method":"query","params":{"path":"license.list_licenses","input":${input}}}`;
+  const cases = [
+    [emitText({ id: 1, method: "query", params: { path: "nope.unknown" } }), answered(1, 404, notSupported)],
+    [
+      emitText({ id: 2, method: "call", params: { path: "settings.get_accounts" } }),
+      answered(2, 400, `${unreadable}unknown variant, expected one of \`query\`, \`mutation\`, \`subscription\`, \`subscriptionStop\` at line 1 column 23`),
+    ],
+    [emitText({ id: 3, method: "query" }), answered(3, 400, `${unreadable}missing field \`params\` at line 1 column 25`)],
+    [emitText({ id: 4, method: "query", params: null }), answered(4, 400, `${unreadable}invalid type: null, expected a params object at line 1 column 38`)],
+    [emitText({ id: 5, method: "query", params: { path: 5 } }), answered(5, 400, `${unreadable}invalid type: integer, expected a string at line 1 column 43`)],
+    [emitText({ id: -1, method: "query", params: { path: "settings.get_accounts" } }), refused(`${badId} at line 1 column 8`)],
+    [emitText({ id: { n: 1 }, method: "query", params: { path: "settings.get_accounts" } }), refused(`${badId} at line 1 column 13`)],
+    // Payloads that are the request's JSON text.
+    [emitText(list("limit", '{"limit":18446744073709551616}')), answered("limit", 400, "error deserializing procedure arguments")],
+    [emitText(list("deep", "[".repeat(127) + "]".repeat(127))), answered("deep", 400, `${unreadable}recursion limit exceeded at line 1 column 206`)],
+    [emitText(list("syntax", "{,}")), answered("syntax", 400, `${unreadable}key must be a string at line 1 column 83`)],
+    [emitText(list("range", '{"limit":1e400}')), answered("range", 400, `${unreadable}number out of range at line 1 column 94`)],
+    [emitText("SECRET"), refused("expected value at line 1 column 1")],
+    [emitText(5), refused("invalid type: integer, expected a request object at line 1 column 1")],
+    [emitText(null), refused("invalid type: null, expected a request object at line 1 column 4")],
+    // A number no page can write is refused with the message's own fault.
+    [
+      emitText({ id: 14, method: "query", params: { path: "license.list_licenses", input: { limit: 0 } } }).replace('"limit":0', '"limit":1e400'),
+      { error: "invalid command message: number out of range at line 1 column 166" },
+    ],
+  ];
+  const replies = await postRaw(app.session, cases.map(([text]) => text));
+  cases.forEach(([text, expected], index) => assert.deepEqual(replies[index], expected, text.slice(0, 120)));
+});
+
+test("a wide page message holds nothing up", { skip }, async (t) => {
+  const app = await launchApp();
+  t.after(() => app.close());
+  await app.session.waitForShow();
+
+  const wide = (members) => `{${Array.from({ length: members }, (_, i) => `"m${i}":${i}`).join(",")}}`;
+  const request = (id, input) => `{"id":"${id}","method":"query","params":{"path":"settings.get_accounts","input":${input}}}`;
+  // Far over the size limit (3.2 MB), just under it (60,000 members), and a call beside them.
+  const over = emitText(request("over", wide(200000)));
+  const under = emitText(request("under", wide(60000)));
+  const beside = emitText({ id: "beside", method: "query", params: { path: "settings.get_accounts" } });
+  const replies = await postRaw(app.session, [over, under, beside]);
+  assert.deepEqual(replies[0], {
+    error: `invalid command message: ${Buffer.byteLength(over)} bytes, more than the 1048576 a page message may hold`,
+  });
+  assert.equal(replies[1].answer?.payload.id, "under", JSON.stringify(replies[1]).slice(0, 300));
+  assert.deepEqual(replies[2], {
+    ok: null,
+    answer: { event: "plugin:rspc:transport:resp", payload: { jsonrpc: "2.0", id: "beside", result: { type: "response", data: [] } } },
+  });
 });
 
 test("page commands are admitted by the main window's permissions only", { skip }, async (t) => {

@@ -251,6 +251,18 @@ bool ResourceStore::replace(Record record) {
     return false;
 }
 
+bool ResourceStore::set_attribute(const std::string& type, const std::string& id,
+                                  const std::string& name, json value) {
+    std::lock_guard lock(m_mutex);
+    for (auto& stored : m_records[type]) {
+        if (stored.id == id) {
+            stored.attributes[name] = std::move(value);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ResourceStore::remove(const std::string& type, const std::string& id) {
     std::lock_guard lock(m_mutex);
     auto& records = m_records[type];

@@ -107,6 +107,10 @@ class ResourceStore {
     std::vector<Record> all(const std::string& type) const;
     /// Replaces a stored record and stamps "updated"; false when there is none.
     bool replace(Record record);
+    /// Sets one attribute of a stored record as the service's database may hold it, null
+    /// included where its column allows null; false when there is no such record.
+    bool set_attribute(const std::string& type, const std::string& id, const std::string& name,
+                       json value);
     bool remove(const std::string& type, const std::string& id);
 
   private:

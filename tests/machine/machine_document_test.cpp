@@ -27,6 +27,18 @@ json bare_without(const char* member) {
     return {{"data", resource}};
 }
 
+json full_with_attribute(const char* name, json value) {
+    json resource = test_support::full_machine_resource();
+    resource["attributes"][name] = std::move(value);
+    return {{"data", resource}};
+}
+
+json full_result_with(const char* name, json value) {
+    json result = test_support::full_machine_result();
+    result[name] = std::move(value);
+    return result;
+}
+
 json result_with(const char* name, json value) {
     json result = test_support::bare_machine_result("m-1");
     result[name] = std::move(value);
@@ -70,8 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"no_heartbeat_status", bare_without("heartbeatStatus"),
                      "JSON error: missing field `heartbeatStatus`"},
         DocumentCase{"no_created", bare_without("created"), "JSON error: missing field `created`"},
-        DocumentCase{"require_heartbeat_null", bare_with_attribute("requireHeartbeat", nullptr),
-                     "JSON error: invalid type: null, expected a boolean"},
+        // The service's database leaves the column null: it reads as the record's default.
+        DocumentCase{"require_heartbeat_null_reads_false",
+                     full_with_attribute("requireHeartbeat", nullptr),
+                     full_result_with("require_heartbeat", false).dump()},
         DocumentCase{"cores_beyond_32_bits", bare_with_attribute("cores", 4294967296LL),
                      "JSON error: invalid value: integer out of range, expected i32"},
         DocumentCase{"duration_float", bare_with_attribute("heartbeatDuration", 1.5),

@@ -390,7 +390,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"MetadataAbsent", "metadata", json::value_t::discarded, "metadata", nullptr},
         ValueCase{"CreatedAsSent", "created", "2024-05-01 10:00", "created", "2024-05-01 10:00"},
         ValueCase{"CheckInIntervalAsSent", "checkInInterval", "Fortnight", "check_in_interval",
-                  "Fortnight"}),
+                  "Fortnight"},
+        // The service's database leaves a boolean null: it reads as the record's default.
+        ValueCase{"StrictNull", "strict", nullptr, "strict", false},
+        ValueCase{"ProtectedNull", "protected", nullptr, "protected", false}),
     [](const auto& info) { return info.param.name; });
 
 struct ProductLinkCase {
@@ -637,7 +640,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(unreadable("ExpirationAbsent", without("expirationStrategy")),
                     unreadable("ExpirationNull", with("expirationStrategy", nullptr)),
                     unreadable("OverageNumber", with("overageStrategy", 2)),
-                    unreadable("StrictNull", with("strict", nullptr)),
                     unreadable("StrictText", with("strict", "true")),
                     unreadable("NameAbsent", without("name")),
                     unreadable("UpdatedAbsent", without("updated")),

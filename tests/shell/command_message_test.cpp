@@ -6,10 +6,13 @@ namespace {
 
 TEST(CommandMessage, ReadsCommandAndArgumentsKeepingMemberOrder) {
     const auto message = shell::parse_command_message(
-        R"({"cmd":"plugin:event|emit","args":{"event":"e","payload":{"z":1,"a":[2,{"y":0,"b":1}]}}})");
+        R"({"cmd":"plugin:event|emit","args":{"z":{"y":0,"b":1},"event":"e","payload": )"
+        R"({"z":1,"a":[2,{"y":0, "b":1}]} ,"z":[3],"a":true}})");
     ASSERT_TRUE(message) << message.error();
     EXPECT_EQ(message->command, "plugin:event|emit");
-    EXPECT_EQ(message->args["payload"].dump(), R"({"z":1,"a":[2,{"y":0,"b":1}]})");
+    // A name given twice keeps its first place and its later value.
+    EXPECT_EQ(message->args.dump(), R"({"z":[3],"event":"e","a":true})");
+    EXPECT_EQ(message->payload, R"({"z":1,"a":[2,{"y":0, "b":1}]})");
 }
 
 TEST(CommandMessage, MissingOrNullArgumentsAreAnEmptyObject) {
@@ -18,12 +21,13 @@ TEST(CommandMessage, MissingOrNullArgumentsAreAnEmptyObject) {
         const auto message = shell::parse_command_message(text);
         ASSERT_TRUE(message) << text;
         EXPECT_TRUE(message->args.is_object() && message->args.empty()) << text;
+        EXPECT_FALSE(message->payload) << text;
     }
 }
 
 TEST(CommandMessage, RefusesMalformedMessages) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* error;
     };
     for (const auto& c : {
@@ -36,10 +40,20 @@ TEST(CommandMessage, RefusesMalformedMessages) {
                   "invalid command message: \"args\" must be an object"},
              Case{R"({"cmd":"x","args":"text"})",
                   "invalid command message: \"args\" must be an object"},
+             // Inside an object, the fault is named where it is.
+             Case{R"({"cmd":"plugin:event|emit","args":{"event":"e","payload":{"limit":1e400}}})",
+                  "invalid command message: number out of range at line 1 column 71"},
+             Case{R"({"cmd":"x","args":{"a":tru}})",
+                  "invalid command message: expected ident at line 1 column 27"},
+             Case{R"({"cmd":"x"} {})",
+                  "invalid command message: trailing characters at line 1 column 13"},
+             Case{R"({"cmd":"x","args":{}})" + std::string(shell::kLargestCommandMessage, ' '),
+                  "invalid command message: 1048597 bytes, more than the 1048576 a page message "
+                  "may hold"},
          }) {
         const auto message = shell::parse_command_message(c.text);
-        ASSERT_FALSE(message) << c.text;
-        EXPECT_EQ(message.error(), c.error) << c.text;
+        ASSERT_FALSE(message) << c.error;
+        EXPECT_EQ(message.error(), c.error);
     }
 }
 
@@ -53,7 +67,7 @@ std::string nested_message(std::size_t depth) {
 TEST(CommandMessage, NestingIsLimitedAsInTheProcedureReader) {
     const auto at_limit = shell::parse_command_message(nested_message(128));
     ASSERT_TRUE(at_limit) << at_limit.error();
-    EXPECT_EQ(at_limit->args["payload"].dump(), std::string(126, '[') + std::string(126, ']'));
+    EXPECT_EQ(at_limit->payload, std::string(126, '[') + std::string(126, ']'));
 
     const std::string too_deep = "invalid command message: nested deeper than 128 levels";
     for (const std::string& text :
@@ -71,6 +85,14 @@ TEST(CommandMessage, RepliesCarryTheValueOrTheErrorText) {
     EXPECT_EQ(shell::encode_command_reply(
                   tl::make_unexpected(std::string("Command x not allowed by ACL"))),
               R"({"error":"Command x not allowed by ACL"})");
+}
+
+TEST(CommandMessage, EventRepliesCarryTheAnswerAsItsText) {
+    EXPECT_EQ(shell::encode_event_reply(std::nullopt), R"({"ok":null})");
+    EXPECT_EQ(shell::encode_event_reply(shell::EventAnswer{"done", R"({"b":1,"a":[]})"}),
+              R"({"ok":null,"answer":{"event":"done","payload":{"b":1,"a":[]}}})");
+    EXPECT_EQ(shell::encode_event_reply(tl::make_unexpected(std::string("cannot read it"))),
+              R"({"error":"cannot read it"})");
 }
 
 }  // namespace

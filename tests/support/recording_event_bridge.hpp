@@ -1,6 +1,7 @@
 #pragma once
 // An event bridge without a window: the test plays the page by delivering events to the host's
-// listeners, and every event the host emits is recorded. Header-only, so benchmarks use it too.
+// listeners, and every event the host emits or answers with is recorded, as is every refusal.
+// Header-only, so benchmarks use it too.
 
 #include <chrono>
 #include <condition_variable>
@@ -23,34 +24,43 @@ struct EmittedEvent {
 
 class RecordingEventBridge : public shell::EventBridge {
   public:
-    void listen(const std::string& event, Listener listener) override {
+    void listen_with_reply(const std::string& event, AnsweringListener listener) override {
         std::lock_guard lock(m_mutex);
         m_listeners[event].push_back(std::move(listener));
     }
 
     tl::expected<void, std::string> emit_all(const std::string& event,
                                              const std::string& payload_json) override {
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_emit_failures.empty()) {
-                std::string failure = std::move(m_emit_failures.front());
-                m_emit_failures.pop_front();
-                return tl::unexpected(std::move(failure));
-            }
-            m_emitted.push_back({event, payload_json});
-        }
-        m_changed.notify_all();
-        return {};
+        return record(event, payload_json);
     }
 
-    /// As the page would: runs every listener of the event on the calling thread.
+    /// As the page would: runs every listener of the event on the calling thread. An answer is
+    /// recorded as an emitted event, a refusal among the refusals.
     void deliver(const std::string& event, const std::string& payload) {
-        std::vector<Listener> listeners;
+        std::vector<AnsweringListener> listeners;
         {
             std::lock_guard lock(m_mutex);
             listeners = m_listeners[event];
         }
-        for (auto& listener : listeners) listener(payload);
+        shell::EventReply reply(
+            [this](shell::EventOutcome outcome) -> tl::expected<void, std::string> {
+                if (!outcome) {
+                    {
+                        std::lock_guard lock(m_mutex);
+                        m_refusals.push_back(outcome.error());
+                    }
+                    m_changed.notify_all();
+                    return {};
+                }
+                if (!*outcome) return {};
+                return record((*outcome)->event, (*outcome)->payload_json);
+            });
+        for (auto& listener : listeners) listener(payload, reply);
+    }
+
+    std::vector<std::string> refusals() const {
+        std::lock_guard lock(m_mutex);
+        return m_refusals;
     }
 
     /// The next emits fail with these texts, one each.
@@ -82,13 +92,30 @@ class RecordingEventBridge : public shell::EventBridge {
     void clear() {
         std::lock_guard lock(m_mutex);
         m_emitted.clear();
+        m_refusals.clear();
     }
 
   private:
+    tl::expected<void, std::string> record(const std::string& event,
+                                           const std::string& payload_json) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_emit_failures.empty()) {
+                std::string failure = std::move(m_emit_failures.front());
+                m_emit_failures.pop_front();
+                return tl::unexpected(std::move(failure));
+            }
+            m_emitted.push_back({event, payload_json});
+        }
+        m_changed.notify_all();
+        return {};
+    }
+
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::map<std::string, std::vector<Listener>> m_listeners;
+    std::map<std::string, std::vector<AnsweringListener>> m_listeners;
     std::vector<EmittedEvent> m_emitted;
+    std::vector<std::string> m_refusals;
     std::deque<std::string> m_emit_failures;
 };
 

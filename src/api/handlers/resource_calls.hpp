@@ -13,17 +13,23 @@
 #include "api/records/record_reader.hpp"
 #include "api/router.hpp"
 #include "api/rpc_error.hpp"
+#include "json/json_document.hpp"
 #include "keygen/client.hpp"
 
 namespace api::handlers {
 
 /// One request whose answer document read gives the value; read is a DocumentReader's one or
-/// list.
+/// list. The answer's text is parsed once and read into records in place.
 template <class Value, class Read>
 Result<Value> request_read(const keygen::Request& request, Read read, std::string_view context,
                            keygen::SendPolicy policy) {
-    tl::expected<Value, keygen::ClientError> value =
-        keygen::request(request, policy).and_then(read);
+    auto read_answer =
+        [&](const keygen::Response& answer) -> tl::expected<Value, keygen::ClientError> {
+        auto document = JsonDocument::parse(keygen::answer_json_text(answer, policy));
+        if (!document) return tl::unexpected(keygen::answer_not_json(answer));
+        return read(document->root());
+    };
+    auto value = keygen::send(request, policy).and_then(read_answer);
     if (!value) return tl::unexpected(map_client_error(std::move(value.error()), context));
     return std::move(*value);
 }
@@ -35,8 +41,7 @@ Result<Record> request_one(const keygen::Request& request,
                            std::string_view context,
                            keygen::SendPolicy policy = keygen::kServicePolicy) {
     return request_read<Record>(
-        request, [&documents](const nlohmann::json& d) { return documents.one(d); }, context,
-        policy);
+        request, [&documents](const JsonValue& d) { return documents.one(d); }, context, policy);
 }
 
 /// One request answered by a list document, read in the service's order; one resource that
@@ -47,8 +52,7 @@ Result<std::vector<Record>> request_list(const keygen::Request& request,
                                          std::string_view context,
                                          keygen::SendPolicy policy = keygen::kServicePolicy) {
     return request_read<std::vector<Record>>(
-        request, [&documents](const nlohmann::json& d) { return documents.list(d); }, context,
-        policy);
+        request, [&documents](const JsonValue& d) { return documents.list(d); }, context, policy);
 }
 
 /// The response form of records read from the service (licenses, machines), in their order.

@@ -2,36 +2,40 @@
 
 #include <limits>
 
-#include "json/json_reader.hpp"
-
 namespace api::records {
 namespace {
 
-const json kEmptyObject = json::object();
-const json kNull = nullptr;
-
 // Kinds only: a message never quotes what the service sent.
-std::string invalid_type(const json& value, std::string_view expected) {
+std::string invalid_type(const JsonValue& value, std::string_view expected) {
     return "invalid type: " + std::string(json_kind_name(value)) + ", expected " +
            std::string(expected);
 }
 
+// Values shared by every reader: never freed, as readers may run while the process ends.
+const JsonValue& parsed(const char* text) {
+    return (new JsonDocument(*JsonDocument::parse(text)))->root();
+}
+const JsonValue& empty_object() {
+    static const JsonValue& value = parsed("{}");
+    return value;
+}
+
 }  // namespace
 
-RecordReader::RecordReader(const json& value, std::string_view struct_name)
+RecordReader::RecordReader(const JsonValue& value, std::string_view struct_name)
     : RecordReader(value, struct_name, std::make_shared<State>()) {}
 
-RecordReader::RecordReader(const json& value, std::string_view struct_name,
+RecordReader::RecordReader(const JsonValue& value, std::string_view struct_name,
                            std::shared_ptr<State> state)
-    : m_object(&kEmptyObject), m_state(std::move(state)) {
+    : m_state(std::move(state)) {
     if (value.is_object()) {
-        m_object = &value;
+        m_object = value;
     } else {
         fail_type(value, "struct " + std::string(struct_name));
     }
 }
 
-RecordReader RecordReader::resource(const json& value, std::string_view struct_name,
+RecordReader RecordReader::resource(const JsonValue& value, std::string_view struct_name,
                                     std::string_view log_target, std::string& id) {
     RecordReader reader(value, struct_name);
     id = reader.text("id");
@@ -40,7 +44,7 @@ RecordReader RecordReader::resource(const json& value, std::string_view struct_n
     return reader;
 }
 
-RecordReader RecordReader::sibling(const json& value, std::string_view struct_name) const {
+RecordReader RecordReader::sibling(const JsonValue& value, std::string_view struct_name) const {
     return RecordReader(value, struct_name, m_state);
 }
 
@@ -53,66 +57,66 @@ void RecordReader::fail(std::string reason) {
     if (!m_state->failure) m_state->failure = std::move(reason);
 }
 
-void RecordReader::fail_type(const json& value, std::string_view expected) {
+void RecordReader::fail_type(const JsonValue& value, std::string_view expected) {
     if (!m_state->failure) m_state->failure = invalid_type(value, expected);
 }
 
 bool RecordReader::has(std::string_view name) const {
-    return find(name) != nullptr;
+    return find(name).has_value();
 }
 
-const json* RecordReader::find(std::string_view name) const {
-    if (failed()) return nullptr;
-    auto it = m_object->find(name);
-    return it == m_object->end() ? nullptr : &*it;
+std::optional<JsonValue> RecordReader::find(std::string_view name) const {
+    if (failed() || !m_object) return std::nullopt;
+    return m_object->member(name);
 }
 
-const json* RecordReader::required(std::string_view name) {
-    if (failed()) return nullptr;
-    const json* value = find(name);
-    if (value == nullptr) fail("missing field `" + std::string(name) + "`");
+std::optional<JsonValue> RecordReader::required(std::string_view name) {
+    if (failed()) return std::nullopt;
+    auto value = find(name);
+    if (!value) fail("missing field `" + std::string(name) + "`");
     return value;
 }
 
-const json* RecordReader::optional(std::string_view name) const {
-    const json* value = find(name);
-    return value == nullptr || value->is_null() ? nullptr : value;
+std::optional<JsonValue> RecordReader::optional(std::string_view name) const {
+    auto value = find(name);
+    if (value && value->is_null()) return std::nullopt;
+    return value;
 }
 
 RecordReader RecordReader::record(std::string_view name, std::string_view struct_name) {
-    const json* value = required(name);
-    return RecordReader(value == nullptr ? kEmptyObject : *value, struct_name, m_state);
+    auto value = required(name);
+    return RecordReader(value ? *value : empty_object(), struct_name, m_state);
 }
 
 RecordReader RecordReader::record_or_empty(std::string_view name, std::string_view struct_name) {
-    const json* value = optional(name);
-    return RecordReader(value == nullptr ? kEmptyObject : *value, struct_name, m_state);
+    auto value = optional(name);
+    return RecordReader(value ? *value : empty_object(), struct_name, m_state);
 }
 
 std::optional<RecordReader> RecordReader::optional_record(std::string_view name,
                                                           std::string_view struct_name) {
-    const json* value = find(name);
-    if (value == nullptr) return std::nullopt;
+    auto value = find(name);
+    if (!value) return std::nullopt;
     return RecordReader(*value, struct_name, m_state);
 }
 
-std::optional<std::string> RecordReader::read_text(const json& value) {
+std::optional<std::string> RecordReader::read_text(const JsonValue& value) {
     if (!value.is_string()) {
         fail_type(value, "a string");
         return std::nullopt;
     }
-    return value.get<std::string>();
+    return std::string(value.string());
 }
 
 template <class Int>
-std::optional<Int> RecordReader::read_integer(const json& value, std::string_view kind) {
+std::optional<Int> RecordReader::read_integer(const JsonValue& value, std::string_view kind) {
     constexpr auto kMin = std::numeric_limits<Int>::min();
     constexpr auto kMax = std::numeric_limits<Int>::max();
-    if (value.is_number_unsigned()) {
-        auto number = value.get<std::uint64_t>();
+    if (value.kind() == JsonValue::Kind::Unsigned) {
+        auto number = value.unsigned_integer();
         if (number <= static_cast<std::uint64_t>(kMax)) return static_cast<Int>(number);
-    } else if (value.is_number_integer()) {
-        auto number = value.get<std::int64_t>();
+    } else if (value.kind() == JsonValue::Kind::Signed) {
+        auto number = value.signed_integer();
         if (number >= kMin && number <= kMax) return static_cast<Int>(number);
     } else {
         fail_type(value, kind);
@@ -122,13 +126,13 @@ std::optional<Int> RecordReader::read_integer(const json& value, std::string_vie
     return std::nullopt;
 }
 
-std::optional<std::vector<std::string>> RecordReader::read_texts(const json& value) {
+std::optional<std::vector<std::string>> RecordReader::read_texts(const JsonValue& value) {
     if (!value.is_array()) {
         fail_type(value, "a sequence");
         return std::nullopt;
     }
     std::vector<std::string> out;
-    for (const auto& element : value) {
+    for (const JsonValue& element : value.elements()) {
         auto text = read_text(element);
         if (!text) return std::nullopt;
         out.push_back(std::move(*text));
@@ -136,45 +140,50 @@ std::optional<std::vector<std::string>> RecordReader::read_texts(const json& val
     return out;
 }
 
-std::optional<Instant> RecordReader::read_datetime(const json& value) {
+std::optional<Instant> RecordReader::read_datetime(const JsonValue& value) {
     if (!value.is_string()) {
         fail_type(value, "an RFC 3339 date-time string");
         return std::nullopt;
     }
-    auto instant = parse_rfc3339(value.get_ref<const std::string&>());
+    auto instant = parse_rfc3339(std::string(value.string()));
     if (!instant) fail("invalid value: string, expected an RFC 3339 date-time");
     return instant;
 }
 
+std::optional<json> RecordReader::read_map(const JsonValue& value) {
+    if (!value.is_object()) {
+        fail_type(value, "a map");
+        return std::nullopt;
+    }
+    return value.to_json();
+}
+
 std::string RecordReader::text(std::string_view name) {
-    const json* value = required(name);
-    if (value == nullptr) return {};
+    auto value = required(name);
+    if (!value) return {};
     return read_text(*value).value_or(std::string());
 }
 
 bool RecordReader::flag(std::string_view name) {
-    const json* value = required(name);
-    if (value == nullptr) return false;
-    if (!value->is_boolean()) {
+    auto value = required(name);
+    // The service's database leaves such a column null: it reads as the record's default.
+    if (!value || value->is_null()) return false;
+    if (value->kind() != JsonValue::Kind::Boolean) {
         fail_type(*value, "a boolean");
         return false;
     }
-    return value->get<bool>();
+    return value->boolean();
 }
 
 json RecordReader::object(std::string_view name) {
-    const json* value = required(name);
-    if (value == nullptr) return json::object();
-    if (!value->is_object()) {
-        fail_type(*value, "a map");
-        return json::object();
-    }
-    return *value;
+    auto value = required(name);
+    if (!value) return json::object();
+    return read_map(*value).value_or(json::object());
 }
 
 Instant RecordReader::datetime(std::string_view name) {
-    const json* value = required(name);
-    if (value == nullptr) return {};
+    auto value = required(name);
+    if (!value) return {};
     return read_datetime(*value).value_or(Instant{});
 }
 
@@ -184,58 +193,54 @@ std::string RecordReader::utc_datetime(std::string_view name) {
     return format_rfc3339(instant, OffsetForm::NumericUtc);
 }
 
-const json& RecordReader::value(std::string_view name) {
-    const json* value = required(name);
-    return value == nullptr ? kNull : *value;
+json RecordReader::value(std::string_view name) {
+    auto value = required(name);
+    return value ? value->to_json() : json(nullptr);
 }
 
 std::optional<std::string> RecordReader::optional_text(std::string_view name) {
-    const json* value = optional(name);
-    if (value == nullptr) return std::nullopt;
+    auto value = optional(name);
+    if (!value) return std::nullopt;
     return read_text(*value);
 }
 
 std::optional<bool> RecordReader::optional_flag(std::string_view name) {
-    const json* value = optional(name);
-    if (value == nullptr) return std::nullopt;
-    if (!value->is_boolean()) {
+    auto value = optional(name);
+    if (!value) return std::nullopt;
+    if (value->kind() != JsonValue::Kind::Boolean) {
         fail_type(*value, "a boolean");
         return std::nullopt;
     }
-    return value->get<bool>();
+    return value->boolean();
 }
 
 std::optional<std::int32_t> RecordReader::optional_int32(std::string_view name) {
-    const json* value = optional(name);
-    if (value == nullptr) return std::nullopt;
+    auto value = optional(name);
+    if (!value) return std::nullopt;
     return read_integer<std::int32_t>(*value, "i32");
 }
 
 std::optional<std::int64_t> RecordReader::optional_int64(std::string_view name) {
-    const json* value = optional(name);
-    if (value == nullptr) return std::nullopt;
+    auto value = optional(name);
+    if (!value) return std::nullopt;
     return read_integer<std::int64_t>(*value, "i64");
 }
 
 std::optional<std::vector<std::string>> RecordReader::optional_texts(std::string_view name) {
-    const json* value = optional(name);
-    if (value == nullptr) return std::nullopt;
+    auto value = optional(name);
+    if (!value) return std::nullopt;
     return read_texts(*value);
 }
 
 std::optional<json> RecordReader::optional_object(std::string_view name) {
-    const json* value = optional(name);
-    if (value == nullptr) return std::nullopt;
-    if (!value->is_object()) {
-        fail_type(*value, "a map");
-        return std::nullopt;
-    }
-    return *value;
+    auto value = optional(name);
+    if (!value) return std::nullopt;
+    return read_map(*value);
 }
 
 std::optional<Instant> RecordReader::optional_datetime(std::string_view name) {
-    const json* value = optional(name);
-    if (value == nullptr) return std::nullopt;
+    auto value = optional(name);
+    if (!value) return std::nullopt;
     return read_datetime(*value);
 }
 
@@ -265,7 +270,7 @@ std::optional<std::vector<std::string>> RecordReader::optional_vocabulary_list(
 
 std::vector<std::string> RecordReader::vocabulary_list_or_empty(
     std::string_view name, std::span<const VocabularyEntry> entries, std::string_view what) {
-    if (const json* value = find(name); value != nullptr && value->is_null()) {
+    if (auto value = find(name); value && value->is_null()) {
         fail_type(*value, "a sequence");
         return {};
     }
@@ -273,11 +278,11 @@ std::vector<std::string> RecordReader::vocabulary_list_or_empty(
 }
 
 std::optional<std::string> RecordReader::relationship_id(std::string_view name, Linkage linkage) {
-    const json* relationship = optional(name);
-    if (relationship == nullptr) return std::nullopt;
+    auto relationship = optional(name);
+    if (!relationship) return std::nullopt;
     RecordReader holder = sibling(*relationship, "RelationshipData");
-    const json* data = holder.optional("data");
-    if (data == nullptr) return std::nullopt;
+    auto data = holder.optional("data");
+    if (!data) return std::nullopt;
     RecordReader identifier = sibling(*data, "RelationshipId");
     std::string id = identifier.text("id");
     if (linkage == Linkage::IdAndType) identifier.text("type");
@@ -290,19 +295,19 @@ tl::expected<void, keygen::ClientError> RecordReader::finish() const {
     return {};
 }
 
-tl::expected<const json*, keygen::ClientError> envelope_data(const json& document,
-                                                             std::string_view envelope) {
+tl::expected<JsonValue, keygen::ClientError> envelope_data(const JsonValue& document,
+                                                           std::string_view envelope) {
     RecordReader reader(document, envelope);
-    const json& data = reader.value("data");
+    auto data = reader.present("data");
     if (auto done = reader.finish(); !done) return tl::unexpected(std::move(done.error()));
-    return &data;
+    return *data;
 }
 
-tl::expected<const json*, keygen::ClientError> envelope_list(const json& document,
-                                                             std::string_view envelope) {
+tl::expected<JsonValue, keygen::ClientError> envelope_list(const JsonValue& document,
+                                                           std::string_view envelope) {
     auto data = envelope_data(document, envelope);
-    if (data && !(*data)->is_array())
-        return tl::unexpected(keygen::ClientError::json_error(invalid_type(**data, "a sequence")));
+    if (data && !data->is_array())
+        return tl::unexpected(keygen::ClientError::json_error(invalid_type(*data, "a sequence")));
     return data;
 }
 

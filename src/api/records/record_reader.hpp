@@ -4,7 +4,7 @@
 // kept and reported as the client's JSON error, so no partial record escapes. Messages name the
 // problem and the kinds involved, never the value sent ("missing field `id`", "invalid type: null,
 // expected struct LicenseAttributes").
-// Thread: one reader per thread; it borrows the JSON it reads.
+// Thread: one reader per thread; it borrows the document it reads.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +18,7 @@
 
 #include "api/datetime.hpp"
 #include "api/vocabulary.hpp"
+#include "json/json_document.hpp"
 #include "keygen/client_error.hpp"
 
 namespace api::records {
@@ -29,15 +30,15 @@ using json = nlohmann::json;
 class RecordReader {
   public:
     /// Fails unless value is an object.
-    RecordReader(const json& value, std::string_view struct_name);
+    RecordReader(const JsonValue& value, std::string_view struct_name);
 
     /// A resource object read as the record named struct_name: "id" (stored into id) and "type"
     /// must be strings, the type is not kept; unknown enumerated texts are logged under
     /// log_target with the id.
-    static RecordReader resource(const json& value, std::string_view struct_name,
+    static RecordReader resource(const JsonValue& value, std::string_view struct_name,
                                  std::string_view log_target, std::string& id);
     /// Another object read under this reader's failure and log context.
-    RecordReader sibling(const json& value, std::string_view struct_name) const;
+    RecordReader sibling(const JsonValue& value, std::string_view struct_name) const;
 
     bool has(std::string_view name) const;
 
@@ -52,6 +53,7 @@ class RecordReader {
 
     // Required members: absent fails, and so does null.
     std::string text(std::string_view name);
+    /// Absent fails; null reads as false, as the service's database may leave a boolean null.
     bool flag(std::string_view name);
     /// A map of any JSON values.
     json object(std::string_view name);
@@ -59,7 +61,9 @@ class RecordReader {
     /// An RFC 3339 date-time with an offset, written again in UTC with the offset "+00:00".
     std::string utc_datetime(std::string_view name);
     /// Any JSON value, null included, that must be present.
-    const json& value(std::string_view name);
+    json value(std::string_view name);
+    /// The same, as it stands in the document.
+    std::optional<JsonValue> present(std::string_view name) { return required(name); }
 
     // Optional members: absent and null both give nothing.
     std::optional<std::string> optional_text(std::string_view name);
@@ -102,57 +106,61 @@ class RecordReader {
         std::string resource_id;
     };
 
-    RecordReader(const json& value, std::string_view struct_name, std::shared_ptr<State> state);
+    RecordReader(const JsonValue& value, std::string_view struct_name,
+                 std::shared_ptr<State> state);
 
     /// Unknown enumerated texts from here on are logged under log_target with resource_id.
     void log_unknown_texts_as(std::string_view log_target, std::string resource_id);
-    /// The member, or nullptr when absent (also once a read has failed).
-    const json* find(std::string_view name) const;
-    /// The member, or nullptr after "missing field `name`".
-    const json* required(std::string_view name);
-    /// The member, or nullptr when absent or null.
-    const json* optional(std::string_view name) const;
+    /// The member, or nothing when absent (also once a read has failed).
+    std::optional<JsonValue> find(std::string_view name) const;
+    /// The member, or nothing after "missing field `name`".
+    std::optional<JsonValue> required(std::string_view name);
+    /// The member, or nothing when absent or null.
+    std::optional<JsonValue> optional(std::string_view name) const;
     /// Keeps the first failure only.
     void fail(std::string reason);
     /// "invalid type: <kind of value>, expected <expected>".
-    void fail_type(const json& value, std::string_view expected);
+    void fail_type(const JsonValue& value, std::string_view expected);
 
-    std::optional<std::string> read_text(const json& value);
+    std::optional<std::string> read_text(const JsonValue& value);
     template <class Int>
-    std::optional<Int> read_integer(const json& value, std::string_view kind);
-    std::optional<std::vector<std::string>> read_texts(const json& value);
-    std::optional<Instant> read_datetime(const json& value);
+    std::optional<Int> read_integer(const JsonValue& value, std::string_view kind);
+    std::optional<std::vector<std::string>> read_texts(const JsonValue& value);
+    std::optional<Instant> read_datetime(const JsonValue& value);
+    std::optional<json> read_map(const JsonValue& value);
 
-    const json* m_object;
+    std::optional<JsonValue> m_object;  // nothing: the empty object
     std::shared_ptr<State> m_state;
 };
 
 /// The "data" member of the document read as the record named envelope, or a JSON error.
-tl::expected<const json*, keygen::ClientError> envelope_data(const json& document,
-                                                             std::string_view envelope);
+tl::expected<JsonValue, keygen::ClientError> envelope_data(const JsonValue& document,
+                                                           std::string_view envelope);
 
 /// {"data": resource} read with read_data.
 template <class T, class F>
-tl::expected<T, keygen::ClientError> read_single_document(const json& document,
+tl::expected<T, keygen::ClientError> read_single_document(const JsonValue& document,
                                                           std::string_view envelope, F read_data) {
-    return envelope_data(document, envelope).and_then([&](const json* data) {
-        return read_data(*data);
+    return envelope_data(document, envelope).and_then([&](const JsonValue& data) {
+        return read_data(data);
     });
 }
 
 /// The "data" member, which must be an array, of the document read as the record named envelope.
-tl::expected<const json*, keygen::ClientError> envelope_list(const json& document,
-                                                             std::string_view envelope);
+tl::expected<JsonValue, keygen::ClientError> envelope_list(const JsonValue& document,
+                                                           std::string_view envelope);
 
 /// {"data": [resources]} read with read_data, in the service's order; one bad resource fails all.
 template <class T, class F>
-tl::expected<std::vector<T>, keygen::ClientError> read_list_document(const json& document,
+tl::expected<std::vector<T>, keygen::ClientError> read_list_document(const JsonValue& document,
                                                                      std::string_view envelope,
                                                                      F read_data) {
     auto data = envelope_list(document, envelope);
     if (!data) return tl::unexpected(std::move(data.error()));
+    const std::vector<JsonValue> elements = data->elements();
     std::vector<T> records;
-    for (const auto& element : **data) {
+    records.reserve(elements.size());
+    for (const JsonValue& element : elements) {
         auto record = read_data(element);
         if (!record) return tl::unexpected(std::move(record.error()));
         records.push_back(std::move(*record));
@@ -167,13 +175,20 @@ template <class T>
 struct DocumentReader {
     std::string_view single_name;
     std::string_view list_name;
-    tl::expected<T, keygen::ClientError> (*read_data)(const json& value);
+    tl::expected<T, keygen::ClientError> (*read_data)(const JsonValue& value);
 
-    tl::expected<T, keygen::ClientError> one(const json& document) const {
+    tl::expected<T, keygen::ClientError> one(const JsonValue& document) const {
         return read_single_document<T>(document, single_name, read_data);
     }
-    tl::expected<std::vector<T>, keygen::ClientError> list(const json& document) const {
+    tl::expected<std::vector<T>, keygen::ClientError> list(const JsonValue& document) const {
         return read_list_document<T>(document, list_name, read_data);
+    }
+    /// The same for a document already held as the JSON library's tree.
+    tl::expected<T, keygen::ClientError> one(const json& document) const {
+        return one(JsonDocument::of(document).root());
+    }
+    tl::expected<std::vector<T>, keygen::ClientError> list(const json& document) const {
+        return list(JsonDocument::of(document).root());
     }
 };
 

@@ -15,7 +15,8 @@ constexpr std::array<VocabularyEntry, 4> kDeliveryStatusEntries = {{
     {"FAILED", "failed"},
 }};
 
-tl::expected<WebhookEventResponse, keygen::ClientError> read_webhook_event_data(const json& value) {
+tl::expected<WebhookEventResponse, keygen::ClientError> read_webhook_event_data(
+    const JsonValue& value) {
     WebhookEventResponse out;
     RecordReader data =
         RecordReader::resource(value, "WebhookEventData", kWebhookEventLogTarget, out.id);

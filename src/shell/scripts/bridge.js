@@ -1,8 +1,9 @@
 // The page side of the host bridge, injected at document start into application pages. The host
 // appends the call with the window's label. Commands travel as JSON text through the one message
-// handler, whose reply ({"ok": value} or {"error": text}) settles the promise; host events arrive
-// through _dispatch(event name, payload as JSON text) and reach each listener as
-// {event, id, payload}.
+// handler, whose reply ({"ok": value} or {"error": text}) settles the promise; an emitted event that
+// the host answers carries the answer in that reply ({"ok": null, "answer": {event, payload}}),
+// and other host events arrive through _dispatch(event name, payload as JSON text). Each listener
+// gets either kind as {event, id, payload}.
 (function (windowLabel) {
   "use strict";
   if (window.__SHELL__) return;
@@ -11,7 +12,8 @@
   const listeners = new Map(); // event name -> Map(listener id -> handler)
   let nextHandler = 1;
 
-  function invoke(command, args) {
+  // The whole reply of the host, or a rejection with its error text.
+  function call(command, args) {
     if (!channel) return Promise.reject("the host bridge is not available");
     let message;
     try {
@@ -20,16 +22,20 @@
       return Promise.reject(String(error));
     }
     return channel.postMessage(message).then((text) => {
-      const answer = JSON.parse(text);
-      if (Object.prototype.hasOwnProperty.call(answer, "error")) throw answer.error;
-      return answer.ok;
+      const reply = JSON.parse(text);
+      if (Object.prototype.hasOwnProperty.call(reply, "error")) throw reply.error;
+      return reply;
     });
   }
 
+  function invoke(command, args) {
+    return call(command, args).then((reply) => reply.ok);
+  }
+
   function emit(event, payload) {
-    return invoke("plugin:event|emit", { event, payload: payload === undefined ? null : payload }).then(
-      () => undefined,
-    );
+    return call("plugin:event|emit", { event, payload: payload === undefined ? null : payload }).then((reply) => {
+      if (reply.answer) deliver(reply.answer.event, reply.answer.payload);
+    });
   }
 
   async function listen(event, handler) {
@@ -44,10 +50,9 @@
     };
   }
 
-  function dispatch(event, payloadText) {
+  function deliver(event, payload) {
     const forEvent = listeners.get(event);
     if (!forEvent) return;
-    const payload = JSON.parse(payloadText);
     for (const [id, handler] of Array.from(forEvent)) {
       try {
         handler({ event, id, payload });
@@ -55,6 +60,10 @@
         console.error(error);
       }
     }
+  }
+
+  function dispatch(event, payloadText) {
+    if (listeners.has(event)) deliver(event, JSON.parse(payloadText));
   }
 
   const shell = {

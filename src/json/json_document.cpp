@@ -1,0 +1,223 @@
+#include "json/json_document.hpp"
+
+#include <simdjson.h>
+
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace api {
+namespace {
+
+namespace dom = simdjson::dom;
+
+static_assert(sizeof(dom::element) == sizeof(JsonValue) && alignof(dom::element) <= 8 &&
+                  std::is_trivially_copyable_v<dom::element>,
+              "a value keeps the parser's element as its bytes");
+
+/// The scalar, or the fallback when the value is of another kind.
+template <class T>
+T scalar_or(simdjson::simdjson_result<T> result, T fallback) {
+    T value;
+    return std::move(result).get(value) == simdjson::SUCCESS ? value : fallback;
+}
+
+dom::element element_of(const unsigned char* handle) {
+    dom::element element;
+    std::memcpy(static_cast<void*>(&element), handle, sizeof element);
+    return element;
+}
+
+// A parser keeps what it has grown to; one grown past this is let go rather than kept idle.
+constexpr std::size_t kLargestKeptCapacity = std::size_t{8} << 20;
+
+}  // namespace
+
+struct JsonDocument::Parser {
+    dom::parser parser;
+    // The text with the zero bytes the parser may read past its end, kept between parses.
+    std::string padded;
+};
+
+std::vector<std::unique_ptr<JsonDocument::Parser>>& JsonDocument::idle_parsers() {
+    thread_local std::vector<std::unique_ptr<Parser>> parsers;
+    return parsers;
+}
+
+JsonValue JsonValue::wrap(const void* handle) {
+    JsonValue value;
+    std::memcpy(value.m_handle, handle, sizeof value.m_handle);
+    return value;
+}
+
+JsonValue::Kind JsonValue::kind() const {
+    const dom::element element = element_of(m_handle);
+    switch (element.type()) {
+        case dom::element_type::NULL_VALUE:
+            return Kind::Null;
+        case dom::element_type::BOOL:
+            return Kind::Boolean;
+        case dom::element_type::INT64:
+            // As the JSON library reads it: an integer from zero up is unsigned.
+            return scalar_or<std::int64_t>(element.get_int64(), 0) >= 0 ? Kind::Unsigned
+                                                                        : Kind::Signed;
+        case dom::element_type::UINT64:
+            return Kind::Unsigned;
+        case dom::element_type::DOUBLE:
+            return Kind::Float;
+        case dom::element_type::STRING:
+            return Kind::String;
+        case dom::element_type::ARRAY:
+            return Kind::Array;
+        case dom::element_type::OBJECT:
+            return Kind::Object;
+    }
+    return Kind::Null;
+}
+
+bool JsonValue::boolean() const {
+    return scalar_or(element_of(m_handle).get_bool(), false);
+}
+
+std::int64_t JsonValue::signed_integer() const {
+    return scalar_or<std::int64_t>(element_of(m_handle).get_int64(), 0);
+}
+
+std::uint64_t JsonValue::unsigned_integer() const {
+    const dom::element element = element_of(m_handle);
+    if (element.type() == dom::element_type::INT64)
+        return static_cast<std::uint64_t>(scalar_or<std::int64_t>(element.get_int64(), 0));
+    return scalar_or<std::uint64_t>(element.get_uint64(), 0);
+}
+
+double JsonValue::number() const {
+    return scalar_or(element_of(m_handle).get_double(), 0.0);
+}
+
+std::string_view JsonValue::string() const {
+    return scalar_or(element_of(m_handle).get_string(), std::string_view());
+}
+
+std::optional<JsonValue> JsonValue::member(std::string_view name) const {
+    dom::object object;
+    if (element_of(m_handle).get_object().get(object) != simdjson::SUCCESS) return std::nullopt;
+    std::optional<JsonValue> found;
+    // Every member is looked at: of a name given twice, the later value counts.
+    for (const dom::key_value_pair field : object) {
+        if (field.key == name) found = wrap(&field.value);
+    }
+    return found;
+}
+
+bool JsonValue::empty_object() const {
+    dom::object object;
+    if (element_of(m_handle).get_object().get(object) != simdjson::SUCCESS) return false;
+    return object.begin() == object.end();
+}
+
+std::vector<JsonValue> JsonValue::elements() const {
+    std::vector<JsonValue> out;
+    dom::array array;
+    if (element_of(m_handle).get_array().get(array) != simdjson::SUCCESS) return out;
+    for (const dom::element element : array) out.push_back(wrap(&element));
+    return out;
+}
+
+nlohmann::json JsonValue::to_json() const {
+    const dom::element element = element_of(m_handle);
+    switch (kind()) {
+        case Kind::Null:
+            return nullptr;
+        case Kind::Boolean:
+            return boolean();
+        case Kind::Signed:
+            return signed_integer();
+        case Kind::Unsigned:
+            return unsigned_integer();
+        case Kind::Float:
+            return number();
+        case Kind::String:
+            return std::string(string());
+        case Kind::Array: {
+            nlohmann::json out = nlohmann::json::array();
+            for (const JsonValue& item : elements()) out.push_back(item.to_json());
+            return out;
+        }
+        case Kind::Object: {
+            nlohmann::json out = nlohmann::json::object();
+            dom::object object;
+            if (element.get_object().get(object) != simdjson::SUCCESS) return out;
+            for (const dom::key_value_pair field : object)
+                out[std::string(field.key)] = wrap(&field.value).to_json();
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+JsonDocument::JsonDocument(std::unique_ptr<Parser> parser, JsonValue root)
+    : m_parser(std::move(parser)), m_root(root) {}
+
+JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
+JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
+
+JsonDocument::~JsonDocument() {
+    if (!m_parser || m_parser->parser.capacity() > kLargestKeptCapacity) return;
+    // Kept by the thread that lets it go; two are enough for a document read beside another.
+    if (auto& idle = idle_parsers(); idle.size() < 2) idle.push_back(std::move(m_parser));
+}
+
+std::optional<JsonDocument> JsonDocument::parse(std::string_view text) {
+    std::unique_ptr<Parser> parser;
+    if (auto& idle = idle_parsers(); !idle.empty()) {
+        parser = std::move(idle.back());
+        idle.pop_back();
+    } else {
+        parser = std::make_unique<Parser>();
+    }
+    auto parse_padded = [&parser](std::string_view json_text) {
+        parser->padded.assign(json_text.data(), json_text.size());
+        parser->padded.append(simdjson::SIMDJSON_PADDING, '\0');
+        return parser->parser.parse(parser->padded.data(), json_text.size(), false);
+    };
+    dom::element root;
+    if (parse_padded(text).get(root) == simdjson::SUCCESS)
+        return JsonDocument(std::move(parser), JsonValue::wrap(&root));
+    // This parser refuses a few texts that the JSON library reads: an integer past 64 bits (read
+    // as a double), a leading byte-order mark. Those are read through the library's own text of
+    // them, so that both accept the same answers.
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded()) return std::nullopt;
+    if (parse_padded(value.dump()).get(root) != simdjson::SUCCESS) return std::nullopt;
+    return JsonDocument(std::move(parser), JsonValue::wrap(&root));
+}
+
+JsonDocument JsonDocument::of(const nlohmann::json& value) {
+    auto document = parse(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (document) return std::move(*document);
+    return std::move(*parse("null"));
+}
+
+std::string_view json_kind_name(const JsonValue& value) {
+    switch (value.kind()) {
+        case JsonValue::Kind::Null:
+            return "null";
+        case JsonValue::Kind::Boolean:
+            return "boolean";
+        case JsonValue::Kind::Signed:
+        case JsonValue::Kind::Unsigned:
+            return "integer";
+        case JsonValue::Kind::Float:
+            return "floating point";
+        case JsonValue::Kind::String:
+            return "string";
+        case JsonValue::Kind::Array:
+            return "sequence";
+        case JsonValue::Kind::Object:
+            return "map";
+    }
+    return "value";
+}
+
+}  // namespace api
