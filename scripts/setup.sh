@@ -9,8 +9,8 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   nlohmann-json3-dev libexpected-dev libcurl4-openssl-dev libssl-dev libsodium-dev minisign
   libspdlog-dev libfmt-dev libhowardhinnant-date-dev libbrotli-dev brotli zlib1g-dev
-  libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
-  xvfb xauth dbus dbus-x11 chromium
+  libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libicu-dev libsecret-1-dev
+  xvfb xauth dbus dbus-x11 gnome-keyring chromium
   desktop-file-utils appstream dpkg-dev file binutils x11-utils
 )
 # Node.js and npm come with the machine (a newer npm than Debian's, which the interface's tools
