@@ -2,8 +2,9 @@
 // Whole-file replacement that a crash cannot tear: the bytes go to a temporary file in the same
 // folder (mode 0600, named ".<name>.XXXXXX"), are flushed to disk, and the temporary file is
 // renamed over the target. A writer killed part-way leaves its temporary file behind; the owner of
-// the target removes those when it opens it.
-// Thread: any; concurrent writers of one path must be serialised by the caller.
+// the target removes those when it opens it. Beside it: a lock that serialises the writers of a
+// file across processes, and a rename aside that never replaces a file.
+// Thread: any; concurrent writers of one path must be serialised by the caller (FileLock does).
 
 #include <ctime>
 #include <filesystem>

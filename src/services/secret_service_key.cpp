@@ -138,8 +138,8 @@ tl::expected<SecretServiceKey, std::string> secret_service_settings_key(
     AttributesPtr attributes(
         secret_attributes_build(key_schema(), kPurposeAttribute, kPurpose, nullptr));
     ItemListPtr items(secret_service_search_sync(service.get(), key_schema(), attributes.get(),
-                                                 SECRET_SEARCH_LOAD_SECRETS,
-                                                 deadline.cancellable(), &raw));
+                                                 SECRET_SEARCH_LOAD_SECRETS, deadline.cancellable(),
+                                                 &raw));
     if (raw != nullptr) return failure(deadline, raw, "");
     if (items) {
         auto key = key_of(static_cast<SecretItem*>(items->data));

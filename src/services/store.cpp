@@ -265,10 +265,10 @@ void StoreService::load_at_start(const std::optional<std::string>& fallback_reas
         if (!(*content)->sealed_with_earlier_key) return;
         // Left as it is, the file would stay open to anyone who can read the machine identifier.
         if (auto saved = m_store.save(); !saved) {
-            logging::warn(kTarget, "Could not seal the settings file with the new key (" +
+            logging::warn(kTarget, "Could not seal the settings file again with the kept key (" +
                                        saved.error() + "); the next change does");
         } else {
-            logging::info(kTarget, "Sealed the settings file with the new key");
+            logging::info(kTarget, "Sealed the settings file again with the kept key");
         }
         return;
     }

@@ -20,20 +20,21 @@ using json = nlohmann::json;
 using test_support::ProgramResult;
 using test_support::SecretServiceSession;
 
-constexpr const char* kFallbackRecord =
+const std::string kFallbackRecord =
     "[WARN][quorlan_lib::services::store] No settings key from the desktop's secret service (";
 
-/// Where the probes' session bus is: none at all, a bus without a secret service, or a bus
-/// with an unlocked keyring.
-enum class Bus { None, Empty, Keyring };
+/// Where the probes' session bus is: none at all, a bus without a secret service, one whose
+/// secret service never answers, or one with an unlocked keyring.
+enum class Bus { None, Empty, Hung, Keyring };
 
 class SettingsKeyTest : public ::testing::Test {
   protected:
     void use(Bus bus) {
         if (bus == Bus::None) return;  // TempDataHome points the address at no bus
-        session = std::make_unique<SecretServiceSession>(
-            bus == Bus::Keyring ? SecretServiceSession::Service::Keyring
-                                : SecretServiceSession::Service::None);
+        using Service = SecretServiceSession::Service;
+        session = std::make_unique<SecretServiceSession>(bus == Bus::Keyring ? Service::Keyring
+                                                         : bus == Bus::Hung  ? Service::Hung
+                                                                             : Service::None);
     }
 
     std::map<std::string, std::string> environment() const {
@@ -172,14 +173,26 @@ TEST_F(SettingsKeyTest, ALockedKeyringLeavesTheFileInPlaceUntilItOpensAgain) {
 }
 
 TEST_F(SettingsKeyTest, WithoutASecretServiceTheMachineKeyServesAndTheFactIsLoggedOnce) {
-    for (const Bus bus : {Bus::None, Bus::Empty}) {
-        SCOPED_TRACE(bus == Bus::None ? "no bus" : "a bus without a secret service");
+    struct Case {
+        const char* name;
+        Bus bus;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"no bus", Bus::None, "(Could not connect: No such file or directory)"},
+        {"a bus without a secret service", Bus::Empty,
+         "The name org.freedesktop.secrets was not provided by any .service files)"},
+        {"a secret service that never answers", Bus::Hung, "(no answer within 5000 ms)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         std::filesystem::remove_all(home.app_dir());
         session.reset();
-        use(bus);
+        use(c.bus);
         const auto added = probe({"add", "plain", "3"});
         ASSERT_EQ(added.exit_code, 0) << added.err;
         EXPECT_EQ(count_of(added.err, kFallbackRecord), 1u) << added.err;
+        EXPECT_THAT(added.err, testing::HasSubstr(c.reason));
         EXPECT_THAT(added.err, testing::HasSubstr(
                                    "); the settings key is derived from the machine identifier"));
         auto store = open_with_machine_key();

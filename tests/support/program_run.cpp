@@ -17,14 +17,14 @@ namespace test_support {
 
 StartedProgram::StartedProgram(const std::vector<std::string>& argv,
                                const std::map<std::string, std::string>& environment) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorlan-run-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorlan-run-XXXXXX").string();
     m_folder = ::mkdtemp(pattern.data());
 
     std::map<std::string, std::string> merged;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const char* equals = std::strchr(*entry, '=');
-        if (equals != nullptr) merged[std::string(*entry, static_cast<std::size_t>(equals - *entry))] = equals + 1;
+        if (equals != nullptr)
+            merged[std::string(*entry, static_cast<std::size_t>(equals - *entry))] = equals + 1;
     }
     for (const auto& [name, value] : environment) merged[name] = value;
     std::vector<std::string> env_texts;

@@ -19,9 +19,11 @@
 namespace test_support {
 namespace {
 
-// Only what a session bus needs to carry calls between its clients; nothing is activated, so the
-// secret service is there only when a test starts one.
-constexpr const char* kBusConfig = R"(<!DOCTYPE busconfig PUBLIC
+// Only what a session bus needs to carry calls between its clients. Nothing is activated but,
+// where asked, a secret service whose program never takes its name (the monitor only listens), so
+// that a call to it waits until the bus gives up on the start, long after any test.
+std::string bus_config(const std::filesystem::path& services) {
+    return std::string(R"(<!DOCTYPE busconfig PUBLIC
  "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
@@ -33,8 +35,14 @@ constexpr const char* kBusConfig = R"(<!DOCTYPE busconfig PUBLIC
     <allow eavesdrop="true"/>
     <allow own="*"/>
   </policy>
-</busconfig>
-)";
+  <limit name="service_start_timeout">600000</limit>
+)") + (services.empty() ? "" : "  <servicedir>" + services.string() + "</servicedir>\n") +
+           "</busconfig>\n";
+}
+
+constexpr const char* kHungService =
+    "[D-BUS Service]\nName=org.freedesktop.secrets\n"
+    "Exec=/bin/sh -c 'exec /usr/bin/dbus-monitor --address \"$DBUS_STARTER_ADDRESS\"'\n";
 
 constexpr auto kReadyWait = std::chrono::seconds(60);
 
@@ -53,7 +61,7 @@ void stop(pid_t& pid) {
 
 SecretServiceSession::SecretServiceSession(Service service) {
     try {
-        start_bus();
+        start_bus(service == Service::Hung);
         if (service == Service::Keyring) start_keyring(true);
     } catch (...) {
         end();
@@ -61,12 +69,16 @@ SecretServiceSession::SecretServiceSession(Service service) {
     }
 }
 
-void SecretServiceSession::start_bus() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorlan-bus-XXXXXX").string();
+void SecretServiceSession::start_bus(bool hung_service) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorlan-bus-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
     m_root = pattern;
-    write_file(m_root / "bus.conf", kBusConfig);
+    std::filesystem::path services;
+    if (hung_service) {
+        services = m_root / "services";
+        write_file(services / "org.freedesktop.secrets.service", kHungService);
+    }
+    write_file(m_root / "bus.conf", bus_config(services));
 
     const std::string config = "--config-file=" + (m_root / "bus.conf").string();
     int address_pipe[2];
@@ -125,7 +137,8 @@ void SecretServiceSession::start_keyring(bool unlocked) {
         ::dup2(quiet, STDOUT_FILENO);
         ::dup2(quiet, STDERR_FILENO);
         char* argv[] = {const_cast<char*>("gnome-keyring-daemon"),
-                        const_cast<char*>("--foreground"), const_cast<char*>("--components=secrets"),
+                        const_cast<char*>("--foreground"),
+                        const_cast<char*>("--components=secrets"),
                         unlocked ? const_cast<char*>("--unlock") : nullptr, nullptr};
         ::execve("/usr/bin/gnome-keyring-daemon", argv, env.data());
         ::_exit(127);
@@ -139,13 +152,12 @@ void SecretServiceSession::start_keyring(bool unlocked) {
 
     // Unlocked, the default collection answers; locked, the service's name is taken.
     const std::vector<std::string> probe =
-        unlocked ? std::vector<std::string>{"--dest=org.freedesktop.secrets",
-                                            "/org/freedesktop/secrets",
-                                            "org.freedesktop.Secret.Service.ReadAlias",
-                                            "string:default"}
-                 : std::vector<std::string>{"--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                            "org.freedesktop.DBus.NameHasOwner",
-                                            "string:org.freedesktop.secrets"};
+        unlocked
+            ? std::vector<std::string>{"--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
+                                       "org.freedesktop.Secret.Service.ReadAlias", "string:default"}
+            : std::vector<std::string>{"--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus.NameHasOwner",
+                                       "string:org.freedesktop.secrets"};
     const std::string ready = unlocked ? "/collection/" : "boolean true";
     std::vector<std::string> argv{"dbus-send", "--bus=" + m_address, "--print-reply"};
     argv.insert(argv.end(), probe.begin(), probe.end());

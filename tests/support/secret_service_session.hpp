@@ -1,6 +1,6 @@
 #pragma once
-// A session bus of its own (dbus-daemon, no service activation) and, if asked, an unlocked
-// secret service on it (gnome-keyring, keyrings in a private folder), both ended with the
+// A session bus of its own (dbus-daemon) and, if asked, an unlocked secret service on it
+// (gnome-keyring, keyrings in a private folder), or one that never answers; all ended with the
 // object. A program given address() as DBUS_SESSION_BUS_ADDRESS meets them and nothing of the
 // user's session, so tests that use one never meet another's.
 
@@ -13,7 +13,11 @@ namespace test_support {
 
 class SecretServiceSession {
   public:
-    enum class Service { Keyring, None };
+    enum class Service {
+        Keyring,
+        None,
+        Hung,  // calls to the secret service wait for a start that never comes
+    };
 
     /// Returns once the keyring's default collection answers. Throws when something cannot be
     /// started or does not answer within a minute.
@@ -29,7 +33,7 @@ class SecretServiceSession {
     void restart_keyring(bool unlocked);
 
   private:
-    void start_bus();
+    void start_bus(bool hung_service);
     void start_keyring(bool unlocked);
     void end();
 

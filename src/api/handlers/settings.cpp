@@ -1,4 +1,5 @@
-// settings.* procedures: the account registry, answered at once inside the request's task.
+// settings.* procedures: the account registry and what start-up found wrong with its file,
+// answered at once inside the request's task.
 #include <string>
 #include <vector>
 
