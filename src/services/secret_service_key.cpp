@@ -131,7 +131,7 @@ tl::expected<SecretServiceKey, std::string> secret_service_settings_key(
     std::chrono::milliseconds wait) {
     Deadline deadline(wait);
     GError* raw = nullptr;
-    // A service of our own rather than the shared one, so that nothing of it outlives the call.
+    // A proxy of our own rather than libsecret's shared one, so that none outlives the call.
     GObjectPtr<SecretService> service(secret_service_open_sync(
         SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, deadline.cancellable(), &raw));
     if (!service) return failure(deadline, raw, "no secret service");

@@ -106,8 +106,8 @@ class StoreService {
 
     /// Under the lock: reads the file afresh, asks `edit` for the changes, makes them and saves
     /// once, so the file never holds some of them without the others. No changes: nothing is
-    /// written. Any failure (every one begins "Cannot save the settings: ") writes nothing, and
-    /// the entries stay as the file holds them.
+    /// written. Any failure writes nothing, and the entries stay as the file holds them; those of
+    /// the folder, the lock and the file begin "Cannot save the settings: " and name the path.
     tl::expected<void, ServiceError> update(const StoreEdit& edit);
     tl::expected<void, ServiceError> apply(const StoreChanges& changes);
     tl::expected<void, ServiceError> set(const std::string& key, json value);

@@ -256,8 +256,18 @@ TEST_F(StoreTest, WhatCannotBeReachedOrMovedStaysAndSaysWhy) {
               "Cannot save the settings: " + home.app_dir().string() + ": Not a directory");
     EXPECT_EQ(read_file(home.app_dir()), "not a folder");
 
-    // A damaged file in a read-only folder cannot be moved aside.
+    // settings.dat is a folder: it goes aside whole, content and all.
     std::filesystem::remove(home.app_dir());
+    write_file(settings() / "child", "kept");
+    auto over_folder = open_store();
+    ASSERT_TRUE(over_folder->notice());
+    EXPECT_THAT(over_folder->notice()->message,
+                testing::StartsWith("The settings file could not be read (Is a directory)."));
+    EXPECT_EQ(read_file(over_folder->notice()->file / "child"), "kept");
+    EXPECT_TRUE(over_folder->set("k", "v"));
+
+    // A damaged file in a read-only folder cannot be moved aside.
+    std::filesystem::remove_all(home.app_dir());
     write_file(settings(), "garbage");
     {
         test_support::ReadOnlyFolder read_only(home.app_dir());
