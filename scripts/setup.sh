@@ -10,8 +10,8 @@ packages=(
   nlohmann-json3-dev libsimdjson-dev libexpected-dev libcurl4-openssl-dev libssl-dev libsodium-dev
   minisign
   libspdlog-dev libfmt-dev libhowardhinnant-date-dev libbrotli-dev brotli zlib1g-dev
-  libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
-  xvfb xauth dbus dbus-x11 chromium
+  libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libicu-dev libsecret-1-dev
+  xvfb xauth dbus dbus-x11 gnome-keyring chromium
   desktop-file-utils appstream dpkg-dev file binutils x11-utils lintian xdotool
 )
 # Node.js and npm come with the machine (a newer npm than Debian's, which the interface's tools

@@ -57,7 +57,8 @@ tl::expected<void, std::string> ensure_private_dir(const std::filesystem::path& 
         return tl::unexpected(std::string(std::strerror(errno)));
     }
     if (!S_ISDIR(info.st_mode)) return tl::unexpected(std::string(std::strerror(ENOTDIR)));
-    if ((info.st_mode & 07777) != 0700 && ::chmod(dir.c_str(), 0700) != 0) {
+    // Only others' access is taken away: a folder its owner made read-only stays so.
+    if ((info.st_mode & 077) != 0 && ::chmod(dir.c_str(), info.st_mode & 0700) != 0) {
         return tl::unexpected(std::string(std::strerror(errno)));
     }
     return {};

@@ -16,8 +16,9 @@ tl::expected<std::filesystem::path, std::string> app_data_dir();
 
 tl::expected<std::filesystem::path, std::string> app_log_dir();
 
-/// Creates dir and its missing ancestors with mode 0700 and makes dir itself 0700 (folders that
-/// hold the settings and logs are private). Fails with the operating system's error text.
+/// Creates dir and its missing ancestors with mode 0700 and takes group and other access from dir
+/// itself (folders that hold the settings and logs are private). Fails with the operating
+/// system's error text.
 tl::expected<void, std::string> ensure_private_dir(const std::filesystem::path& dir);
 
 }  // namespace platform

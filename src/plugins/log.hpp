@@ -7,8 +7,9 @@ namespace plugins {
 
 /// The log plug-in "log". Its set-up opens "webview.log" and the native log file in the log
 /// folder (rotating files over the size limit), installs the sinks (standard output, the web
-/// view, the two files) behind the facade and raises the facade's level from off to Info. A file
-/// or folder that cannot be opened fails the set-up.
+/// view, the two files) behind the facade and raises the facade's level from off to Info. When a
+/// file or folder cannot be opened, standard error and the web view take every record instead,
+/// and a warning says why; the set-up never fails.
 shell::Plugin build_log_plugin();
 
 /// The "webview" file takes exactly the records whose target is "webview".

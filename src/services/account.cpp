@@ -11,21 +11,30 @@ constexpr const char* kTarget = "quorlan_lib::services::account";
 constexpr const char* kAccountsKey = "accounts";
 constexpr const char* kActiveKey = "active_account_id";
 
+/// The two keys the registry keeps, as the store last read them.
+nlohmann::json stored_entries(const StoreService& store) {
+    nlohmann::json entries = nlohmann::json::object();
+    for (const char* key : {kAccountsKey, kActiveKey}) {
+        if (auto value = store.get(key)) entries[key] = std::move(*value);
+    }
+    return entries;
+}
+
 }  // namespace
 
 AccountService::AccountService(std::shared_ptr<StoreService> store,
                                std::shared_ptr<KeygenService> keygen)
     : m_store(std::move(store)), m_keygen(std::move(keygen)) {
     bool repaired = false;
-    auto registry = read_registry(&repaired);
-    if (!registry || !repaired) return;
-    const std::string active = registry->active_id.value_or("none");
-    if (auto written = write(*registry); !written) {
-        logging::warn(kTarget, "Failed to store the repaired active account " + active + ": " +
-                                   written.error().display());
+    if (!read_registry(stored_entries(*m_store), &repaired) || !repaired) return;
+    auto written = change([](Registry&) -> tl::expected<bool, ServiceError> { return true; });
+    if (!written) {
+        logging::warn(kTarget,
+                      "Failed to store the repaired active account: " + written.error().display());
         return;
     }
-    logging::warn(kTarget, "Repaired the stored active account; now active: " + active);
+    logging::warn(kTarget, "Repaired the stored active account; now active: " +
+                               written->active_id.value_or("none"));
 }
 
 std::shared_ptr<AccountService> AccountService::create(const shell::AppHandle& app) {
@@ -40,9 +49,10 @@ void AccountService::Registry::make_active(std::optional<std::string> id) {
     for (auto& [record_id, account] : accounts) account.is_active = record_id == active_id;
 }
 
-std::optional<AccountService::Registry> AccountService::read_registry(bool* repaired) const {
+std::optional<AccountService::Registry> AccountService::read_registry(const nlohmann::json& entries,
+                                                                      bool* repaired) {
     Registry registry;
-    if (auto stored = m_store->get(kAccountsKey)) {
+    if (auto stored = entries.find(kAccountsKey); stored != entries.end()) {
         if (!stored->is_object()) return std::nullopt;
         for (const auto& [id, value] : stored->items()) {
             auto record = api::decode_record<AccountConfig>(value);
@@ -50,7 +60,9 @@ std::optional<AccountService::Registry> AccountService::read_registry(bool* repa
             registry.accounts.emplace(id, std::move(*record));
         }
     }
-    const auto stored_active = m_store->get_string(kActiveKey);
+    std::optional<std::string> stored_active;
+    if (auto active = entries.find(kActiveKey); active != entries.end() && active->is_string())
+        stored_active = active->get<std::string>();
     std::optional<std::string> active = stored_active;
     if (!active || !registry.accounts.contains(*active)) {
         active = registry.accounts.empty() ? std::nullopt
@@ -64,22 +76,36 @@ std::optional<AccountService::Registry> AccountService::read_registry(bool* repa
     return registry;
 }
 
-tl::expected<AccountService::Registry, ServiceError> AccountService::registry_for_change() const {
-    if (auto registry = read_registry()) return std::move(*registry);
-    return tl::unexpected(
-        ServiceError::make("The stored accounts cannot be read; they are left unchanged"));
+std::optional<AccountService::Registry> AccountService::stored_registry() const {
+    return read_registry(stored_entries(*m_store));
 }
 
-tl::expected<void, ServiceError> AccountService::write(const Registry& registry) {
-    nlohmann::json stored = nlohmann::json::object();
-    for (const auto& [id, account] : registry.accounts) stored[id] = stored_json(account);
-    std::optional<nlohmann::json> active;
-    if (registry.active_id) active = *registry.active_id;
-    return m_store->apply({{kAccountsKey, std::move(stored)}, {kActiveKey, std::move(active)}});
+tl::expected<AccountService::Registry, ServiceError> AccountService::change(
+    const std::function<tl::expected<bool, ServiceError>(Registry&)>& edit) {
+    Registry result;
+    auto done = m_store->update(
+        [&](const nlohmann::json& entries) -> tl::expected<StoreChanges, ServiceError> {
+            auto registry = read_registry(entries);
+            if (!registry) {
+                return tl::unexpected(ServiceError::make(
+                    "The stored accounts cannot be read; they are left unchanged"));
+            }
+            auto edited = edit(*registry);
+            if (!edited) return tl::unexpected(std::move(edited.error()));
+            result = std::move(*registry);
+            if (!*edited) return StoreChanges{};
+            nlohmann::json stored = nlohmann::json::object();
+            for (const auto& [id, account] : result.accounts) stored[id] = stored_json(account);
+            std::optional<nlohmann::json> active;
+            if (result.active_id) active = *result.active_id;
+            return StoreChanges{{kAccountsKey, std::move(stored)}, {kActiveKey, std::move(active)}};
+        });
+    if (!done) return tl::unexpected(std::move(done.error()));
+    return result;
 }
 
 std::optional<AccountConfig> AccountService::active_account() const {
-    auto registry = read_registry();
+    auto registry = stored_registry();
     if (!registry || !registry->active_id) return std::nullopt;
     return registry->accounts.at(*registry->active_id);
 }
@@ -100,7 +126,7 @@ void AccountService::clear_client() const {
 std::vector<AccountConfig> AccountService::get_accounts() const {
     std::lock_guard lock(m_mutex);
     std::vector<AccountConfig> list;
-    if (auto registry = read_registry()) {
+    if (auto registry = stored_registry()) {
         for (auto& [id, account] : registry->accounts) list.push_back(std::move(account));
     }
     std::stable_sort(list.begin(), list.end(), [](const AccountConfig& a, const AccountConfig& b) {
@@ -119,38 +145,48 @@ std::optional<AccountConfig> AccountService::get_active_account() const {
 tl::expected<std::string, ServiceError> AccountService::add_account(
     const AddAccountRequest& request) {
     std::lock_guard lock(m_mutex);
-    auto registry = registry_for_change();
-    if (!registry) return tl::unexpected(registry.error());
-    auto id = new_account_id();
-    if (!id) return tl::unexpected(ServiceError::make(id.error()));
-    const bool first_active = !registry->active_id;
-    AccountConfig& account = registry->accounts[*id];
-    account = AccountConfig{.id = *id,
-                            .name = request.name,
-                            .account_id = request.account_id,
-                            .token = request.token,
-                            .domain = request.domain,
-                            .token_kind = std::nullopt,
-                            .permissions = {},
-                            .is_active = false};
-    if (first_active) registry->make_active(*id);
-    if (auto written = write(*registry); !written) return tl::unexpected(written.error());
-    if (first_active) configure_client(account, "Failed to configure keygen for new account: ");
-    return *id;
+    std::string id;
+    bool first_active = false;
+    auto registry = change([&](Registry& registry) -> tl::expected<bool, ServiceError> {
+        auto new_id = new_account_id();
+        if (!new_id) return tl::unexpected(ServiceError::make(new_id.error()));
+        id = std::move(*new_id);
+        first_active = !registry.active_id;
+        registry.accounts[id] = AccountConfig{.id = id,
+                                              .name = request.name,
+                                              .account_id = request.account_id,
+                                              .token = request.token,
+                                              .domain = request.domain,
+                                              .token_kind = std::nullopt,
+                                              .permissions = {},
+                                              .is_active = false};
+        if (first_active) registry.make_active(id);
+        return true;
+    });
+    if (!registry) return tl::unexpected(std::move(registry.error()));
+    if (first_active) {
+        configure_client(registry->accounts.at(id), "Failed to configure keygen for new account: ");
+    }
+    return id;
 }
 
 tl::expected<bool, ServiceError> AccountService::remove_account(const std::string& id) {
     std::lock_guard lock(m_mutex);
-    auto registry = registry_for_change();
-    if (!registry) return tl::unexpected(registry.error());
-    if (registry->accounts.erase(id) == 0) return false;
-    const bool was_active = registry->active_id == id;
-    if (was_active) {
-        registry->make_active(registry->accounts.empty()
-                                  ? std::nullopt
-                                  : std::optional(registry->accounts.begin()->first));
-    }
-    if (auto written = write(*registry); !written) return tl::unexpected(written.error());
+    bool found = false;
+    bool was_active = false;
+    auto registry = change([&](Registry& registry) -> tl::expected<bool, ServiceError> {
+        found = registry.accounts.erase(id) != 0;
+        if (!found) return false;
+        was_active = registry.active_id == id;
+        if (was_active) {
+            registry.make_active(registry.accounts.empty()
+                                     ? std::nullopt
+                                     : std::optional(registry.accounts.begin()->first));
+        }
+        return true;
+    });
+    if (!registry) return tl::unexpected(std::move(registry.error()));
+    if (!found) return false;
     if (was_active && registry->active_id) {
         configure_client(registry->accounts.at(*registry->active_id),
                          "Failed to configure keygen for account " + *registry->active_id + ": ");
@@ -162,11 +198,13 @@ tl::expected<bool, ServiceError> AccountService::remove_account(const std::strin
 
 tl::expected<bool, ServiceError> AccountService::switch_account(const std::string& id) {
     std::lock_guard lock(m_mutex);
-    auto registry = registry_for_change();
-    if (!registry) return tl::unexpected(registry.error());
+    auto registry = change([&](Registry& registry) -> tl::expected<bool, ServiceError> {
+        if (!registry.accounts.contains(id)) return false;
+        registry.make_active(id);
+        return true;
+    });
+    if (!registry) return tl::unexpected(std::move(registry.error()));
     if (!registry->accounts.contains(id)) return false;
-    registry->make_active(id);
-    if (auto written = write(*registry); !written) return tl::unexpected(written.error());
     configure_client(registry->accounts.at(id),
                      "Failed to configure keygen for account " + id + ": ");
     return true;
@@ -174,8 +212,11 @@ tl::expected<bool, ServiceError> AccountService::switch_account(const std::strin
 
 tl::expected<void, ServiceError> AccountService::clear_all_accounts() {
     std::lock_guard lock(m_mutex);
-    if (auto registry = registry_for_change(); !registry) return tl::unexpected(registry.error());
-    if (auto written = write(Registry{}); !written) return tl::unexpected(written.error());
+    auto registry = change([](Registry& registry) -> tl::expected<bool, ServiceError> {
+        registry = Registry{};
+        return true;
+    });
+    if (!registry) return tl::unexpected(std::move(registry.error()));
     clear_client();
     return {};
 }

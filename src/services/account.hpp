@@ -1,10 +1,12 @@
 #pragma once
 // The account registry: the operator's service accounts, kept in the settings store under
 // "accounts" (id to record) and "active_account_id", with the licensing-service client kept
-// configured for the active one. Each change writes both keys in one save, so a process killed
-// while saving leaves the registry either as it was or as changed, never in between.
+// configured for the active one. Each change starts from the file as it is then (another process
+// may have changed it) and writes both keys in one save, so a process killed while saving leaves
+// the registry either as it was or as changed, never in between.
 // Thread: any. One registry-wide lock spans each whole operation, so two never interleave.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,14 +58,19 @@ class AccountService {
         void make_active(std::optional<std::string> id);
     };
 
-    /// The stored registry, made consistent as above; none when "accounts" holds something that
-    /// is not a map of readable records. `repaired` tells whether it differs from what is stored.
-    std::optional<Registry> read_registry(bool* repaired = nullptr) const;
-    /// The registry a change starts from; refuses when the stored list is unreadable, so a change
-    /// never replaces records it could not read.
-    tl::expected<Registry, ServiceError> registry_for_change() const;
-    /// Both keys in one save.
-    tl::expected<void, ServiceError> write(const Registry& registry);
+    /// The registry in the entries, made consistent as above; none when "accounts" holds
+    /// something that is not a map of readable records. `repaired` tells whether it differs from
+    /// what is stored.
+    static std::optional<Registry> read_registry(const nlohmann::json& entries,
+                                                 bool* repaired = nullptr);
+    /// The registry as last read from the store.
+    std::optional<Registry> stored_registry() const;
+    /// Edits the registry as the file holds it now and writes both keys in one save when `edit`
+    /// answers true (false: nothing is written; an error stops the change). Refuses when the stored
+    /// list is unreadable, so a change never replaces records it could not read. Gives the registry
+    /// as edited.
+    tl::expected<Registry, ServiceError> change(
+        const std::function<tl::expected<bool, ServiceError>(Registry& registry)>& edit);
     std::optional<AccountConfig> active_account() const;
     void configure_client(const AccountConfig& account, const std::string& failure_text) const;
     void clear_client() const;

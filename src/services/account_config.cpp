@@ -2,6 +2,7 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -21,7 +22,36 @@ nlohmann::json account_json(const AccountConfig& account, std::string_view token
     };
 }
 
+/// Code points of UTF-8 text: every byte that does not continue a sequence.
+std::size_t characters(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 }  // namespace
+
+std::optional<std::string> oversized_field(const AddAccountRequest& request) {
+    struct Limit {
+        const char* field;
+        std::size_t length;
+        std::size_t most;
+        const char* unit;
+    };
+    const Limit limits[] = {
+        {"name", characters(request.name), kMaxNameCharacters, "characters"},
+        {"account_id", request.account_id.size(), kMaxAccountIdBytes, "bytes"},
+        {"token", request.token.reveal().size(), kMaxTokenBytes, "bytes"},
+        {"domain", request.domain.size(), kMaxDomainBytes, "bytes"},
+    };
+    for (const auto& limit : limits) {
+        if (limit.length > limit.most) {
+            return std::string(limit.field) + " is too long: at most " +
+                   std::to_string(limit.most) + " " + limit.unit;
+        }
+    }
+    return std::nullopt;
+}
 
 void to_json(nlohmann::json& j, const AccountConfig& account) {
     j = account_json(account, "");

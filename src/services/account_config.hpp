@@ -54,6 +54,19 @@ struct AddAccountRequest {
     }
 };
 
+/// The longest value each field of an added account may hold. A name is shown in lists and menus
+/// (counted in characters); an account id is one path segment of every request; a token is one
+/// header value, far below the 8 KiB that servers commonly allow for a header; a domain is an
+/// address, as long as the addresses that browsers and servers commonly accept.
+inline constexpr std::size_t kMaxNameCharacters = 200;
+inline constexpr std::size_t kMaxAccountIdBytes = 255;
+inline constexpr std::size_t kMaxTokenBytes = 4096;
+inline constexpr std::size_t kMaxDomainBytes = 2048;
+
+/// The first field over its limit, as "name is too long: at most 200 characters" (bytes for the
+/// other fields), or none.
+std::optional<std::string> oversized_field(const AddAccountRequest& request);
+
 /// The form sent over the procedure channel: every member, token as "".
 void to_json(nlohmann::json& j, const AccountConfig& account);
 

@@ -8,14 +8,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace services {
 namespace {
 
 constexpr std::size_t kUniqueLength = 6;  // the XXXXXX that mkostemp fills
 
-std::string os_error() {
-    return std::strerror(errno);
+/// "<path>: <the operating system's error text>", so that a failure says where it happened.
+std::string os_error(const std::filesystem::path& where) {
+    return where.string() + ": " + std::strerror(errno);
 }
 
 std::string temporary_prefix(const std::filesystem::path& target) {
@@ -33,17 +35,36 @@ bool is_temporary_name(const std::string& name, const std::string& prefix) {
     return true;
 }
 
-tl::expected<void, std::string> write_all(int fd, std::string_view bytes) {
+tl::expected<void, std::string> write_all(int fd, std::string_view bytes,
+                                          const std::filesystem::path& where) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return tl::unexpected(os_error());
+            return tl::unexpected(os_error(where));
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
-    if (::fsync(fd) != 0) return tl::unexpected(os_error());
+    if (::fsync(fd) != 0) return tl::unexpected(os_error(where));
     return {};
+}
+
+/// 20250102T030405Z
+std::string utc_stamp(std::time_t when) {
+    std::tm parts{};
+    ::gmtime_r(&when, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+/// Renames without ever replacing what is at `to`: EEXIST when something is.
+int rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // File systems without RENAME_NOREPLACE: a hard link fails on an existing name as well.
+    if (::link(from.c_str(), to.c_str()) != 0) return -1;
+    return ::unlink(from.c_str());
 }
 
 }  // namespace
@@ -54,15 +75,15 @@ tl::expected<void, std::string> replace_file(const std::filesystem::path& target
     std::string temp =
         (folder / (temporary_prefix(target) + std::string(kUniqueLength, 'X'))).string();
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // creates the file with mode 0600
-    if (fd < 0) return tl::unexpected(os_error());
+    if (fd < 0) return tl::unexpected(os_error(folder.empty() ? "." : folder));
     // Held until the rename, so that another process opening the store leaves this file alone.
     ::flock(fd, LOCK_EX);
-    auto written = write_all(fd, bytes);
+    auto written = write_all(fd, bytes, temp);
     if (written && ::rename(temp.c_str(), target.c_str()) != 0) {
-        written = tl::unexpected(os_error());
+        written = tl::unexpected(os_error(target));
     }
     if (!written) ::unlink(temp.c_str());
-    if (::close(fd) != 0 && written) written = tl::unexpected(os_error());
+    if (::close(fd) != 0 && written) written = tl::unexpected(os_error(temp));
     if (!written) return written;
     // The rename itself is durable only once the folder is flushed.
     if (int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -71,6 +92,38 @@ tl::expected<void, std::string> replace_file(const std::filesystem::path& target
         ::close(dir);
     }
     return {};
+}
+
+tl::expected<FileLock, std::string> FileLock::take(const std::filesystem::path& target) {
+    const auto path = target.string() + ".lock";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return tl::unexpected(os_error(path));
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        std::string error = os_error(path);
+        ::close(fd);
+        return tl::unexpected(error);
+    }
+    return FileLock(fd);
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : m_fd(other.m_fd) {
+    other.m_fd = -1;
+}
+
+FileLock::~FileLock() {
+    if (m_fd >= 0) ::close(m_fd);  // releases the lock
+}
+
+tl::expected<std::filesystem::path, std::string> move_aside(const std::filesystem::path& target,
+                                                            std::string_view reason,
+                                                            std::time_t when) {
+    const std::string base = target.string() + "." + std::string(reason) + "-" + utc_stamp(when);
+    for (int attempt = 1;; ++attempt) {
+        std::filesystem::path aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (rename_without_replacing(target, aside) == 0) return aside;
+        if (errno != EEXIST) return tl::unexpected(os_error(target));
+    }
 }
 
 void remove_stale_temporaries(const std::filesystem::path& target) {

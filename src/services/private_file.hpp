@@ -2,9 +2,11 @@
 // Whole-file replacement that a crash cannot tear: the bytes go to a temporary file in the same
 // folder (mode 0600, named ".<name>.XXXXXX"), are flushed to disk, and the temporary file is
 // renamed over the target. A writer killed part-way leaves its temporary file behind; the owner of
-// the target removes those when it opens it.
-// Thread: any; concurrent writers of one path must be serialised by the caller.
+// the target removes those when it opens it. Beside it: a lock that serialises the writers of a
+// file across processes, and a rename aside that never replaces a file.
+// Thread: any; concurrent writers of one path must be serialised by the caller (FileLock does).
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,9 +14,33 @@
 
 namespace services {
 
-/// Fails with the operating system's error text; the old file is then untouched.
+/// Fails with the path that failed and the operating system's error text ("<path>: <text>"); the
+/// old file is then untouched.
 tl::expected<void, std::string> replace_file(const std::filesystem::path& target,
                                              std::string_view bytes);
+
+/// An exclusive lock on "<target>.lock" beside target (created with mode 0600, never removed),
+/// held while the object lives; it serialises the writers of target across processes.
+class FileLock {
+  public:
+    /// Waits for the lock. Fails with "<lock path>: <the operating system's error text>".
+    static tl::expected<FileLock, std::string> take(const std::filesystem::path& target);
+
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&&) = delete;
+    ~FileLock();
+
+  private:
+    explicit FileLock(int fd) : m_fd(fd) {}
+    int m_fd;
+};
+
+/// Renames target, unchanged, to "<target>.<reason>-<UTC time as 20250102T030405Z>" (with "-2",
+/// "-3" and so on when that name is taken) and gives the new path; never replaces anything.
+/// Fails with "<target>: <the operating system's error text>".
+tl::expected<std::filesystem::path, std::string> move_aside(const std::filesystem::path& target,
+                                                            std::string_view reason,
+                                                            std::time_t when);
 
 /// Removes the temporary files that killed writers of target left beside it. A file that a live
 /// writer (of any process) still holds is left alone. Best effort: a file that cannot be removed

@@ -26,14 +26,43 @@ const unsigned char* bytes_of(std::string_view s) {
 
 }  // namespace
 
-SettingsCipher::SettingsCipher(std::string_view machine_id) {
+SettingsKey SettingsKey::from_machine_id(std::string_view machine_id) {
+    SettingsKey key;
     unsigned int length = 0;
-    EVP_Digest(machine_id.data(), machine_id.size(), m_key.data(), &length, EVP_sha256(), nullptr);
+    EVP_Digest(machine_id.data(), machine_id.size(), key.m_bytes.data(), &length, EVP_sha256(),
+               nullptr);
+    return key;
 }
 
-SettingsCipher::~SettingsCipher() {
-    OPENSSL_cleanse(m_key.data(), m_key.size());
+tl::expected<SettingsKey, std::string> SettingsKey::random() {
+    SettingsKey key;
+    if (RAND_bytes(key.m_bytes.data(), static_cast<int>(key.m_bytes.size())) != 1)
+        return tl::unexpected(std::string("the secure random source failed"));
+    return key;
 }
+
+tl::expected<SettingsKey, std::string> SettingsKey::from_text(std::string_view text) {
+    auto bytes = base64_decode(text);
+    if (!bytes || bytes->size() != kKeySize) {
+        if (bytes) OPENSSL_cleanse(bytes->data(), bytes->size());
+        return tl::unexpected(std::string("the stored settings key is not 32 bytes of base64"));
+    }
+    SettingsKey key;
+    std::copy_n(bytes_of(*bytes), kKeySize, key.m_bytes.begin());
+    OPENSSL_cleanse(bytes->data(), bytes->size());
+    return key;
+}
+
+std::string SettingsKey::to_text() const {
+    return base64_encode(
+        std::string_view(reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size()));
+}
+
+SettingsKey::~SettingsKey() {
+    OPENSSL_cleanse(m_bytes.data(), m_bytes.size());
+}
+
+SettingsCipher::SettingsCipher(const SettingsKey& key) : m_key(key) {}
 
 tl::expected<Bytes, std::string> SettingsCipher::seal(std::string_view nonce,
                                                       std::string_view plaintext) const {
@@ -49,7 +78,8 @@ tl::expected<Bytes, std::string> SettingsCipher::seal(std::string_view nonce,
     int final_written = 0;
     if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
-        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, m_key.data(), bytes_of(nonce)) != 1 ||
+        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, m_key.bytes().data(), bytes_of(nonce)) !=
+            1 ||
         EVP_EncryptUpdate(ctx.get(), dest, &written, bytes_of(plaintext),
                           static_cast<int>(plaintext.size())) != 1 ||
         EVP_EncryptFinal_ex(ctx.get(), dest + written, &final_written) != 1 ||
@@ -77,7 +107,8 @@ tl::expected<Bytes, std::string> SettingsCipher::open(std::string_view nonce,
     int final_written = 0;
     if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
-        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, m_key.data(), bytes_of(nonce)) != 1 ||
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, m_key.bytes().data(), bytes_of(nonce)) !=
+            1 ||
         EVP_DecryptUpdate(ctx.get(), dest, &written, bytes_of(sealed),
                           static_cast<int>(body_size)) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1 ||

@@ -1,7 +1,7 @@
 #pragma once
 // AES-256-GCM for the settings file (12-byte nonces, 16-byte tags appended to the ciphertext, no
-// associated data) under the SHA-256 of the machine identifier, and strict standard base64.
-// Thread: any; a SettingsCipher is immutable after construction.
+// associated data) under a 256-bit settings key, and strict standard base64.
+// Thread: any; a SettingsKey and a SettingsCipher are immutable after construction.
 
 #include <array>
 #include <cstdint>
@@ -16,11 +16,35 @@ inline constexpr std::size_t kTagSize = 16;
 
 using Bytes = std::string;  // raw bytes
 
+inline constexpr std::size_t kKeySize = 32;
+
+/// A settings key; it has no stream operator and wipes its memory when freed.
+class SettingsKey {
+  public:
+    /// The SHA-256 digest of the identifier's UTF-8 bytes: the key of files written before the
+    /// desktop's secret service kept one, and the key where none answers.
+    static SettingsKey from_machine_id(std::string_view machine_id);
+    /// Fresh bytes from the operating system's secure random source.
+    static tl::expected<SettingsKey, std::string> random();
+    /// The form kept in the secret service: standard base64 of exactly kKeySize bytes.
+    static tl::expected<SettingsKey, std::string> from_text(std::string_view text);
+    /// The caller wipes the text after use.
+    std::string to_text() const;
+
+    SettingsKey(const SettingsKey&) = default;
+    SettingsKey& operator=(const SettingsKey&) = default;
+    ~SettingsKey();
+
+    const std::array<unsigned char, kKeySize>& bytes() const { return m_bytes; }
+
+  private:
+    SettingsKey() = default;
+    std::array<unsigned char, kKeySize> m_bytes{};
+};
+
 class SettingsCipher {
   public:
-    /// The key is the SHA-256 digest of the identifier's UTF-8 bytes; it is kept only in memory.
-    explicit SettingsCipher(std::string_view machine_id);
-    ~SettingsCipher();
+    explicit SettingsCipher(const SettingsKey& key);
     SettingsCipher(const SettingsCipher&) = delete;
     SettingsCipher& operator=(const SettingsCipher&) = delete;
 
@@ -32,7 +56,7 @@ class SettingsCipher {
     tl::expected<Bytes, std::string> open(std::string_view nonce, std::string_view sealed) const;
 
   private:
-    std::array<unsigned char, 32> m_key{};
+    SettingsKey m_key;
 };
 
 /// A fresh nonce from the operating system's secure random source.

@@ -6,17 +6,24 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "json/json_reader.hpp"
+#include "logging/log.hpp"
 #include "platform/app_dirs.hpp"
 #include "services/machine_id.hpp"
 #include "services/private_file.hpp"
+#include "services/secret_service_key.hpp"
 
 namespace services {
 namespace {
 
+constexpr const char* kTarget = "quorlan_lib::services::store";
+constexpr const char* kSaveFailure = "Cannot save the settings: ";
+
 using Unexpected = tl::unexpected<std::string>;
+using ReadFailure = EncryptedStore::ReadFailure;
 
 struct EncryptedData {
     std::string nonce;
@@ -100,37 +107,98 @@ tl::expected<json, std::string> read_entries(const Bytes& plaintext) {
 }
 
 /// A value holding text that is not UTF-8 cannot be written as JSON.
-tl::expected<void, ServiceError> check_writable(const json& value) {
-    try {
-        (void)value.dump();
-    } catch (const json::exception&) {
-        return tl::unexpected(ServiceError::make("the value cannot be written as JSON"));
+tl::expected<void, ServiceError> check_writable(const StoreChanges& changes) {
+    for (const auto& [key, value] : changes) {
+        if (!value) continue;
+        try {
+            (void)value->dump();
+        } catch (const json::exception&) {
+            return tl::unexpected(ServiceError::make("the value cannot be written as JSON"));
+        }
     }
     return {};
 }
 
+tl::unexpected<ServiceError> save_failure(const std::string& why) {
+    return tl::unexpected(ServiceError::make(kSaveFailure + why));
+}
+
+/// The text a start-up with an unusable file shows and logs.
+std::string notice_text(const ReadFailure& failure, const std::string& what_happened) {
+    const char* verb = failure.kind == ReadFailure::Kind::Unreachable      ? "reached"
+                       : failure.kind == ReadFailure::Kind::Authentication ? "opened"
+                                                                           : "read";
+    return std::string("The settings file could not be ") + verb + " (" + failure.text + "). " +
+           what_happened + ", and Quorlan started with no accounts.";
+}
+
+/// Where the key comes from: the secret service, else the machine identifier (logged once).
+tl::expected<SettingsKeys, ServiceError> settings_keys(const std::filesystem::path& settings) {
+    auto machine_id = read_machine_id();
+    std::optional<SettingsKey> machine_key;
+    if (machine_id) machine_key = SettingsKey::from_machine_id(*machine_id);
+    tl::expected<SecretServiceKey, std::string> kept = tl::unexpected(std::string());
+    {
+        // Two starts at once must not each make a key of their own.
+        std::optional<FileLock> lock;
+        if (platform::ensure_private_dir(settings.parent_path())) {
+            if (auto taken = FileLock::take(settings)) lock.emplace(std::move(*taken));
+        }
+        kept = secret_service_settings_key();
+    }
+    if (kept) {
+        logging::info(kTarget, kept->created
+                                   ? "Settings key made and kept in the desktop's secret service"
+                                   : "Settings key taken from the desktop's secret service");
+        return SettingsKeys{.key = std::move(kept->key), .earlier = std::move(machine_key)};
+    }
+    if (!machine_key) {
+        return tl::unexpected(
+            ServiceError::make("Failed to get machine UID: " + machine_id.error()));
+    }
+    logging::warn(kTarget, "No settings key from the desktop's secret service (" + kept.error() +
+                               "); the settings key is derived from the machine identifier");
+    return SettingsKeys{.key = std::move(*machine_key), .fallback_reason = kept.error()};
+}
+
 }  // namespace
 
-tl::expected<void, std::string> EncryptedStore::load() {
+tl::expected<std::optional<EncryptedStore::Content>, ReadFailure> EncryptedStore::read() const {
+    using Kind = ReadFailure::Kind;
+    auto fail = [](Kind kind, std::string text) {
+        return tl::unexpected(ReadFailure{kind, std::move(text)});
+    };
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        return fail(Kind::Unreachable, std::strerror(errno));
+    }
     auto bytes = read_whole_file(path);
-    if (!bytes) return Unexpected(bytes.error());
+    if (!bytes) return fail(Kind::Damaged, bytes.error());
     auto data = read_encrypted_data(*bytes);
-    if (!data) return Unexpected(data.error());
+    if (!data) return fail(Kind::Damaged, data.error());
     auto nonce = base64_decode(data->nonce);
-    if (!nonce) return Unexpected(nonce.error());
+    if (!nonce) return fail(Kind::Damaged, nonce.error());
     if (nonce->size() != kNonceSize) {
-        return Unexpected("nonce has the wrong length: " + std::to_string(nonce->size()) +
-                          " bytes instead of " + std::to_string(kNonceSize));
+        return fail(Kind::Damaged, "nonce has the wrong length: " + std::to_string(nonce->size()) +
+                                       " bytes instead of " + std::to_string(kNonceSize));
     }
     auto sealed = base64_decode(data->ciphertext);
-    if (!sealed) return Unexpected(sealed.error());
+    if (!sealed) return fail(Kind::Damaged, sealed.error());
+    Content content;
     auto plaintext = cipher->open(*nonce, *sealed);
-    if (!plaintext) return Unexpected(plaintext.error());
+    if (!plaintext && earlier_cipher) {
+        if (auto earlier = earlier_cipher->open(*nonce, *sealed)) {
+            plaintext = std::move(earlier);
+            content.sealed_with_earlier_key = true;
+        }
+    }
+    if (!plaintext) return fail(Kind::Authentication, plaintext.error());
     auto parsed = read_entries(*plaintext);
     std::fill(plaintext->begin(), plaintext->end(), '\0');
-    if (!parsed) return Unexpected(parsed.error());
-    entries = std::move(*parsed);
-    return {};
+    if (!parsed) return fail(Kind::Damaged, parsed.error());
+    content.entries = std::move(*parsed);
+    return content;
 }
 
 tl::expected<void, std::string> EncryptedStore::save() const {
@@ -143,9 +211,6 @@ tl::expected<void, std::string> EncryptedStore::save() const {
     nlohmann::ordered_json file;  // "nonce" first, as the file format fixes
     file["nonce"] = base64_encode(*nonce);
     file["ciphertext"] = base64_encode(*sealed);
-    if (path.has_parent_path()) {
-        if (auto made = platform::ensure_private_dir(path.parent_path()); !made) return made;
-    }
     return replace_file(path, file.dump());
 }
 
@@ -155,11 +220,10 @@ tl::expected<std::shared_ptr<StoreService>, ServiceError> StoreService::create(
     if (!folder)
         return tl::unexpected(
             ServiceError::make("Failed to get app data directory: " + folder.error()));
-    auto machine_id = read_machine_id();
-    if (!machine_id)
-        return tl::unexpected(
-            ServiceError::make("Failed to get machine UID: " + machine_id.error()));
-    return open(*folder / "settings.dat", *machine_id);
+    const auto path = *folder / "settings.dat";
+    auto keys = settings_keys(path);
+    if (!keys) return tl::unexpected(std::move(keys.error()));
+    return open(path, std::move(*keys));
 }
 
 tl::expected<std::shared_ptr<StoreService>, ServiceError> StoreService::open(
@@ -168,18 +232,68 @@ tl::expected<std::shared_ptr<StoreService>, ServiceError> StoreService::open(
         return tl::unexpected(
             ServiceError::make("Failed to get machine UID: the machine identifier is empty"));
     }
-    EncryptedStore store{std::move(path), std::make_unique<SettingsCipher>(machine_id),
+    return open(std::move(path), SettingsKeys{.key = SettingsKey::from_machine_id(machine_id),
+                                              .fallback_reason = "none was asked for"});
+}
+
+std::shared_ptr<StoreService> StoreService::open(std::filesystem::path path, SettingsKeys keys) {
+    EncryptedStore store{std::move(path), std::make_unique<SettingsCipher>(keys.key),
+                         keys.earlier ? std::make_unique<SettingsCipher>(*keys.earlier) : nullptr,
                          json::object()};
     // Each holds a whole earlier copy of the settings, tokens of since removed accounts included.
     remove_stale_temporaries(store.path);
-    struct stat info {};
-    if (::stat(store.path.c_str(), &info) == 0) {
-        if (auto loaded = store.load(); !loaded)
-            return tl::unexpected(ServiceError::make(loaded.error()));
-    } else if (errno != ENOENT) {
-        return tl::unexpected(ServiceError::make(std::strerror(errno)));
+    std::shared_ptr<StoreService> service(new StoreService(std::move(store)));
+    service->load_at_start(keys.fallback_reason);
+    return service;
+}
+
+void StoreService::load_at_start(const std::optional<std::string>& fallback_reason) {
+    std::lock_guard lock(m_mutex);
+    const auto& path = m_store.path;
+    // Another process may be saving or moving the file meanwhile. Without a lock (a read-only
+    // folder) nothing here writes.
+    std::optional<FileLock> file_lock;
+    std::error_code no_folder;
+    if (std::filesystem::is_directory(path.has_parent_path() ? path.parent_path() : ".",
+                                      no_folder)) {
+        if (auto taken = FileLock::take(path)) file_lock.emplace(std::move(*taken));
     }
-    return std::shared_ptr<StoreService>(new StoreService(std::move(store)));
+    auto content = m_store.read();
+    if (content) {
+        if (!*content) return;
+        m_store.entries = std::move((*content)->entries);
+        if (!(*content)->sealed_with_earlier_key) return;
+        // Left as it is, the file would stay open to anyone who can read the machine identifier.
+        if (auto saved = m_store.save(); !saved) {
+            logging::warn(kTarget, "Could not seal the settings file again with the kept key (" +
+                                       saved.error() + "); the next change does");
+        } else {
+            logging::info(kTarget, "Sealed the settings file again with the kept key");
+        }
+        return;
+    }
+    const ReadFailure& failure = content.error();
+    using Kind = ReadFailure::Kind;
+    if (failure.kind == Kind::Unreachable) {
+        m_notice = StoreNotice{notice_text(failure, "Nothing was changed"), path};
+    } else if (failure.kind == Kind::Authentication && fallback_reason) {
+        m_notice =
+            StoreNotice{notice_text(failure,
+                                    "It may be sealed with the key that the desktop's secret "
+                                    "service keeps, which gave none at this start (" +
+                                        *fallback_reason +
+                                        "); the file was left in place until it can be opened"),
+                        path};
+    } else if (auto aside = move_aside(path, "damaged", std::time(nullptr)); !aside) {
+        m_notice =
+            StoreNotice{notice_text(failure, "It could not be moved aside (" + aside.error() +
+                                                 "), so it was left in place until it can be read"),
+                        path};
+    } else {
+        m_notice = StoreNotice{
+            notice_text(failure, "It was kept unchanged as " + aside->filename().string()), *aside};
+    }
+    logging::error(kTarget, m_notice->message + " File: " + m_notice->file.string());
 }
 
 std::optional<json> StoreService::get(std::string_view key) const {
@@ -195,47 +309,55 @@ std::optional<std::string> StoreService::get_string(std::string_view key) const 
     return value->get<std::string>();
 }
 
-tl::expected<void, ServiceError> StoreService::set(const std::string& key, json value) {
-    // A value that cannot be written as JSON changes nothing.
-    if (auto writable = check_writable(value); !writable) return writable;
+tl::expected<void, ServiceError> StoreService::update(const StoreEdit& edit) {
     std::lock_guard lock(m_mutex);
-    m_store.entries[key] = std::move(value);
-    if (auto saved = m_store.save(); !saved)
-        return tl::unexpected(ServiceError::make(saved.error()));
-    return {};
-}
-
-tl::expected<std::optional<json>, ServiceError> StoreService::remove(const std::string& key) {
-    std::lock_guard lock(m_mutex);
-    std::optional<json> removed;
-    if (auto it = m_store.entries.find(key); it != m_store.entries.end()) {
-        removed = std::move(*it);
-        m_store.entries.erase(it);
+    const auto& path = m_store.path;
+    if (path.has_parent_path()) {
+        if (auto made = platform::ensure_private_dir(path.parent_path()); !made)
+            return save_failure(path.parent_path().string() + ": " + made.error());
     }
-    if (auto saved = m_store.save(); !saved)
-        return tl::unexpected(ServiceError::make(saved.error()));
-    return removed;
-}
-
-tl::expected<void, ServiceError> StoreService::apply(const StoreChanges& changes) {
-    for (const auto& [key, value] : changes) {
-        if (!value) continue;
-        if (auto writable = check_writable(*value); !writable) return writable;
+    auto file_lock = FileLock::take(path);
+    if (!file_lock) return save_failure(file_lock.error());
+    auto content = m_store.read();
+    if (!content) {
+        return save_failure(path.string() + " cannot be read (" + content.error().text + ")");
     }
-    std::lock_guard lock(m_mutex);
+    m_store.entries = *content ? std::move((*content)->entries) : json::object();
+    auto changes = edit(m_store.entries);
+    if (!changes) return tl::unexpected(std::move(changes.error()));
+    if (changes->empty()) return {};
+    if (auto writable = check_writable(*changes); !writable) return writable;
     json before = m_store.entries;
-    for (const auto& [key, value] : changes) {
+    for (auto& [key, value] : *changes) {
         if (value) {
-            m_store.entries[key] = *value;
+            m_store.entries[key] = std::move(*value);
         } else {
             m_store.entries.erase(key);
         }
     }
     if (auto saved = m_store.save(); !saved) {
         m_store.entries = std::move(before);
-        return tl::unexpected(ServiceError::make(saved.error()));
+        return save_failure(saved.error());
     }
     return {};
+}
+
+tl::expected<void, ServiceError> StoreService::apply(const StoreChanges& changes) {
+    return update([&](const json&) -> tl::expected<StoreChanges, ServiceError> { return changes; });
+}
+
+tl::expected<void, ServiceError> StoreService::set(const std::string& key, json value) {
+    return apply({{key, std::move(value)}});
+}
+
+tl::expected<std::optional<json>, ServiceError> StoreService::remove(const std::string& key) {
+    std::optional<json> removed;
+    auto done = update([&](const json& entries) -> tl::expected<StoreChanges, ServiceError> {
+        if (auto it = entries.find(key); it != entries.end()) removed = *it;
+        return StoreChanges{{key, std::nullopt}};
+    });
+    if (!done) return tl::unexpected(std::move(done.error()));
+    return removed;
 }
 
 }  // namespace services

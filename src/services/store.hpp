@@ -1,9 +1,12 @@
 #pragma once
-// The encrypted settings store: a map from keys to JSON values, kept in memory and written whole,
-// encrypted, to settings.dat in the application-data folder after every change.
-// Thread: any. One mutex serialises every get, set and remove, file write included.
+// The encrypted settings store: a map from keys to JSON values, written whole, encrypted, to
+// settings.dat in the application-data folder. The file is the truth: each change takes an
+// exclusive lock beside it (settings.dat.lock), reads it afresh, changes it and writes it back,
+// so that processes which share the folder lose none of each other's changes.
+// Thread: any. One mutex serialises every get and change in the process, file work included.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -25,51 +28,105 @@ using json = nlohmann::json;
 /// New values for several keys; a key given no value is removed.
 using StoreChanges = std::vector<std::pair<std::string, std::optional<json>>>;
 
+/// Given the entries as the file holds them now, the changes to make, or an error that stops the
+/// change with nothing written.
+using StoreEdit = std::function<tl::expected<StoreChanges, ServiceError>(const json& entries)>;
+
+/// The keys a store opens its file with.
+struct SettingsKeys {
+    /// Seals every save.
+    SettingsKey key;
+    /// Opens a file sealed before `key` was kept (the machine-derived key); such a file is sealed
+    /// again with `key` as soon as it is read.
+    std::optional<SettingsKey> earlier = std::nullopt;
+    /// Set when `key` is the machine-derived one because the secret service gave none: why. A
+    /// file that does not open may then be sealed with the key it keeps, so it is left in place.
+    std::optional<std::string> fallback_reason = std::nullopt;
+};
+
+/// What start-up found wrong with the settings file, for the operator to read in the window.
+struct StoreNotice {
+    std::string message;
+    /// Where the old file is now.
+    std::filesystem::path file;
+};
+
 /// The state behind the store's mutex; its operations do not lock.
 struct EncryptedStore {
     std::filesystem::path path;
     std::unique_ptr<SettingsCipher> cipher;
+    std::unique_ptr<SettingsCipher> earlier_cipher;  // may be null
     json entries = json::object();
 
-    /// Replaces entries with the file's content; on failure the file and entries are untouched.
-    tl::expected<void, std::string> load();
-    /// Rewrites the file (temporary file, flush, rename; mode 0600 in a 0700 folder).
+    struct Content {
+        json entries;
+        bool sealed_with_earlier_key = false;
+    };
+    struct ReadFailure {
+        enum class Kind {
+            Unreachable,     // the file's metadata cannot be read: nothing there to move
+            Damaged,         // there, but cannot be read or decoded
+            Authentication,  // decodes, but neither key opens it
+        };
+        Kind kind;
+        std::string text;  // names no content: the plaintext holds the tokens
+    };
+    /// The file's content, none when there is no file. Changes neither the file nor entries.
+    tl::expected<std::optional<Content>, ReadFailure> read() const;
+    /// Rewrites the file (temporary file, flush, rename; mode 0600 in a 0700 folder). Fails with
+    /// the path that failed and the operating system's text.
     tl::expected<void, std::string> save() const;
 };
 
 class StoreService {
   public:
-    /// Settings file in the application-data folder, key from the machine identifier. Fails with
-    /// "Failed to get app data directory: ", "Failed to get machine UID: " or the load's text.
+    /// Settings file in the application-data folder; the key from the desktop's secret service
+    /// (made and stored there at the first start), else the machine-derived one, which is logged
+    /// once as a warning. Fails only with "Failed to get app data directory: " or, when no secret
+    /// service answers, "Failed to get machine UID: ".
     static tl::expected<std::shared_ptr<StoreService>, ServiceError> create(
         const shell::AppHandle& app);
 
-    /// The same for a given file and identifier text. Starts empty only when the file does not
-    /// exist; any other failure to reach or read it is an error and the file is left as it is.
+    /// The store of a given file. A missing file starts it empty. A file that cannot be used
+    /// never stops it: it starts empty with a notice, and the file is moved aside unchanged (see
+    /// move_aside) unless it may merely be sealed with a key that did not answer (a fallback)
+    /// or cannot be moved; a file left in place refuses every change, as it cannot be read.
     /// Temporary files that killed saves left beside the file are removed first.
+    static std::shared_ptr<StoreService> open(std::filesystem::path path, SettingsKeys keys);
+
+    /// The same with the key derived from a machine identifier alone, as where no secret service
+    /// answers. Fails with "Failed to get machine UID: " when the identifier is empty.
     static tl::expected<std::shared_ptr<StoreService>, ServiceError> open(
         std::filesystem::path path, std::string_view machine_id);
 
-    /// A copy of the value, or none. Never fails.
+    /// A copy of the value as of the last read of the file, or none. Never fails.
     std::optional<json> get(std::string_view key) const;
     /// The value when it is a JSON string, else none.
     std::optional<std::string> get_string(std::string_view key) const;
 
-    /// Stores and saves. A failed save keeps the new value in memory for the next save.
+    /// Under the lock: reads the file afresh, asks `edit` for the changes, makes them and saves
+    /// once, so the file never holds some of them without the others. No changes: nothing is
+    /// written. Any failure writes nothing, and the entries stay as the file holds them; those of
+    /// the folder, the lock and the file begin "Cannot save the settings: " and name the path.
+    tl::expected<void, ServiceError> update(const StoreEdit& edit);
+    tl::expected<void, ServiceError> apply(const StoreChanges& changes);
     tl::expected<void, ServiceError> set(const std::string& key, json value);
     /// Removes (if present) and saves in every case; gives the removed value.
     tl::expected<std::optional<json>, ServiceError> remove(const std::string& key);
-    /// Makes every change and saves once, so the file never holds some of them without the
-    /// others. A failed save undoes them all: memory and file keep the state from before.
-    tl::expected<void, ServiceError> apply(const StoreChanges& changes);
 
     const std::filesystem::path& path() const { return m_store.path; }
+    /// Set at start-up only.
+    const std::optional<StoreNotice>& notice() const { return m_notice; }
 
   private:
     explicit StoreService(EncryptedStore store) : m_store(std::move(store)) {}
 
+    /// The start-up read; fills entries or the notice.
+    void load_at_start(const std::optional<std::string>& fallback_reason);
+
     mutable std::mutex m_mutex;
     EncryptedStore m_store;
+    std::optional<StoreNotice> m_notice;
 };
 
 }  // namespace services

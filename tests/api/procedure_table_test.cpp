@@ -57,6 +57,7 @@ const std::set<std::pair<std::string, RpcProcedureKind>>& procedure_table() {
         {"settings.switch_account", RpcProcedureKind::Mutation},
         {"settings.clear_all_accounts", RpcProcedureKind::Mutation},
         {"settings.test_current_configuration", RpcProcedureKind::Query},
+        {"settings.get_store_notice", RpcProcedureKind::Query},
         {"webhook_endpoint.list_webhook_endpoints", RpcProcedureKind::Query},
         {"webhook_endpoint.get_webhook_endpoint", RpcProcedureKind::Query},
         {"webhook_endpoint.create_webhook_endpoint", RpcProcedureKind::Mutation},
@@ -84,7 +85,7 @@ TEST(ProcedureTable, HoldsExactlyTheTableEachKeyUnderItsKind) {
         EXPECT_TRUE(registered.contains({key, kind}))
             << key << " missing as " << api::kind_name(kind);
     }
-    EXPECT_EQ(registered.size(), 53u);
+    EXPECT_EQ(registered.size(), 54u);
     EXPECT_TRUE(router.procedures(RpcProcedureKind::Subscription).empty());
 }
 

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { existsSync } from "node:fs";
-import { chmod, mkdir, readFile, writeFile } from "node:fs/promises";
+import { readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -115,26 +115,37 @@ function envelopeEvents(request) {
   return events;
 }
 
-test("a fatal start-up error is reported, exits 101 and leaves the settings file as it was", { skip }, async (t) => {
+/**
+ * Runs the program as runProgram does, but with a display that does not exist: the toolkit cannot
+ * start, which ends the start-up before any window.
+ */
+function runWithoutDisplay(folders) {
+  const saved = { DISPLAY: process.env.DISPLAY, GDK_BACKEND: process.env.GDK_BACKEND };
+  Object.assign(process.env, { DISPLAY: ":4095", GDK_BACKEND: "x11" });
+  try {
+    return runProgram(folders);
+  } finally {
+    for (const [name, value] of Object.entries(saved)) {
+      if (value === undefined) delete process.env[name];
+      else process.env[name] = value;
+    }
+  }
+}
+
+test("a fatal start-up error is reported once and exits 101", { skip }, async (t) => {
   const folders = await withFolders(t);
-  const dataFolder = path.join(folders.XDG_DATA_HOME, "studio.velmoray.quorlan");
-  await mkdir(dataFolder, { recursive: true });
-  await chmod(dataFolder, 0o700);
-  const settingsFile = path.join(dataFolder, "settings.dat");
-  const garbage = Buffer.from("not an encrypted settings store \x00\xff\x10 at all");
-  await writeFile(settingsFile, garbage);
   const reports = await startLoopbackServer(CRASH_REPORT_PORT, () => ({ status: 200, body: "{}" }));
   t.after(() => reports.stop());
   // Nothing answers on the update port: the fatal error must not wait for the update check.
-  const program = runProgram(folders);
+  const program = runWithoutDisplay(folders);
   t.after(() => program.stop());
 
-  assert.deepEqual(await program.exited, { code: 101, signal: null });
+  assert.deepEqual(await program.exited, { code: 101, signal: null }, await program.output());
   const envelopes = reports.requests.filter((request) => request.method === "POST" && request.url.startsWith("/api/1/envelope/"));
   const events = envelopes.flatMap(envelopeEvents);
   assert.equal(events.length, 1, `one event among ${envelopes.length} envelopes`);
   assert.equal(events[0].release, "quorlan@0.2.4");
-  assert.deepEqual(await readFile(settingsFile), garbage);
+  assert.equal(events[0].exception.values[0].value, "error while running application: cannot open the display");
 });
 
 test("the page reports its first paint once, the program logs when it was and loads no GL driver itself", { skip }, async (t) => {

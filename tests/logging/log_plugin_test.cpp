@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -166,16 +167,43 @@ TEST_F(LogPluginTest, LogFilesArePrivateAsTheSettingsFileIs) {
     EXPECT_EQ(native().rfind("an earlier record\n", 0), 0u) << "the earlier records stay";
 }
 
-TEST_F(LogPluginTest, AFolderOrFileThatCannotBeOpenedFailsTheSetUp) {
-    write_file(home.app_dir(), "a file where the folder belongs");
-    EXPECT_FALSE(set_up());
-    std::filesystem::remove(home.app_dir());
+TEST_F(LogPluginTest, WithoutItsFilesEveryRecordGoesToStandardErrorAndTheWebView) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string cause;
+    };
+    const std::vector<Case> cases{
+        {"a file where the folder belongs",
+         [&] { write_file(home.app_dir(), "a file where the folder belongs"); },
+         "cannot open log file " + (log_dir() / "webview.log").string() + ": Not a directory"},
+        {"a folder where a file belongs",
+         [&] { std::filesystem::create_directories(log_dir() / "webview.log"); },
+         "cannot open log file " + (log_dir() / "webview.log").string() + ": Is a directory"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(home.data_home());
+        c.arrange();
+        events->clear();
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(set_up()) << c.name;
+        logging::info("quorlan_lib::services::store", "still recorded");
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        logging::uninstall();
 
-    std::filesystem::create_directories(log_dir() / "webview.log");
-    auto failed = set_up();
-    ASSERT_FALSE(failed);
-    EXPECT_NE(failed.error().find("webview.log"), std::string::npos) << failed.error();
-    EXPECT_FALSE(logging::enabled(logging::Level::Error));
+        std::vector<std::string> lines;
+        for (const auto& line : lines_of(err)) lines.push_back(without_time(line));
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             "[WARN][quorlan_lib::plugins::log] Logging to standard error only: " +
+                                 c.cause,
+                             "[INFO][quorlan_lib::services::store] still recorded",
+                         }))
+            << c.name;
+        EXPECT_EQ(out, "") << c.name;
+        EXPECT_EQ(events->emitted().size(), 2u) << c.name;
+    }
 }
 
 TEST(LogFilters, CompareTheWholeTarget) {

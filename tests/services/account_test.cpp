@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "keygen/config.hpp"
+#include "support/read_only_folder.hpp"
 #include "support/temp_data_home.hpp"
 
 namespace {
@@ -217,22 +218,25 @@ TEST_F(AccountTest, OneUnreadableRecordReadsAsEmptyAndRefusesEveryWrite) {
 }
 
 TEST_F(AccountTest, AFailedSaveOfAChangeLeavesRegistryAndClientAsTheyWere) {
-    // The settings file can no longer be replaced: its name is taken by a folder with content.
-    std::filesystem::create_directories(settings() / "child");
-    auto id = accounts->add_account(request("Lost", "tok-lost"));
-    ASSERT_FALSE(id);
-    EXPECT_EQ(id.error().display(), "Is a directory");
+    {
+        std::filesystem::create_directories(home.app_dir());
+        test_support::ReadOnlyFolder read_only(home.app_dir());
+        auto id = accounts->add_account(request("Lost", "tok-lost"));
+        ASSERT_FALSE(id);
+        EXPECT_EQ(id.error().display(),
+                  "Cannot save the settings: " + settings().string() + ".lock: Permission denied");
+    }
     EXPECT_EQ(m_store->get("accounts"), std::nullopt);
     EXPECT_EQ(m_store->get("active_account_id"), std::nullopt);
     EXPECT_FALSE(client().token);
 
-    std::filesystem::remove_all(settings());
     const std::string a = add("A", "tok-a");
     const std::string b = add("B", "tok-b");
-    std::filesystem::remove(settings());
-    std::filesystem::create_directories(settings() / "child");
+    const std::string before = read_file(settings());
+    test_support::ReadOnlyFolder read_only(home.app_dir());
     ASSERT_FALSE(accounts->switch_account(b));
     ASSERT_FALSE(accounts->remove_account(a));
+    EXPECT_TRUE(read_file(settings()) == before);
     EXPECT_EQ(active_ids(), std::vector<std::string>{a});
     EXPECT_EQ(m_store->get_string("active_account_id"), a);
     EXPECT_EQ(accounts->get_accounts().size(), 2u);
@@ -391,8 +395,9 @@ TEST_F(AccountTest, KilledAtRandomWhileSavingTheRegistryStaysWholeAndConsistent)
         std::error_code no_folder_yet;
         for (const auto& entry :
              std::filesystem::directory_iterator(home.app_dir(), no_folder_yet)) {
-            ASSERT_EQ(entry.path().filename(), "settings.dat")
-                << "a temporary file outlived the open, round " << round;
+            const auto name = entry.path().filename();
+            ASSERT_TRUE(name == "settings.dat" || name == "settings.dat.lock")
+                << "a temporary file outlived the open, round " << round << ": " << name;
         }
         const json stored_accounts = (*store)->get("accounts").value_or(json::object());
         const auto active = (*store)->get_string("active_account_id");

@@ -8,7 +8,6 @@
 #include "logging/backend.hpp"
 #include "plugins/log.hpp"
 #include "services/account.hpp"
-#include "services/settings_cipher.hpp"
 #include "services/updater.hpp"
 #include "support/temp_data_home.hpp"
 
@@ -55,6 +54,10 @@ TEST_F(FactoryTest, RegistersTheFourServicesAndLogsEachStepInOrder) {
         native_records(home),
         (std::vector<std::string>{
             "[INFO][quorlan_lib::services::factory] Starting service registration...",
+            "[WARN][quorlan_lib::services::store] No settings key from the desktop's secret "
+            "service "
+            "(Could not connect: "
+            "No such file or directory); the settings key is derived from the machine identifier",
             "[INFO][quorlan_lib::services::factory] StoreService registered successfully",
             "[INFO][quorlan_lib::services::factory] KeygenService registered successfully",
             "[INFO][quorlan_lib::services::factory] AccountService registered successfully",
@@ -74,40 +77,28 @@ TEST_F(FactoryTest, RegistersTheFourServicesAndLogsEachStepInOrder) {
     ASSERT_TRUE(start());
     EXPECT_EQ(keygen::config_snapshot()->account, "acct-1");
     auto records = native_records(home);
-    ASSERT_EQ(records.size(), 10u);
-    EXPECT_EQ(records[5],
-              "[INFO][quorlan_lib::services::keygen] Keygen configured for account: Main");
+    ASSERT_EQ(records.size(), 11u);
     EXPECT_EQ(records[6],
+              "[INFO][quorlan_lib::services::keygen] Keygen configured for account: Main");
+    EXPECT_EQ(records[7],
               "[INFO][quorlan_lib::services::account] Keygen config initialized for account: Main");
     for (const auto& record : records)
         EXPECT_EQ(record.find("tok-start"), std::string::npos) << record;
 }
 
-TEST_F(FactoryTest, ASettingsFileFromAnotherMachineStopsTheRegistrationAndStaysAsItIs) {
-    services::SettingsCipher other("another-machine");
-    const std::string nonce(12, '\x01');
-    const std::string file =
-        nlohmann::json{{"nonce", services::base64_encode(nonce)},
-                       {"ciphertext", services::base64_encode(*other.seal(nonce, "{}"))}}
-            .dump();
-    write_file(home.app_dir() / "settings.dat", file);
-
-    auto registered = start();
-    ASSERT_FALSE(registered);
-    EXPECT_EQ(registered.error().display(), "Service registration failed for StoreService");
-    EXPECT_EQ(registered.error().full(),
-              "Service registration failed for StoreService: Failed to decrypt data: "
-              "authentication failed");
-    EXPECT_EQ(
-        native_records(home),
-        (std::vector<std::string>{
-            "[INFO][quorlan_lib::services::factory] Starting service registration...",
-            "[ERROR][quorlan_lib::services::factory] Failed to register StoreService: Failed to "
-            "decrypt data: authentication failed",
-        }));
-    EXPECT_FALSE(app.registry->try_state<services::StoreService>());
-    EXPECT_FALSE(app.registry->try_state<services::KeygenService>());
-    EXPECT_EQ(read_file(home.app_dir() / "settings.dat"), file);
+TEST_F(FactoryTest, AnUnusableSettingsFileNoLongerStopsTheRegistration) {
+    write_file(home.app_dir() / "settings.dat", "not a settings file");
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(app.registry->try_state<services::AccountService>());
+    EXPECT_TRUE(app.registry->try_state<services::UpdaterService>());
+    const auto& notice = app.state<services::StoreService>()->notice();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(read_file(notice->file), "not a settings file");
+    EXPECT_FALSE(std::filesystem::exists(home.app_dir() / "settings.dat"));
+    const auto records = native_records(home);
+    ASSERT_GE(records.size(), 3u);
+    EXPECT_EQ(records[2], "[ERROR][quorlan_lib::services::store] " + notice->message +
+                              " File: " + notice->file.string());
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include <set>
 
 #include "services/machine_id.hpp"
+#include "services/private_file.hpp"
 #include "services/settings_cipher.hpp"
+#include "support/read_only_folder.hpp"
 #include "support/temp_data_home.hpp"
 
 namespace {
@@ -39,11 +41,16 @@ std::string known_file() {
 /// A file sealed with our cipher for content that the loader must judge after decryption.
 std::string sealed_file(const std::string& machine, const std::string& plaintext,
                         const std::string& nonce = std::string(12, '\x07')) {
-    services::SettingsCipher cipher(machine);
+    services::SettingsCipher cipher(services::SettingsKey::from_machine_id(machine));
     auto sealed = cipher.seal(nonce, plaintext);
     return json{{"nonce", services::base64_encode(nonce)},
                 {"ciphertext", services::base64_encode(*sealed)}}
         .dump();
+}
+
+/// The keys of a start where the secret service answered with the machine-derived key.
+services::SettingsKeys kept_keys(const std::string& machine) {
+    return {.key = services::SettingsKey::from_machine_id(machine)};
 }
 
 mode_t mode_of(const std::filesystem::path& path) {
@@ -61,6 +68,7 @@ class StoreTest : public ::testing::Test {
             names.insert(entry.path().filename().string());
         return names;
     }
+    /// A store whose key is the machine-derived one, as where no secret service answers.
     std::shared_ptr<StoreService> open_store(const std::string& machine = kMachine) {
         auto store = StoreService::open(settings(), machine);
         EXPECT_TRUE(store) << (store ? "" : store.error().full());
@@ -78,7 +86,8 @@ TEST_F(StoreTest, MissingFileStartsEmptyAndTheFirstChangeCreatesPrivateFolderAnd
     ASSERT_TRUE(store->set("active_account_id", "abc"));
     EXPECT_EQ(mode_of(settings()), 0600);
     EXPECT_EQ(mode_of(home.app_dir()), 0700);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.app_dir()), {}), 1)
+    EXPECT_EQ(mode_of(home.app_dir() / "settings.dat.lock"), 0600);
+    EXPECT_EQ(files_beside(), (std::set<std::string>{"settings.dat", "settings.dat.lock"}))
         << "no temporary file stays behind";
 
     auto reopened = open_store();
@@ -128,7 +137,7 @@ TEST_F(StoreTest, SavesTheExactFileFormatWithAFreshNonceEachTime) {
     }
 }
 
-TEST_F(StoreTest, UnreadableFilesFailTheStartAndStayByteIdentical) {
+TEST_F(StoreTest, UnusableFilesAreMovedAsideUnchangedAndTheStoreStartsEmpty) {
     const std::string good = known_file();
     const std::string bad_nonce_11 = json{
         {"nonce", services::base64_encode(std::string(11, 'n'))},
@@ -140,7 +149,7 @@ TEST_F(StoreTest, UnreadableFilesFailTheStartAndStayByteIdentical) {
         const char* name;
         std::string file;
         std::string machine;
-        std::string error_start;
+        std::string reason_start;
     };
     const std::vector<Case> cases{
         {"another machine's key", good, "other-machine", "Failed to decrypt data: "},
@@ -176,29 +185,141 @@ TEST_F(StoreTest, UnreadableFilesFailTheStartAndStayByteIdentical) {
         {"plaintext not JSON", sealed_file(kMachine, "{\"token\":\"secret-token"), kMachine,
          "invalid settings content: JSON syntax error"},
     };
+    std::set<std::string> asides;
     for (const auto& c : cases) {
         write_file(settings(), c.file);
-        auto store = StoreService::open(settings(), c.machine);
-        ASSERT_FALSE(store) << c.name;
-        EXPECT_EQ(store.error().display().rfind(c.error_start, 0), 0u)
-            << c.name << ": " << store.error().display();
-        EXPECT_EQ(store.error().display().find("secret-token"), std::string::npos) << c.name;
-        EXPECT_EQ(read_file(settings()), c.file) << c.name;
+        // The key answered, so a file it does not open is damaged too.
+        auto store = StoreService::open(settings(), kept_keys(c.machine));
+        EXPECT_EQ(store->get("active_account_id"), std::nullopt) << c.name;
+        const auto& notice = store->notice();
+        ASSERT_TRUE(notice) << c.name;
+        const std::string aside = notice->file.filename().string();
+        EXPECT_THAT(aside,
+                    testing::MatchesRegex(R"(settings\.dat\.damaged-[0-9]{8}T[0-9]{6}Z(-[0-9]+)?)"))
+            << c.name;
+        EXPECT_TRUE(asides.insert(aside).second) << c.name << ": an earlier file was replaced";
+        EXPECT_EQ(notice->file.parent_path(), home.app_dir()) << c.name;
+        EXPECT_EQ(read_file(notice->file), c.file) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(settings())) << c.name;
+        EXPECT_EQ(notice->message.rfind("The settings file could not be ", 0), 0u)
+            << notice->message;
+        EXPECT_NE(notice->message.find("(" + c.reason_start), std::string::npos)
+            << c.name << ": " << notice->message;
+        EXPECT_NE(notice->message.find("It was kept unchanged as " + aside +
+                                       ", and Quorlan started with no accounts."),
+                  std::string::npos)
+            << notice->message;
+        EXPECT_EQ(notice->message.find("secret-token"), std::string::npos) << c.name;
+
+        // The next change starts a new file and leaves the old one as it is.
+        ASSERT_TRUE(store->set("active_account_id", "fresh")) << c.name;
+        EXPECT_EQ(read_file(notice->file), c.file) << c.name;
+        std::filesystem::remove(settings());
     }
+    for (const auto& aside : asides) EXPECT_TRUE(std::filesystem::exists(home.app_dir() / aside));
 }
 
-TEST_F(StoreTest, OnlyAMissingFileStartsEmpty) {
+TEST_F(StoreTest, AFileThatMayBeSealedWithAnAbsentKeyStaysInPlaceAndRefusesChanges) {
+    const std::string file = known_file();
+    write_file(settings(), file);
+    // No secret service answered: the machine key is the only one, and it does not open the file.
+    auto store = open_store("other-machine");
+    ASSERT_TRUE(store->notice());
+    EXPECT_EQ(store->notice()->file, settings());
+    EXPECT_EQ(store->notice()->message,
+              "The settings file could not be opened (Failed to decrypt data: authentication "
+              "failed). It may be sealed with the key that the desktop's secret service keeps, "
+              "which gave none at this start (none was asked for); the file was left in place "
+              "until it can be opened, and Quorlan started with no accounts.");
+    EXPECT_EQ(store->get("active_account_id"), std::nullopt);
+
+    auto changed = store->set("active_account_id", "new");
+    ASSERT_FALSE(changed);
+    EXPECT_EQ(changed.error().display(),
+              "Cannot save the settings: " + settings().string() +
+                  " cannot be read (Failed to decrypt data: authentication failed)");
+    EXPECT_EQ(read_file(settings()), file);
+    EXPECT_EQ(files_beside(), (std::set<std::string>{"settings.dat", "settings.dat.lock"}));
+}
+
+TEST_F(StoreTest, WhatCannotBeReachedOrMovedStaysAndSaysWhy) {
     // The folder is a regular file: the settings file's metadata cannot be read (ENOTDIR).
     write_file(home.app_dir(), "not a folder");
-    auto under_file = StoreService::open(settings(), kMachine);
-    ASSERT_FALSE(under_file);
-    EXPECT_EQ(under_file.error().display(), "Not a directory");
+    auto under_file = open_store();
+    ASSERT_TRUE(under_file->notice());
+    EXPECT_EQ(under_file->notice()->message,
+              "The settings file could not be reached (Not a directory). Nothing was changed, and "
+              "Quorlan started with no accounts.");
+    auto refused = under_file->set("k", "v");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().display(),
+              "Cannot save the settings: " + home.app_dir().string() + ": Not a directory");
+    EXPECT_EQ(read_file(home.app_dir()), "not a folder");
 
+    // settings.dat is a folder: it goes aside whole, content and all.
     std::filesystem::remove(home.app_dir());
-    std::filesystem::create_directories(settings());  // settings.dat is a folder
-    auto folder = StoreService::open(settings(), kMachine);
-    ASSERT_FALSE(folder);
-    EXPECT_EQ(folder.error().display(), "Is a directory");
+    write_file(settings() / "child", "kept");
+    auto over_folder = open_store();
+    ASSERT_TRUE(over_folder->notice());
+    EXPECT_THAT(over_folder->notice()->message,
+                testing::StartsWith("The settings file could not be read (Is a directory)."));
+    EXPECT_EQ(read_file(over_folder->notice()->file / "child"), "kept");
+    EXPECT_TRUE(over_folder->set("k", "v"));
+
+    // A damaged file in a read-only folder cannot be moved aside.
+    std::filesystem::remove_all(home.app_dir());
+    write_file(settings(), "garbage");
+    {
+        test_support::ReadOnlyFolder read_only(home.app_dir());
+        auto store = open_store();
+        ASSERT_TRUE(store->notice());
+        EXPECT_EQ(store->notice()->file, settings());
+        EXPECT_THAT(store->notice()->message,
+                    testing::HasSubstr("It could not be moved aside (" + settings().string() +
+                                       ": Permission denied), so it was left in place until it "
+                                       "can be read, and Quorlan started with no accounts."));
+    }
+    EXPECT_EQ(files_beside(), std::set<std::string>{"settings.dat"});
+    EXPECT_EQ(read_file(settings()), "garbage");
+}
+
+TEST_F(StoreTest, AFileSealedWithTheMachineKeyOpensAndIsSealedAtOnceWithTheKeptKey) {
+    write_file(settings(), known_file());
+    auto kept = services::SettingsKey::random();
+    ASSERT_TRUE(kept);
+    auto store = StoreService::open(
+        settings(), {.key = *kept, .earlier = services::SettingsKey::from_machine_id(kMachine)});
+    EXPECT_FALSE(store->notice());
+    EXPECT_EQ(store->get_string("active_account_id"), "abc");
+
+    // Anyone who reads the machine identifier could open it until it is sealed again.
+    EXPECT_TRUE(open_store()->notice()) << "the machine key still opens the file";
+    auto reopened = StoreService::open(settings(), {.key = *kept});
+    EXPECT_FALSE(reopened->notice());
+    EXPECT_EQ(reopened->get_string("note"), "caf\xc3\xa9");
+}
+
+TEST(MoveAside, NeverReplacesAnEarlierFile) {
+    test_support::TempDataHome home;
+    const auto target = home.root() / "settings.dat";
+    const std::time_t when = 1735787045;  // 2025-01-02T03:04:05Z
+    std::vector<std::filesystem::path> asides;
+    for (const std::string content : {"first", "second", "third"}) {
+        write_file(target, content);
+        auto aside = services::move_aside(target, "damaged", when);
+        ASSERT_TRUE(aside) << aside.error();
+        asides.push_back(*aside);
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+    const std::string base = (home.root() / "settings.dat.damaged-20250102T030405Z").string();
+    EXPECT_EQ(asides, (std::vector<std::filesystem::path>{base, base + "-2", base + "-3"}));
+    EXPECT_EQ(read_file(asides[0]), "first");
+    EXPECT_EQ(read_file(asides[1]), "second");
+    EXPECT_EQ(read_file(asides[2]), "third");
+
+    auto missing = services::move_aside(target, "damaged", when);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), target.string() + ": No such file or directory");
 }
 
 TEST_F(StoreTest, AnEmptyMachineIdentifierIsRefused) {
@@ -229,18 +350,30 @@ TEST_F(StoreTest, RemovingAnAbsentKeyStillRewritesTheFile) {
     EXPECT_EQ(open_store()->get("k"), std::nullopt);
 }
 
-TEST_F(StoreTest, AFailedSaveKeepsTheChangeInMemory) {
+TEST_F(StoreTest, AFailedSaveChangesNothingAndSaysWhereAndWhy) {
     auto store = open_store();
     ASSERT_TRUE(store->set("k", "old"));
-    // The settings file can no longer be replaced: its name is taken by a folder with content.
-    std::filesystem::remove(settings());
-    std::filesystem::create_directories(settings() / "child");
-    auto saved = store->set("k", "new");
-    ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().display(), "Is a directory");
-    EXPECT_EQ(store->get_string("k"), "new");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.app_dir()), {}), 1)
-        << "the temporary file is removed after a failed save";
+    const std::string before = read_file(settings());
+    {
+        test_support::ReadOnlyFolder read_only(home.app_dir());
+        auto saved = store->set("k", "new");
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.error().display(),
+                  "Cannot save the settings: " + home.app_dir().string() + ": Permission denied");
+        EXPECT_EQ(store->get_string("k"), "old");
+    }
+    EXPECT_TRUE(read_file(settings()) == before);
+    EXPECT_EQ(files_beside(), (std::set<std::string>{"settings.dat", "settings.dat.lock"}))
+        << "no temporary file stays behind";
+
+    // Without even the lock file, the lock is what cannot be made.
+    std::filesystem::remove(home.app_dir() / "settings.dat.lock");
+    test_support::ReadOnlyFolder read_only(home.app_dir());
+    auto locked = store->remove("k");
+    ASSERT_FALSE(locked);
+    EXPECT_EQ(locked.error().display(),
+              "Cannot save the settings: " + settings().string() + ".lock: Permission denied");
+    EXPECT_EQ(store->get_string("k"), "old");
 }
 
 TEST_F(StoreTest, AProcessKilledPartWayThroughASaveLeavesTheOldFileWhole) {
@@ -264,10 +397,10 @@ TEST_F(StoreTest, AProcessKilledPartWayThroughASaveLeavesTheOldFileWhole) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
     EXPECT_TRUE(read_file(settings()) == before) << "the file changed";
 
-    ASSERT_EQ(files_beside().size(), 2u) << "the killed save left its temporary file";
+    ASSERT_EQ(files_beside().size(), 3u) << "the killed save left its temporary file";
     auto reopened = open_store();
     EXPECT_EQ(reopened->get("generation"), json(0));
-    EXPECT_EQ(files_beside(), std::set<std::string>{"settings.dat"});
+    EXPECT_EQ(files_beside(), (std::set<std::string>{"settings.dat", "settings.dat.lock"}));
 }
 
 TEST_F(StoreTest, OpeningRemovesOnlyTheTemporaryFilesOfDeadSaves) {
@@ -275,16 +408,16 @@ TEST_F(StoreTest, OpeningRemovesOnlyTheTemporaryFilesOfDeadSaves) {
         auto store = open_store();
         ASSERT_TRUE(store->set("k", "v"));
     }
-    const std::set<std::string> others{"settings.dat",         ".settings.dat.toolong7",
-                                       ".settings.dat.ab-123", "settings.dat.Ab12Cd",
-                                       ".other.dat.Ab12Cd",    ".settings.dat.Live00",
-                                       ".settings.dat.Folder"};
+    const std::set<std::string> others{"settings.dat",           "settings.dat.lock",
+                                       ".settings.dat.toolong7", ".settings.dat.ab-123",
+                                       "settings.dat.Ab12Cd",    ".other.dat.Ab12Cd",
+                                       ".settings.dat.Live00",   ".settings.dat.Folder"};
     for (const char* stale : {".settings.dat.Ab12Cd", ".settings.dat.zz9YY0"})
         write_file(home.app_dir() / stale, "an old copy");
     for (const auto& name : others) {
         if (name == ".settings.dat.Folder") {
             std::filesystem::create_directories(home.app_dir() / name / "child");
-        } else if (name != "settings.dat") {
+        } else if (name != "settings.dat" && name != "settings.dat.lock") {
             write_file(home.app_dir() / name, "not ours to remove");
         }
     }

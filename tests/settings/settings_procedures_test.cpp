@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "api/handlers/modules.hpp"
@@ -6,6 +7,7 @@
 #include "plugins/log.hpp"
 #include "services/account.hpp"
 #include "services/factory.hpp"
+#include "support/read_only_folder.hpp"
 #include "support/temp_data_home.hpp"
 
 namespace {
@@ -63,6 +65,7 @@ TEST_F(SettingsProceduresTest, AnEmptyRegistry) {
         {Q, "get_accounts", nullptr, "[]"},
         {Q, "get_active_account", nullptr, "null"},
         {Q, "test_current_configuration", nullptr, "true"},
+        {Q, "get_store_notice", nullptr, "null"},
         {M, "clear_all_accounts", nullptr,
          R"({"message":"All accounts cleared successfully","success":true})"},
         {Q, "get_accounts", json::object(), "ERR 400 error deserializing procedure arguments"},
@@ -146,12 +149,90 @@ TEST_F(SettingsProceduresTest, RemoveAndSwitchSelectors) {
 
 TEST_F(SettingsProceduresTest, RegistryFailuresAnswer500WithTheirText) {
     add("A");
-    // Every later save fails: the settings file's name is taken by a folder with content.
+    // Every later change fails: the settings file's name is taken by a folder with content.
     const auto settings = home.app_dir() / "settings.dat";
     std::filesystem::remove(settings);
     std::filesystem::create_directories(settings / "child");
-    EXPECT_EQ(call(M, "add_account", json::array({"n", "a", "t", ""})), "ERR 500 Is a directory");
-    EXPECT_EQ(call(M, "clear_all_accounts"), "ERR 500 Is a directory");
+    const std::string unreadable = "ERR 500 Cannot save the settings: " + settings.string() +
+                                   " cannot be read (Is a directory)";
+    EXPECT_EQ(call(M, "add_account", json::array({"n", "a", "t", ""})), unreadable);
+    EXPECT_EQ(call(M, "clear_all_accounts"), unreadable);
+}
+
+TEST_F(SettingsProceduresTest, OverlongFieldsAreRefusedAndNothingIsStored) {
+    const json fits{{"name", std::string(200, 'n')},
+                    {"account_id", std::string(255, 'a')},
+                    {"token", std::string(4096, 't')},
+                    {"domain", std::string(2048, 'd')}};
+    auto with = [&](const char* field, std::string value) {
+        json input = fits;
+        input[field] = std::move(value);
+        return input;
+    };
+    std::string two_hundred_accented;
+    for (int i = 0; i < 200; ++i) two_hundred_accented += "\xc3\xa9";  // 400 bytes
+    const std::vector<std::pair<json, std::string>> cases{
+        {with("name", std::string(201, 'n')), "ERR 400 name is too long: at most 200 characters"},
+        {with("name", std::string(50 << 20, 'n')),
+         "ERR 400 name is too long: at most 200 characters"},
+        {with("account_id", std::string(256, 'a')),
+         "ERR 400 account_id is too long: at most 255 bytes"},
+        {with("token", std::string(4097, 't')), "ERR 400 token is too long: at most 4096 bytes"},
+        {with("domain", std::string(2049, 'd')), "ERR 400 domain is too long: at most 2048 bytes"},
+    };
+    for (const auto& [input, expected] : cases) {
+        EXPECT_EQ(call(M, "add_account", input), expected);
+        EXPECT_FALSE(std::filesystem::exists(home.app_dir() / "settings.dat"))
+            << "something was stored for " << expected;
+    }
+    EXPECT_EQ(call(M, "add_account", fits),
+              R"({"message":"Account added successfully","success":true})");
+    EXPECT_EQ(call(M, "add_account", with("name", two_hundred_accented)),
+              R"({"message":"Account added successfully","success":true})")
+        << "a name is counted in characters";
+    EXPECT_EQ(app.state<services::AccountService>()->get_accounts().size(), 2u);
+}
+
+TEST_F(SettingsProceduresTest, AReadOnlyDataFolderStartsAndEveryChangeSaysWhyItCannotBeSaved) {
+    const std::string a = add("A");
+    const std::string b = add("B");
+    // A new start over the same folder, now read-only.
+    test_support::ReadOnlyFolder read_only(home.app_dir());
+    app = shell::AppHandle{};
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(plugins::build_log_plugin().setup(app));
+    ASSERT_TRUE(services::register_services(app));
+    EXPECT_EQ(call(Q, "get_store_notice"), "null");
+    EXPECT_EQ(app.state<services::AccountService>()->get_accounts().size(), 2u);
+
+    const std::string refused =
+        "ERR 500 Cannot save the settings: " + home.app_dir().string() + ": Permission denied";
+    EXPECT_EQ(call(M, "add_account", json::array({"n", "a", "t", ""})), refused);
+    EXPECT_EQ(call(M, "remove_account", json{{"account_id", a}}), refused);
+    EXPECT_EQ(call(M, "switch_account", json{{"account_id", b}}), refused);
+    EXPECT_EQ(app.state<services::AccountService>()->get_active_account()->id, a);
+    logging::uninstall();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, testing::HasSubstr("[WARN][quorlan_lib::plugins::log] Logging to standard "
+                                        "error only: cannot open log file "));
+    EXPECT_THAT(err, testing::HasSubstr("Keygen config initialized for account: A"));
+}
+
+TEST_F(SettingsProceduresTest, ADamagedSettingsFileIsReportedOnceItIsMovedAside) {
+    const auto settings = home.app_dir() / "settings.dat";
+    test_support::write_file(settings, "{\"nonce\":");
+    app = shell::AppHandle{};
+    ASSERT_TRUE(services::register_services(app));
+    const json notice = json::parse(call(Q, "get_store_notice"));
+    ASSERT_TRUE(notice.is_object()) << notice.dump();
+    const std::filesystem::path aside = notice.at("file").get<std::string>();
+    EXPECT_EQ(aside.parent_path(), home.app_dir());
+    EXPECT_EQ(test_support::read_file(aside), "{\"nonce\":");
+    EXPECT_THAT(notice.at("message").get<std::string>(),
+                testing::StartsWith("The settings file could not be read ([json.exception"));
+    EXPECT_EQ(call(Q, "get_accounts"), "[]");
+    add("After");
+    EXPECT_EQ(test_support::read_file(aside), "{\"nonce\":");
 }
 
 TEST_F(SettingsProceduresTest, TheTypeMapDescribesTheRecords) {
@@ -171,6 +252,10 @@ TEST_F(SettingsProceduresTest, TheTypeMapDescribesTheRecords) {
     EXPECT_EQ(types.at("SettingsResponse").members,
               (Members{{"success", "boolean"}, {"message", "string"}}));
     EXPECT_EQ(router.find(Q, "get_active_account")->description.result, "AccountConfig | null");
+    ASSERT_TRUE(types.contains("StoreNotice"));
+    EXPECT_EQ(types.at("StoreNotice").members,
+              (Members{{"message", "string"}, {"file", "string"}}));
+    EXPECT_EQ(router.find(Q, "get_store_notice")->description.result, "StoreNotice | null");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // A private temporary folder that stands in for the user's home and data folders: HOME and
 // XDG_DATA_HOME point into it while the object lives, so no test touches the real user's files.
+// The session bus address points at no bus meanwhile, so that no test reaches a secret service
+// (the user's, or one another test started): the settings key is the machine-derived one.
 
 #include <stdlib.h>
 
@@ -20,12 +22,16 @@ class TempDataHome {
         m_root = ::mkdtemp(pattern.data());
         save("HOME", m_saved_home);
         save("XDG_DATA_HOME", m_saved_data);
+        save("DBUS_SESSION_BUS_ADDRESS", m_saved_bus);
         ::setenv("HOME", (m_root / "home").c_str(), 1);
         ::setenv("XDG_DATA_HOME", data_home().c_str(), 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (m_root / "no-bus").string()).c_str(),
+                 1);
     }
     ~TempDataHome() {
         restore("HOME", m_saved_home);
         restore("XDG_DATA_HOME", m_saved_data);
+        restore("DBUS_SESSION_BUS_ADDRESS", m_saved_bus);
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
     }
@@ -52,6 +58,7 @@ class TempDataHome {
     std::filesystem::path m_root;
     std::optional<std::string> m_saved_home;
     std::optional<std::string> m_saved_data;
+    std::optional<std::string> m_saved_bus;
 };
 
 inline std::string read_file(const std::filesystem::path& path) {

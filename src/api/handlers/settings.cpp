@@ -1,10 +1,12 @@
-// settings.* procedures: the account registry, answered at once inside the request's task.
+// settings.* procedures: the account registry and what start-up found wrong with its file,
+// answered at once inside the request's task.
 #include <string>
 #include <vector>
 
 #include "api/handlers/modules.hpp"
 #include "logging/log.hpp"
 #include "services/account.hpp"
+#include "services/store.hpp"
 
 namespace api::handlers {
 namespace settings {
@@ -25,6 +27,22 @@ struct SettingsResponse {
 
 void to_json(json& j, const SettingsResponse& r) {
     j = json{{"success", r.success}, {"message", r.message}};
+}
+
+/// What start-up found wrong with the settings file, and where the old file is now.
+struct StoreNoticeResponse {
+    std::string message;
+    std::string file;
+
+    static constexpr std::string_view type_name = "StoreNotice";
+    static constexpr auto fields() {
+        return std::make_tuple(field("message", &StoreNoticeResponse::message),
+                               field("file", &StoreNoticeResponse::file));
+    }
+};
+
+void to_json(json& j, const StoreNoticeResponse& r) {
+    j = json{{"message", r.message}, {"file", r.file}};
 }
 
 using services::AccountConfig;
@@ -65,6 +83,8 @@ Result<std::optional<AccountConfig>> get_active_account(const AppContext& ctx) {
 }
 
 Result<SettingsResponse> add_account(const AppContext& ctx, services::AddAccountRequest request) {
+    if (auto oversized = services::oversized_field(request))
+        return tl::unexpected(RpcError::bad_request(std::move(*oversized)));
     auto added = ctx.state<AccountService>()->add_account(request);
     if (!added) return tl::unexpected(service_failure(added.error()));
     return done("Account added successfully");
@@ -90,6 +110,12 @@ Result<SettingsResponse> clear_all_accounts(const AppContext& ctx) {
     return done("All accounts cleared successfully");
 }
 
+Result<std::optional<StoreNoticeResponse>> get_store_notice(const AppContext& ctx) {
+    const auto& notice = ctx.state<services::StoreService>()->notice();
+    if (!notice) return std::nullopt;
+    return StoreNoticeResponse{.message = notice->message, .file = notice->file.string()};
+}
+
 Result<bool> test_current_configuration(const AppContext&) {
     logging::info(kTarget, "Testing keygen configuration...");
     return true;
@@ -106,6 +132,7 @@ RpcRouter settings_router() {
     router.mutation_now<StringMap>("switch_account", &settings::switch_account);
     router.mutation_now<NoInput>("clear_all_accounts", &settings::clear_all_accounts);
     router.query_now<NoInput>("test_current_configuration", &settings::test_current_configuration);
+    router.query_now<NoInput>("get_store_notice", &settings::get_store_notice);
     return router;
 }
 

@@ -22,6 +22,12 @@ export interface SettingsResponse {
   message: string;
 }
 
+/** What start-up found wrong with the settings file, and where the old file is now. */
+export interface StoreNotice {
+  message: string;
+  file: string;
+}
+
 /** The account procedures name an account by its record id. */
 const byRecordId = (accountRecordId: string) => ({ account_id: accountRecordId });
 
@@ -31,4 +37,5 @@ export const settingsApi = {
   addAccount: mutation<AddAccountRequest, SettingsResponse>("settings.add_account"),
   removeAccount: mutation<string, SettingsResponse>("settings.remove_account", byRecordId),
   switchAccount: mutation<string, SettingsResponse>("settings.switch_account", byRecordId),
+  getStoreNotice: query<void, StoreNotice | null>("settings.get_store_notice"),
 };

@@ -6,6 +6,7 @@ import { ListFailure } from "@/components/lists/ListFailure";
 import { Button } from "@/components/ui/Button";
 import { AddAccountDialog } from "@/screens/accounts/AddAccountDialog";
 import { useAccountState } from "@/stores/accounts";
+import { StoreNotice } from "./StoreNotice";
 
 /** The only screen while the host holds no account or no active one. */
 export function WelcomePage() {
@@ -37,6 +38,7 @@ export function WelcomePage() {
   return (
     <main className="flex min-h-[80vh] items-center justify-center p-6">
       <div className="flex max-w-lg flex-col items-center gap-6 text-center">
+        <StoreNotice />
         <img src={logo} alt="Quorlan Logo" className="size-24 rounded-2xl shadow-md" />
         <div className="space-y-3">
           <h1 className="text-3xl font-bold tracking-tight">Welcome to Quorlan</h1>

@@ -76,6 +76,8 @@
         registry.activeId = input.account_id;
         return { data: { success: true, message: "Account switched successfully" } };
       }
+      case "settings.get_store_notice":
+        return { data: null };
       default:
         return { error: { code: 404, message: "the requested operation is not supported by this server" } };
     }

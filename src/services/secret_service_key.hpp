@@ -1,0 +1,30 @@
+#pragma once
+// The user's settings key as the desktop's secret service (libsecret, on the session bus) keeps
+// it: one item of the schema "studio.velmoray.quorlan.SettingsKey" in the default collection.
+// Thread: any. Blocks its caller, at most for the wait given; meant for start-up only.
+
+#include <chrono>
+#include <string>
+#include <tl/expected.hpp>
+
+#include "services/settings_cipher.hpp"
+
+namespace services {
+
+/// How long start-up waits for the secret service before it falls back.
+inline constexpr std::chrono::milliseconds kSecretServiceWait{5000};
+
+struct SecretServiceKey {
+    SettingsKey key;
+    bool created = false;  // none was kept before: this one was made and stored now
+};
+
+/// The kept key, or a new random one stored first when there is none. Never prompts: a locked
+/// item or collection is a failure, as are no bus, no secret service, no default collection,
+/// a refusal, a malformed stored key and no answer within `wait`. The failure text comes from
+/// the bus or the service and never holds key material. Callers that may race to create the key
+/// (two starts at once) serialise the call themselves.
+tl::expected<SecretServiceKey, std::string> secret_service_settings_key(
+    std::chrono::milliseconds wait = kSecretServiceWait);
+
+}  // namespace services
