@@ -1,4 +1,5 @@
-// fake-keygen --port N --token T --account A [--api-version V] [--licenses N]
+// fake-keygen --port N --token T --account A [--api-version V] [--licenses N] [--policies N]
+//             [--users N]
 // The fake licensing service as a program: prints its base URL (the domain of a self-hosted
 // account) and serves until it is killed.
 
@@ -12,10 +13,19 @@
 
 namespace {
 
+/// A count of records to store at start: decimal digits, at most a million.
+bool read_count(const std::string& value, std::size_t& count) {
+    char* end = nullptr;
+    unsigned long long read = std::strtoull(value.c_str(), &end, 10);
+    if (value.empty() || value[0] == '-' || *end != '\0' || read > 1000000) return false;
+    count = static_cast<std::size_t>(read);
+    return true;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: fake-keygen [--port N] [--token T] [--account A] [--api-version V] "
-                 "[--licenses N]\n");
+                 "[--licenses N] [--policies N] [--users N]\n");
     return 2;
 }
 
@@ -40,10 +50,11 @@ int main(int argc, char** argv) {
         } else if (flag == "--api-version") {
             options.api_version = value;
         } else if (flag == "--licenses") {
-            char* end = nullptr;
-            unsigned long long count = std::strtoull(value.c_str(), &end, 10);
-            if (value.empty() || value[0] == '-' || *end != '\0' || count > 1000000) return usage();
-            options.licenses = static_cast<std::size_t>(count);
+            if (!read_count(value, options.licenses)) return usage();
+        } else if (flag == "--policies") {
+            if (!read_count(value, options.policies)) return usage();
+        } else if (flag == "--users") {
+            if (!read_count(value, options.users)) return usage();
         } else {
             return usage();
         }
