@@ -1,16 +1,14 @@
 import {
   flexRender,
   getCoreRowModel,
-  getSortedRowModel,
   useReactTable,
   type ColumnDef,
   type Row,
-  type SortingFn,
   type SortingState,
 } from "@tanstack/react-table";
 import { useVirtualizer, type Range, type Rect, type Virtualizer } from "@tanstack/react-virtual";
 import { ArrowDownIcon, ArrowUpIcon, EllipsisIcon, LoaderCircleIcon } from "lucide-react";
-import { memo, useRef, useState, type ReactNode, type Ref, type RefObject } from "react";
+import { memo, useLayoutEffect, useMemo, useRef, useState, type ReactNode, type Ref } from "react";
 import { Button } from "@/components/ui/Button";
 import { Card, CardAction, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/Card";
 import {
@@ -37,8 +35,45 @@ export function compareCellValues(a: unknown, b: unknown): number {
   return collator.compare(String(a), String(b));
 }
 
-const cellSorting: SortingFn<unknown> = (rowA, rowB, columnId) =>
-  compareCellValues(rowA.getValue(columnId), rowB.getValue(columnId));
+type CellValue<R> = (record: R, index: number) => unknown;
+
+/** The value a column sorts by, as the table reads it: its accessor function or key. */
+function columnValue<R>(column: ColumnDef<R, unknown>): [string, CellValue<R>] | undefined {
+  if ("accessorFn" in column && column.accessorFn && column.id) return [column.id, column.accessorFn];
+  if ("accessorKey" in column && column.accessorKey !== undefined) {
+    const key = String(column.accessorKey);
+    return [column.id ?? key, (record) => (record as Record<string, unknown>)[key]];
+  }
+  return undefined;
+}
+
+/**
+ * The records in the order the sorting asks, ties in loaded order; the records themselves when it
+ * asks none. They are sorted here rather than by a row model of the table: that model is built
+ * afresh, an object per record, each time a page arrives, so the table is given the drawn rows only.
+ */
+function sortedRecords<R>(records: R[], columns: ColumnDef<R, unknown>[], sorting: SortingState): R[] {
+  const values = new Map(
+    columns.flatMap((column) => {
+      const value = columnValue(column);
+      return value ? [value] : [];
+    }),
+  );
+  const keys = sorting.flatMap(({ id, desc }) => {
+    const value = values.get(id);
+    return value ? [{ value, desc }] : [];
+  });
+  if (keys.length === 0) return records;
+  const placed = records.map((record, index) => ({ record, index }));
+  placed.sort((a, b) => {
+    for (const { value, desc } of keys) {
+      const order = compareCellValues(value(a.record, a.index), value(b.record, b.index));
+      if (order !== 0) return desc ? -order : order;
+    }
+    return a.index - b.index;
+  });
+  return placed.map(({ record }) => record);
+}
 
 /** Columns of a table that offers no sorting. */
 export function withoutSorting<R>(columns: ColumnDef<R, unknown>[]): ColumnDef<R, unknown>[] {
@@ -52,7 +87,9 @@ const MENU_COLUMN = "sticky right-0 w-[50px] bg-card";
 // Only the rows near the view are drawn: a list of thousands would otherwise keep thousands of rows
 // in the page, each laid out again while it scrolls. Rows beyond each edge of the view:
 const OVERSCAN_ROWS = 10;
-// A row's height until it is measured (one line of text with a row menu button, plus borders).
+// A row's height until the first drawn row is measured (one line of text with a row menu button,
+// plus borders). Every row is taken to be as high as that one: measuring each row as it is drawn
+// lays the table out again row by row while it scrolls.
 const ESTIMATED_ROW_PX = 45;
 // The drawn rows change in blocks, so that most frames of a scroll move rows already drawn rather
 // than lay the table out again.
@@ -76,11 +113,6 @@ function observeWindowHeight(instance: Virtualizer<HTMLDivElement, HTMLTableRowE
   return () => view.removeEventListener("resize", measure);
 }
 
-function assignRef<T>(ref: Ref<T> | undefined, node: T | null) {
-  if (typeof ref === "function") ref(node);
-  else if (ref) (ref as RefObject<T | null>).current = node;
-}
-
 /** An empty row standing for the rows not drawn above or below the drawn ones. */
 function SpacerRow({ height, columns }: { height: number; columns: number }) {
   if (height <= 0) return null;
@@ -95,8 +127,6 @@ interface BodyRowProps<R> {
   row: Row<R>;
   /** Place in the current row order, from 0. */
   index: number;
-  /** Reports the drawn row's height to the list. */
-  measure: (node: HTMLTableRowElement | null) => void;
   /** Compared by identity only: the cells are drawn again when the column set changes. */
   columns: ColumnDef<R, unknown>[];
   rowRef: Ref<HTMLTableRowElement> | undefined;
@@ -105,17 +135,9 @@ interface BodyRowProps<R> {
   setMenuRowId: (id: string | null) => void;
 }
 
-function BodyRowView<R>({ row, index, measure, rowRef, rowMenu, menuOpen, setMenuRowId }: BodyRowProps<R>) {
+function BodyRowView<R>({ row, index, rowRef, rowMenu, menuOpen, setMenuRowId }: BodyRowProps<R>) {
   return (
-    <TableRow
-      className="group"
-      data-index={index}
-      aria-rowindex={index + 2}
-      ref={(node) => {
-        measure(node);
-        assignRef(rowRef, node);
-      }}
-    >
+    <TableRow className="group" data-index={index} aria-rowindex={index + 2} ref={rowRef}>
       {row.getVisibleCells().map((cell) => (
         <TableCell key={cell.id}>{flexRender(cell.column.columnDef.cell, cell.getContext())}</TableCell>
       ))}
@@ -153,6 +175,14 @@ const BodyRow = memo(
     (Boolean(before.rowMenu) === Boolean(after.rowMenu)) &&
     (!after.menuOpen || before.rowMenu === after.rowMenu),
 ) as typeof BodyRowView;
+
+/** The records given, as the same array as at the last drawing while they are the same records. */
+function useSameRecords<R>(records: R[]): R[] {
+  const last = useRef(records);
+  const same = records.length === last.current.length && records.every((record, at) => record === last.current[at]);
+  if (!same) last.current = records;
+  return last.current;
+}
 
 export interface EmptyState {
   icon: ReactNode;
@@ -203,35 +233,48 @@ export function ResourceTableCard<R>({
 }: ResourceTableCardProps<R>) {
   const [sorting, setSorting] = useState<SortingState>([]);
   const [menuRowId, setMenuRowId] = useState<string | null>(null);
-  const table = useReactTable({
-    data: rows,
-    columns,
-    state: { sorting },
-    onSortingChange: setSorting,
-    getCoreRowModel: getCoreRowModel(),
-    getSortedRowModel: getSortedRowModel(),
-    getRowId: (row) => getRowId(row),
-    defaultColumn: { sortingFn: cellSorting as SortingFn<R>, enableSorting: true },
-    isMultiSortEvent: (event) => (event as KeyboardEvent | MouseEvent).shiftKey,
-    enableSortingRemoval: true,
-  });
-  const ordered = table.getRowModel().rows;
+  const [rowHeight, setRowHeight] = useState(ESTIMATED_ROW_PX);
   const scrollBox = useRef<HTMLDivElement>(null);
+  const ordered = useMemo(() => sortedRecords(rows, columns, sorting), [rows, columns, sorting]);
   const virtualizer = useVirtualizer<HTMLDivElement, HTMLTableRowElement>({
     count: ordered.length,
     getScrollElement: () => scrollBox.current,
-    estimateSize: () => ESTIMATED_ROW_PX,
-    getItemKey: (index) => ordered[index].id,
+    estimateSize: () => rowHeight,
+    getItemKey: (index) => getRowId(ordered[index]),
     overscan: OVERSCAN_ROWS,
     rangeExtractor: drawnBlocks,
     observeElementRect: observeWindowHeight,
   });
   const drawn = virtualizer.getVirtualItems();
+  const drawnRecords = useSameRecords(drawn.map(({ index }) => ordered[index]));
+  // The header, the sorting state and the drawn rows' cells; the order is the one above. No page
+  // or expansion state to reset when the drawn rows change (a reset would draw the table again).
+  const table = useReactTable({
+    data: drawnRecords,
+    autoResetAll: false,
+    columns,
+    state: { sorting },
+    onSortingChange: setSorting,
+    manualSorting: true,
+    getCoreRowModel: getCoreRowModel(),
+    getRowId: (row) => getRowId(row),
+    defaultColumn: { enableSorting: true },
+    isMultiSortEvent: (event) => (event as KeyboardEvent | MouseEvent).shiftKey,
+    enableSortingRemoval: true,
+  });
+  const tableRows = table.getRowModel().rows;
+  useLayoutEffect(() => {
+    const measured = scrollBox.current?.querySelector("tbody tr[aria-rowindex]")?.getBoundingClientRect().height;
+    if (measured && Math.abs(measured - rowHeight) > 0.5) setRowHeight(measured);
+  });
+  useLayoutEffect(() => virtualizer.measure(), [virtualizer, rowHeight]);
   const columnCount = columns.length + (rowMenu ? 1 : 0);
 
   const showTable = rows.length > 0;
   return (
-    <Card className={className}>
+    // No shadow: without GPU drawing the card is painted again at every frame of a scroll, and
+    // its blurred shadow took most of each frame.
+    <Card className={cn("shadow-none", className)}>
       <CardHeader>
         <CardTitle className="flex items-center gap-2">
           {title}
@@ -290,14 +333,13 @@ export function ResourceTableCard<R>({
               </TableHeader>
               <TableBody>
                 <SpacerRow height={drawn[0]?.start ?? 0} columns={columnCount} />
-                {drawn.map(({ index }) => {
-                  const row = ordered[index];
+                {drawn.map(({ index }, at) => {
+                  const row = tableRows[at];
                   return (
                     <BodyRow
                       key={row.id}
                       row={row}
                       index={index}
-                      measure={virtualizer.measureElement}
                       columns={columns}
                       rowRef={markedRow && index === ordered.length - markedRow.fromEnd ? markedRow.ref : undefined}
                       rowMenu={rowMenu}

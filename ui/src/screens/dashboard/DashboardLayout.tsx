@@ -1,3 +1,4 @@
+import { Suspense } from "react";
 import { Navigate, Outlet, useParams } from "react-router";
 import { AppSidebar } from "@/components/sidebar/AppSidebar";
 import { Sidebar, SidebarContent, SidebarGroup, SidebarGroupLabel, SidebarHeader, SidebarInset, SidebarRail } from "@/components/sidebar/Sidebar";
@@ -51,7 +52,10 @@ export function DashboardLayout() {
       <AppSidebar />
       <SidebarInset>
         <div className="flex h-full min-h-0 flex-col gap-4 p-4">
-          <Outlet />
+          {/* A screen whose code is still on its way keeps the sidebar in place. */}
+          <Suspense>
+            <Outlet />
+          </Suspense>
         </div>
       </SidebarInset>
     </SidebarProvider>

@@ -1,0 +1,29 @@
+import type { Lookup } from "@/stores/lookups";
+import { cn } from "@/lib/utils";
+
+const LOOKING = "Loading...";
+
+export interface RecordNameOptions<R> {
+  lookup: Lookup<R>;
+  id: string | null | undefined;
+  /** The record's name; an empty one counts as missing. */
+  text: (record: R) => string | null | undefined;
+  /** Shown for a record that the service does not have. */
+  missing: string;
+  /** Shown when there is no id; `missing` unless given. */
+  none?: string;
+}
+
+/** The name of a referenced record, "Loading..." while it is looked for. */
+export function useRecordName<R>({ lookup, id, text, missing, none = missing }: RecordNameOptions<R>) {
+  const { record, pending } = lookup.useRecord(id);
+  if (!id) return { name: none, pending: false };
+  if (record) return { name: text(record) || missing, pending: false };
+  return { name: pending ? LOOKING : missing, pending };
+}
+
+/** useRecordName as text, dimmed while it is looked for. */
+export function RecordName<R>(props: RecordNameOptions<R>) {
+  const { name, pending } = useRecordName(props);
+  return <span className={cn(pending && "text-muted-foreground")}>{name}</span>;
+}
