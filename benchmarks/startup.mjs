@@ -124,8 +124,8 @@ const bare = [];
 const bareWithBundle = [];
 for (let i = 0; i < RUNS; i++) {
   runs.push(await oneRun());
-  bare.push((await runFloor()).paintMs);
-  bareWithBundle.push((await runFloor({ dist: INTERFACE_DIST })).paintMs);
+  bare.push(await runFloor());
+  bareWithBundle.push(await runFloor({ dist: INTERFACE_DIST }));
 }
 
 const load = (await readFile("/proc/loadavg", "utf8")).split(" ").slice(0, 3).join(" ");
@@ -143,9 +143,14 @@ const measured = (field) => runs.map((run) => run[field]).filter((value) => valu
 console.log(`first paint: median ${median(measured("paintMs")).toFixed(0)} ms (target < ${TARGETS.paint} ms)`);
 console.log(`  of which after the page's navigation began (the page's own count): median ${median(measured("pageMs")).toFixed(0)} ms`);
 const programPaint = median(measured("paintMs"));
-console.log(`first paint of the bare window: median ${median(bare).toFixed(0)} ms; loading the interface bundle: median ${median(bareWithBundle).toFixed(0)} ms`);
-ratioLine("first paint, program / bare window", programPaint / median(bare), TARGETS.paintRatio);
-console.log(`  program / bare window loading the interface bundle: ${(programPaint / median(bareWithBundle)).toFixed(2)}`);
+const floorFigures = (floorRuns) => {
+  const paint = median(floorRuns.map((run) => run.paintMs));
+  return { paint, text: `median ${paint.toFixed(0)} ms (after its navigation began: ${median(floorRuns.map((run) => run.pageMs)).toFixed(0)} ms)` };
+};
+const [empty, withBundle] = [floorFigures(bare), floorFigures(bareWithBundle)];
+console.log(`first paint of the bare window: ${empty.text}; loading the interface bundle: ${withBundle.text}`);
+ratioLine("first paint, program / bare window", programPaint / empty.paint, TARGETS.paintRatio);
+console.log(`  program / bare window loading the interface bundle: ${(programPaint / withBundle.paint).toFixed(2)}`);
 const main = measured("mainKb");
 const helper = measured("helperKb");
 console.log(`main process VmRSS, idle: median ${main.length ? mb(median(main)) : "?"} MB (target < ${TARGETS.mainMb} MB)`);
