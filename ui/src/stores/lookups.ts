@@ -1,5 +1,5 @@
-import { useInfiniteQuery, useQuery, useQueryClient, type InfiniteData } from "@tanstack/react-query";
-import { useCallback, useEffect, useMemo } from "react";
+import { hashKey, useInfiniteQuery, useQuery, useQueryClient, type InfiniteData } from "@tanstack/react-query";
+import { useCallback, useEffect, useMemo, useSyncExternalStore } from "react";
 import type { AnyProcedure } from "@/api/common";
 import { licenseApi } from "@/api/license";
 import { policyApi } from "@/api/policy";
@@ -58,6 +58,7 @@ function indexOf<R extends { id: string }>(data: Pages<R>): Map<string, R> {
 }
 
 const NO_RECORDS: never[] = [];
+const ACTIVE_ACCOUNT_HASH = hashKey(queryKeys.activeAccount());
 
 export interface LookupChoices<R> {
   /** The loaded records, in the service's order. */
@@ -77,6 +78,7 @@ export interface LookupRecord<R> {
 
 export interface Lookup<R> {
   useChoices(options?: { refreshOnMount?: boolean }): LookupChoices<R>;
+  useListed(id: string | null | undefined): R | undefined;
   useRecord(id: string | null | undefined): LookupRecord<R>;
 }
 
@@ -115,6 +117,26 @@ function defineLookup<R extends { id: string }, F extends object>(
     return { records, hasNextPage, isFetchingNextPage, isPending: query.isPending, loadMore };
   }
 
+  /**
+   * A record from the loaded pages alone, read without an observer of the list: a table names
+   * many records at each drawing, most of them already loaded.
+   */
+  function useListed(id: string | null | undefined): R | undefined {
+    const queryClient = useQueryClient();
+    const subscribe = useCallback(
+      (changed: () => void) =>
+        queryClient.getQueryCache().subscribe(({ query }) => {
+          if (query.queryKey[0] === list.path || query.queryHash === ACTIVE_ACCOUNT_HASH) changed();
+        }),
+      [queryClient],
+    );
+    return useSyncExternalStore(subscribe, () => {
+      const accountId = queryClient.getQueryData<{ id: string } | null>(queryKeys.activeAccount())?.id;
+      const data = queryClient.getQueryData<Pages<R>>(queryKeys.list(list.path, accountId, LOOKUP_KEY));
+      return id && data ? indexOf(data).get(id) : undefined;
+    });
+  }
+
   /** One record by id: from the loaded pages, the next few pages, or else asked for by id. */
   function useRecord(id: string | null | undefined): LookupRecord<R> {
     const client = useProcedureClient();
@@ -146,7 +168,7 @@ function defineLookup<R extends { id: string }, F extends object>(
     return { record: single.data ?? undefined, pending: !single.isSuccess && !single.isError };
   }
 
-  return { useChoices, useRecord };
+  return { useChoices, useListed, useRecord };
 }
 
 export const productLookup = defineLookup(productStore, productApi.get);

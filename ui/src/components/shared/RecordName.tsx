@@ -22,8 +22,18 @@ export function useRecordName<R>({ lookup, id, text, missing, none = missing }: 
   return { name: pending ? LOOKING : missing, pending };
 }
 
-/** useRecordName as text, dimmed while it is looked for. */
+/**
+ * useRecordName as text, dimmed while it is looked for. A record the loaded pages hold is named
+ * without watching the list, as most names in a table are.
+ */
 export function RecordName<R>(props: RecordNameOptions<R>) {
+  const listed = props.lookup.useListed(props.id);
+  if (!props.id) return <span>{props.none ?? props.missing}</span>;
+  if (listed) return <span>{props.text(listed) || props.missing}</span>;
+  return <LookedUpName {...props} />;
+}
+
+function LookedUpName<R>(props: RecordNameOptions<R>) {
   const { name, pending } = useRecordName(props);
   return <span className={cn(pending && "text-muted-foreground")}>{name}</span>;
 }

@@ -8,7 +8,7 @@ import {
 } from "@tanstack/react-table";
 import { useVirtualizer, type Range, type Rect, type Virtualizer } from "@tanstack/react-virtual";
 import { ArrowDownIcon, ArrowUpIcon, EllipsisIcon, LoaderCircleIcon } from "lucide-react";
-import { memo, useLayoutEffect, useMemo, useRef, useState, type ReactNode, type Ref } from "react";
+import { memo, useLayoutEffect, useMemo, useRef, useState, type ReactNode, type Ref, type RefObject } from "react";
 import { Button } from "@/components/ui/Button";
 import { Card, CardAction, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/Card";
 import {
@@ -113,6 +113,11 @@ function observeWindowHeight(instance: Virtualizer<HTMLDivElement, HTMLTableRowE
   return () => view.removeEventListener("resize", measure);
 }
 
+function assignRef<T>(ref: Ref<T> | undefined, node: T | null) {
+  if (typeof ref === "function") ref(node);
+  else if (ref) (ref as RefObject<T | null>).current = node;
+}
+
 /** An empty row standing for the rows not drawn above or below the drawn ones. */
 function SpacerRow({ height, columns }: { height: number; columns: number }) {
   if (height <= 0) return null;
@@ -136,10 +141,25 @@ interface BodyRowProps<R> {
 }
 
 function BodyRowView<R>({ row, index, rowRef, rowMenu, menuOpen, setMenuRowId }: BodyRowProps<R>) {
+  const element = useRef<HTMLTableRowElement | null>(null);
+  // The row now stands for another record: a focus left in it would act on that one.
+  useLayoutEffect(() => {
+    const focused = document.activeElement;
+    if (focused instanceof HTMLElement && element.current?.contains(focused)) focused.blur();
+  }, [row.id]);
   return (
-    <TableRow className="group" data-index={index} aria-rowindex={index + 2} ref={rowRef}>
+    <TableRow
+      className="group"
+      data-index={index}
+      aria-rowindex={index + 2}
+      ref={(node) => {
+        element.current = node;
+        assignRef(rowRef, node);
+      }}
+    >
+      {/* Keyed by column: a row drawn again for another record keeps its cells' elements. */}
       {row.getVisibleCells().map((cell) => (
-        <TableCell key={cell.id}>{flexRender(cell.column.columnDef.cell, cell.getContext())}</TableCell>
+        <TableCell key={cell.column.id}>{flexRender(cell.column.columnDef.cell, cell.getContext())}</TableCell>
       ))}
       {rowMenu && (
         <TableCell className={cn(MENU_COLUMN, "group-hover:bg-[color-mix(in_oklab,var(--color-muted)_50%,var(--color-card))]")}>
@@ -337,7 +357,11 @@ export function ResourceTableCard<R>({
                   const row = tableRows[at];
                   return (
                     <BodyRow
-                      key={row.id}
+                      // By place among the drawn rows, which shift by whole blocks: a row leaving
+                      // one end comes back at the other for the next record, elements and all.
+                      // Made afresh instead, the elements of every row passed were kept until the
+                      // engine's collector ran, which a scroll hardly sets off.
+                      key={index % drawn.length}
                       row={row}
                       index={index}
                       columns={columns}
