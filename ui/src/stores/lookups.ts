@@ -89,6 +89,7 @@ function defineLookup<R extends { id: string }, F extends object>(
   const { list, paged: maybePaged, initialFilters } = store.definition;
   if (!maybePaged) throw new Error(`${store.definition.name} has no paged list`);
   const paged = maybePaged;
+  const listHashes = new Map<string | undefined, string>();
 
   /** The list's query: fetched again on mount only where `refreshOnMount` asks it. */
   function useListOptions(refreshOnMount: boolean) {
@@ -131,10 +132,22 @@ function defineLookup<R extends { id: string }, F extends object>(
       [queryClient],
     );
     return useSyncExternalStore(subscribe, () => {
-      const accountId = queryClient.getQueryData<{ id: string } | null>(queryKeys.activeAccount())?.id;
-      const data = queryClient.getQueryData<Pages<R>>(queryKeys.list(list.path, accountId, LOOKUP_KEY));
+      // By the queries' hashes: read at every drawing of every name, a key hashed each time took
+      // a good part of each frame of a scroll.
+      const cache = queryClient.getQueryCache();
+      const accountId = (cache.get(ACTIVE_ACCOUNT_HASH)?.state.data as { id: string } | null | undefined)?.id;
+      const data = cache.get<Pages<R>>(listHash(accountId))?.state.data;
       return id && data ? indexOf(data).get(id) : undefined;
     });
+  }
+
+  function listHash(accountId: string | undefined): string {
+    let hash = listHashes.get(accountId);
+    if (hash === undefined) {
+      hash = hashKey(queryKeys.list(list.path, accountId, LOOKUP_KEY));
+      listHashes.set(accountId, hash);
+    }
+    return hash;
   }
 
   /** One record by id: from the loaded pages, the next few pages, or else asked for by id. */

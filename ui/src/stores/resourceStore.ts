@@ -173,7 +173,8 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
     const { hasNextPage, isFetchingNextPage, fetchNextPage } = query;
     const rows = useMemo(() => query.data?.pages.flatMap((page) => page.rows) ?? (NO_ROWS as R[]), [query.data]);
     const loadMore = useCallback(() => {
-      if (hasNextPage && !isFetchingNextPage) void fetchNextPage();
+      // Two watchers may ask in one turn, before the first asking is drawn: the page is asked once.
+      if (hasNextPage && !isFetchingNextPage) void fetchNextPage({ cancelRefetch: false });
     }, [hasNextPage, isFetchingNextPage, fetchNextPage]);
     return {
       rows,

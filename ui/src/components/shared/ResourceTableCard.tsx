@@ -283,14 +283,22 @@ export function ResourceTableCard<R>({
     enableSortingRemoval: true,
   });
   const tableRows = table.getRowModel().rows;
+  const showTable = rows.length > 0;
+  // The first drawn row's height as the engine reports it after laying the page out: measured at
+  // every drawing instead, the page was laid out there and then at every frame of a scroll.
   useLayoutEffect(() => {
-    const measured = scrollBox.current?.querySelector("tbody tr[aria-rowindex]")?.getBoundingClientRect().height;
-    if (measured && Math.abs(measured - rowHeight) > 0.5) setRowHeight(measured);
-  });
+    const row = scrollBox.current?.querySelector("tbody tr[aria-rowindex]");
+    if (!row) return;
+    const observer = new ResizeObserver(([entry]) => {
+      const measured = entry.borderBoxSize[0]?.blockSize ?? 0;
+      if (measured > 0) setRowHeight((current) => (Math.abs(measured - current) > 0.5 ? measured : current));
+    });
+    observer.observe(row);
+    return () => observer.disconnect();
+  }, [columns, showTable, drawn.length]);
   useLayoutEffect(() => virtualizer.measure(), [virtualizer, rowHeight]);
   const columnCount = columns.length + (rowMenu ? 1 : 0);
 
-  const showTable = rows.length > 0;
   return (
     // No shadow: without GPU drawing the card is painted again at every frame of a scroll, and
     // its blurred shadow took most of each frame.

@@ -133,6 +133,10 @@ function LicenseRowMenu({ license, close, handlers, copyKey }: {
   );
 }
 
+// The next page is asked for once the row this far from the end is in view, so that a steady
+// scroll meets the page already drawn rather than waiting at the bottom for it.
+const NEXT_PAGE_AHEAD = { fromEnd: 60 };
+
 export function LicenseTable({
   pages,
   filterBar,
@@ -150,6 +154,7 @@ export function LicenseTable({
     <PagedTableCard
       pages={pages}
       loadingMoreText="Loading more licenses..."
+      watchedRow={NEXT_PAGE_AHEAD}
       title="All Licenses"
       description="Manage and monitor all your product licenses"
       headerAction={filterBar}
