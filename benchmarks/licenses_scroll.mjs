@@ -1,18 +1,23 @@
 // Drives the real window through the whole-program harness: the licenses screen against 10,000
-// licenses, scrolled through 1,000 rows in steps of one frame. Prints figures, asserts nothing.
-import { readFile, readdir, readlink } from "node:fs/promises";
+// licenses, scrolled 400 px a frame until row 5,000, beside the floor window scrolling a static
+// table of as many rows in the same engine (before and after the program's run). Prints figures
+// and the ratios with their targets, asserts nothing.
+import { mkdtemp, readFile, readdir, readlink, rm, writeFile } from "node:fs/promises";
+import os from "node:os";
 import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 
 import { byText, launchWithAccount, missingPrerequisite } from "../tests/e2e/harness.mjs";
+import { median, percentile, ratioLine, runFloor } from "./floor.mjs";
 
 const LICENSES = 10000;
-const ROWS_TO_SCROLL = 1000;
-const ROWS_PER_ROUND = 100;
-// A brisk wheel: about two rows a frame.
-const STEP_PX = 100;
+const TARGET_ROW = 5000;
+const ROWS_PER_ROUND = 250;
+const STEP_PX = 400;
 const IDLE_MS = 20000;
-const FRAME_TARGET_MS = 17;
+const TARGETS = { frameRatio: 1.5, targetRowS: 20, kbPerRow: 8 };
+// Frames the floor scrolls its static table for, at each of its runs.
+const FLOOR_FRAMES = 300;
 
 const missing = missingPrerequisite({ fakeService: true });
 if (missing) {
@@ -66,13 +71,12 @@ async function programProcesses(folders) {
 
 const mb = (p) => (p ? `${(p.rssKb / 1024).toFixed(0)} MB` : "not found");
 
+/** Prints the resident memory of the program's processes and returns them. */
 async function printMemory(label, folders) {
-  const { main, helper, web } = await programProcesses(folders);
+  const found = await programProcesses(folders);
+  const { main, helper, web } = found;
   console.log(`VmRSS ${label}: main ${mb(main)} (target < 60 MB), crash-reporter helper ${mb(helper)} (target < 10 MB), web process ${mb(web)}`);
-}
-
-function percentile(sorted, p) {
-  return sorted[Math.min(sorted.length - 1, Math.floor((sorted.length * p) / 100))];
+  return found;
 }
 
 // Notes every list of licenses the page receives from now on (the bridge is frozen, so answers
@@ -84,6 +88,8 @@ const COUNT_LIST_ANSWERS = `
     const data = (payload?.payload ?? payload)?.result?.data;
     if (Array.isArray(data) && data.length > 0 && "max_machines" in data[0]) window.__listAnswers.push(data[0].id);
   });`;
+
+const ROWS_LOADED = `return Number(document.querySelector("table").getAttribute("aria-rowcount")) - 1;`;
 
 // One round: scrolls the table's scroll container by STEP_PX at every frame until it has moved
 // `rows` row heights further, waiting at the bottom while the next page loads. Returns the frame
@@ -115,7 +121,51 @@ const SCROLL_ROUND = `
   };
   requestAnimationFrame((now) => { last = now; movedAt = now; requestAnimationFrame(frame); });`;
 
+// The floor's page: a static table of as many rows as the program scrolls through, in a scroll box
+// filling the window, scrolled STEP_PX a frame; it posts the frame intervals.
+function staticTablePage(rows) {
+  const cells = (n) =>
+    `<td><div class="name">License ${n}</div><div class="key">A1B2C3...${String(n).padStart(6, "0")}</div></td>` +
+    `<td><span class="badge">Active</span></td><td>Desktop Studio</td><td>Policy ${n % 150}</td>` +
+    `<td>user${n % 300}@example.org</td><td>Unlimited</td><td>Never</td><td>...</td>`;
+  const body = Array.from({ length: rows }, (_, n) => `<tr>${cells(n + 1)}</tr>`).join("\n");
+  return `<!doctype html><html><head><meta charset="utf-8"><style>
+  html, body { margin: 0; height: 100%; font: 14px system-ui, sans-serif; }
+  #box { height: 100%; overflow: auto; }
+  table { width: 100%; border-collapse: collapse; }
+  td { padding: 8px; border-bottom: 1px solid #e5e5e5; white-space: nowrap; }
+  .key { font: 12px monospace; color: #737373; }
+  .badge { padding: 2px 8px; border-radius: 6px; background: #171717; color: white; font-size: 12px; }
+</style></head><body><div id="box"><table><tbody>
+${body}
+</tbody></table></div><script>
+  const box = document.getElementById("box");
+  const frames = [];
+  let last = 0;
+  const frame = (now) => {
+    if (last) frames.push(now - last);
+    last = now;
+    if (frames.length >= ${FLOOR_FRAMES}) return window.webkit.messageHandlers.floor.postMessage(JSON.stringify(frames));
+    box.scrollTop += ${STEP_PX};
+    requestAnimationFrame(frame);
+  };
+  addEventListener("load", () => requestAnimationFrame(frame));
+</script></body></html>`;
+}
+
+/** Frame intervals of one floor run over the static table. */
+async function floorFrames(folder) {
+  const { messages } = await runFloor({ dist: folder, until: "message" });
+  // The first interval follows the load.
+  return JSON.parse(messages[0]).slice(1);
+}
+
+const floorFolder = await mkdtemp(path.join(os.tmpdir(), "quorlan-floor-table-"));
+await writeFile(path.join(floorFolder, "index.html"), staticTablePage(TARGET_ROW));
+const floor = [...(await floorFrames(floorFolder))];
+
 const app = await launchWithAccount("licenses", { flags: ["--licenses", String(LICENSES)] });
+let program;
 try {
   const { session, folders } = app;
   await session.command("POST", "/timeouts", { script: 120000 });
@@ -123,14 +173,16 @@ try {
   await session.waitFor("//tbody/tr[td[2]]");
   await session.execute(COUNT_LIST_ANSWERS);
   await sleep(2000);
-  await printMemory("idle after the screen is shown", folders);
+  const opened = await printMemory("idle after the screen is shown", folders);
+  const rowsAtOpen = await session.execute(ROWS_LOADED);
 
   const frames = [];
   let mostRows = 0;
   let scrolled = 0;
   let stuck = false;
   let rowHeight = 0;
-  while (scrolled < ROWS_TO_SCROLL && !stuck) {
+  const started = performance.now();
+  while (scrolled < TARGET_ROW && !stuck) {
     const round = await session.executeAsync(SCROLL_ROUND, [ROWS_PER_ROUND, STEP_PX]);
     // The first interval of a round follows the driver's own pause.
     frames.push(...round.frames.slice(1));
@@ -140,24 +192,34 @@ try {
     rowHeight = round.rowHeight;
     if (!stuck) scrolled += ROWS_PER_ROUND;
   }
-  const sorted = [...frames].sort((a, b) => a - b);
+  const reachedS = (performance.now() - started) / 1000;
   const answers = await session.execute("return window.__listAnswers;");
   // The first page came before the count began.
   const pages = new Set(answers).size + 1;
   const domRows = await session.execute(`return document.querySelectorAll("tbody tr").length;`);
+  const rowsLoaded = await session.execute(ROWS_LOADED);
   console.log(
-    `frame time scrolling ${stuck ? `(stopped: no more rows after about ${scrolled} rows) ` : ""}through ${ROWS_TO_SCROLL} rows of ${rowHeight.toFixed(0)} px, ${STEP_PX} px a frame: ` +
-      `median ${percentile(sorted, 50).toFixed(1)} ms, 95th percentile ${percentile(sorted, 95).toFixed(1)} ms over ${sorted.length} frames (target < ${FRAME_TARGET_MS} ms)`,
+    `frame time scrolling ${stuck ? `(stopped: no more rows after about ${scrolled} rows) ` : ""}through ${TARGET_ROW} rows of ${rowHeight.toFixed(0)} px, ${STEP_PX} px a frame: ` +
+      `median ${median(frames).toFixed(1)} ms, 95th percentile ${percentile(frames, 95).toFixed(1)} ms over ${frames.length} frames`,
   );
-  console.log(`pages of rows loaded: ${pages} (list answers while scrolling: ${answers.length})`);
+  console.log(`pages of rows loaded: ${pages} (list answers while scrolling: ${answers.length}), ${rowsLoaded} rows`);
   console.log(`table rows in the page: ${domRows} now, ${mostRows} at most while scrolling (target: bounded by the rows shown)`);
-  await printMemory(`after listing ${ROWS_TO_SCROLL} licenses`, folders);
+  const reached = await printMemory(`after scrolling to row ${TARGET_ROW}`, folders);
+  program = { frames, reachedS, stuck, perRowKb: (reached.web.rssKb - opened.web.rssKb) / (rowsLoaded - rowsAtOpen), rowsAtOpen, rowsLoaded };
 
   await sleep(IDLE_MS);
   const after = (await session.execute("return window.__listAnswers.length;")) - answers.length;
   await printMemory(`after ${IDLE_MS / 1000} s more idle`, folders);
   console.log(`list answers during the ${IDLE_MS / 1000} s idle: ${after}`);
-  console.log(`load: ${(await readText("/proc/loadavg")).trim()}`);
 } finally {
   await app.close();
 }
+floor.push(...(await floorFrames(floorFolder)));
+await rm(floorFolder, { recursive: true, force: true });
+
+console.log(`floor: a static table of ${TARGET_ROW} rows in the same engine, ${STEP_PX} px a frame: median ${median(floor).toFixed(1)} ms, 95th percentile ${percentile(floor, 95).toFixed(1)} ms over ${floor.length} frames`);
+ratioLine(`scroll frame median, ${LICENSES} licenses / static table`, median(program.frames) / median(floor), TARGETS.frameRatio);
+ratioLine(`row ${TARGET_ROW} reached by scrolling${program.stuck ? " (stopped short)" : ""}`, program.reachedS, TARGETS.targetRowS, "s");
+console.log(`web process growth from ${program.rowsAtOpen} to ${program.rowsLoaded} loaded rows:`);
+ratioLine("web-process memory per loaded row", program.perRowKb, TARGETS.kbPerRow, "KB");
+console.log(`load: ${(await readText("/proc/loadavg")).trim()}`);

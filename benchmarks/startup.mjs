@@ -2,35 +2,31 @@
 // prints medians of the time from exec to each log record of the start-up (stamped as the line
 // arrives on standard output: the record line carries whole seconds only), to the page's own
 // first-paint report, and the resident memory of the main process and of the crash-reporter
-// helper once the program is idle. Each run has its own session bus.
+// helper once the program is idle. Each run has its own session bus. Each start is followed by
+// two of the floor window (an empty page, then the interface bundle the program embeds), so that
+// the program is compared with the bare engine under the same load.
 //   node startup.mjs <executable>
 // The executable is the loopback build: every service it knows is on 127.0.0.1, so nothing
 // leaves the machine (the update check finds no endpoint there and fails, as intended).
 import { spawn } from "node:child_process";
-import { mkdtemp, mkdir, readFile, rm } from "node:fs/promises";
-import os from "node:os";
+import { readFile, rm } from "node:fs/promises";
 import path from "node:path";
 import readline from "node:readline";
 import { setTimeout as sleep } from "node:timers/promises";
 
 import { childProcesses, startSessionBus } from "../tests/e2e/harness.mjs";
+import { INTERFACE_DIST, median, privateHome, ratioLine, runFloor } from "./floor.mjs";
 
 const RUNS = 10;
 const PAINT_LIMIT_MS = 30000;
 const IDLE_AFTER_PAINT_MS = 4000;
 const PAINT_RECORD = /Page first painted (\d+) ms/;
-const TARGETS = { paint: 600, mainMb: 60, helperMb: 10 };
+const TARGETS = { paint: 600, mainMb: 60, helperMb: 10, paintRatio: 1.25 };
 
 const executable = process.argv[2];
 if (!executable) {
   console.error("usage: node startup.mjs <executable>");
   process.exit(2);
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 }
 
 // "[2025-01-31][09:05:03][INFO][target] message" -> "[INFO][target] message"
@@ -55,21 +51,6 @@ async function rssKb(pid) {
 async function helperPid(mainPid) {
   const children = await childProcesses(mainPid);
   return children.find(({ args }) => args.some((arg) => arg.startsWith("--crash-reporter-server")))?.pid ?? null;
-}
-
-async function privateHome() {
-  const root = await mkdtemp(path.join(os.tmpdir(), "quorlan-startup-"));
-  const env = { HOME: root };
-  for (const [name, sub] of [
-    ["XDG_CONFIG_HOME", "config"],
-    ["XDG_DATA_HOME", "data"],
-    ["XDG_CACHE_HOME", "cache"],
-    ["XDG_RUNTIME_DIR", "runtime"],
-  ]) {
-    env[name] = path.join(root, sub);
-    await mkdir(env[name], { mode: 0o700 });
-  }
-  return { root, env };
 }
 
 async function oneRun() {
@@ -125,7 +106,13 @@ async function oneRun() {
 }
 
 const runs = [];
-for (let i = 0; i < RUNS; i++) runs.push(await oneRun());
+const bare = [];
+const bareWithBundle = [];
+for (let i = 0; i < RUNS; i++) {
+  runs.push(await oneRun());
+  bare.push(await runFloor());
+  bareWithBundle.push(await runFloor({ dist: INTERFACE_DIST }));
+}
 
 const load = (await readFile("/proc/loadavg", "utf8")).split(" ").slice(0, 3).join(" ");
 console.log(`start-up of ${path.basename(executable)}: median of ${RUNS} runs (load average ${load})`);
@@ -141,6 +128,15 @@ const mb = (kb) => (kb / 1024).toFixed(1);
 const measured = (field) => runs.map((run) => run[field]).filter((value) => value !== null);
 console.log(`first paint: median ${median(measured("paintMs")).toFixed(0)} ms (target < ${TARGETS.paint} ms)`);
 console.log(`  of which after the page's navigation began (the page's own count): median ${median(measured("pageMs")).toFixed(0)} ms`);
+const programPaint = median(measured("paintMs"));
+const floorFigures = (floorRuns) => {
+  const paint = median(floorRuns.map((run) => run.paintMs));
+  return { paint, text: `median ${paint.toFixed(0)} ms (after its navigation began: ${median(floorRuns.map((run) => run.pageMs)).toFixed(0)} ms)` };
+};
+const [empty, withBundle] = [floorFigures(bare), floorFigures(bareWithBundle)];
+console.log(`first paint of the bare window: ${empty.text}; loading the interface bundle: ${withBundle.text}`);
+ratioLine("first paint, program / bare window", programPaint / empty.paint, TARGETS.paintRatio);
+console.log(`  program / bare window loading the interface bundle: ${(programPaint / withBundle.paint).toFixed(2)}`);
 const main = measured("mainKb");
 const helper = measured("helperKb");
 console.log(`main process VmRSS, idle: median ${main.length ? mb(median(main)) : "?"} MB (target < ${TARGETS.mainMb} MB)`);

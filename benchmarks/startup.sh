@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Start-up time and idle memory of the real program, without a WebDriver: medians of 10 starts of
 # $QUORLAN_BUILD_DIR/quorlan-loopback (every service on loopback, so nothing leaves the machine),
-# each with private XDG folders and a session bus of its own. Needs the display that
-# scripts/bench.sh provides.
-# Prints figures and asserts nothing.
+# each with private XDG folders, interleaved with starts of the floor window
+# ($QUORLAN_BUILD_DIR/benchmarks/floor-window). Needs the display and session bus that
+# scripts/bench.sh provides. Prints figures and asserts nothing.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 executable="${QUORLAN_BUILD_DIR:?set QUORLAN_BUILD_DIR to the build folder}/quorlan-loopback"

@@ -2,8 +2,9 @@
 # Builds what scripts/build.sh builds (the same optimised build folder as the tests) and runs every
 # benchmark: the in-process ones (benchmarks/*_bench.cpp), then the whole-program ones
 # (benchmarks/*.sh), under a virtual display and a private session bus. Run scripts/setup.sh once
-# first. They print figures and assert nothing. Extra arguments go to each in-process benchmark
-# (for instance --benchmark_repetitions=5).
+# first. They print figures and assert nothing; the ratio lines of the whole-program ones (each
+# against its floor, with its target) are repeated at the end. Extra arguments go to each
+# in-process benchmark (for instance --benchmark_repetitions=5).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export QUORLAN_BUILD_DIR="${QUORLAN_BUILD_DIR:-$here/build}"
@@ -19,8 +20,12 @@ for bench in "$QUORLAN_BUILD_DIR"/benchmarks/bench_*; do
   echo "== $(basename "$bench")"
   "$bench" "$@"
 done
+printed="$(mktemp)"
+trap 'rm -f "$printed"' EXIT
 for script in "$here"/benchmarks/*.sh; do
   [ -f "$script" ] || continue
   echo "== $(basename "$script" .sh)"
-  bash "$script"
+  bash "$script" | tee -a "$printed"
 done
+echo "== ratios"
+grep '^ratio: ' "$printed" || echo "(none printed)"

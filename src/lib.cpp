@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "api/router.hpp"
@@ -89,7 +90,6 @@ void run(int argc, char** argv) {
     const auto settings = plugins::crash_reporter::build_client_settings();
     auto crash_client = plugins::crash_reporter::init_client(settings);
     if (!crash_client) fatal_error(crash_client.error());
-    const auto crash_dump_writer = start_crash_dump_writer(argc > 0 ? argv[0] : "quorlan");
 
     if (settings.dsn.empty()) {
         logging::warn(kTarget, "SENTRY_DSN is not set. Sentry will not be initialized.");
@@ -107,7 +107,18 @@ void run(int argc, char** argv) {
         .plugin(plugins::dialogs::init())
         .plugin(
             api::RpcTransport::plugin(std::make_shared<const api::RpcRouter>(api::build_router())));
-    builder.setup(&setup_app);
+    // The crash-dump helper starts once the window exists and its page is on its way: started
+    // first, it held the window back. A crash while the toolkit and the window are set up leaves
+    // no dump; fatal errors are reported from the start.
+    builder.setup(
+        [argv0 = std::string(argc > 0 ? argv[0] : "quorlan")](const shell::AppHandle& app) {
+            auto set_up = setup_app(app);
+            if (set_up) {
+                app.manage(std::shared_ptr<plugins::crash_dumps::Writer>(
+                    start_crash_dump_writer(argv0.c_str())));
+            }
+            return set_up;
+        });
 
     shell::Context context = build_context_on_own_thread();
     auto app = builder.build(std::move(context));

@@ -112,12 +112,14 @@ process.once("exit", () => {
 
 /**
  * Starts a session bus of its own, which writes what it and the services it starts say to
- * `logPath` (nowhere when not given); resolves with { address, stop }.
+ * `logPath` (nowhere when not given); resolves with { address, stop }. The services it starts
+ * (the secret service among them) inherit `environment`.
  */
-export async function startSessionBus(logPath) {
+export async function startSessionBus(logPath, environment = process.env) {
   const logFd = logPath ? openSync(logPath, "a") : "ignore";
   const daemon = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], {
     stdio: ["ignore", "pipe", logFd],
+    env: environment,
   });
   if (logPath) closeSync(logFd);
   const exited = new Promise((resolve) => daemon.once("exit", resolve));
@@ -156,7 +158,12 @@ export async function privateFolders() {
     await mkdir(folder, { recursive: true });
     await chmod(folder, 0o700);
   }
-  folders.bus = await startSessionBus(path.join(root, "program.log"));
+  // The bus's services keep their files in these folders too, not in the real home.
+  const busEnvironment = { ...process.env, HOME: root };
+  for (const name of ["XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"]) {
+    busEnvironment[name] = folders[name];
+  }
+  folders.bus = await startSessionBus(path.join(root, "program.log"), busEnvironment);
   return folders;
 }
 

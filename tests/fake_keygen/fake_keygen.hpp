@@ -133,8 +133,15 @@ struct Options {
     int port = 0;
     /// The account's own API version: answered as "Keygen-Version" to requests that ask for none.
     std::string api_version = "1.8";
-    /// Licenses stored at start besides the seeded ones: "License 1" to "License N" under the
-    /// standard policy, created in that order.
+    /// Policies stored at start besides the seeded ones: "Policy 1" to "Policy N" of the first
+    /// seeded product, created in that order.
+    std::size_t policies = 0;
+    /// Users (role "user") stored at start besides the seeded ones: "user1@example.org" to
+    /// "userN@example.org", created in that order.
+    std::size_t users = 0;
+    /// Licenses stored at start besides the seeded ones: "License 1" to "License N", created in
+    /// that order, under the standard policy, or with policies and users stored at start, spread
+    /// over those policies and owned by those users in turn.
     std::size_t licenses = 0;
     /// Requests taken per minute, the others refused (see limit_requests); 0: no limit.
     std::size_t rate_limit = 0;

@@ -2,6 +2,7 @@
 // actions and revocation, with the service's refusals. Seeded with licenses that a client meets
 // in practice, one of them in a status the client's table does not list.
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <random>
@@ -145,13 +146,25 @@ std::optional<Reply> renew(FakeKeygen& fake, Record& license) {
     return std::nullopt;
 }
 
+/// The ids of the last `count` records of a type stored so far, oldest first.
+std::vector<std::string> last_stored_ids(FakeKeygen& fake, const std::string& type,
+                                         std::size_t count) {
+    auto newest_first = fake.store().all(type);
+    newest_first.resize(std::min(count, newest_first.size()));
+    std::vector<std::string> ids;
+    for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it) ids.push_back(it->id);
+    return ids;
+}
+
 void seed_licenses(FakeKeygen& fake) {
-    auto seed = [&fake](std::string id, json attributes) {
+    auto seed = [&fake](std::string id, json attributes, const std::string& policy,
+                        const std::string& owner) {
         Record license;
         license.id = std::move(id);
         license.type = "licenses";
         license.attributes = std::move(attributes);
-        license.relationships = {{"policy", linkage("policies", "pol-standard")}};
+        license.relationships = {{"policy", linkage("policies", policy)}};
+        if (!owner.empty()) license.relationships["owner"] = linkage("users", owner);
         fill_license_defaults(fake, license);
         if (license.attributes.contains("seed_status")) {
             license.attributes["status"] = license.attributes["seed_status"];
@@ -159,16 +172,25 @@ void seed_licenses(FakeKeygen& fake) {
         }
         fake.store().insert(std::move(license));
     };
-    seed("lic-studio", {{"name", "Studio seat"},
-                        {"key", "STUDIO-0001"},
-                        {"expiry", "2030-12-31T23:59:59.000Z"},
-                        {"maxMachines", 3}});
+    seed("lic-studio",
+         {{"name", "Studio seat"},
+          {"key", "STUDIO-0001"},
+          {"expiry", "2030-12-31T23:59:59.000Z"},
+          {"maxMachines", 3}},
+         "pol-standard", "");
     // A status word the client's table does not list: it must still be listed.
-    seed("lic-legacy",
-         {{"name", "Legacy seat"}, {"key", "LEGACY-0001"}, {"seed_status", "LAPSED"}});
-    // Enough licenses to page past what page numbers reach, when asked for.
-    for (std::size_t i = 1; i <= fake.options().licenses; ++i)
-        seed("", {{"name", "License " + std::to_string(i)}});
+    seed("lic-legacy", {{"name", "Legacy seat"}, {"key", "LEGACY-0001"}, {"seed_status", "LAPSED"}},
+         "pol-standard", "");
+    // Enough licenses to page past what page numbers reach, when asked for; in an account of
+    // real size they name policies and owners from every page of those lists.
+    const auto& options = fake.options();
+    auto policies = last_stored_ids(fake, "policies", options.policies);
+    if (policies.empty()) policies.push_back("pol-standard");
+    const auto owners = last_stored_ids(fake, "users", options.users);
+    for (std::size_t i = 0; i < options.licenses; ++i) {
+        seed("", {{"name", "License " + std::to_string(i + 1)}}, policies[i % policies.size()],
+             owners.empty() ? "" : owners[i % owners.size()]);
+    }
 }
 
 const std::vector<std::string> kLicenseAttributes = {

@@ -1,5 +1,5 @@
-// fake-keygen --port N --token T --account A [--api-version V] [--licenses N] [--rate-limit N]
-//             [--request-log F] [--mode singleplayer|multiplayer]
+// fake-keygen --port N --token T --account A [--api-version V] [--licenses N] [--policies N]
+//             [--users N] [--rate-limit N] [--request-log F] [--mode singleplayer|multiplayer]
 // The fake licensing service as a program: prints its base URL (the domain of a self-hosted
 // account) and serves until it is killed.
 
@@ -17,8 +17,8 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: fake-keygen [--port N] [--token T] [--account A] [--api-version V] "
-                 "[--licenses N] [--rate-limit N] [--request-log FILE] "
-                 "[--mode singleplayer|multiplayer]\n");
+                 "[--licenses N] [--policies N] [--users N] [--rate-limit N] "
+                 "[--request-log FILE] [--mode singleplayer|multiplayer]\n");
     return 2;
 }
 
@@ -56,10 +56,12 @@ int main(int argc, char** argv) {
             options.request_log = value;
         } else if (flag == "--api-version") {
             options.api_version = value;
-        } else if (flag == "--licenses") {
+        } else if (flag == "--licenses" || flag == "--policies" || flag == "--users") {
             auto count = count_of(value);
             if (!count) return usage();
-            options.licenses = *count;
+            (flag == "--licenses"   ? options.licenses
+             : flag == "--policies" ? options.policies
+                                    : options.users) = *count;
         } else if (flag == "--mode" && value == "singleplayer") {
             options.mode = fake_keygen::ServiceMode::Singleplayer;
         } else if (flag == "--mode" && value == "multiplayer") {

@@ -283,6 +283,16 @@ void install_policies(FakeKeygen& fake) {
         rules.complete(policy);
         fake.store().insert(std::move(policy));
     }
+    // An account of real size, when asked: more policies than one page holds.
+    for (std::size_t i = 1; i <= fake.options().policies; ++i) {
+        Record policy{
+            .id = "",
+            .type = "policies",
+            .attributes = {{"name", "Policy " + std::to_string(i)}},
+            .relationships = {{"product", {{"data", {{"id", kSeedPolicies.front().product}}}}}}};
+        rules.complete(policy);
+        fake.store().insert(std::move(policy));
+    }
 }
 
 }  // namespace fake_keygen

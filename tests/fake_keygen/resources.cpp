@@ -6,9 +6,10 @@ namespace fake_keygen {
 void install_resources(FakeKeygen& fake) {
     install_products(fake);
     install_policies(fake);
+    // Before the licenses, which may be owned by the users stored at start.
+    install_users(fake);
     install_licenses(fake);
     install_machines(fake);
-    install_users(fake);
     install_webhook_endpoints(fake);
     install_webhook_events(fake);
 }

@@ -125,6 +125,16 @@ void install_users(FakeKeygen& fake) {
         complete_user(user);
         fake.store().insert(std::move(user));
     }
+    for (std::size_t i = 1; i <= fake.options().users; ++i) {
+        const std::string n = std::to_string(i);
+        Record user{
+            .id = "",
+            .type = "users",
+            .attributes = {
+                {"email", "user" + n + "@example.org"}, {"firstName", "User"}, {"lastName", n}}};
+        complete_user(user);
+        fake.store().insert(std::move(user));
+    }
 }
 
 }  // namespace fake_keygen

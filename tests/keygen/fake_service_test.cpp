@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "api/records/resource.hpp"
 #include "fake_keygen/fake_keygen.hpp"
@@ -532,6 +533,54 @@ TEST_F(FakeService, UsersAreListedByRoleUserUnlessRolesAreAsked) {
     EXPECT_EQ(roles_of(QueryPairs{{"roles[]", "read-only"}}), std::vector<std::string>{});
 }
 
+// Names shown for a license must be found beyond the first page of policies and users.
+TEST(FakeServiceOfRealSize, SpreadsItsLicensesOverEveryPolicyAndUserStoredAtStart) {
+    FakeKeygen fake({.policies = 150, .users = 120, .licenses = 300});
+    const auto config = config_for(fake, fake.options().token);
+    auto listed = [&](const std::string& kind, const std::string& number) {
+        auto page = keygen::request_with(
+            config, get({kind}, QueryPairs{{"page[number]", number}, {"page[size]", "100"}}));
+        EXPECT_TRUE(page) << kind << ": " << page.error().text;
+        return page ? (*page)["data"] : json::array();
+    };
+    auto related = [](const json& license, const char* name) {
+        return license["relationships"][name]["data"]["id"].get<std::string>();
+    };
+    std::map<std::string, std::string> policy_names;
+    std::map<std::string, std::string> user_emails;
+    for (const char* number : {"1", "2"}) {
+        for (const auto& policy : listed("policies", number))
+            policy_names[policy["id"]] = policy["attributes"]["name"];
+        for (const auto& user : listed("users", number))
+            user_emails[user["id"]] = user["attributes"]["email"];
+    }
+    // The seeded ones besides, and every user stored at start has the role listed by default.
+    EXPECT_EQ(policy_names.size(), 150u + 6u);
+    EXPECT_EQ(user_emails.size(), 120u + 1u);
+
+    std::map<std::string, json> licenses;
+    for (const char* number : {"1", "2", "3", "4"})
+        for (const auto& license : listed("licenses", number))
+            licenses[license["attributes"]["name"]] = license;
+    ASSERT_EQ(licenses.size(), 300u + 2u);
+    const struct {
+        const char* license;
+        const char* policy;
+        const char* owner;
+    } cases[] = {{"License 1", "Policy 1", "user1@example.org"},
+                 {"License 150", "Policy 150", "user30@example.org"},
+                 {"License 151", "Policy 1", "user31@example.org"},
+                 {"License 300", "Policy 150", "user60@example.org"}};
+    for (const auto& c : cases) {
+        const json& license = licenses[c.license];
+        EXPECT_EQ(policy_names[related(license, "policy")], c.policy) << c.license;
+        EXPECT_EQ(user_emails[related(license, "owner")], c.owner) << c.license;
+        EXPECT_FALSE(related(license, "product").empty()) << c.license;
+    }
+    // The seeded licenses keep their policy and no owner.
+    EXPECT_FALSE(licenses["Studio seat"]["relationships"].contains("owner"));
+}
+
 TEST_F(FakeService, IdsAreOneSegmentAndUnknownPathsAreNotFound) {
     fake_keygen::Record odd;
     odd.type = "widgets";
@@ -614,7 +663,8 @@ TEST(FakeServiceProgram, PrintsItsAddressAndServesUntilKilled) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         execl(program.c_str(), program.c_str(), "--port", "0", "--token", "t0k", "--account",
-              "acme", "--licenses", "3", static_cast<char*>(nullptr));
+              "acme", "--licenses", "3", "--policies", "2", "--users", "2",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -638,6 +688,9 @@ TEST(FakeServiceProgram, PrintsItsAddressAndServesUntilKilled) {
     for (const auto& license : (*licenses)["data"]) names.push_back(license["attributes"]["name"]);
     EXPECT_EQ(names,
               (std::vector<std::string>{"License 3", "License 2", "License 1", "Legacy seat"}));
+    auto users = keygen::request_with(config, get({"users"}, QueryPairs{{"limit", "2"}}));
+    ASSERT_TRUE(users) << users.error().text;
+    EXPECT_EQ((*users)["data"][0]["attributes"]["email"], "user2@example.org");
     config.api_url = line + "/v1/accounts/acme";
     config.api_prefix = "ping";
     auto ping = keygen::send_raw(config, get({}));

@@ -2,7 +2,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { BrowserRouter } from "react-router";
 import { AppProviders } from "@/app/AppProviders";
-import { AppRoutes } from "@/app/AppRoutes";
+import { AppRoutes, preloadScreens } from "@/app/AppRoutes";
 import { reportFirstPaint } from "@/app/firstPaint";
 import { installPageGuards } from "@/app/pageGuards";
 import { watchDialogOpeners } from "@/components/ui/focusLayers";
@@ -30,3 +30,5 @@ createRoot(document.getElementById("root") as HTMLElement).render(
 );
 
 reportFirstPaint();
+// The other screens' code once the first frame is drawn, so that it does not delay that frame.
+requestAnimationFrame(() => setTimeout(preloadScreens, 0));

@@ -65,6 +65,7 @@ export interface UpdateLicenseRequestDto {
 
 export const licenseApi = {
   list: query<LicenseListOptions | null, LicenseResponse[]>("license.list_licenses"),
+  get: query<string, LicenseResponse>("license.get_license"),
   create: mutation<CreateLicenseRequestDto, LicenseResponse>("license.create_license"),
   update: mutation<UpdateInput<UpdateLicenseRequestDto>, LicenseResponse>("license.update_license"),
   delete: mutation<string, null>("license.delete_license"),

@@ -34,6 +34,7 @@ export type UpdateProductRequestDto = {
 
 export const productApi = {
   list: query<ProductListFilters | null, ProductResponse[]>("product.list_products"),
+  get: query<string, ProductResponse>("product.get_product"),
   create: mutation<CreateProductRequestDto, ProductResponse>("product.create_product"),
   update: mutation<UpdateInput<UpdateProductRequestDto>, ProductResponse>("product.update_product"),
   delete: mutation<string, null>("product.delete_product"),

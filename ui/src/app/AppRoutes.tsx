@@ -1,20 +1,34 @@
-import { useEffect } from "react";
+import { Suspense, useEffect } from "react";
 import { Navigate, Route, Routes } from "react-router";
 import { invoke, currentWindowLabel } from "@/bridge/shell";
-import { DashboardHome } from "@/screens/dashboard/DashboardHome";
-import { DashboardLayout } from "@/screens/dashboard/DashboardLayout";
-import { SettingsPage } from "@/screens/settings/SettingsPage";
-import { WelcomePage } from "@/screens/welcome/WelcomePage";
 import { resourcePages } from "@/screens/resourcePages";
 import { useAccountState } from "@/stores/accounts";
+import { lazyScreen } from "./lazyScreen";
 import { useAutomaticAccountChoice } from "./useAutomaticAccountChoice";
 
 export const SHOW_WINDOW_COMMAND = "plugin:window|show";
 
+const WelcomePage = lazyScreen(() => import("@/screens/welcome/WelcomePage"), (m) => m.WelcomePage);
+const DashboardLayout = lazyScreen(() => import("@/screens/dashboard/DashboardLayout"), (m) => m.DashboardLayout);
+const DashboardHome = lazyScreen(() => import("@/screens/dashboard/DashboardHome"), (m) => m.DashboardHome);
+const SettingsPage = lazyScreen(() => import("@/screens/settings/SettingsPage"), (m) => m.SettingsPage);
+
+/** Fetches every screen's code, so that none waits for it when first shown. */
+export function preloadScreens(): void {
+  for (const screen of [WelcomePage, DashboardLayout, DashboardHome, SettingsPage, ...resourcePages.map(({ Page }) => Page)]) {
+    void screen.preload();
+  }
+}
+
+// The window is shown once the first frame of the page is drawn, not after data or screens load.
 function useShowWindowOnce(): void {
   useEffect(() => {
     void invoke(SHOW_WINDOW_COMMAND, { label: currentWindowLabel() });
   }, []);
+}
+
+function Loading() {
+  return <div className="flex h-full items-center justify-center">Loading...</div>;
 }
 
 /** The route table, chosen on every render from the account state. */
@@ -24,32 +38,34 @@ export function AppRoutes() {
   useAutomaticAccountChoice(accountState);
   const { isLoading, hasAccounts, activeAccount } = accountState;
 
-  if (isLoading) {
-    return <div className="flex h-full items-center justify-center">Loading...</div>;
-  }
+  if (isLoading) return <Loading />;
 
   if (!hasAccounts || !activeAccount) {
     return (
-      <Routes>
-        <Route path="/" element={<WelcomePage />} />
-        <Route path="*" element={<Navigate to="/" replace />} />
-      </Routes>
+      <Suspense fallback={<Loading />}>
+        <Routes>
+          <Route path="/" element={<WelcomePage />} />
+          <Route path="*" element={<Navigate to="/" replace />} />
+        </Routes>
+      </Suspense>
     );
   }
 
   const activeHome = `/dashboard/${activeAccount.id}`;
   return (
-    <Routes>
-      <Route path="/" element={<Navigate to={activeHome} replace />} />
-      <Route path="/dashboard" element={<Navigate to={activeHome} replace />} />
-      <Route path="/dashboard/:account" element={<DashboardLayout />}>
-        <Route index element={<DashboardHome />} />
-        {resourcePages.map(({ path, Page }) => (
-          <Route key={path} path={path} element={<Page />} />
-        ))}
-        <Route path="settings" element={<SettingsPage />} />
-      </Route>
-      <Route path="*" element={<Navigate to={activeHome} replace />} />
-    </Routes>
+    <Suspense fallback={<Loading />}>
+      <Routes>
+        <Route path="/" element={<Navigate to={activeHome} replace />} />
+        <Route path="/dashboard" element={<Navigate to={activeHome} replace />} />
+        <Route path="/dashboard/:account" element={<DashboardLayout />}>
+          <Route index element={<DashboardHome />} />
+          {resourcePages.map(({ path, Page }) => (
+            <Route key={path} path={path} element={<Page />} />
+          ))}
+          <Route path="settings" element={<SettingsPage />} />
+        </Route>
+        <Route path="*" element={<Navigate to={activeHome} replace />} />
+      </Routes>
+    </Suspense>
   );
 }

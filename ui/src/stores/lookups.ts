@@ -1,4 +1,5 @@
-import { keepPreviousData, useQuery } from "@tanstack/react-query";
+import { hashKey, useInfiniteQuery, useQuery, useQueryClient, type InfiniteData } from "@tanstack/react-query";
+import { useCallback, useEffect, useMemo, useSyncExternalStore } from "react";
 import type { AnyProcedure } from "@/api/common";
 import { licenseApi } from "@/api/license";
 import { policyApi } from "@/api/policy";
@@ -7,43 +8,183 @@ import { userApi } from "@/api/user";
 import { useActiveAccountId } from "./accounts";
 import { useProcedureClient } from "./procedureClientContext";
 import { queryKeys } from "./queryKeys";
-import { LICENSE_FILTERS, POLICY_FILTERS, PRODUCT_FILTERS, USER_FILTERS } from "./resources";
+import { licenseStore, policyStore, productStore, userStore } from "./resources";
+import { DEFAULT_PAGE_SIZE, pagedListQuery, type Page, type PagePosition, type ResourceStoreDefinition } from "./resourceStore";
 
-// The lists that names and choices are read from (a license's product and policy, an owner's
-// e-mail, a form's choices). Each is the first page of its resource with no filter, under a record
-// of its own that no screen changes, so a filter set on one screen never narrows another's names.
-// A change of the resource fetches it again with the store's lists, whose keys it shares a prefix with.
+// The records that names and choices are read from (a license's product and policy, an owner's
+// e-mail, a form's choices), whatever the account's size. Each resource has one unfiltered list,
+// fetched a page of the service's largest size at a time as a choice list scrolls, under a key of
+// its own that no screen's filter changes; a change of the resource fetches it again with the
+// store's lists, whose keys it shares a prefix with. A name the loaded pages lack is looked for in
+// the next few pages, then asked for by id, a few at a time, and kept.
 
-function defineLookup<R>(procedure: AnyProcedure<R[]>, record: object) {
-  const none: R[] = [];
+type Pages<R> = InfiniteData<Page<R>, PagePosition>;
 
-  /**
-   * The page that shows the list passes `refreshOnMount`, so it is fetched once each time the
-   * page is shown; the cells, dialogs and forms inside only read it, and mounting one of those (a
-   * table row, an opened dialog) never sends a request of its own. `settled`: an answer, rows or
-   * a failure, has come for the active account.
-   */
-  function useList({ refreshOnMount = false }: { refreshOnMount?: boolean } = {}) {
-    const client = useProcedureClient();
-    const accountId = useActiveAccountId();
-    const query = useQuery({
-      queryKey: queryKeys.list(procedure.path, accountId, record),
-      queryFn: () => procedure(client, record as never),
-      enabled: accountId !== undefined,
-      placeholderData: keepPreviousData,
-      refetchOnMount: refreshOnMount,
-    });
-    return { rows: query.data ?? none, settled: !query.isPlaceholderData && (query.isSuccess || query.isError) };
-  }
+const LOOKUP_KEY = { lookup: DEFAULT_PAGE_SIZE };
+// Past this many pages a missing record is asked for by id: the list may be long (licenses).
+const PAGES_SEARCHED = 5;
+// Records asked for by id at once; the others wait their turn.
+const BY_ID_AT_ONCE = 4;
+const FIVE_MINUTES_MS = 300_000;
 
-  function useRows(options?: { refreshOnMount?: boolean }): R[] {
-    return useList(options).rows;
-  }
-
-  return { procedure, record, useList, useRows };
+/** Runs the calls it is given with at most `limit` running at a time, in the order given. */
+function callLimiter(limit: number) {
+  let running = 0;
+  const waiting: (() => void)[] = [];
+  return async function limited<T>(call: () => Promise<T>): Promise<T> {
+    if (running >= limit) await new Promise<void>((resolve) => waiting.push(resolve));
+    running += 1;
+    try {
+      return await call();
+    } finally {
+      running -= 1;
+      waiting.shift()?.();
+    }
+  };
 }
 
-export const productLookup = defineLookup(productApi.list, PRODUCT_FILTERS);
-export const policyLookup = defineLookup(policyApi.list, POLICY_FILTERS);
-export const userLookup = defineLookup(userApi.list, USER_FILTERS);
-export const licenseLookup = defineLookup(licenseApi.list, LICENSE_FILTERS);
+const byIdCalls = callLimiter(BY_ID_AT_ONCE);
+
+// One index of the loaded records per state of a list's pages, shared by every name read from it.
+const indexes = new WeakMap<object, Map<string, unknown>>();
+
+function indexOf<R extends { id: string }>(data: Pages<R>): Map<string, R> {
+  let index = indexes.get(data) as Map<string, R> | undefined;
+  if (!index) {
+    index = new Map(data.pages.flatMap((page) => page.rows.map((record) => [record.id, record] as const)));
+    indexes.set(data, index);
+  }
+  return index;
+}
+
+const NO_RECORDS: never[] = [];
+const ACTIVE_ACCOUNT_HASH = hashKey(queryKeys.activeAccount());
+
+export interface LookupChoices<R> {
+  /** The loaded records, in the service's order. */
+  records: R[];
+  hasNextPage: boolean;
+  isFetchingNextPage: boolean;
+  /** No answer yet for the active account. */
+  isPending: boolean;
+  loadMore: () => void;
+}
+
+export interface LookupRecord<R> {
+  record: R | undefined;
+  /** Still looking: neither found nor known to be missing. */
+  pending: boolean;
+}
+
+export interface Lookup<R> {
+  useChoices(options?: { refreshOnMount?: boolean }): LookupChoices<R>;
+  useListed(id: string | null | undefined): R | undefined;
+  useRecord(id: string | null | undefined): LookupRecord<R>;
+}
+
+function defineLookup<R extends { id: string }, F extends object>(
+  store: { definition: ResourceStoreDefinition<R, F, string> },
+  get: AnyProcedure<R>,
+): Lookup<R> {
+  const { list, paged: maybePaged, initialFilters } = store.definition;
+  if (!maybePaged) throw new Error(`${store.definition.name} has no paged list`);
+  const paged = maybePaged;
+  const listHashes = new Map<string | undefined, string>();
+
+  /** The list's query: fetched again on mount only where `refreshOnMount` asks it. */
+  function useListOptions(refreshOnMount: boolean) {
+    const client = useProcedureClient();
+    const accountId = useActiveAccountId();
+    return {
+      queryKey: queryKeys.list(list.path, accountId, LOOKUP_KEY),
+      ...pagedListQuery(list, paged, client, initialFilters, DEFAULT_PAGE_SIZE),
+      enabled: accountId !== undefined,
+      refetchOnMount: refreshOnMount,
+    };
+  }
+
+  /**
+   * The loaded records for a choice list, and the way to load more. The page that shows names
+   * passes `refreshOnMount`, so the list is fetched again once each time the page is shown; the
+   * cells, dialogs and forms inside only read it, and mounting one of those sends no request.
+   */
+  function useChoices({ refreshOnMount = false }: { refreshOnMount?: boolean } = {}): LookupChoices<R> {
+    const query = useInfiniteQuery(useListOptions(refreshOnMount));
+    const { data, hasNextPage, isFetchingNextPage, fetchNextPage } = query;
+    const records = useMemo(() => data?.pages.flatMap((page) => page.rows) ?? (NO_RECORDS as R[]), [data]);
+    const loadMore = useCallback(() => {
+      if (hasNextPage && !isFetchingNextPage) void fetchNextPage({ cancelRefetch: false });
+    }, [hasNextPage, isFetchingNextPage, fetchNextPage]);
+    return { records, hasNextPage, isFetchingNextPage, isPending: query.isPending, loadMore };
+  }
+
+  /**
+   * A record from the loaded pages alone, read without an observer of the list: a table names
+   * many records at each drawing, most of them already loaded.
+   */
+  function useListed(id: string | null | undefined): R | undefined {
+    const queryClient = useQueryClient();
+    const subscribe = useCallback(
+      (changed: () => void) =>
+        queryClient.getQueryCache().subscribe(({ query }) => {
+          if (query.queryKey[0] === list.path || query.queryHash === ACTIVE_ACCOUNT_HASH) changed();
+        }),
+      [queryClient],
+    );
+    return useSyncExternalStore(subscribe, () => {
+      // By the queries' hashes: read at every drawing of every name, a key hashed each time took
+      // a good part of each frame of a scroll.
+      const cache = queryClient.getQueryCache();
+      const accountId = (cache.get(ACTIVE_ACCOUNT_HASH)?.state.data as { id: string } | null | undefined)?.id;
+      const data = cache.get<Pages<R>>(listHash(accountId))?.state.data;
+      return id && data ? indexOf(data).get(id) : undefined;
+    });
+  }
+
+  function listHash(accountId: string | undefined): string {
+    let hash = listHashes.get(accountId);
+    if (hash === undefined) {
+      hash = hashKey(queryKeys.list(list.path, accountId, LOOKUP_KEY));
+      listHashes.set(accountId, hash);
+    }
+    return hash;
+  }
+
+  /** One record by id: from the loaded pages, the next few pages, or else asked for by id. */
+  function useRecord(id: string | null | undefined): LookupRecord<R> {
+    const client = useProcedureClient();
+    const queryClient = useQueryClient();
+    const accountId = useActiveAccountId();
+    const select = useCallback((data: Pages<R>) => (id ? indexOf(data).get(id) : undefined), [id]);
+    const query = useInfiniteQuery({ ...useListOptions(false), select });
+    const listed = query.data;
+    const pagesLoaded =
+      queryClient.getQueryData<Pages<R>>(queryKeys.list(list.path, accountId, LOOKUP_KEY))?.pages.length ?? 0;
+    const searching =
+      Boolean(id) && !listed && query.isSuccess && query.hasNextPage && pagesLoaded < PAGES_SEARCHED;
+    const { isFetchingNextPage, fetchNextPage } = query;
+    useEffect(() => {
+      // Every cell missing a record asks; one page is fetched at a time.
+      if (searching && !isFetchingNextPage) void fetchNextPage({ cancelRefetch: false });
+    }, [searching, isFetchingNextPage, fetchNextPage]);
+    const lookedThrough = (query.isSuccess && !searching && !isFetchingNextPage) || query.isError;
+    const single = useQuery({
+      // Under the list's prefix, so a change of the resource fetches it again with the lists.
+      queryKey: queryKeys.list(list.path, accountId, { id }),
+      queryFn: () => byIdCalls(() => get(client, id as never)),
+      enabled: Boolean(id) && accountId !== undefined && !listed && lookedThrough,
+      staleTime: FIVE_MINUTES_MS,
+      retry: false,
+    });
+    if (!id) return { record: undefined, pending: false };
+    if (listed) return { record: listed, pending: false };
+    return { record: single.data ?? undefined, pending: !single.isSuccess && !single.isError };
+  }
+
+  return { useChoices, useListed, useRecord };
+}
+
+export const productLookup = defineLookup(productStore, productApi.get);
+export const policyLookup = defineLookup(policyStore, policyApi.get);
+export const userLookup = defineLookup(userStore, userApi.get);
+export const licenseLookup = defineLookup(licenseStore, licenseApi.get);

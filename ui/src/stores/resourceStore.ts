@@ -7,7 +7,7 @@ import {
   type InfiniteData,
 } from "@tanstack/react-query";
 import { useCallback, useMemo } from "react";
-import type { AnyProcedure } from "@/api/common";
+import type { AnyProcedure, Client } from "@/api/common";
 import { reportChangeFailure } from "@/lib/errorCapture";
 import { trackInBackground } from "@/lib/usage";
 import { useActiveAccountId } from "./accounts";
@@ -15,7 +15,8 @@ import { useProcedureClient } from "./procedureClientContext";
 import { INFINITE_SUFFIX, queryKeys } from "./queryKeys";
 import { storedFilters, useUiStore, type FilterRecord } from "./uiStore";
 
-export const DEFAULT_PAGE_SIZE = 20;
+/** The service's largest page: a list shown a page at a time asks this many unless told. */
+export const DEFAULT_PAGE_SIZE = 100;
 
 // One empty list for every list without rows, so that what is built from it (a table's columns)
 // stays the same from one drawing to the next.
@@ -29,7 +30,7 @@ export interface ChangeDefinition {
 }
 
 export interface PagedDefinition<F> {
-  /** Rows per page; an unset or zero value counts as 20. */
+  /** Rows per page; an unset or zero value counts as DEFAULT_PAGE_SIZE. */
   pageSize(filters: F): number;
   /** Input of page n (from 1) with page size s. */
   pageInput(filters: F, pageNumber: number, pageSize: number): unknown;
@@ -62,7 +63,7 @@ export interface Page<R> {
 /** The service numbers pages up to 100; later pages follow the last row already shown. */
 const LAST_NUMBERED_PAGE = 100;
 
-export function pageSizeOr20(value: unknown): number {
+export function pageSizeOrDefault(value: unknown): number {
   return typeof value === "number" && value > 0 ? value : DEFAULT_PAGE_SIZE;
 }
 
@@ -83,6 +84,29 @@ function positionedInput<F>(paged: PagedDefinition<F>, filters: F, position: Pag
   if (position.cursor === undefined) return input;
   const { page_number: _number, ...rest } = input;
   return { ...rest, cursor: position.cursor };
+}
+
+/**
+ * What an infinite query of a paged list needs besides its key: pages from 1, a next page only
+ * after a full one, past the numbered pages by cursor.
+ */
+export function pagedListQuery<R extends { id: string }, F>(
+  list: AnyProcedure<R[]>,
+  paged: PagedDefinition<F>,
+  client: Client,
+  filters: F,
+  pageSize: number,
+) {
+  return {
+    initialPageParam: { number: 1 } as PagePosition,
+    queryFn: async ({ pageParam }: { pageParam: PagePosition }): Promise<Page<R>> => {
+      const input = positionedInput(paged, filters, pageParam, pageSize);
+      const answer: unknown = await list(client, input as never);
+      const rows = Array.isArray(answer) ? (answer as R[]) : [];
+      return { rows, nextPage: nextPage(pageParam, rows, pageSize) };
+    },
+    getNextPageParam: (lastPage: Page<R>) => lastPage.nextPage,
+  };
 }
 
 export function defineResourceStore<R extends { id: string }, F extends object, C extends string>(
@@ -144,21 +168,14 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
     const pageSize = paged.pageSize(filters);
     const query = useInfiniteQuery<Page<R>, Error, InfiniteData<Page<R>, PagePosition>, readonly unknown[], PagePosition>({
       queryKey: queryKeys.pages(listProcedure, accountId, filters),
-      initialPageParam: { number: 1 },
-      queryFn: async ({ pageParam }) => {
-        if (accountId === undefined) return { rows: [], nextPage: undefined };
-        const input = positionedInput(paged, filters, pageParam, pageSize);
-        const answer: unknown = await list(client, input as never);
-        const rows = Array.isArray(answer) ? (answer as R[]) : [];
-        return { rows, nextPage: nextPage(pageParam, rows, pageSize) };
-      },
-      getNextPageParam: (lastPage) => lastPage.nextPage,
+      ...pagedListQuery(list, paged, client, filters, pageSize),
       enabled: accountId !== undefined,
     });
     const { hasNextPage, isFetchingNextPage, fetchNextPage } = query;
     const rows = useMemo(() => query.data?.pages.flatMap((page) => page.rows) ?? (NO_ROWS as R[]), [query.data]);
     const loadMore = useCallback(() => {
-      if (hasNextPage && !isFetchingNextPage) void fetchNextPage();
+      // Two watchers may ask in one turn, before the first asking is drawn: the page is asked once.
+      if (hasNextPage && !isFetchingNextPage) void fetchNextPage({ cancelRefetch: false });
     }, [hasNextPage, isFetchingNextPage, fetchNextPage]);
     return {
       rows,

@@ -15,7 +15,7 @@ import {
 import { useActiveAccountId } from "./accounts";
 import { useProcedureClient } from "./procedureClientContext";
 import { queryKeys } from "./queryKeys";
-import { defineResourceStore, pageSizeOr20, type ChangeDefinition } from "./resourceStore";
+import { DEFAULT_PAGE_SIZE, defineResourceStore, pageSizeOrDefault, type ChangeDefinition } from "./resourceStore";
 
 // One store per kind of resource. Screens read and change data only through these.
 
@@ -26,7 +26,7 @@ function change(procedure: AnyProcedure, event: string, failureText: string): Ch
 /** Paging by the filter's limit, with limit and page_size both set to the page size. */
 function pagedByLimit<F extends { limit?: number | null }>(extra: (filters: F) => object) {
   return {
-    pageSize: (filters: F) => pageSizeOr20(filters.limit),
+    pageSize: (filters: F) => pageSizeOrDefault(filters.limit),
     pageInput: (filters: F, pageNumber: number, pageSize: number) => ({
       limit: pageSize,
       page_size: pageSize,
@@ -43,7 +43,8 @@ function orNull<F, K extends keyof F>(filters: F, keys: readonly K[]) {
 export const LICENSE_FILTERS: LicenseListOptions = {
   limit: null,
   page_number: null,
-  page_size: 20,
+  // The service's largest page: a long list is reached in as few requests as it allows.
+  page_size: DEFAULT_PAGE_SIZE,
   status: null,
   product: null,
   policy: null,
@@ -56,7 +57,7 @@ export const licenseStore = defineResourceStore<LicenseResponse, LicenseListOpti
   list: licenseApi.list,
   initialFilters: LICENSE_FILTERS,
   paged: {
-    pageSize: (filters) => pageSizeOr20(filters.page_size),
+    pageSize: (filters) => pageSizeOrDefault(filters.page_size),
     pageInput: (filters, pageNumber, pageSize) => ({
       limit: filters.limit ?? null,
       page_number: pageNumber,

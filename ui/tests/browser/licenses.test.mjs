@@ -99,33 +99,50 @@ describe("licenses list", () => {
     });
   }
 
-  it("fetches the next page at the end of the list with the filter record's members", async () => {
-    const rows = Array.from({ length: 25 }, (_, index) => license(index + 1));
+  it("fetches the next page of the service's largest size at the end of the list with the filter record's members", async () => {
+    const rows = Array.from({ length: 105 }, (_, index) => license(index + 1));
     const page = await open(withLicenses(rows), { width: 1280, height: 700 });
-    await page.getByRole("cell", { name: /License 020/ }).first().waitFor();
-    await page.locator("tbody tr").last().scrollIntoViewIfNeeded();
-    await page.getByRole("cell", { name: /License 025/ }).first().waitFor();
-    const paged = (await inputsOf(page, LIST)).filter((input) => input.page_number);
-    assert.deepEqual(paged, [
-      { limit: null, page_number: 1, page_size: 20, status: null, product: null, policy: null, owner: null, user: null },
-      { limit: null, page_number: 2, page_size: 20, status: null, product: null, policy: null, owner: null, user: null },
+    await page.getByRole("cell", { name: /License 001/ }).first().waitFor();
+    await scrollUntilRows(page, 105);
+    await page.getByRole("cell", { name: /License 105/ }).first().waitFor();
+    const members = { limit: null, page_size: 100, status: null, product: null, policy: null, owner: null, user: null };
+    assert.deepEqual(await inputsOf(page, LIST), [
+      { ...members, page_number: 1 },
+      { ...members, page_number: 2 },
     ]);
   });
 
   it("asks the pages after the hundredth by the id of the last license shown", async () => {
-    const rows = Array.from({ length: 2005 }, (_, index) => license(index + 1));
+    const rows = Array.from({ length: 10005 }, (_, index) => license(index + 1));
     const page = await open(withLicenses(rows));
-    await scrollUntilRows(page, 2005);
-    assert.match(await page.locator("tbody tr").last().innerText(), /License 2005/);
-    const paged = (await inputsOf(page, LIST)).filter((input) => input.page_number || input.cursor);
-    const members = { limit: null, page_size: 20, status: null, product: null, policy: null, owner: null, user: null };
+    await scrollUntilRows(page, 10005);
+    assert.match(await page.locator("tbody tr").last().innerText(), /License 10005/);
+    const paged = await inputsOf(page, LIST);
+    const members = { limit: null, page_size: 100, status: null, product: null, policy: null, owner: null, user: null };
     assert.equal(paged.length, 101);
     assert.deepEqual(paged.slice(98), [
       { ...members, page_number: 99 },
       { ...members, page_number: 100 },
-      { ...members, cursor: "lic-2000" },
+      { ...members, cursor: "lic-10000" },
     ]);
     assert.equal(await page.getByRole("alert").count(), 0);
+  });
+
+  it("asks for the first page once on every visit and once after every change", async () => {
+    const page = await open(withLicenses([ACTIVE], { "license.suspend_license": { data: ACTIVE } }));
+    await page.getByRole("cell", { name: /Ada's seat/ }).first().waitFor();
+    const firstPages = async () => {
+      await settle(page);
+      return (await inputsOf(page, LIST)).length;
+    };
+    assert.equal(await firstPages(), 1);
+    await page.getByRole("link", { name: "Products" }).click();
+    await page.getByRole("link", { name: "Licenses" }).click();
+    await page.getByRole("cell", { name: /Ada's seat/ }).first().waitFor();
+    assert.equal(await firstPages(), 2);
+    await (await openRowMenu(page, "Ada's seat")).getByRole("menuitem", { name: "Suspend" }).click();
+    await waitForToast(page, "License suspended successfully");
+    assert.equal(await firstPages(), 3);
   });
 
   it("applies the filters, counts them and clears them", async () => {
@@ -175,7 +192,7 @@ describe("license row actions", () => {
       assert.deepEqual(await inputsOf(page, procedure), [row.id]);
       assert.deepEqual(await trackedEvents(page), [event]);
       await menu.waitFor({ state: "detached" });
-      assert.ok((await inputsOf(page, LIST)).length >= listCalls + 2, "both lists fetched again");
+      assert.equal((await inputsOf(page, LIST)).length, listCalls + 1, "the list fetched again, once");
     });
   }
 
@@ -193,7 +210,7 @@ describe("license details", () => {
     const page = await open(withLicenses([{ ...LAPSED, uses: 3, permissions: ["activate", "read"], metadata: { seat: 1 }, owner_id: "user-77" }]));
     await (await openRowMenu(page, "Lapsed")).getByRole("menuitem", { name: "View Details" }).click();
     const dialog = page.getByRole("dialog", { name: "License Details" });
-    for (const text of ["License key is redacted", "Active", "3 / Unlimited", "Unknown User", "Unknown Policy", "activate"]) {
+    for (const text of ["License key is redacted", "Active", "3 / Unlimited", "far@studio.example", "Unknown Policy", "activate"]) {
       await dialog.getByText(text, { exact: true }).waitFor();
     }
     assert.equal(await dialog.getByRole("button", { name: "Copy License Key" }).isDisabled(), true);

@@ -125,16 +125,16 @@ describe("a long list", () => {
 
   // Licenses load the next page when the block after the table comes into view, policies when
   // their third row from the end does.
-  for (const [screen, list, make] of [
-    ["licenses", "license.list_licenses", license],
-    ["policies", "policy.list_policies", policy],
+  for (const [screen, list, make, pageSize] of [
+    ["licenses", "license.list_licenses", license, 100],
+    ["policies", "policy.list_policies", policy, 20],
   ]) {
     it(`${screen}: holds only the rows near the view and loads page after page at its end`, async () => {
       const rows = Array.from({ length: ROWS }, (_, index) => make(index + 1));
       const page = await harness.open(screenPath(screen), withData({ tables: { [list]: rows, "product.list_products": PRODUCTS } }));
       await scrollUntilRows(page, ROWS);
       // Past the last full page the list asks once more and gets no rows.
-      const pages = Array.from({ length: ROWS / 20 + 1 }, (_, index) => index + 1);
+      const pages = Array.from({ length: ROWS / pageSize + 1 }, (_, index) => index + 1);
       await waitForValue(() => pagesAsked(page, list), pages, "the pages asked");
 
       const atEnd = await drawn(page);

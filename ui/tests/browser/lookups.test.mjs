@@ -94,10 +94,12 @@ describe("look-ups and other screens' filters", () => {
     await page.getByRole("dialog", { name: "Add New Machine" }).getByLabel("License *").click();
     await page.getByRole("option", { name: "Seat 3" }).waitFor();
 
-    const unfiltered = (procedure) => inputsOf(page, procedure).then((inputs) => inputs.filter((input) => input.page_number === null));
-    // The policies screen's own plain list follows its filter; the licenses screen's names do not.
-    assert.deepEqual((await unfiltered("policy.list_policies")).map((input) => input.product_id), [null, "prod-1", null]);
-    const lastLicenseLookup = (await unfiltered("license.list_licenses")).at(-1);
+    // The policies screen's own pages follow its filter; the licenses screen's names (pages of the
+    // service's largest size) do not.
+    const policyPages = await inputsOf(page, "policy.list_policies");
+    assert.ok(policyPages.some((input) => input.page_size === 20 && input.product_id === "prod-1"), "the screen's filtered page");
+    assert.deepEqual(policyPages.filter((input) => input.page_size === 100).map((input) => input.product_id), [null]);
+    const lastLicenseLookup = (await inputsOf(page, "license.list_licenses")).at(-1);
     assert.equal(lastLicenseLookup.status, null, "the machine form's choices ignore the licenses screen's filter");
   });
 });

@@ -124,10 +124,13 @@ describe("policies list", () => {
     await page.getByRole("cell", { name: /Annual/ }).first().waitFor();
     await page.getByLabel("Filter by product").click();
     await page.getByRole("option", { name: "Render Farm" }).click();
-    await waitForCalls(page, LIST, 4);
-    const inputs = await inputsOf(page, LIST);
-    assert.ok(inputs.some((input) => input.product_id === "prod-2" && input.page_number === 1));
-    assert.ok(inputs.some((input) => input.product_id === "prod-2" && input.page_number === null), "plain list too");
+    await waitForCalls(page, LIST, 2);
+    await settle(page);
+    // The first page, unfiltered and then filtered, each asked once.
+    assert.deepEqual(
+      (await inputsOf(page, LIST)).map((input) => [input.product_id, input.page_number]),
+      [[null, 1], ["prod-2", 1]],
+    );
     await page.getByRole("link", { name: "Products" }).click();
     await page.getByRole("link", { name: "Policies" }).click();
     await page.getByLabel("Filter by product").getByText("Render Farm").waitFor();

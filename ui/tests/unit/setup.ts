@@ -16,6 +16,15 @@ if (!window.matchMedia) {
     }) as MediaQueryList;
 }
 
+// jsdom lays nothing out, so no size ever changes; the table watches its first row's height.
+if (!window.ResizeObserver) {
+  window.ResizeObserver = class {
+    observe() {}
+    unobserve() {}
+    disconnect() {}
+  };
+}
+
 // Waits end when their condition holds; the limit only matters on a heavily loaded machine.
 configure({ asyncUtilTimeout: 10_000 });
 

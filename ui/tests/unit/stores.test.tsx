@@ -94,7 +94,7 @@ describe("paged lists", () => {
     act(() => result.current.filters.setFilters({ status: "ACTIVE", page_size: 50 }));
     await waitFor(() => expect(shell.calls("license.list_licenses")).toHaveLength(2));
     expect(shell.calls("license.list_licenses")).toEqual([
-      { limit: null, page_number: 1, page_size: 20, status: null, product: null, policy: null, owner: null, user: null },
+      { limit: null, page_number: 1, page_size: 100, status: null, product: null, policy: null, owner: null, user: null },
       { limit: null, page_number: 1, page_size: 50, status: "ACTIVE", product: null, policy: null, owner: null, user: null },
     ]);
     act(() => result.current.filters.clearFilters());

@@ -1,14 +1,16 @@
 import { XIcon } from "lucide-react";
 import { ChoiceSelect } from "@/components/forms/ChoiceSelect";
+import { RecordChoice } from "@/components/forms/RecordChoice";
 import type { EmptyState } from "@/components/shared/ResourceTableCard";
 import { Badge } from "@/components/ui/Badge";
 import { Button } from "@/components/ui/Button";
+import type { Lookup } from "@/stores/lookups";
 
 const ALL = "all";
 
 /**
- * A list filter's choice: the "all" entry first (null), then the entries, and an applied value
- * none of them stands for (a product beyond the look-up's first page) as it is.
+ * A list filter's choice of a fixed vocabulary: the "all" entry first (null), then the entries,
+ * and an applied value none of them stands for as it is.
  */
 export function FilterChoice({
   label,
@@ -35,9 +37,38 @@ export function FilterChoice({
   );
 }
 
-/** Records with a name as the entries of a choice. */
-export function byName(records: { id: string; name: string }[]): { value: string; label: string }[] {
-  return records.map((record) => ({ value: record.id, label: record.name }));
+/** A list filter's choice of one record of a look-up: the "all" entry first (null), then the records. */
+export function RecordFilterChoice<R extends { id: string }>({
+  label,
+  allText,
+  value,
+  lookup,
+  text,
+  things,
+  onChange,
+}: {
+  label: string;
+  allText: string;
+  value: string | null | undefined;
+  lookup: Lookup<R>;
+  text: (record: R) => string;
+  /** What the records are, in the plural. */
+  things: string;
+  onChange: (value: string | null) => void;
+}) {
+  return (
+    <RecordChoice
+      label={label}
+      className="w-[180px]"
+      value={value}
+      lookup={lookup}
+      text={text}
+      things={things}
+      noneText={allText}
+      placeholder={label}
+      onChange={onChange}
+    />
+  );
 }
 
 /** How many filters are set, and the button that clears them; nothing while none is set. */

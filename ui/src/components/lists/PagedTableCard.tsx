@@ -11,12 +11,15 @@ export interface ListPages<R> {
   loadMore: () => void;
 }
 
-/** Where the next page is asked for: an empty block after the table, unless a row is watched. */
+/**
+ * A row whose coming into view asks for the next page. A list without an end text keeps the empty
+ * block after the table too, which asks for it when the view jumps past the row.
+ */
 export interface WatchedRow {
-  /** The watched row stands this many places from the end of the current row order. */
+  /** The watched row stands this many places from the end of the current row order, or first. */
   fromEnd: number;
   /** The last row's text once the list is complete and not empty. */
-  endText: string;
+  endText?: string;
 }
 
 /**
@@ -37,7 +40,7 @@ export function PagedTableCard<R extends { id: string }>({
   const rowRef = useLoadMoreSentinel<HTMLTableRowElement>(loadMore, Boolean(watchedRow) && hasNextPage && !isFetchingNextPage);
   const lastRow = isFetchingNextPage ? (
     <LoadingMore text={loadingMoreText} />
-  ) : watchedRow && !hasNextPage && rows.length > 0 ? (
+  ) : watchedRow?.endText && !hasNextPage && rows.length > 0 ? (
     <div className="text-center text-xs text-muted-foreground">{watchedRow.endText}</div>
   ) : undefined;
   return (
@@ -47,9 +50,9 @@ export function PagedTableCard<R extends { id: string }>({
       isFetching={isFetching}
       getRowId={(row) => row.id}
       lastRow={lastRow}
-      markedRow={watchedRow && rows.length >= watchedRow.fromEnd ? { fromEnd: watchedRow.fromEnd, ref: rowRef } : undefined}
+      markedRow={watchedRow && rows.length > 0 ? { fromEnd: Math.min(watchedRow.fromEnd, rows.length), ref: rowRef } : undefined}
       footer={
-        watchedRow ? undefined : (
+        watchedRow?.endText ? undefined : (
           <LoadMoreSentinel loadMore={loadMore} hasNextPage={hasNextPage} isFetchingNextPage={isFetchingNextPage} />
         )
       }

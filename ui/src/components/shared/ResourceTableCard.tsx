@@ -1,16 +1,14 @@
 import {
   flexRender,
   getCoreRowModel,
-  getSortedRowModel,
   useReactTable,
   type ColumnDef,
   type Row,
-  type SortingFn,
   type SortingState,
 } from "@tanstack/react-table";
 import { useVirtualizer, type Range, type Rect, type Virtualizer } from "@tanstack/react-virtual";
 import { ArrowDownIcon, ArrowUpIcon, EllipsisIcon, LoaderCircleIcon } from "lucide-react";
-import { memo, useRef, useState, type ReactNode, type Ref, type RefObject } from "react";
+import { memo, useLayoutEffect, useMemo, useRef, useState, type ReactNode, type Ref, type RefObject } from "react";
 import { Button } from "@/components/ui/Button";
 import { Card, CardAction, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/Card";
 import {
@@ -37,8 +35,45 @@ export function compareCellValues(a: unknown, b: unknown): number {
   return collator.compare(String(a), String(b));
 }
 
-const cellSorting: SortingFn<unknown> = (rowA, rowB, columnId) =>
-  compareCellValues(rowA.getValue(columnId), rowB.getValue(columnId));
+type CellValue<R> = (record: R, index: number) => unknown;
+
+/** The value a column sorts by, as the table reads it: its accessor function or key. */
+function columnValue<R>(column: ColumnDef<R, unknown>): [string, CellValue<R>] | undefined {
+  if ("accessorFn" in column && column.accessorFn && column.id) return [column.id, column.accessorFn];
+  if ("accessorKey" in column && column.accessorKey !== undefined) {
+    const key = String(column.accessorKey);
+    return [column.id ?? key, (record) => (record as Record<string, unknown>)[key]];
+  }
+  return undefined;
+}
+
+/**
+ * The records in the order the sorting asks, ties in loaded order; the records themselves when it
+ * asks none. They are sorted here rather than by a row model of the table: that model is built
+ * afresh, an object per record, each time a page arrives, so the table is given the drawn rows only.
+ */
+function sortedRecords<R>(records: R[], columns: ColumnDef<R, unknown>[], sorting: SortingState): R[] {
+  const values = new Map(
+    columns.flatMap((column) => {
+      const value = columnValue(column);
+      return value ? [value] : [];
+    }),
+  );
+  const keys = sorting.flatMap(({ id, desc }) => {
+    const value = values.get(id);
+    return value ? [{ value, desc }] : [];
+  });
+  if (keys.length === 0) return records;
+  const placed = records.map((record, index) => ({ record, index }));
+  placed.sort((a, b) => {
+    for (const { value, desc } of keys) {
+      const order = compareCellValues(value(a.record, a.index), value(b.record, b.index));
+      if (order !== 0) return desc ? -order : order;
+    }
+    return a.index - b.index;
+  });
+  return placed.map(({ record }) => record);
+}
 
 /** Columns of a table that offers no sorting. */
 export function withoutSorting<R>(columns: ColumnDef<R, unknown>[]): ColumnDef<R, unknown>[] {
@@ -52,7 +87,9 @@ const MENU_COLUMN = "sticky right-0 w-[50px] bg-card";
 // Only the rows near the view are drawn: a list of thousands would otherwise keep thousands of rows
 // in the page, each laid out again while it scrolls. Rows beyond each edge of the view:
 const OVERSCAN_ROWS = 10;
-// A row's height until it is measured (one line of text with a row menu button, plus borders).
+// A row's height until the first drawn row is measured (one line of text with a row menu button,
+// plus borders). Every row is taken to be as high as that one: measuring each row as it is drawn
+// lays the table out again row by row while it scrolls.
 const ESTIMATED_ROW_PX = 45;
 // The drawn rows change in blocks, so that most frames of a scroll move rows already drawn rather
 // than lay the table out again.
@@ -95,8 +132,6 @@ interface BodyRowProps<R> {
   row: Row<R>;
   /** Place in the current row order, from 0. */
   index: number;
-  /** Reports the drawn row's height to the list. */
-  measure: (node: HTMLTableRowElement | null) => void;
   /** Compared by identity only: the cells are drawn again when the column set changes. */
   columns: ColumnDef<R, unknown>[];
   rowRef: Ref<HTMLTableRowElement> | undefined;
@@ -107,19 +142,26 @@ interface BodyRowProps<R> {
   setMenuRowId: (id: string | null) => void;
 }
 
-function BodyRowView<R>({ row, index, measure, rowRef, rowMenu, menuLabel, menuOpen, setMenuRowId }: BodyRowProps<R>) {
+function BodyRowView<R>({ row, index, rowRef, rowMenu, menuLabel, menuOpen, setMenuRowId }: BodyRowProps<R>) {
+  const element = useRef<HTMLTableRowElement | null>(null);
+  // The row now stands for another record: a focus left in it would act on that one.
+  useLayoutEffect(() => {
+    const focused = document.activeElement;
+    if (focused instanceof HTMLElement && element.current?.contains(focused)) focused.blur();
+  }, [row.id]);
   return (
     <TableRow
       className="group"
       data-index={index}
       aria-rowindex={index + 2}
       ref={(node) => {
-        measure(node);
+        element.current = node;
         assignRef(rowRef, node);
       }}
     >
+      {/* Keyed by column: a row drawn again for another record keeps its cells' elements. */}
       {row.getVisibleCells().map((cell) => (
-        <TableCell key={cell.id}>{flexRender(cell.column.columnDef.cell, cell.getContext())}</TableCell>
+        <TableCell key={cell.column.id}>{flexRender(cell.column.columnDef.cell, cell.getContext())}</TableCell>
       ))}
       {rowMenu && (
         <TableCell className={cn(MENU_COLUMN, "group-hover:bg-[color-mix(in_oklab,var(--color-muted)_50%,var(--color-card))]")}>
@@ -156,6 +198,14 @@ const BodyRow = memo(
     (Boolean(before.rowMenu) === Boolean(after.rowMenu)) &&
     (!after.menuOpen || before.rowMenu === after.rowMenu),
 ) as typeof BodyRowView;
+
+/** The records given, as the same array as at the last drawing while they are the same records. */
+function useSameRecords<R>(records: R[]): R[] {
+  const last = useRef(records);
+  const same = records.length === last.current.length && records.every((record, at) => record === last.current[at]);
+  if (!same) last.current = records;
+  return last.current;
+}
 
 export interface EmptyState {
   icon: ReactNode;
@@ -209,35 +259,56 @@ export function ResourceTableCard<R>({
 }: ResourceTableCardProps<R>) {
   const [sorting, setSorting] = useState<SortingState>([]);
   const [menuRowId, setMenuRowId] = useState<string | null>(null);
-  const table = useReactTable({
-    data: rows,
-    columns,
-    state: { sorting },
-    onSortingChange: setSorting,
-    getCoreRowModel: getCoreRowModel(),
-    getSortedRowModel: getSortedRowModel(),
-    getRowId: (row) => getRowId(row),
-    defaultColumn: { sortingFn: cellSorting as SortingFn<R>, enableSorting: true },
-    isMultiSortEvent: (event) => (event as KeyboardEvent | MouseEvent).shiftKey,
-    enableSortingRemoval: true,
-  });
-  const ordered = table.getRowModel().rows;
+  const [rowHeight, setRowHeight] = useState(ESTIMATED_ROW_PX);
   const scrollBox = useRef<HTMLDivElement>(null);
+  const ordered = useMemo(() => sortedRecords(rows, columns, sorting), [rows, columns, sorting]);
   const virtualizer = useVirtualizer<HTMLDivElement, HTMLTableRowElement>({
     count: ordered.length,
     getScrollElement: () => scrollBox.current,
-    estimateSize: () => ESTIMATED_ROW_PX,
-    getItemKey: (index) => ordered[index].id,
+    estimateSize: () => rowHeight,
+    getItemKey: (index) => getRowId(ordered[index]),
     overscan: OVERSCAN_ROWS,
     rangeExtractor: drawnBlocks,
     observeElementRect: observeWindowHeight,
   });
   const drawn = virtualizer.getVirtualItems();
+  const drawnRecords = useSameRecords(drawn.map(({ index }) => ordered[index]));
+  // The header, the sorting state and the drawn rows' cells; the order is the one above. No page
+  // or expansion state to reset when the drawn rows change (a reset would draw the table again).
+  const table = useReactTable({
+    data: drawnRecords,
+    autoResetAll: false,
+    columns,
+    state: { sorting },
+    onSortingChange: setSorting,
+    manualSorting: true,
+    getCoreRowModel: getCoreRowModel(),
+    getRowId: (row) => getRowId(row),
+    defaultColumn: { enableSorting: true },
+    isMultiSortEvent: (event) => (event as KeyboardEvent | MouseEvent).shiftKey,
+    enableSortingRemoval: true,
+  });
+  const tableRows = table.getRowModel().rows;
+  const showTable = rows.length > 0;
+  // The first drawn row's height as the engine reports it after laying the page out: measured at
+  // every drawing instead, the page was laid out there and then at every frame of a scroll.
+  useLayoutEffect(() => {
+    const row = scrollBox.current?.querySelector("tbody tr[aria-rowindex]");
+    if (!row) return;
+    const observer = new ResizeObserver(([entry]) => {
+      const measured = entry.borderBoxSize[0]?.blockSize ?? 0;
+      if (measured > 0) setRowHeight((current) => (Math.abs(measured - current) > 0.5 ? measured : current));
+    });
+    observer.observe(row);
+    return () => observer.disconnect();
+  }, [columns, showTable, drawn.length]);
+  useLayoutEffect(() => virtualizer.measure(), [virtualizer, rowHeight]);
   const columnCount = columns.length + (rowMenu ? 1 : 0);
 
-  const showTable = rows.length > 0;
   return (
-    <Card className={className}>
+    // No shadow: without GPU drawing the card is painted again at every frame of a scroll, and
+    // its blurred shadow took most of each frame.
+    <Card className={cn("shadow-none", className)}>
       <CardHeader>
         <CardTitle className="flex items-center gap-2">
           {title}
@@ -300,14 +371,17 @@ export function ResourceTableCard<R>({
               </TableHeader>
               <TableBody>
                 <SpacerRow height={drawn[0]?.start ?? 0} columns={columnCount} />
-                {drawn.map(({ index }) => {
-                  const row = ordered[index];
+                {drawn.map(({ index }, at) => {
+                  const row = tableRows[at];
                   return (
                     <BodyRow
-                      key={row.id}
+                      // By place among the drawn rows, which shift by whole blocks: a row leaving
+                      // one end comes back at the other for the next record, elements and all.
+                      // Made afresh instead, the elements of every row passed were kept until the
+                      // engine's collector ran, which a scroll hardly sets off.
+                      key={index % drawn.length}
                       row={row}
                       index={index}
-                      measure={virtualizer.measureElement}
                       columns={columns}
                       rowRef={markedRow && index === ordered.length - markedRow.fromEnd ? markedRow.ref : undefined}
                       rowMenu={rowMenu}

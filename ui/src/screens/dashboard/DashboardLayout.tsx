@@ -1,4 +1,4 @@
-import { useEffect } from "react";
+import { Suspense, useEffect } from "react";
 import { Navigate, Outlet, useParams } from "react-router";
 import { AppSidebar } from "@/components/sidebar/AppSidebar";
 import { Sidebar, SidebarContent, SidebarGroup, SidebarGroupLabel, SidebarHeader, SidebarInset, SidebarRail } from "@/components/sidebar/Sidebar";
@@ -60,8 +60,11 @@ export function DashboardLayout() {
       <AppSidebar />
       <SidebarInset>
         <div className="flex h-full min-h-0 flex-col gap-4 p-4">
-          {/* Keyed by the account, so a screen's own state (a typed filter, a toggle) goes too. */}
-          <Outlet key={activeAccount.id} />
+          {/* Keyed by the account, so a screen's own state (a typed filter, a toggle) goes too; a
+              screen whose code is still on its way keeps the sidebar in place. */}
+          <Suspense>
+            <Outlet key={activeAccount.id} />
+          </Suspense>
         </div>
       </SidebarInset>
     </SidebarProvider>

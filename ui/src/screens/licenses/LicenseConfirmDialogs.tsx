@@ -7,8 +7,8 @@ import {
 } from "@/components/shared/TypeToConfirmDialog";
 import { actionFailureText, exceptionFailureText } from "@/lib/failureText";
 import { licenseStore } from "@/stores/resources";
-import { nameOf } from "./licenseTexts";
-import { useLicenseLookups } from "./useLicenseLookups";
+import { useRecordName } from "@/components/shared/RecordName";
+import { POLICY_NAMES, PRODUCT_NAMES } from "@/components/shared/recordNames";
 
 interface ConfirmProps {
   open: boolean;
@@ -24,7 +24,8 @@ function LicenseConfirmDialog({
   texts,
   run,
 }: ConfirmProps & { texts: TypeToConfirmTexts; run: (license: LicenseResponse) => Promise<boolean> }) {
-  const { products, policies } = useLicenseLookups();
+  const product = useRecordName({ ...PRODUCT_NAMES, id: license?.product_id });
+  const policy = useRecordName({ ...POLICY_NAMES, id: license?.policy });
   if (!license) return null;
   return (
     <TypeToConfirmDialog
@@ -33,8 +34,8 @@ function LicenseConfirmDialog({
       target={confirmationTarget(license.name, license.id)}
       facts={[
         { label: "License Name", value: license.name || "Unnamed License" },
-        { label: "Product", value: nameOf(products, license.product_id, "Unknown Product") },
-        { label: "Policy", value: nameOf(policies, license.policy, "Unknown Policy") },
+        { label: "Product", value: product.name },
+        { label: "Policy", value: policy.name },
         { label: "License ID", value: license.id, mono: true },
       ]}
       texts={texts}

@@ -4,13 +4,10 @@ import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { CopyButton } from "@/components/shared/CopyButton";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/Badge";
-import { StatusBadges, expiryText, limitText, nameOf, usesText } from "./licenseTexts";
-import { useLicenseLookups } from "./useLicenseLookups";
-
-function ownerEmail(users: { id: string; email: string }[], ownerId: string | null): string {
-  if (!ownerId) return "No User";
-  return users.find((user) => user.id === ownerId)?.email || "Unknown User";
-}
+import { RecordName } from "@/components/shared/RecordName";
+import { POLICY_NAMES, PRODUCT_NAMES, userEmail } from "@/components/shared/recordNames";
+import { userLookup } from "@/stores/lookups";
+import { StatusBadges, expiryText, limitText, usesText } from "./licenseTexts";
 
 export function LicenseDetailsDialog({
   open,
@@ -21,7 +18,6 @@ export function LicenseDetailsDialog({
   onClose: () => void;
   license: LicenseResponse | undefined;
 }) {
-  const { products, policies, users } = useLicenseLookups();
   if (!license) return null;
   const hasKey = license.key !== null && license.key !== undefined;
   const metadata = license.metadata;
@@ -57,13 +53,19 @@ export function LicenseDetailsDialog({
       <CopyableItem label="License ID" value={license.id} />
       <DetailPair>
         <DetailItem label="Product">
-          <Badge variant="secondary">{nameOf(products, license.product_id, "Unknown Product")}</Badge>
+          <Badge variant="secondary">
+            <RecordName {...PRODUCT_NAMES} id={license.product_id} />
+          </Badge>
         </DetailItem>
         <DetailItem label="Policy">
-          <Badge variant="secondary">{nameOf(policies, license.policy, "Unknown Policy")}</Badge>
+          <Badge variant="secondary">
+            <RecordName {...POLICY_NAMES} id={license.policy} />
+          </Badge>
         </DetailItem>
       </DetailPair>
-      <DetailItem label="User">{ownerEmail(users, license.owner_id)}</DetailItem>
+      <DetailItem label="User">
+        <RecordName lookup={userLookup} text={userEmail} id={license.owner_id} missing="Unknown User" none="No User" />
+      </DetailItem>
       <DetailItem label="Status">
         <StatusBadges license={license} />
       </DetailItem>

@@ -1,8 +1,10 @@
 import { useEffect, useState } from "react";
 import type { LicenseListOptions } from "@/api/license";
 import { AddButton } from "@/components/lists/AddButton";
-import { FilterChoice, FilterCount, byName } from "@/components/lists/ListFilters";
+import { FilterChoice, FilterCount, RecordFilterChoice } from "@/components/lists/ListFilters";
+import { policyName, productName } from "@/components/shared/recordNames";
 import { Input } from "@/components/ui/Input";
+import { policyLookup, productLookup } from "@/stores/lookups";
 import { LICENSE_STATUSES } from "./licenseTexts";
 
 /** How many of the filters the bar offers are set. */
@@ -16,15 +18,11 @@ export function LicenseFilterBar({
   filters,
   setFilters,
   clearFilters,
-  products,
-  policies,
   onCreate,
 }: {
   filters: LicenseListOptions;
   setFilters: (changes: Partial<LicenseListOptions>) => void;
   clearFilters: () => void;
-  products: { id: string; name: string }[];
-  policies: { id: string; name: string }[];
   onCreate: () => void;
 }) {
   const [userText, setUserText] = useState(filters.user ?? "");
@@ -48,18 +46,22 @@ export function LicenseFilterBar({
           }}
         />
       </div>
-      <FilterChoice
+      <RecordFilterChoice
         label="Filter by product"
         allText="All Products"
         value={filters.product}
-        entries={byName(products)}
+        lookup={productLookup}
+        text={productName}
+        things="products"
         onChange={(product) => setFilters({ product })}
       />
-      <FilterChoice
+      <RecordFilterChoice
         label="Filter by policy"
         allText="All Policies"
         value={filters.policy}
-        entries={byName(policies)}
+        lookup={policyLookup}
+        text={policyName}
+        things="policies"
         onChange={(policy) => setFilters({ policy })}
       />
       <FilterChoice

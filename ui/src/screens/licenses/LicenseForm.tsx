@@ -1,12 +1,14 @@
 import { zodResolver } from "@hookform/resolvers/zod";
 import { Controller, useForm } from "react-hook-form";
-import { FormChoice } from "@/components/forms/ChoiceSelect";
+import { FormRecordChoice } from "@/components/forms/RecordChoice";
 import { DateTimeField } from "@/components/forms/DateTimeField";
 import { FormItem, SwitchRow } from "@/components/forms/FormItem";
 import { NumberField } from "@/components/forms/NumberField";
 import { Input } from "@/components/ui/Input";
 import { Switch } from "@/components/ui/Switch";
+import { policyName, userEmail } from "@/components/shared/recordNames";
 import { Textarea } from "@/components/ui/Textarea";
+import { policyLookup, userLookup } from "@/stores/lookups";
 import { LIMIT_FIELDS, licenseFormSchema, type LicenseFormValues } from "./licenseFormValues";
 
 export const LICENSE_FORM_ID = "license-form";
@@ -22,14 +24,10 @@ const LIMIT_LABELS: Record<(typeof LIMIT_FIELDS)[number], string> = {
 export function LicenseForm({
   mode,
   initialValues,
-  policies,
-  users,
   onSubmit,
 }: {
   mode: "create" | "edit";
   initialValues: LicenseFormValues;
-  policies: { id: string; name: string }[];
-  users: { id: string; email: string }[];
   onSubmit: (values: LicenseFormValues) => void;
 }) {
   const editing = mode === "edit";
@@ -52,12 +50,14 @@ export function LicenseForm({
         description={editing ? "Policy cannot be changed after license creation" : "The policy that governs this license"}
         error={errors.policy?.message}
       >
-        <FormChoice
+        <FormRecordChoice
           control={control}
           name="policy"
           id="license-policy"
           className={locked}
-          options={policies.map((policy) => ({ value: policy.id, label: policy.name }))}
+          lookup={policyLookup}
+          text={policyName}
+          things="policies"
           placeholder="Select a policy"
           disabled={editing}
         />
@@ -68,12 +68,14 @@ export function LicenseForm({
         label="Owner"
         description={editing ? "Owner cannot be changed after license creation" : "The user who owns this license"}
       >
-        <FormChoice
+        <FormRecordChoice
           control={control}
           name="owner"
           id="license-owner"
           className={locked}
-          options={users.map((user) => ({ value: user.id, label: user.email }))}
+          lookup={userLookup}
+          text={userEmail}
+          things="users"
           placeholder="Select an owner (optional)"
           disabled={editing}
         />

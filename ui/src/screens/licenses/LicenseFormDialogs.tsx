@@ -4,7 +4,6 @@ import { SavingFormDialog, type FormDialogTexts } from "@/components/forms/FormD
 import { licenseStore } from "@/stores/resources";
 import { LICENSE_FORM_ID, LicenseForm } from "./LicenseForm";
 import { licenseCreateInput, licenseFormValuesOf, licenseUpdateChanges, type LicenseFormValues } from "./licenseFormValues";
-import { useLicenseLookups } from "./useLicenseLookups";
 
 const CREATE_TEXTS = {
   title: "Create New License",
@@ -36,7 +35,6 @@ function LicenseFormDialog({
   busy: boolean;
   save: (values: LicenseFormValues) => Promise<LicenseResponse>;
 }) {
-  const { policies, users } = useLicenseLookups();
   const editing = license !== undefined;
   return (
     <SavingFormDialog
@@ -54,8 +52,6 @@ function LicenseFormDialog({
         <LicenseForm
           mode={editing ? "edit" : "create"}
           initialValues={licenseFormValuesOf(license)}
-          policies={policies}
-          users={users}
           onSubmit={submit}
         />
       )}

@@ -1,14 +1,16 @@
 import type { ColumnDef } from "@tanstack/react-table";
 import { BanIcon, CopyIcon, EyeIcon, KeyIcon, PauseIcon, PlayIcon, RotateCcwIcon, SquarePenIcon, Trash2Icon } from "lucide-react";
-import { useMemo, type ReactNode } from "react";
+import type { ReactNode } from "react";
 import { toast } from "sonner";
 import type { LicenseResponse } from "@/api/license";
 import { emptyState } from "@/components/lists/ListFilters";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
+import { RecordName } from "@/components/shared/RecordName";
+import { POLICY_NAMES, PRODUCT_NAMES, userEmail } from "@/components/shared/recordNames";
 import { useCopyAction } from "@/components/shared/useCopyAction";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
 import { CutText } from "@/components/shared/CutText";
-import { cn } from "@/lib/utils";
+import { userLookup } from "@/stores/lookups";
 import {
   StatusBadges,
   expiryText,
@@ -17,54 +19,50 @@ import {
   isExpired,
   isRevoked,
   maskedKey,
-  nameOf,
 } from "./licenseTexts";
-import { useUserEmailLookup } from "./useLicenseLookups";
 import type { RowActionName } from "./useLicenseRowActions";
 
-function OwnerCell({ ownerId }: { ownerId: string | null }) {
-  const { email, isLoading } = useUserEmailLookup(ownerId);
-  return <CutText className={cn(isLoading && "text-muted-foreground")} text={email} />;
-}
-
-function licenseColumns(products: { id: string; name: string }[], policies: { id: string; name: string }[]): ColumnDef<LicenseResponse, unknown>[] {
-  return [
-    {
-      id: "license",
-      accessorKey: "name",
-      header: "License",
-      cell: ({ row }) => (
-        <div>
-          <CutText className="font-medium" text={row.original.name || "Unnamed License"} />
-          <div className="font-mono text-xs text-muted-foreground">{maskedKey(row.original.key)}</div>
-        </div>
-      ),
-    },
-    { id: "status", header: "Status", enableSorting: false, cell: ({ row }) => <StatusBadges license={row.original} /> },
-    {
-      id: "product",
-      header: "Product",
-      enableSorting: false,
-      cell: ({ row }) => <CutText text={nameOf(products, row.original.product_id, "Unknown Product")} />,
-    },
-    {
-      id: "policy",
-      header: "Policy",
-      enableSorting: false,
-      cell: ({ row }) => <CutText text={nameOf(policies, row.original.policy, "Unknown Policy")} />,
-    },
-    { id: "user", header: "User", enableSorting: false, cell: ({ row }) => <OwnerCell ownerId={row.original.owner_id} /> },
-    {
-      id: "machines",
-      accessorKey: "max_machines",
-      header: "Machines",
-      cell: ({ row }) => (
-        <span className="text-muted-foreground">{row.original.max_machines ?? "Unlimited"}</span>
-      ),
-    },
-    { id: "expiry", accessorKey: "expiry", header: "Expiry", cell: ({ row }) => expiryText(row.original.expiry) },
-  ];
-}
+const columns: ColumnDef<LicenseResponse, unknown>[] = [
+  {
+    id: "license",
+    accessorKey: "name",
+    header: "License",
+    cell: ({ row }) => (
+      <div>
+        <CutText className="font-medium" text={row.original.name || "Unnamed License"} />
+        <div className="font-mono text-xs text-muted-foreground">{maskedKey(row.original.key)}</div>
+      </div>
+    ),
+  },
+  { id: "status", header: "Status", enableSorting: false, cell: ({ row }) => <StatusBadges license={row.original} /> },
+  {
+    id: "product",
+    header: "Product",
+    enableSorting: false,
+    cell: ({ row }) => <RecordName cut {...PRODUCT_NAMES} id={row.original.product_id} />,
+  },
+  {
+    id: "policy",
+    header: "Policy",
+    enableSorting: false,
+    cell: ({ row }) => <RecordName cut {...POLICY_NAMES} id={row.original.policy} />,
+  },
+  {
+    id: "user",
+    header: "User",
+    enableSorting: false,
+    cell: ({ row }) => <RecordName cut lookup={userLookup} text={userEmail} id={row.original.owner_id} missing="No User" />,
+  },
+  {
+    id: "machines",
+    accessorKey: "max_machines",
+    header: "Machines",
+    cell: ({ row }) => (
+      <span className="text-muted-foreground">{row.original.max_machines ?? "Unlimited"}</span>
+    ),
+  },
+  { id: "expiry", accessorKey: "expiry", header: "Expiry", cell: ({ row }) => expiryText(row.original.expiry) },
+];
 
 export interface LicenseRowHandlers {
   onView: (license: LicenseResponse) => void;
@@ -136,29 +134,28 @@ function LicenseRowMenu({ license, close, handlers, copyKey }: {
   );
 }
 
+// The next page is asked for once the row this far from the end is in view, so that a steady
+// scroll meets the page already drawn rather than waiting at the bottom for it.
+const NEXT_PAGE_AHEAD = { fromEnd: 60 };
+
 export function LicenseTable({
   pages,
-  products,
-  policies,
   filterBar,
   filtered,
   handlers,
 }: {
   pages: ListPages<LicenseResponse>;
-  products: { id: string; name: string }[];
-  policies: { id: string; name: string }[];
   filterBar: ReactNode;
   /** Whether any filter is set. */
   filtered: boolean;
   handlers: LicenseRowHandlers;
 }) {
   const copyKey = useCopyLicenseKey();
-  // Built once per change of the look-ups: new cell functions would remount every cell.
-  const columns = useMemo(() => licenseColumns(products, policies), [products, policies]);
   return (
     <PagedTableCard
       pages={pages}
       loadingMoreText="Loading more licenses..."
+      watchedRow={NEXT_PAGE_AHEAD}
       title="All Licenses"
       description="Manage and monitor all your product licenses"
       headerAction={filterBar}

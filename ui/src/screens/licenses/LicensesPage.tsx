@@ -7,16 +7,15 @@ import { LicenseDetailsDialog } from "./LicenseDetailsDialog";
 import { LicenseFilterBar, licenseFilterCount } from "./LicenseFilterBar";
 import { CreateLicenseDialog, EditLicenseDialog } from "./LicenseFormDialogs";
 import { LicenseTable } from "./LicenseTable";
-import { useLicenseLookups } from "./useLicenseLookups";
+import { useLicenseLookupRefresh } from "./useLicenseLookups";
 import { useLicenseRowActions } from "./useLicenseRowActions";
 
 export function LicensesPage() {
+  // The paged list alone: a second list query of the same page would ask for it twice. Names and
+  // choices, here and on other screens, come from the unfiltered look-ups.
   const pages = licenseStore.usePages();
-  // The store's plain list under this screen's filters goes with the page; names and choices,
-  // here and on other screens, come from the unfiltered look-ups.
-  licenseStore.useList();
   const { filters, setFilters, clearFilters } = licenseStore.useFilters();
-  const { products, policies } = useLicenseLookups({ refreshOnMount: true });
+  useLicenseLookupRefresh();
   const dialogs = usePageDialogState<LicenseResponse>("licenses");
   const rowActions = useLicenseRowActions();
 
@@ -30,16 +29,12 @@ export function LicensesPage() {
     >
       <LicenseTable
         pages={pages}
-        products={products}
-        policies={policies}
         filtered={licenseFilterCount(filters) > 0}
         filterBar={
           <LicenseFilterBar
             filters={filters}
             setFilters={setFilters}
             clearFilters={clearFilters}
-            products={products}
-            policies={policies}
             onCreate={dialogs.openCreate}
           />
         }

@@ -34,10 +34,6 @@ export function limitText(value: number | null | undefined): string {
   return value ? String(value) : "Unlimited";
 }
 
-export function nameOf(list: { id: string; name: string }[], id: string | null | undefined, unknown: string): string {
-  if (!id) return unknown;
-  return list.find((entry) => entry.id === id)?.name || unknown;
-}
 
 type BadgeVariant = "default" | "secondary" | "destructive" | "outline";
 

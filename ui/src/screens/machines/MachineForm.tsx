@@ -2,15 +2,19 @@ import { zodResolver } from "@hookform/resolvers/zod";
 import { Controller, useForm } from "react-hook-form";
 import { z } from "zod";
 import type { JsonValue } from "@/api/common";
+import type { LicenseResponse } from "@/api/license";
 import type { MachineResponse } from "@/api/machine";
-import { FormChoice } from "@/components/forms/ChoiceSelect";
 import { FormItem } from "@/components/forms/FormItem";
 import { NumberField } from "@/components/forms/NumberField";
+import { FormRecordChoice } from "@/components/forms/RecordChoice";
 import { blankOrJson, isBlank, isBlankOrJson, jsonToText } from "@/components/forms/jsonText";
 import { Input } from "@/components/ui/Input";
 import { Textarea } from "@/components/ui/Textarea";
 import { licenseLookup } from "@/stores/lookups";
 import { shortId } from "./machineDisplay";
+
+/** A license by its name, else by the start of its id. */
+const licenseName = (license: LicenseResponse) => license.name || `License ${shortId(license.id)}`;
 
 const IPV4 = /^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$/;
 
@@ -88,7 +92,6 @@ export function MachineForm({
   });
   const { register, control, handleSubmit } = form;
   const errors = form.formState.errors;
-  const licenses = licenseLookup.useRows();
 
   const submit = handleSubmit((values) =>
     onSubmit({ ...values, cores: values.cores || null, metadata: blankOrJson(values.metadata) }),
@@ -99,11 +102,13 @@ export function MachineForm({
       {mode === "create" && (
         <>
           <FormItem id="machine-license" label="License *" error={errors.license_id?.message}>
-            <FormChoice
+            <FormRecordChoice
               control={control}
               name="license_id"
               id="machine-license"
-              options={licenses.map((license) => ({ value: license.id, label: license.name || `License ${shortId(license.id)}` }))}
+              lookup={licenseLookup}
+              text={licenseName}
+              things="licenses"
               placeholder="Select a license"
               invalid={errors.license_id !== undefined}
             />

@@ -1,8 +1,9 @@
 import { CpuIcon, EyeIcon, MonitorIcon, PenIcon, RefreshCwIcon, Trash2Icon } from "lucide-react";
 import type { MachineResponse } from "@/api/machine";
 import { AddButton } from "@/components/lists/AddButton";
-import { FilterChoice, FilterCount, byName, emptyState } from "@/components/lists/ListFilters";
+import { FilterCount, RecordFilterChoice, emptyState } from "@/components/lists/ListFilters";
 import { PagedTableCard } from "@/components/lists/PagedTableCard";
+import { productName } from "@/components/shared/recordNames";
 import { withoutSorting } from "@/components/shared/ResourceTableCard";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
 import { CutText } from "@/components/shared/CutText";
@@ -62,14 +63,15 @@ const columns = withoutSorting<MachineResponse>([
 
 function FilterBar({ onCreate }: { onCreate: () => void }) {
   const { filters, setFilters, clearFilters } = machineStore.useFilters();
-  const products = productLookup.useRows();
   return (
     <div className="flex items-center gap-2">
-      <FilterChoice
+      <RecordFilterChoice
         label="Filter by product"
         allText="All Products"
         value={filters.product}
-        entries={byName(products)}
+        lookup={productLookup}
+        text={productName}
+        things="products"
         onChange={(product) => setFilters({ product })}
       />
       <FilterCount count={filters.product ? 1 : 0} onClear={clearFilters} />

@@ -14,8 +14,8 @@ const RESET_HEARTBEAT = "reset_heartbeat";
 export function MachinesPage() {
   const pages = machineStore.usePages();
   // The filter's products and the create form's licenses, fetched once each time the page shows.
-  productLookup.useRows({ refreshOnMount: true });
-  licenseLookup.useRows({ refreshOnMount: true });
+  productLookup.useChoices({ refreshOnMount: true });
+  licenseLookup.useChoices({ refreshOnMount: true });
   const dialogs = usePageDialogState<MachineResponse>("machines");
 
   const close = dialogs.closeAll;

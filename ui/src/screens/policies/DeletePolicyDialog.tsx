@@ -1,22 +1,21 @@
 import type { PolicyResponse } from "@/api/policy";
-import type { ProductResponse } from "@/api/product";
 import { TypeToConfirmDialog, confirmWithToasts, confirmationTarget } from "@/components/shared/TypeToConfirmDialog";
 import { exceptionFailureText } from "@/lib/failureText";
 import { policyStore } from "@/stores/resources";
-import { productNameOf } from "./productNames";
+import { useRecordName } from "@/components/shared/RecordName";
+import { PRODUCT_NAMES } from "@/components/shared/recordNames";
 
 export function DeletePolicyDialog({
   open,
   onClose,
   policy,
-  products,
 }: {
   open: boolean;
   onClose: () => void;
   policy: PolicyResponse | undefined;
-  products: ProductResponse[];
 }) {
   const remove = policyStore.useChange<string, null>("delete");
+  const product = useRecordName({ ...PRODUCT_NAMES, id: policy?.product_id });
   if (!policy) return null;
   const target = confirmationTarget(policy.name, policy.id);
 
@@ -27,7 +26,7 @@ export function DeletePolicyDialog({
       target={target}
       facts={[
         { label: "Policy Name", value: policy.name },
-        { label: "Product", value: productNameOf(products, policy.product_id) },
+        { label: "Product", value: product.name },
         { label: "Policy ID", value: policy.id, mono: true },
       ]}
       texts={{

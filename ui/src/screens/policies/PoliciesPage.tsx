@@ -10,11 +10,10 @@ import { CreatePolicyDialog, EditPolicyDialog } from "./PolicyFormDialogs";
 import { PolicyTable } from "./PolicyTable";
 
 export function PoliciesPage() {
+  // The paged list alone: a second list query of the same page would ask for it twice. The
+  // license screens' policy names and choices come from the unfiltered look-up instead.
   const pages = policyStore.usePages();
-  // The store's plain list under this screen's filter goes with the page; the license screens'
-  // policy names and choices come from the unfiltered look-up instead.
-  policyStore.useList();
-  const products = productLookup.useRows({ refreshOnMount: true });
+  productLookup.useChoices({ refreshOnMount: true });
   const { filters, setFilters } = policyStore.useFilters();
   const dialogs = usePageDialogState<PolicyResponse>("policies");
   const [showAdvanced, setShowAdvanced] = useState(false);
@@ -29,7 +28,6 @@ export function PoliciesPage() {
     >
       <PolicyTable
         pages={pages}
-        products={products}
         productId={filters.product_id ?? null}
         onProductFilter={(productId) => setFilters({ product_id: productId, limit: filters.limit ?? 20 })}
         onCreate={dialogs.openCreate}
@@ -40,12 +38,11 @@ export function PoliciesPage() {
         open={dialogs.isOpen("view")}
         onClose={close}
         policy={dialogs.selected}
-        products={products}
         showAdvanced={showAdvanced}
         onToggleAdvanced={() => setShowAdvanced(!showAdvanced)}
       />
       <EditPolicyDialog open={dialogs.isOpen("edit")} onClose={close} policy={dialogs.selected} />
-      <DeletePolicyDialog open={dialogs.isOpen("delete")} onClose={close} policy={dialogs.selected} products={products} />
+      <DeletePolicyDialog open={dialogs.isOpen("delete")} onClose={close} policy={dialogs.selected} />
     </ListPage>
   );
 }

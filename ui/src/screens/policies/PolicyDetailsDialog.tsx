@@ -1,7 +1,6 @@
 import { ChevronDownIcon, ChevronUpIcon } from "lucide-react";
 import type { ReactNode } from "react";
 import type { PolicyResponse } from "@/api/policy";
-import type { ProductResponse } from "@/api/product";
 import { CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
@@ -9,7 +8,8 @@ import { Badge } from "@/components/ui/Badge";
 import { Button } from "@/components/ui/Button";
 import { formatDateTime } from "@/lib/dates";
 import { AttributeBadges } from "./PolicyTable";
-import { productNameOf } from "./productNames";
+import { RecordName } from "@/components/shared/RecordName";
+import { PRODUCT_NAMES } from "@/components/shared/recordNames";
 import { termLabel, type Term } from "@/lib/vocabulary";
 import {
   AUTHENTICATION_STRATEGIES,
@@ -170,14 +170,12 @@ export function PolicyDetailsDialog({
   open,
   onClose,
   policy,
-  products,
   showAdvanced,
   onToggleAdvanced,
 }: {
   open: boolean;
   onClose: () => void;
   policy: PolicyResponse | undefined;
-  products: ProductResponse[];
   showAdvanced: boolean;
   onToggleAdvanced: () => void;
 }) {
@@ -194,7 +192,9 @@ export function PolicyDetailsDialog({
         <span className="font-medium">{policy.name}</span>
       </DetailItem>
       <DetailItem label="Product">
-        <Badge variant="secondary">{productNameOf(products, policy.product_id)}</Badge>
+        <Badge variant="secondary">
+          <RecordName {...PRODUCT_NAMES} id={policy.product_id} />
+        </Badge>
       </DetailItem>
       <CopyableItem label="Policy ID" value={policy.id} />
       <DetailPair>

@@ -5,7 +5,8 @@ import { Controller, useForm, type Control, type FieldErrors } from "react-hook-
 import { FormChoice } from "@/components/forms/ChoiceSelect";
 import { FormItem, SwitchRow } from "@/components/forms/FormItem";
 import { NumberField } from "@/components/forms/NumberField";
-import { byName } from "@/components/lists/ListFilters";
+import { FormRecordChoice } from "@/components/forms/RecordChoice";
+import { productName } from "@/components/shared/recordNames";
 import { Button } from "@/components/ui/Button";
 import { Input } from "@/components/ui/Input";
 import { Switch } from "@/components/ui/Switch";
@@ -165,7 +166,6 @@ export function PolicyForm({
   onSubmit: (values: PolicyFormValues) => void;
 }) {
   const editing = mode === "edit";
-  const products = productLookup.useRows();
   const [advanced, setAdvanced] = useState(false);
   const form = useForm<PolicyFormValues>({
     resolver: zodResolver(policyFormSchema),
@@ -188,11 +188,13 @@ export function PolicyForm({
         label="Product *"
         description={editing ? "Product cannot be changed after creation" : undefined}
       >
-        <FormChoice
+        <FormRecordChoice
           control={control}
           name="product_id"
           id="policy-product"
-          options={byName(products)}
+          lookup={productLookup}
+          text={productName}
+          things="products"
           placeholder="Select a product"
           disabled={editing}
         />

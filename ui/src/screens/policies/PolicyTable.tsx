@@ -1,18 +1,18 @@
 import type { ColumnDef } from "@tanstack/react-table";
 import { ShieldIcon, SquarePenIcon } from "lucide-react";
-import { useMemo } from "react";
 import type { PolicyResponse } from "@/api/policy";
-import type { ProductResponse } from "@/api/product";
 import { ActivityCell } from "@/components/lists/ActivityCell";
 import { AddButton } from "@/components/lists/AddButton";
-import { FilterChoice, byName, emptyState } from "@/components/lists/ListFilters";
+import { RecordFilterChoice, emptyState } from "@/components/lists/ListFilters";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
 import { ResourceRowMenu, type RowDialogs } from "@/components/lists/ResourceRowMenu";
+import { RecordName } from "@/components/shared/RecordName";
+import { PRODUCT_NAMES, productName } from "@/components/shared/recordNames";
 import { useCopyAction } from "@/components/shared/useCopyAction";
 import { Badge } from "@/components/ui/Badge";
 import { CutText } from "@/components/shared/CutText";
-import { productNameOf } from "./productNames";
 import { termLabel } from "@/lib/vocabulary";
+import { productLookup } from "@/stores/lookups";
 import {
   AUTHENTICATION_STRATEGIES,
   EXPIRATION_STRATEGIES,
@@ -36,96 +36,72 @@ export function AttributeBadges({ policy }: { policy: PolicyResponse }) {
   );
 }
 
-function policyColumns(products: ProductResponse[]): ColumnDef<PolicyResponse, unknown>[] {
-  return [
-    {
-      id: "name",
-      accessorKey: "name",
-      header: "Name",
-      cell: ({ row }) => (
-        <div>
-          <CutText className="font-medium" text={row.original.name} />
-          <CutText className="text-xs text-muted-foreground" text={productNameOf(products, row.original.product_id)} />
+const columns: ColumnDef<PolicyResponse, unknown>[] = [
+  {
+    id: "name",
+    accessorKey: "name",
+    header: "Name",
+    cell: ({ row }) => (
+      <div>
+        <CutText className="font-medium" text={row.original.name} />
+        <div className="text-xs text-muted-foreground">
+          <RecordName cut {...PRODUCT_NAMES} id={row.original.product_id} />
         </div>
-      ),
-    },
-    {
-      id: "attributes",
-      header: "Attributes",
-      enableSorting: false,
-      cell: ({ row }) => <AttributeBadges policy={row.original} />,
-    },
-    {
-      id: "duration",
-      accessorKey: "duration",
-      header: "Duration",
-      cell: ({ row }) => formatPolicyDuration(row.original.duration),
-    },
-    {
-      id: "authentication",
-      accessorKey: "authentication_strategy",
-      header: "Authentication",
-      cell: ({ row }) => <span className="font-medium">{termLabel(AUTHENTICATION_STRATEGIES, row.original.authentication_strategy)}</span>,
-    },
-    {
-      id: "expiration",
-      accessorKey: "expiration_strategy",
-      header: "Expiration",
-      cell: ({ row }) => termLabel(EXPIRATION_STRATEGIES, row.original.expiration_strategy),
-    },
-    {
-      id: "machines",
-      accessorKey: "max_machines",
-      header: "Machine Limit",
-      cell: ({ row }) => machineLimitText(row.original.max_machines),
-    },
-    {
-      id: "activity",
-      accessorKey: "updated",
-      header: "Activity",
-      cell: ({ row }) => <ActivityCell created={row.original.created} updated={row.original.updated} />,
-    },
-  ];
-}
-
-function PolicyProductFilter({
-  products,
-  productId,
-  onChange,
-}: {
-  products: ProductResponse[];
-  productId: string | null;
-  onChange: (productId: string | null) => void;
-}) {
-  return (
-    <FilterChoice
-      label="Filter by product"
-      allText="All Products"
-      value={productId}
-      entries={byName(products)}
-      onChange={onChange}
-    />
-  );
-}
+      </div>
+    ),
+  },
+  {
+    id: "attributes",
+    header: "Attributes",
+    enableSorting: false,
+    cell: ({ row }) => <AttributeBadges policy={row.original} />,
+  },
+  {
+    id: "duration",
+    accessorKey: "duration",
+    header: "Duration",
+    cell: ({ row }) => formatPolicyDuration(row.original.duration),
+  },
+  {
+    id: "authentication",
+    accessorKey: "authentication_strategy",
+    header: "Authentication",
+    cell: ({ row }) => <span className="font-medium">{termLabel(AUTHENTICATION_STRATEGIES, row.original.authentication_strategy)}</span>,
+  },
+  {
+    id: "expiration",
+    accessorKey: "expiration_strategy",
+    header: "Expiration",
+    cell: ({ row }) => termLabel(EXPIRATION_STRATEGIES, row.original.expiration_strategy),
+  },
+  {
+    id: "machines",
+    accessorKey: "max_machines",
+    header: "Machine Limit",
+    cell: ({ row }) => machineLimitText(row.original.max_machines),
+  },
+  {
+    id: "activity",
+    accessorKey: "updated",
+    header: "Activity",
+    cell: ({ row }) => <ActivityCell created={row.original.created} updated={row.original.updated} />,
+  },
+];
 
 export function PolicyTable({
   pages,
-  products,
   productId,
   onProductFilter,
   onCreate,
   dialogs,
 }: {
   pages: ListPages<PolicyResponse>;
-  products: ProductResponse[];
   productId: string | null;
   onProductFilter: (productId: string | null) => void;
   onCreate: () => void;
   dialogs: RowDialogs<PolicyResponse>;
 }) {
   const { copy } = useCopyAction({ consoleFailure: "Failed to copy policy ID:" });
-  // Built once per change of the products: new cell functions would remount every cell.
-  const columns = useMemo(() => policyColumns(products), [products]);
 
   return (
     <PagedTableCard
@@ -136,7 +112,15 @@ export function PolicyTable({
       description="Manage and monitor all your license policies"
       headerAction={
         <div className="flex items-center gap-2">
-          <PolicyProductFilter products={products} productId={productId} onChange={onProductFilter} />
+          <RecordFilterChoice
+            label="Filter by product"
+            allText="All Products"
+            value={productId}
+            lookup={productLookup}
+            text={productName}
+            things="products"
+            onChange={onProductFilter}
+          />
           <AddButton text="Add Policy" onClick={onCreate} />
         </div>
       }

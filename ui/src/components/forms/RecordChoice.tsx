@@ -1,0 +1,242 @@
+import { CheckIcon, ChevronDownIcon } from "lucide-react";
+import { Popover as PopoverPrimitive } from "radix-ui";
+import { useEffect, useId, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import { useController, type Control, type FieldValues, type Path } from "react-hook-form";
+import { cn } from "@/lib/utils";
+import type { Lookup } from "@/stores/lookups";
+
+interface Entry {
+  value: string | null;
+  label: string;
+}
+
+// Steps of Page Up and Page Down through the list.
+const PAGE_STEP = 10;
+
+/** Whether an entry stands for what is typed: its text holds it, or it is the id typed whole. */
+function matches(entry: Entry, typed: string): boolean {
+  const wanted = typed.trim().toLowerCase();
+  return wanted === "" || entry.label.toLowerCase().includes(wanted) || entry.value?.toLowerCase() === wanted;
+}
+
+/** Calls loadMore while the element at the end of a scrolled list is within reach of its view. */
+function useLoadMoreAtEnd(list: HTMLElement | null, end: HTMLElement | null, loadMore: () => void, armed: boolean) {
+  useEffect(() => {
+    if (!list || !end || !armed) return;
+    const observer = new IntersectionObserver(
+      (seen) => {
+        if (seen.some((entry) => entry.isIntersecting)) loadMore();
+      },
+      { root: list, rootMargin: "100px" },
+    );
+    observer.observe(end);
+    return () => observer.disconnect();
+  });
+}
+
+/** What a RecordChoice is besides its value. */
+export interface RecordChoiceBase<R extends { id: string }> {
+  id?: string;
+  /** The accessible name, where no label element names the choice. */
+  label?: string;
+  lookup: Lookup<R>;
+  /** The text that stands for a record in the choice and its list. */
+  text: (record: R) => string;
+  placeholder: string;
+  /** What the records are, in the plural ("policies"): names the list and its search box. */
+  things: string;
+  /** An entry first in the list that stands for no value (a filter's "All Products"). */
+  noneText?: string;
+  disabled?: boolean;
+  invalid?: boolean;
+  className?: string;
+}
+
+export interface RecordChoiceProps<R extends { id: string }> extends RecordChoiceBase<R> {
+  value: string | null | undefined;
+  onChange: (value: string | null) => void;
+}
+
+/**
+ * A choice of one record of an account of any size: a combobox whose list holds the records
+ * loaded so far and loads more as it is scrolled to its end; typing narrows it to the records
+ * whose text holds what is typed (and keeps loading while few are left). The chosen record is
+ * named even when no page loaded so far holds it.
+ */
+export function RecordChoice<R extends { id: string }>({
+  id,
+  label,
+  value,
+  onChange,
+  lookup,
+  text,
+  placeholder,
+  things,
+  noneText,
+  disabled,
+  invalid,
+  className,
+}: RecordChoiceProps<R>) {
+  const [open, setOpen] = useState(false);
+  const [typed, setTyped] = useState("");
+  const [active, setActive] = useState(0);
+  const [list, setList] = useState<HTMLDivElement | null>(null);
+  const [end, setEnd] = useState<HTMLDivElement | null>(null);
+  const listId = useId();
+  const inputRef = useRef<HTMLInputElement>(null);
+  const choices = lookup.useChoices();
+  const chosen = lookup.useRecord(value || null);
+
+  const entries = useMemo(() => {
+    const all: Entry[] = choices.records.map((record) => ({ value: record.id, label: text(record) }));
+    if (noneText !== undefined) all.unshift({ value: null, label: noneText });
+    return all.filter((entry) => matches(entry, typed));
+  }, [choices.records, text, noneText, typed]);
+
+  useLoadMoreAtEnd(list, end, choices.loadMore, open && choices.hasNextPage && !choices.isFetchingNextPage);
+
+  useEffect(() => {
+    if (!open) return;
+    list?.querySelector(`[data-index="${active}"]`)?.scrollIntoView({ block: "nearest" });
+  }, [open, active, list]);
+
+  const show = (next: boolean, startTyped = "") => {
+    setOpen(next);
+    setTyped(startTyped);
+    const at = entries.findIndex((entry) => entry.value === (value || null));
+    setActive(startTyped === "" && at >= 0 ? at : 0);
+  };
+  const pick = (entry: Entry | undefined) => {
+    if (!entry) return;
+    onChange(entry.value);
+    setOpen(false);
+  };
+
+  const shown = chosen.record
+    ? text(chosen.record)
+    : value
+      ? chosen.pending
+        ? "Loading..."
+        : value
+      : noneText;
+
+  const onTriggerKey = (event: KeyboardEvent<HTMLButtonElement>) => {
+    if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+      event.preventDefault();
+      show(true);
+    } else if (event.key.length === 1 && event.key !== " " && !event.ctrlKey && !event.metaKey && !event.altKey) {
+      // Typing on the closed choice opens it narrowed to what is typed.
+      event.preventDefault();
+      show(true, event.key);
+    }
+  };
+  const onSearchKey = (event: KeyboardEvent<HTMLInputElement>) => {
+    const last = entries.length - 1;
+    const moves: Record<string, () => number> = {
+      ArrowDown: () => Math.min(active + 1, last),
+      ArrowUp: () => Math.max(active - 1, 0),
+      PageDown: () => Math.min(active + PAGE_STEP, last),
+      PageUp: () => Math.max(active - PAGE_STEP, 0),
+    };
+    if (moves[event.key]) {
+      event.preventDefault();
+      setActive(moves[event.key]());
+    } else if (event.key === "Enter") {
+      event.preventDefault();
+      pick(entries[active]);
+    } else if (event.key === "Tab") {
+      event.preventDefault();
+      setOpen(false);
+    }
+  };
+
+  return (
+    <PopoverPrimitive.Root open={open} onOpenChange={(next) => show(next)} modal>
+      <PopoverPrimitive.Trigger asChild>
+        <button
+          type="button"
+          id={id}
+          role="combobox"
+          aria-label={label}
+          aria-haspopup="listbox"
+          aria-expanded={open}
+          aria-controls={open ? listId : undefined}
+          aria-invalid={invalid ? true : undefined}
+          disabled={disabled}
+          onKeyDown={onTriggerKey}
+          className={cn(
+            "flex h-9 w-full items-center justify-between gap-2 rounded-md border border-input bg-transparent px-3 py-2 text-left text-sm whitespace-nowrap shadow-xs outline-none disabled:cursor-not-allowed disabled:bg-muted disabled:opacity-70 focus-visible:border-ring focus-visible:ring-[3px] focus-visible:ring-ring/50 aria-invalid:border-destructive",
+            className,
+          )}
+        >
+          <span className={cn("truncate", shown === undefined && "text-muted-foreground")}>{shown ?? placeholder}</span>
+          <ChevronDownIcon className="size-4 shrink-0 opacity-50" />
+        </button>
+      </PopoverPrimitive.Trigger>
+      <PopoverPrimitive.Portal>
+        <PopoverPrimitive.Content
+          align="start"
+          sideOffset={4}
+          onOpenAutoFocus={(event) => {
+            event.preventDefault();
+            inputRef.current?.focus();
+          }}
+          className="z-50 w-[var(--radix-popover-trigger-width)] min-w-[14rem] rounded-md border bg-popover p-1 text-popover-foreground shadow-md"
+        >
+          <input
+            ref={inputRef}
+            type="search"
+            aria-label={`Search ${things}`}
+            aria-controls={listId}
+            aria-autocomplete="list"
+            aria-activedescendant={entries[active] ? `${listId}-${active}` : undefined}
+            placeholder="Type to search..."
+            value={typed}
+            onChange={(event) => {
+              setTyped(event.target.value);
+              setActive(0);
+            }}
+            onKeyDown={onSearchKey}
+            className="mb-1 h-8 w-full rounded-sm border border-input bg-transparent px-2 text-sm outline-none placeholder:text-muted-foreground focus-visible:border-ring"
+          />
+          <div ref={setList} id={listId} role="listbox" aria-label={things.charAt(0).toUpperCase() + things.slice(1)} className="max-h-64 overflow-y-auto">
+            {entries.map((entry, index) => (
+              <div
+                key={entry.value ?? ""}
+                id={`${listId}-${index}`}
+                data-index={index}
+                role="option"
+                aria-selected={entry.value === (value || null)}
+                data-active={index === active ? "" : undefined}
+                onPointerMove={() => setActive(index)}
+                onClick={() => pick(entry)}
+                className="relative flex cursor-default items-center rounded-sm py-1.5 pr-8 pl-2 text-sm select-none data-[active]:bg-accent data-[active]:text-accent-foreground"
+              >
+                <span className="truncate">{entry.label}</span>
+                {entry.value === (value || null) && <CheckIcon className="absolute right-2 size-4" />}
+              </div>
+            ))}
+            <div ref={setEnd} aria-hidden className="h-px" />
+          </div>
+          <div aria-live="polite" className="px-2 text-xs text-muted-foreground empty:hidden">
+            {choices.isPending || choices.isFetchingNextPage
+              ? "Loading..."
+              : entries.length === 0
+                ? "No matches"
+                : ""}
+          </div>
+        </PopoverPrimitive.Content>
+      </PopoverPrimitive.Portal>
+    </PopoverPrimitive.Root>
+  );
+}
+
+/** A RecordChoice bound to one field of a form. */
+export function FormRecordChoice<V extends FieldValues, R extends { id: string }>({
+  control,
+  name,
+  ...choice
+}: { control: Control<V>; name: Path<V> } & RecordChoiceBase<R>) {
+  const { field } = useController({ control, name });
+  return <RecordChoice {...choice} value={field.value as string | null} onChange={field.onChange} />;
+}
