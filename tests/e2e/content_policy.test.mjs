@@ -51,6 +51,8 @@ test("requests from the page to another host never leave it, and the interface's
   assert.deepEqual(other.requests.map((request) => request.url), []);
   assert.ok(attempts.every((attempt) => attempt.startsWith("refused")), JSON.stringify(attempts));
 
+  // The welcome screen's code loads after the window shows.
+  await app.session.waitFor("//main//img");
   const own = await app.session.execute(
     `const sheets = [...document.querySelectorAll("style, link[rel=stylesheet]")].filter((e) => !e.href?.startsWith("http:"));
      return {

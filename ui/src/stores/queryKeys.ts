@@ -1,5 +1,4 @@
 import { settingsApi } from "@/api/settings";
-import { userApi } from "@/api/user";
 
 // Every procedure result sits in the query cache under a key that starts with its procedure key;
 // resource keys carry the active account's record id so each account keeps its own results.
@@ -15,5 +14,4 @@ export const queryKeys = {
     [procedure + INFINITE_SUFFIX, accountRecordId, filters] as const,
   oneRequest: (procedure: string, accountRecordId: string | undefined) =>
     [procedure, accountRecordId] as const,
-  user: (userId: string | undefined) => [userApi.get.path, userId] as const,
 };

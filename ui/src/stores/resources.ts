@@ -243,19 +243,3 @@ export function useProductCodeSupport() {
   });
   return { supported: query.data === true, refetch: query.refetch };
 }
-
-const FIVE_MINUTES_MS = 300_000;
-const TEN_MINUTES_MS = 600_000;
-
-/** One user by id, for e-mail look-ups; runs only with an id. */
-export function useUser(userId: string | null | undefined) {
-  const client = useProcedureClient();
-  const id = userId ?? undefined;
-  return useQuery({
-    queryKey: queryKeys.user(id),
-    queryFn: () => userApi.get(client, id as string),
-    enabled: Boolean(id),
-    staleTime: FIVE_MINUTES_MS,
-    gcTime: TEN_MINUTES_MS,
-  });
-}

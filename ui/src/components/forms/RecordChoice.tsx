@@ -165,11 +165,11 @@ export function RecordChoice<R extends { id: string }>({
           disabled={disabled}
           onKeyDown={onTriggerKey}
           className={cn(
-            "flex h-9 w-full items-center justify-between gap-2 rounded-md border border-input bg-transparent px-3 py-2 text-left text-sm whitespace-nowrap shadow-xs outline-none disabled:cursor-not-allowed disabled:bg-muted disabled:opacity-70 focus-visible:border-ring focus-visible:ring-[3px] focus-visible:ring-ring/50 aria-invalid:border-destructive",
+            "flex h-9 w-full min-w-0 items-center justify-between gap-2 rounded-md border border-input bg-transparent px-3 py-2 text-left text-sm whitespace-nowrap shadow-xs outline-none disabled:cursor-not-allowed disabled:bg-muted disabled:opacity-70 focus-visible:border-ring focus-visible:ring-[3px] focus-visible:ring-ring aria-invalid:border-destructive",
             className,
           )}
         >
-          <span className={cn("truncate", shown === undefined && "text-muted-foreground")}>{shown ?? placeholder}</span>
+          <span title={shown} className={cn("truncate", shown === undefined && "text-muted-foreground")}>{shown ?? placeholder}</span>
           <ChevronDownIcon className="size-4 shrink-0 opacity-50" />
         </button>
       </PopoverPrimitive.Trigger>
