@@ -7,6 +7,8 @@ import readline from "node:readline";
 import { fileURLToPath } from "node:url";
 import { setTimeout as sleep } from "node:timers/promises";
 
+import { startSessionBus } from "../tests/e2e/harness.mjs";
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 /** The interface bundle the program embeds. */
 export const INTERFACE_DIST = path.join(here, "..", "ui", "dist");
@@ -54,15 +56,19 @@ function floorExecutable() {
 }
 
 /**
- * One run of the floor window with private folders: `dist` serves a folder (none: an empty page),
+ * One run of the floor window with private folders and a session bus of its own, as each run of
+ * the program has (the desktop services it starts are then started afresh for both): `dist`
+ * serves a folder (none: an empty page),
  * `until` is "paint" or "message". Resolves with { paintMs (exec to the first-paint line), pageMs
  * (the page's own count since its navigation began), messages }.
  */
 export async function runFloor({ dist, until = "paint" } = {}) {
   const home = await privateHome();
+  const bus = await startSessionBus(undefined, { ...process.env, ...home.env });
   const args = [...(dist ? ["--dist", dist] : []), "--until", until];
   const started = performance.now();
-  const child = spawn(floorExecutable(), args, { env: { ...process.env, ...home.env }, stdio: ["ignore", "pipe", "pipe"] });
+  const env = { ...process.env, ...home.env, DBUS_SESSION_BUS_ADDRESS: bus.address };
+  const child = spawn(floorExecutable(), args, { env, stdio: ["ignore", "pipe", "pipe"] });
   let paintMs = null;
   let pageMs = null;
   const messages = [];
@@ -80,6 +86,7 @@ export async function runFloor({ dist, until = "paint" } = {}) {
   const exited = new Promise((resolve) => child.on("exit", resolve));
   const ended = await Promise.race([exited.then(() => true), sleep(FLOOR_LIMIT_MS, false)]);
   if (!ended) child.kill("SIGKILL");
+  await bus.stop();
   await rm(home.root, { recursive: true, force: true });
   const done = until === "paint" ? paintMs !== null : messages.length > 0;
   if (!done) throw new Error(`the floor window did not report (${until}); stderr: ${stderr}`);

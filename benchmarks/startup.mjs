@@ -56,7 +56,7 @@ async function helperPid(mainPid) {
 async function oneRun() {
   const home = await privateHome();
   // A session bus of its own: a run still ending would otherwise take over the next one's start.
-  const bus = await startSessionBus();
+  const bus = await startSessionBus(undefined, { ...process.env, ...home.env });
   const stamps = new Map();
   const started = performance.now();
   const child = spawn(executable, [], {
