@@ -13,6 +13,7 @@ import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
 import { launchApp } from "../tests/e2e/harness.mjs";
+import { ratioLine } from "./floor.mjs";
 
 const RECORDS = 100;
 const ROUNDS = 10;
@@ -179,7 +180,7 @@ try {
     `kept-connection request plus JSON.parse of the same ${(service.bytes / 1024).toFixed(0)} KB document in one process: ` +
       `median ${fixed(floorMedian)} ms (${floor.length} requests)`,
   );
-  console.log(`bridge / kept-connection request plus parse: ${(bridgeMedian / floorMedian).toFixed(2)} (target at most 2.5)`);
+  ratioLine(`list_licenses (${RECORDS} records) over the bridge / kept-connection request plus parse`, bridgeMedian / floorMedian, 2.5);
   console.log(`same request with one curl command each: median ${fixed(commandMedian)} ms (${commands.length} commands)`);
   console.log(`bridge / curl command: ${(bridgeMedian / commandMedian).toFixed(2)} (target < 1.2)`);
   console.log(
