@@ -37,11 +37,6 @@ std::optional<RpcCall::Method> method_from(const std::string& name) {
     return std::nullopt;
 }
 
-std::string invalid_type(const json& value, std::string_view expected) {
-    return "invalid type: " + std::string(json_kind_name(value)) + ", expected " +
-           std::string(expected);
-}
-
 /// A member's value and the place just after it, where a failure about it is reported.
 struct Member {
     json value;

@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "json/json_reader.hpp"
+
 namespace api {
 namespace {
 
@@ -197,6 +199,10 @@ JsonDocument JsonDocument::of(const nlohmann::json& value) {
     auto document = parse(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (document) return std::move(*document);
     return std::move(*parse("null"));
+}
+
+std::string invalid_type(const JsonValue& value, std::string_view expected) {
+    return invalid_type(json_kind_name(value), expected);
 }
 
 std::string_view json_kind_name(const JsonValue& value) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -80,5 +81,8 @@ class JsonDocument {
 /// Kind names for "invalid type" messages, as json_kind_name gives them for the JSON library's
 /// values; they never quote the value.
 std::string_view json_kind_name(const JsonValue& value);
+
+/// invalid_type of json_reader.hpp for a value read in place.
+std::string invalid_type(const JsonValue& value, std::string_view expected);
 
 }  // namespace api

@@ -322,6 +322,14 @@ class EventRecorder {
 
 }  // namespace
 
+std::string invalid_type(std::string_view kind, std::string_view expected) {
+    return "invalid type: " + std::string(kind) + ", expected " + std::string(expected);
+}
+
+std::string invalid_type(const json& value, std::string_view expected) {
+    return invalid_type(json_kind_name(value), expected);
+}
+
 std::string_view json_kind_name(const json& value) {
     switch (value.type()) {
         case json::value_t::null:
@@ -399,8 +407,7 @@ bool JsonReader::begin_object(std::string_view expected) {
     }
     json other;
     if (!read_value(other)) return false;
-    return fail(std::string("invalid type: ") + std::string(json_kind_name(other)) + ", expected " +
-                std::string(expected));
+    return fail(invalid_type(other, expected));
 }
 
 std::optional<std::string> JsonReader::next_member() {

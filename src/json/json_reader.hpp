@@ -139,4 +139,9 @@ extern template bool JsonReader::read_value(nlohmann::ordered_json&);
 /// Kind names for "invalid type" messages; they never quote the value.
 std::string_view json_kind_name(const nlohmann::json& value);
 
+/// "invalid type: <kind>, expected <expected>": the one wording of every reader for a value of
+/// the wrong kind.
+std::string invalid_type(std::string_view kind, std::string_view expected);
+std::string invalid_type(const nlohmann::json& value, std::string_view expected);
+
 }  // namespace api

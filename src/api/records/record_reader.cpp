@@ -5,12 +5,6 @@
 namespace api::records {
 namespace {
 
-// Kinds only: a message never quotes what the service sent.
-std::string invalid_type(const JsonValue& value, std::string_view expected) {
-    return "invalid type: " + std::string(json_kind_name(value)) + ", expected " +
-           std::string(expected);
-}
-
 // Values shared by every reader: never freed, as readers may run while the process ends.
 const JsonValue& parsed(const char* text) {
     return (new JsonDocument(*JsonDocument::parse(text)))->root();
