@@ -1,13 +1,13 @@
 // The floor of the whole-program benchmarks (floor_window.cpp) and the figures they share.
 import { spawn } from "node:child_process";
-import { mkdir, mkdtemp, rm } from "node:fs/promises";
+import { mkdir, mkdtemp } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
 import { fileURLToPath } from "node:url";
 import { setTimeout as sleep } from "node:timers/promises";
 
-import { startSessionBus } from "../tests/e2e/harness.mjs";
+import { removeAfterBus, startSessionBus } from "../tests/e2e/harness.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 /** The interface bundle the program embeds. */
@@ -86,8 +86,7 @@ export async function runFloor({ dist, until = "paint" } = {}) {
   const exited = new Promise((resolve) => child.on("exit", resolve));
   const ended = await Promise.race([exited.then(() => true), sleep(FLOOR_LIMIT_MS, false)]);
   if (!ended) child.kill("SIGKILL");
-  await bus.stop();
-  await rm(home.root, { recursive: true, force: true });
+  await removeAfterBus(bus, home.root);
   const done = until === "paint" ? paintMs !== null : messages.length > 0;
   if (!done) throw new Error(`the floor window did not report (${until}); stderr: ${stderr}`);
   return { paintMs, pageMs, messages };

@@ -9,12 +9,12 @@
 // The executable is the loopback build: every service it knows is on 127.0.0.1, so nothing
 // leaves the machine (the update check finds no endpoint there and fails, as intended).
 import { spawn } from "node:child_process";
-import { readFile, rm } from "node:fs/promises";
+import { readFile } from "node:fs/promises";
 import path from "node:path";
 import readline from "node:readline";
 import { setTimeout as sleep } from "node:timers/promises";
 
-import { childProcesses, startSessionBus } from "../tests/e2e/harness.mjs";
+import { childProcesses, removeAfterBus, startSessionBus } from "../tests/e2e/harness.mjs";
 import { INTERFACE_DIST, median, privateHome, ratioLine, runFloor } from "./floor.mjs";
 
 const RUNS = 10;
@@ -99,8 +99,7 @@ async function oneRun() {
       process.kill(helper, "SIGTERM");
     } catch {}
   }
-  await bus.stop();
-  await rm(home.root, { recursive: true, force: true });
+  await removeAfterBus(bus, home.root);
   if (paintMs === null) throw new Error(`no first-paint record within ${PAINT_LIMIT_MS} ms; stderr: ${stderr}`);
   return { stamps, paintMs, pageMs, mainKb, helperKb };
 }

@@ -167,9 +167,20 @@ export async function privateFolders() {
   return folders;
 }
 
+/**
+ * Stops the bus, then removes `root`, the folder its services were given. They leave a moment
+ * after their bus, and the document portal's file system stays mounted below it until then.
+ */
+export async function removeAfterBus(bus, root) {
+  await bus.stop();
+  const mountedBelow = async () =>
+    (await readFile("/proc/self/mounts", "utf8")).split("\n").some((line) => line.split(" ")[1]?.startsWith(`${root}/`));
+  await until(`the bus's services to leave ${root}`, async () => !(await mountedBelow()));
+  await rm(root, { recursive: true, force: true });
+}
+
 export async function removeFolders(folders) {
-  await folders.bus.stop();
-  await rm(folders.root, { recursive: true, force: true });
+  await removeAfterBus(folders.bus, folders.root);
 }
 
 /** The environment of a program run that sees only the given private folders and their bus. */
