@@ -8,7 +8,7 @@ import {
 } from "@tanstack/react-table";
 import { useVirtualizer, type Range, type Rect, type Virtualizer } from "@tanstack/react-virtual";
 import { ArrowDownIcon, ArrowUpIcon, EllipsisIcon, LoaderCircleIcon } from "lucide-react";
-import { memo, useLayoutEffect, useMemo, useRef, useState, type ReactNode, type Ref, type RefObject } from "react";
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type ReactNode, type Ref, type RefObject } from "react";
 import { Button } from "@/components/ui/Button";
 import { Card, CardAction, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/Card";
 import {
@@ -19,6 +19,7 @@ import {
   DropdownMenuTrigger,
 } from "@/components/ui/DropdownMenu";
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/Table";
+import { keepFocusInOpenLayer } from "@/components/ui/focusLayers";
 import { cn } from "@/lib/utils";
 
 const collator = new Intl.Collator("en", { numeric: true, sensitivity: "base" });
@@ -95,11 +96,21 @@ const ESTIMATED_ROW_PX = 45;
 // than lay the table out again.
 const ROW_BLOCK = 10;
 
-/** The drawn rows: those in view and the overscan on each side, widened to whole blocks. */
-function drawnBlocks({ startIndex, endIndex, overscan, count }: Range): number[] {
+/**
+ * How many rows are drawn at once: a window's height of rows, the overscan on each side and a
+ * block's slack, in whole blocks. Always the same count, so that the key of a row's place stays the
+ * same as the drawn rows move by a block.
+ */
+function drawnRowCount(viewHeight: number, rowHeight: number): number {
+  const rowsInView = Math.ceil(viewHeight / rowHeight) + 1;
+  return (Math.ceil((rowsInView + 2 * OVERSCAN_ROWS) / ROW_BLOCK) + 1) * ROW_BLOCK;
+}
+
+/** The drawn rows: `drawnCount` rows from the block before the overscan above the view. */
+function drawnBlocks({ startIndex, overscan, count }: Range, drawnCount: number): number[] {
   const first = Math.max(0, Math.floor((startIndex - overscan) / ROW_BLOCK) * ROW_BLOCK);
-  const last = Math.min(count - 1, Math.ceil((endIndex + overscan + 1) / ROW_BLOCK) * ROW_BLOCK - 1);
-  return Array.from({ length: last - first + 1 }, (_, offset) => first + offset);
+  const last = Math.min(count - 1, first + drawnCount - 1);
+  return Array.from({ length: Math.max(0, last - first + 1) }, (_, offset) => first + offset);
 }
 
 // The rows drawn are those a window's height holds from the scroll position: the scroll box
@@ -128,6 +139,19 @@ function SpacerRow({ height, columns }: { height: number; columns: number }) {
   );
 }
 
+/** The row whose menu is open, or was last: its closing still fades beside its row. */
+interface MenuRow<R> {
+  id: string;
+  record: R;
+  /** "Actions for <label>", the menu's name as its button's. */
+  name: string;
+  /** Counts openings: each opening mounts the menu afresh (see DropdownMenu). */
+  opening: number;
+}
+
+/** Opens the table's one menu for a row, from the row's button. */
+type OpenRowMenu<R> = (row: Row<R>, name: string, button: HTMLButtonElement) => void;
+
 interface BodyRowProps<R> {
   row: Row<R>;
   /** Place in the current row order, from 0. */
@@ -135,20 +159,36 @@ interface BodyRowProps<R> {
   /** Compared by identity only: the cells are drawn again when the column set changes. */
   columns: ColumnDef<R, unknown>[];
   rowRef: Ref<HTMLTableRowElement> | undefined;
-  rowMenu: ResourceTableCardProps<R>["rowMenu"];
-  /** What the row's menu button names: "Actions for <label>". */
-  menuLabel: string;
+  /** What the row's menu button names: "Actions for <label>"; no button without it. */
+  menuLabel: string | undefined;
   menuOpen: boolean;
-  setMenuRowId: (id: string | null) => void;
+  /** The table's menu is placed beside this row. */
+  anchored: boolean;
+  openMenu: OpenRowMenu<R>;
 }
 
-function BodyRowView<R>({ row, index, rowRef, rowMenu, menuLabel, menuOpen, setMenuRowId }: BodyRowProps<R>) {
+// The table's menu is placed by this box over the open row's button, which stays a plain button:
+// a menu of its own in every row, drawn again for each record a row shows while it scrolls, took
+// most of the script time of a scroll.
+function RowMenuAnchor() {
+  return (
+    <DropdownMenuTrigger asChild>
+      <span aria-hidden role="none" tabIndex={-1} className="pointer-events-none absolute inset-0" />
+    </DropdownMenuTrigger>
+  );
+}
+
+function BodyRowView<R>({ row, index, rowRef, menuLabel, menuOpen, anchored, openMenu }: BodyRowProps<R>) {
   const element = useRef<HTMLTableRowElement | null>(null);
+  // A press on the button of the open menu closes it (as a press outside the menu), and its click
+  // then opens nothing.
+  const pressedOpen = useRef(false);
   // The row now stands for another record: a focus left in it would act on that one.
   useLayoutEffect(() => {
     const focused = document.activeElement;
     if (focused instanceof HTMLElement && element.current?.contains(focused)) focused.blur();
   }, [row.id]);
+  const name = `Actions for ${menuLabel}`;
   return (
     <TableRow
       className="group"
@@ -163,20 +203,30 @@ function BodyRowView<R>({ row, index, rowRef, rowMenu, menuLabel, menuOpen, setM
       {row.getVisibleCells().map((cell) => (
         <TableCell key={cell.column.id}>{flexRender(cell.column.columnDef.cell, cell.getContext())}</TableCell>
       ))}
-      {rowMenu && (
+      {menuLabel !== undefined && (
         <TableCell className={cn(MENU_COLUMN, "group-hover:bg-[color-mix(in_oklab,var(--color-muted)_50%,var(--color-card))]")}>
-          <DropdownMenu open={menuOpen} onOpenChange={(open) => setMenuRowId(open ? row.id : null)}>
-            <DropdownMenuTrigger asChild>
-              <Button variant="ghost" size="iconSm" aria-label={`Actions for ${menuLabel}`}>
-                <EllipsisIcon />
-              </Button>
-            </DropdownMenuTrigger>
-            <DropdownMenuContent align="end" className="w-48">
-              <DropdownMenuLabel>Actions</DropdownMenuLabel>
-              <DropdownMenuSeparator />
-              {rowMenu(row.original, () => setMenuRowId(null))}
-            </DropdownMenuContent>
-          </DropdownMenu>
+          <Button
+            variant="ghost"
+            size="iconSm"
+            aria-label={name}
+            aria-haspopup="menu"
+            aria-expanded={menuOpen}
+            data-state={menuOpen ? "open" : "closed"}
+            data-row-id={row.id}
+            onPointerDown={() => (pressedOpen.current = menuOpen)}
+            onClick={(event) => {
+              if (pressedOpen.current) pressedOpen.current = false;
+              else openMenu(row, name, event.currentTarget);
+            }}
+            onKeyDown={(event) => {
+              if (event.key !== "ArrowDown") return;
+              event.preventDefault();
+              openMenu(row, name, event.currentTarget);
+            }}
+          >
+            <EllipsisIcon />
+          </Button>
+          {anchored && <RowMenuAnchor />}
         </TableCell>
       )}
     </TableRow>
@@ -184,8 +234,7 @@ function BodyRowView<R>({ row, index, rowRef, rowMenu, menuLabel, menuOpen, setM
 }
 
 // A row is drawn again only when its record, place, the columns, its mark or its menu change: a
-// further page then draws no row drawn before. The menu's items are looked at only while it is
-// open, so a closed row ignores new item builders.
+// further page then draws no row drawn before.
 const BodyRow = memo(
   BodyRowView,
   (before, after) =>
@@ -195,8 +244,8 @@ const BodyRow = memo(
     before.rowRef === after.rowRef &&
     before.menuLabel === after.menuLabel &&
     before.menuOpen === after.menuOpen &&
-    (Boolean(before.rowMenu) === Boolean(after.rowMenu)) &&
-    (!after.menuOpen || before.rowMenu === after.rowMenu),
+    before.anchored === after.anchored &&
+    before.openMenu === after.openMenu,
 ) as typeof BodyRowView;
 
 /** The records given, as the same array as at the last drawing while they are the same records. */
@@ -258,7 +307,18 @@ export function ResourceTableCard<R>({
   className = "min-h-0 flex-1",
 }: ResourceTableCardProps<R>) {
   const [sorting, setSorting] = useState<SortingState>([]);
-  const [menuRowId, setMenuRowId] = useState<string | null>(null);
+  const [menuRow, setMenuRow] = useState<MenuRow<R> | null>(null);
+  const [menuOpen, setMenuOpen] = useState(false);
+  // The button that opened the menu, which takes the focus back as it closes; none after a press
+  // outside the menu, which leaves the focus where it went.
+  const menuButton = useRef<HTMLButtonElement | null>(null);
+  const pressedOutside = useRef(false);
+  const openMenu = useCallback<OpenRowMenu<R>>((row, name, button) => {
+    menuButton.current = button;
+    pressedOutside.current = false;
+    setMenuRow((last) => ({ id: row.id, record: row.original, name, opening: (last?.opening ?? 0) + 1 }));
+    setMenuOpen(true);
+  }, []);
   const [rowHeight, setRowHeight] = useState(ESTIMATED_ROW_PX);
   const scrollBox = useRef<HTMLDivElement>(null);
   const ordered = useMemo(() => sortedRecords(rows, columns, sorting), [rows, columns, sorting]);
@@ -268,10 +328,11 @@ export function ResourceTableCard<R>({
     estimateSize: () => rowHeight,
     getItemKey: (index) => getRowId(ordered[index]),
     overscan: OVERSCAN_ROWS,
-    rangeExtractor: drawnBlocks,
+    rangeExtractor: (range) => drawnBlocks(range, drawnRowCount(window.innerHeight, rowHeight)),
     observeElementRect: observeWindowHeight,
   });
   const drawn = virtualizer.getVirtualItems();
+  const drawnCount = drawnRowCount(window.innerHeight, rowHeight);
   const drawnRecords = useSameRecords(drawn.map(({ index }) => ordered[index]));
   // The header, the sorting state and the drawn rows' cells; the order is the one above. No page
   // or expansion state to reset when the drawn rows change (a reset would draw the table again).
@@ -290,6 +351,13 @@ export function ResourceTableCard<R>({
   });
   const tableRows = table.getRowModel().rows;
   const showTable = rows.length > 0;
+  // The menu's row scrolled out of the drawn rows takes its menu along, as a row menu did.
+  const menuRowDrawn = menuRow !== null && tableRows.some((row) => row.id === menuRow.id);
+  useLayoutEffect(() => {
+    if (menuOpen && !menuRowDrawn) setMenuOpen(false);
+  }, [menuOpen, menuRowDrawn]);
+  // The menu acts on the row's record as last loaded.
+  const menuRecord = menuRow && (tableRows.find((row) => row.id === menuRow.id)?.original ?? menuRow.record);
   // The first drawn row's height as the engine reports it after laying the page out: measured at
   // every drawing instead, the page was laid out there and then at every frame of a scroll.
   useLayoutEffect(() => {
@@ -331,74 +399,97 @@ export function ResourceTableCard<R>({
         {showTable && (
           // No scroll anchoring: the list keeps its place itself as drawn rows come and go.
           <div ref={scrollBox} className="relative max-h-full overflow-auto [overflow-anchor:none]">
-            <Table aria-rowcount={ordered.length + 1}>
-              <TableHeader className="sticky top-0 z-10 bg-card">
-                {table.getHeaderGroups().map((group) => (
-                  <TableRow key={group.id}>
-                    {group.headers.map((header) => {
-                      const sortable = header.column.getCanSort();
-                      const direction = header.column.getIsSorted();
-                      const toggle = header.column.getToggleSortingHandler();
-                      return (
-                        <TableHead
-                          key={header.id}
-                          tabIndex={sortable ? 0 : undefined}
-                          aria-sort={direction === "asc" ? "ascending" : direction === "desc" ? "descending" : undefined}
-                          className={sortable ? "cursor-pointer select-none" : undefined}
-                          onClick={sortable ? toggle : undefined}
-                          onKeyDown={(event) => {
-                            if (sortable && (event.key === "Enter" || event.key === " ")) {
-                              event.preventDefault();
-                              toggle?.(event);
-                            }
-                          }}
-                        >
-                          <span className="inline-flex items-center gap-1">
-                            {flexRender(header.column.columnDef.header, header.getContext())}
-                            {direction === "asc" && <ArrowUpIcon className="size-3" />}
-                            {direction === "desc" && <ArrowDownIcon className="size-3" />}
-                          </span>
+            <DropdownMenu open={menuOpen && menuRowDrawn} onOpenChange={(open) => !open && setMenuOpen(false)}>
+              <Table aria-rowcount={ordered.length + 1}>
+                <TableHeader className="sticky top-0 z-10 bg-card">
+                  {table.getHeaderGroups().map((group) => (
+                    <TableRow key={group.id}>
+                      {group.headers.map((header) => {
+                        const sortable = header.column.getCanSort();
+                        const direction = header.column.getIsSorted();
+                        const toggle = header.column.getToggleSortingHandler();
+                        return (
+                          <TableHead
+                            key={header.id}
+                            tabIndex={sortable ? 0 : undefined}
+                            aria-sort={direction === "asc" ? "ascending" : direction === "desc" ? "descending" : undefined}
+                            className={sortable ? "cursor-pointer select-none" : undefined}
+                            onClick={sortable ? toggle : undefined}
+                            onKeyDown={(event) => {
+                              if (sortable && (event.key === "Enter" || event.key === " ")) {
+                                event.preventDefault();
+                                toggle?.(event);
+                              }
+                            }}
+                          >
+                            <span className="inline-flex items-center gap-1">
+                              {flexRender(header.column.columnDef.header, header.getContext())}
+                              {direction === "asc" && <ArrowUpIcon className="size-3" />}
+                              {direction === "desc" && <ArrowDownIcon className="size-3" />}
+                            </span>
+                          </TableHead>
+                        );
+                      })}
+                      {rowMenu && (
+                        <TableHead className={MENU_COLUMN} data-row-menu>
+                          <span className="sr-only">Actions</span>
                         </TableHead>
-                      );
-                    })}
-                    {rowMenu && (
-                      <TableHead className={MENU_COLUMN} data-row-menu>
-                        <span className="sr-only">Actions</span>
-                      </TableHead>
-                    )}
-                  </TableRow>
-                ))}
-              </TableHeader>
-              <TableBody>
-                <SpacerRow height={drawn[0]?.start ?? 0} columns={columnCount} />
-                {drawn.map(({ index }, at) => {
-                  const row = tableRows[at];
-                  return (
-                    <BodyRow
-                      // By place among the drawn rows, which shift by whole blocks: a row leaving
-                      // one end comes back at the other for the next record, elements and all.
-                      // Made afresh instead, the elements of every row passed were kept until the
-                      // engine's collector ran, which a scroll hardly sets off.
-                      key={index % drawn.length}
-                      row={row}
-                      index={index}
-                      columns={columns}
-                      rowRef={markedRow && index === ordered.length - markedRow.fromEnd ? markedRow.ref : undefined}
-                      rowMenu={rowMenu}
-                      menuLabel={rowLabel?.(row.original).trim() || row.id}
-                      menuOpen={menuRowId === row.id}
-                      setMenuRowId={setMenuRowId}
-                    />
-                  );
-                })}
-                <SpacerRow height={virtualizer.getTotalSize() - (drawn.at(-1)?.end ?? 0)} columns={columnCount} />
-                {lastRow && (
-                  <TableRow className="hover:bg-transparent">
-                    <TableCell colSpan={columnCount}>{lastRow}</TableCell>
-                  </TableRow>
-                )}
-              </TableBody>
-            </Table>
+                      )}
+                    </TableRow>
+                  ))}
+                </TableHeader>
+                <TableBody>
+                  <SpacerRow height={drawn[0]?.start ?? 0} columns={columnCount} />
+                  {drawn.map(({ index }, at) => {
+                    const row = tableRows[at];
+                    return (
+                      <BodyRow
+                        // By place among the drawn rows, which shift by whole blocks and are always
+                        // as many: a row leaving one end comes back at the other for the next
+                        // record, elements and all. Made afresh instead, the elements of every row
+                        // passed were kept until the engine's collector ran, which a scroll hardly
+                        // sets off.
+                        key={index % drawnCount}
+                        row={row}
+                        index={index}
+                        columns={columns}
+                        rowRef={markedRow && index === ordered.length - markedRow.fromEnd ? markedRow.ref : undefined}
+                        menuLabel={rowMenu ? rowLabel?.(row.original).trim() || row.id : undefined}
+                        menuOpen={menuOpen && menuRow?.id === row.id}
+                        anchored={menuRow?.id === row.id}
+                        openMenu={openMenu}
+                      />
+                    );
+                  })}
+                  <SpacerRow height={virtualizer.getTotalSize() - (drawn.at(-1)?.end ?? 0)} columns={columnCount} />
+                  {lastRow && (
+                    <TableRow className="hover:bg-transparent">
+                      <TableCell colSpan={columnCount}>{lastRow}</TableCell>
+                    </TableRow>
+                  )}
+                </TableBody>
+              </Table>
+              {rowMenu && menuRow && menuRecord !== null && (
+                <DropdownMenuContent
+                  key={menuRow.opening}
+                  align="end"
+                  className="w-48"
+                  aria-labelledby={undefined}
+                  aria-label={menuRow.name}
+                  onInteractOutside={() => (pressedOutside.current = true)}
+                  onCloseAutoFocus={(event) => {
+                    keepFocusInOpenLayer(event);
+                    const button = menuButton.current;
+                    if (!event.defaultPrevented && !pressedOutside.current && button?.isConnected && button.dataset.rowId === menuRow.id) button.focus();
+                    event.preventDefault();
+                  }}
+                >
+                  <DropdownMenuLabel>Actions</DropdownMenuLabel>
+                  <DropdownMenuSeparator />
+                  {rowMenu(menuRecord, () => setMenuOpen(false))}
+                </DropdownMenuContent>
+              )}
+            </DropdownMenu>
             {footer}
           </div>
         )}
