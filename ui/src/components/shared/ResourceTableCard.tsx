@@ -167,6 +167,9 @@ interface BodyRowProps<R> {
   openMenu: OpenRowMenu<R>;
 }
 
+// One element for every row: a row drawn again for another record leaves its icon as it is.
+const MENU_ICON = <EllipsisIcon />;
+
 // The table's menu is placed by this box over the open row's button, which stays a plain button:
 // a menu of its own in every row, drawn again for each record a row shows while it scrolls, took
 // most of the script time of a scroll.
@@ -224,7 +227,7 @@ function BodyRowView<R>({ row, index, rowRef, menuLabel, menuOpen, anchored, ope
               openMenu(row, name, event.currentTarget);
             }}
           >
-            <EllipsisIcon />
+            {MENU_ICON}
           </Button>
           {anchored && <RowMenuAnchor />}
         </TableCell>
@@ -322,11 +325,16 @@ export function ResourceTableCard<R>({
   const [rowHeight, setRowHeight] = useState(ESTIMATED_ROW_PX);
   const scrollBox = useRef<HTMLDivElement>(null);
   const ordered = useMemo(() => sortedRecords(rows, columns, sorting), [rows, columns, sorting]);
+  // The same key function while the order stands: the virtualizer lays out every row's place
+  // afresh whenever it gets another, which a new function at every drawing of a scroll did.
+  const rowIdOf = useRef(getRowId);
+  rowIdOf.current = getRowId;
+  const itemKey = useCallback((index: number) => rowIdOf.current(ordered[index]), [ordered]);
   const virtualizer = useVirtualizer<HTMLDivElement, HTMLTableRowElement>({
     count: ordered.length,
     getScrollElement: () => scrollBox.current,
     estimateSize: () => rowHeight,
-    getItemKey: (index) => getRowId(ordered[index]),
+    getItemKey: itemKey,
     overscan: OVERSCAN_ROWS,
     rangeExtractor: (range) => drawnBlocks(range, drawnRowCount(window.innerHeight, rowHeight)),
     observeElementRect: observeWindowHeight,

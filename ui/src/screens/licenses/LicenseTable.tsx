@@ -134,9 +134,10 @@ function LicenseRowMenu({ license, close, handlers, copyKey }: {
   );
 }
 
-// The next page is asked for once the row this far from the end is in view, so that a steady
-// scroll meets the page already drawn rather than waiting at the bottom for it.
-const NEXT_PAGE_AHEAD = { fromEnd: 60 };
+// The next page is asked for once the first row of the last page (of 100) is in view, so that a
+// steady scroll meets the page already drawn rather than waiting at the bottom for it: 60 rows
+// ahead, a fast scroll still waited about two frames for each page.
+const NEXT_PAGE_AHEAD = { fromEnd: 100 };
 
 export function LicenseTable({
   pages,
