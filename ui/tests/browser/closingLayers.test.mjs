@@ -97,4 +97,28 @@ describe("a closing menu or dialog that still fades", () => {
     await openMenu(page).getByRole("menuitem", { name: "Edit Product" }).click();
     await page.getByRole("dialog", { name: "Edit Product" }).getByLabel("Product Name *").waitFor();
   });
+
+  it("closes the row menu by a second press on its button, and opens it from the keyboard with the focus handed back", async () => {
+    const page = await openProducts();
+    await rowButton(page).click();
+    await openMenu(page).waitFor();
+    await rowButton(page).click();
+    await openMenu(page).waitFor({ state: "detached" });
+    assert.equal(await rowButton(page).getAttribute("aria-expanded"), "false");
+
+    await rowButton(page).focus();
+    await page.keyboard.press("Enter");
+    await openMenu(page).waitFor();
+    assert.equal(await focusInOpenMenu(page), true, "the menu has the focus");
+    assert.equal(await openMenu(page).getAttribute("aria-label"), "Actions for Studio");
+    await page.keyboard.press("Escape");
+    await openMenu(page).waitFor({ state: "detached" });
+    // The focus goes back once the closing menu's fade ends.
+    await page.evaluate(() => {
+      for (const animation of document.getAnimations()) animation.finish();
+    });
+    await page.locator("[role=menu]").waitFor({ state: "detached" });
+    await settle(page);
+    assert.equal(await page.evaluate(() => document.activeElement?.getAttribute("aria-label")), "Actions for Studio");
+  });
 });
