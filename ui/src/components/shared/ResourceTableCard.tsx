@@ -330,17 +330,17 @@ export function ResourceTableCard<R>({
   const rowIdOf = useRef(getRowId);
   rowIdOf.current = getRowId;
   const itemKey = useCallback((index: number) => rowIdOf.current(ordered[index]), [ordered]);
+  const drawnCount = drawnRowCount(window.innerHeight, rowHeight);
   const virtualizer = useVirtualizer<HTMLDivElement, HTMLTableRowElement>({
     count: ordered.length,
     getScrollElement: () => scrollBox.current,
     estimateSize: () => rowHeight,
     getItemKey: itemKey,
     overscan: OVERSCAN_ROWS,
-    rangeExtractor: (range) => drawnBlocks(range, drawnRowCount(window.innerHeight, rowHeight)),
+    rangeExtractor: (range) => drawnBlocks(range, drawnCount),
     observeElementRect: observeWindowHeight,
   });
   const drawn = virtualizer.getVirtualItems();
-  const drawnCount = drawnRowCount(window.innerHeight, rowHeight);
   const drawnRecords = useSameRecords(drawn.map(({ index }) => ordered[index]));
   // The header, the sorting state and the drawn rows' cells; the order is the one above. No page
   // or expansion state to reset when the drawn rows change (a reset would draw the table again).
@@ -359,13 +359,14 @@ export function ResourceTableCard<R>({
   });
   const tableRows = table.getRowModel().rows;
   const showTable = rows.length > 0;
+  const menuTableRow = menuRow && tableRows.find((row) => row.id === menuRow.id);
   // The menu's row scrolled out of the drawn rows takes its menu along, as a row menu did.
-  const menuRowDrawn = menuRow !== null && tableRows.some((row) => row.id === menuRow.id);
+  const menuRowDrawn = Boolean(menuTableRow);
   useLayoutEffect(() => {
     if (menuOpen && !menuRowDrawn) setMenuOpen(false);
   }, [menuOpen, menuRowDrawn]);
   // The menu acts on the row's record as last loaded.
-  const menuRecord = menuRow && (tableRows.find((row) => row.id === menuRow.id)?.original ?? menuRow.record);
+  const menuRecord = menuRow && (menuTableRow?.original ?? menuRow.record);
   // The first drawn row's height as the engine reports it after laying the page out: measured at
   // every drawing instead, the page was laid out there and then at every frame of a scroll.
   useLayoutEffect(() => {
