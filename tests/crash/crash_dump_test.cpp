@@ -190,6 +190,14 @@ std::vector<pid_t> children_of(pid_t parent) {
     return out;
 }
 
+// Whether the process runs the helper executable (false once it has ended: an ended process shows
+// no executable).
+bool runs_helper(pid_t pid) {
+    std::error_code error;
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) ==
+           fs::canonical(helper());
+}
+
 std::vector<pid_t> descendants_of(pid_t ancestor) {
     std::vector<pid_t> out = children_of(ancestor);
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -256,20 +264,21 @@ TEST(CrashReporterHelper, MainProgramStartsTheHelperBesideIt) {
     std::vector<std::string> reporter_args;
     test_support::eventually([&] {
         for (pid_t child : children_of(main_instance)) {
-            std::error_code error;
-            if (fs::read_symlink("/proc/" + std::to_string(child) + "/exe", error) ==
-                fs::canonical(helper())) {
-                reporter = child;
-                std::ifstream cmdline("/proc/" + std::to_string(child) + "/cmdline");
-                for (std::string arg; std::getline(cmdline, arg, '\0');)
-                    reporter_args.push_back(arg);
-            }
+            if (!runs_helper(child)) continue;
+            // While the helper's exec is under way its executable already shows and its
+            // arguments may not yet: read them again at the next look.
+            reporter = child;
+            reporter_args.clear();
+            std::ifstream cmdline("/proc/" + std::to_string(child) + "/cmdline");
+            for (std::string arg; std::getline(cmdline, arg, '\0');) reporter_args.push_back(arg);
         }
-        return reporter > 0;
+        return reporter > 0 && !reporter_args.empty();
     });
     if (reporter > 0) ::kill(reporter, SIGTERM);
-    ASSERT_GT(reporter, 0) << "no child of the main program runs " << helper();
-    ASSERT_EQ(reporter_args.size(), 2u);
+    ASSERT_GT(reporter, 0) << "no child of the main program runs " << helper()
+                           << "; the program logged:\n"
+                           << read_text(home.log());
+    ASSERT_EQ(reporter_args.size(), 2u) << ::testing::PrintToString(reporter_args);
     EXPECT_TRUE(
         reporter_args[1].starts_with("--crash-reporter-server=" + (home.path / "runtime").string() +
                                      "/quorlan-crash-reporter/temp-socket-"))
@@ -325,6 +334,8 @@ TEST(CrashDumps, TheRealProgramMakesNoCoreFileAndItsCrashIsStillReported) {
                catches(main_instance, SIGABRT);
     });
     const auto processes = descendants_of(main_instance);
+    // Told apart now: once the helper has written the dump and ended, it shows no executable.
+    const auto reporter = std::find_if(processes.begin(), processes.end(), runs_helper);
     if (ready) {
         EXPECT_EQ(core_limit(main_instance), "0 0");
         EXPECT_GE(processes.size(), 2u) << "the helper and the web engine's processes";
@@ -345,11 +356,6 @@ TEST(CrashDumps, TheRealProgramMakesNoCoreFileAndItsCrashIsStillReported) {
     EXPECT_FALSE(WCOREDUMP(status));
 
     // The helper, this test's child now, writes the dump and ends.
-    const auto reporter = std::find_if(processes.begin(), processes.end(), [](pid_t pid) {
-        std::error_code error;
-        return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) ==
-               fs::canonical(helper());
-    });
     ASSERT_NE(reporter, processes.end()) << "no crash-reporter helper ran";
     int reporter_status = -1;
     EXPECT_EQ(::waitpid(*reporter, &reporter_status, 0), *reporter);
