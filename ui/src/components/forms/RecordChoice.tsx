@@ -19,6 +19,36 @@ function matches(entry: Entry, typed: string): boolean {
   return wanted === "" || entry.label.toLowerCase().includes(wanted) || entry.value?.toLowerCase() === wanted;
 }
 
+/**
+ * The entries of an open list. A component of its own, so that a closed choice, drawn again with
+ * its screen, makes no element for each record it holds.
+ */
+function ChoiceOptions({ listId, entries, value, active, setActive, pick }: {
+  listId: string;
+  entries: Entry[];
+  value: string | null;
+  active: number;
+  setActive: (index: number) => void;
+  pick: (entry: Entry) => void;
+}) {
+  return entries.map((entry, index) => (
+    <div
+      key={entry.value ?? ""}
+      id={`${listId}-${index}`}
+      data-index={index}
+      role="option"
+      aria-selected={entry.value === value}
+      data-active={index === active ? "" : undefined}
+      onPointerMove={() => setActive(index)}
+      onClick={() => pick(entry)}
+      className="relative flex cursor-default items-center rounded-sm py-1.5 pr-8 pl-2 text-sm select-none data-[active]:bg-accent data-[active]:text-accent-foreground"
+    >
+      <span className="truncate">{entry.label}</span>
+      {entry.value === value && <CheckIcon className="absolute right-2 size-4" />}
+    </div>
+  ));
+}
+
 /** Calls loadMore while the element at the end of a scrolled list is within reach of its view. */
 function useLoadMoreAtEnd(list: HTMLElement | null, end: HTMLElement | null, loadMore: () => void, armed: boolean) {
   useEffect(() => {
@@ -200,22 +230,7 @@ export function RecordChoice<R extends { id: string }>({
             className="mb-1 h-8 w-full rounded-sm border border-input bg-transparent px-2 text-sm outline-none placeholder:text-muted-foreground focus-visible:border-ring"
           />
           <div ref={setList} id={listId} role="listbox" aria-label={things.charAt(0).toUpperCase() + things.slice(1)} className="max-h-64 overflow-y-auto">
-            {entries.map((entry, index) => (
-              <div
-                key={entry.value ?? ""}
-                id={`${listId}-${index}`}
-                data-index={index}
-                role="option"
-                aria-selected={entry.value === (value || null)}
-                data-active={index === active ? "" : undefined}
-                onPointerMove={() => setActive(index)}
-                onClick={() => pick(entry)}
-                className="relative flex cursor-default items-center rounded-sm py-1.5 pr-8 pl-2 text-sm select-none data-[active]:bg-accent data-[active]:text-accent-foreground"
-              >
-                <span className="truncate">{entry.label}</span>
-                {entry.value === (value || null) && <CheckIcon className="absolute right-2 size-4" />}
-              </div>
-            ))}
+            <ChoiceOptions listId={listId} entries={entries} value={value || null} active={active} setActive={setActive} pick={pick} />
             <div ref={setEnd} aria-hidden className="h-px" />
           </div>
           <div aria-live="polite" className="px-2 text-xs text-muted-foreground empty:hidden">

@@ -2,8 +2,8 @@ import {
   flexRender,
   getCoreRowModel,
   useReactTable,
+  type CellContext,
   type ColumnDef,
-  type Row,
   type SortingState,
 } from "@tanstack/react-table";
 import { useVirtualizer, type Range, type Rect, type Virtualizer } from "@tanstack/react-virtual";
@@ -74,6 +74,39 @@ function sortedRecords<R>(records: R[], columns: ColumnDef<R, unknown>[], sortin
     return a.index - b.index;
   });
   return placed.map(({ record }) => record);
+}
+
+/** A drawn row: its record, id and place in the current row order. */
+interface BodyRecord<R> {
+  id: string;
+  index: number;
+  original: R;
+}
+
+/** A column as the body draws it: its id and what a cell of a row shows. */
+interface BodyColumn<R> {
+  id: string;
+  cell: (row: BodyRecord<R>) => ReactNode;
+}
+
+// The body's cells are drawn from the columns without the table's row model: that model makes an
+// object with dozens of functions for every drawn row whenever the drawn rows change, which was
+// most of what a scroll allocated. A cell is given its row (original, id, index) alone, as a
+// component of its own as the table would draw it; a column without a cell shows its value.
+function bodyColumn<R>(column: ColumnDef<R, unknown>): BodyColumn<R> {
+  const value = columnValue(column);
+  const id = column.id ?? value?.[0] ?? "";
+  const { cell } = column;
+  if (cell !== undefined) {
+    return { id, cell: (row) => flexRender(cell, { row } as unknown as CellContext<R, unknown>) };
+  }
+  return {
+    id,
+    cell: (row) => {
+      const shown = value?.[1](row.original, row.index);
+      return shown === null || shown === undefined ? null : String(shown);
+    },
+  };
 }
 
 /** Columns of a table that offers no sorting. */
@@ -150,14 +183,12 @@ interface MenuRow<R> {
 }
 
 /** Opens the table's one menu for a row, from the row's button. */
-type OpenRowMenu<R> = (row: Row<R>, name: string, button: HTMLButtonElement) => void;
+type OpenRowMenu<R> = (row: BodyRecord<R>, name: string, button: HTMLButtonElement) => void;
 
 interface BodyRowProps<R> {
-  row: Row<R>;
-  /** Place in the current row order, from 0. */
-  index: number;
+  row: BodyRecord<R>;
   /** Compared by identity only: the cells are drawn again when the column set changes. */
-  columns: ColumnDef<R, unknown>[];
+  columns: BodyColumn<R>[];
   rowRef: Ref<HTMLTableRowElement> | undefined;
   /** What the row's menu button names: "Actions for <label>"; no button without it. */
   menuLabel: string | undefined;
@@ -181,7 +212,7 @@ function RowMenuAnchor() {
   );
 }
 
-function BodyRowView<R>({ row, index, rowRef, menuLabel, menuOpen, anchored, openMenu }: BodyRowProps<R>) {
+function BodyRowView<R>({ row, columns, rowRef, menuLabel, menuOpen, anchored, openMenu }: BodyRowProps<R>) {
   const element = useRef<HTMLTableRowElement | null>(null);
   // A press on the button of the open menu closes it (as a press outside the menu), and its click
   // then opens nothing.
@@ -195,16 +226,16 @@ function BodyRowView<R>({ row, index, rowRef, menuLabel, menuOpen, anchored, ope
   return (
     <TableRow
       className="group"
-      data-index={index}
-      aria-rowindex={index + 2}
+      data-index={row.index}
+      aria-rowindex={row.index + 2}
       ref={(node) => {
         element.current = node;
         assignRef(rowRef, node);
       }}
     >
       {/* Keyed by column: a row drawn again for another record keeps its cells' elements. */}
-      {row.getVisibleCells().map((cell) => (
-        <TableCell key={cell.column.id}>{flexRender(cell.column.columnDef.cell, cell.getContext())}</TableCell>
+      {columns.map((column) => (
+        <TableCell key={column.id}>{column.cell(row)}</TableCell>
       ))}
       {menuLabel !== undefined && (
         <TableCell className={cn(MENU_COLUMN, "group-hover:bg-[color-mix(in_oklab,var(--color-muted)_50%,var(--color-card))]")}>
@@ -242,7 +273,7 @@ const BodyRow = memo(
   BodyRowView,
   (before, after) =>
     before.row.original === after.row.original &&
-    before.index === after.index &&
+    before.row.index === after.row.index &&
     before.columns === after.columns &&
     before.rowRef === after.rowRef &&
     before.menuLabel === after.menuLabel &&
@@ -251,13 +282,113 @@ const BodyRow = memo(
     before.openMenu === after.openMenu,
 ) as typeof BodyRowView;
 
-/** The records given, as the same array as at the last drawing while they are the same records. */
-function useSameRecords<R>(records: R[]): R[] {
-  const last = useRef(records);
-  const same = records.length === last.current.length && records.every((record, at) => record === last.current[at]);
-  if (!same) last.current = records;
-  return last.current;
+interface DrawnRowsProps<R> {
+  /** The records in the current row order. */
+  records: R[];
+  scrollBox: RefObject<HTMLDivElement | null>;
+  getRowId: (row: R) => string;
+  columns: BodyColumn<R>[];
+  columnCount: number;
+  markedRow?: { fromEnd: number; ref: Ref<HTMLTableRowElement> };
+  rowLabel?: (row: R) => string;
+  hasMenu: boolean;
+  /** The row whose menu is open, or was last. */
+  menuRowId: string | undefined;
+  menuOpen: boolean;
+  openMenu: OpenRowMenu<R>;
+  /** Called while the open menu's row is not among the drawn rows. */
+  onMenuRowGone: () => void;
+  lastRow?: ReactNode;
 }
+
+/**
+ * The table body: the rows near the view between two spacer rows. It alone follows the scroll
+ * position, so a scroll draws the body again and not the card, its header or the table's menu.
+ */
+function DrawnRowsView<R>({
+  records,
+  scrollBox,
+  getRowId,
+  columns,
+  columnCount,
+  markedRow,
+  rowLabel,
+  hasMenu,
+  menuRowId,
+  menuOpen,
+  openMenu,
+  onMenuRowGone,
+  lastRow,
+}: DrawnRowsProps<R>) {
+  const [rowHeight, setRowHeight] = useState(ESTIMATED_ROW_PX);
+  // The same key function while the order stands: the virtualizer lays out every row's place
+  // afresh whenever it gets another, which a new function at every drawing of a scroll did.
+  const rowIdOf = useRef(getRowId);
+  rowIdOf.current = getRowId;
+  const itemKey = useCallback((index: number) => rowIdOf.current(records[index]), [records]);
+  const drawnCount = drawnRowCount(window.innerHeight, rowHeight);
+  const virtualizer = useVirtualizer<HTMLDivElement, HTMLTableRowElement>({
+    count: records.length,
+    getScrollElement: () => scrollBox.current,
+    estimateSize: () => rowHeight,
+    getItemKey: itemKey,
+    overscan: OVERSCAN_ROWS,
+    rangeExtractor: (range) => drawnBlocks(range, drawnCount),
+    observeElementRect: observeWindowHeight,
+  });
+  const drawn = virtualizer.getVirtualItems();
+  const drawnRows = drawn.map(({ index }): BodyRecord<R> => ({ id: getRowId(records[index]), index, original: records[index] }));
+  const menuRowDrawn = drawnRows.some((row) => row.id === menuRowId);
+  useLayoutEffect(() => {
+    if (menuOpen && !menuRowDrawn) onMenuRowGone();
+  }, [menuOpen, menuRowDrawn, onMenuRowGone]);
+  // The first drawn row's height as the engine reports it after laying the page out: measured at
+  // every drawing instead, the page was laid out there and then at every frame of a scroll.
+  useLayoutEffect(() => {
+    const row = scrollBox.current?.querySelector("tbody tr[aria-rowindex]");
+    if (!row) return;
+    const observer = new ResizeObserver(([entry]) => {
+      const measured = entry.borderBoxSize[0]?.blockSize ?? 0;
+      if (measured > 0) setRowHeight((current) => (Math.abs(measured - current) > 0.5 ? measured : current));
+    });
+    observer.observe(row);
+    return () => observer.disconnect();
+  }, [scrollBox, columns, drawn.length]);
+  useLayoutEffect(() => virtualizer.measure(), [virtualizer, rowHeight]);
+
+  return (
+    <TableBody>
+      <SpacerRow height={drawn[0]?.start ?? 0} columns={columnCount} />
+      {drawnRows.map((row) => {
+        const { index } = row;
+        return (
+          <BodyRow
+            // By place among the drawn rows, which shift by whole blocks and are always as many: a
+            // row leaving one end comes back at the other for the next record, elements and all.
+            // Made afresh instead, the elements of every row passed were kept until the engine's
+            // collector ran, which a scroll hardly sets off.
+            key={index % drawnCount}
+            row={row}
+            columns={columns}
+            rowRef={markedRow && index === records.length - markedRow.fromEnd ? markedRow.ref : undefined}
+            menuLabel={hasMenu ? rowLabel?.(row.original).trim() || row.id : undefined}
+            menuOpen={menuOpen && menuRowId === row.id}
+            anchored={menuRowId === row.id}
+            openMenu={openMenu}
+          />
+        );
+      })}
+      <SpacerRow height={virtualizer.getTotalSize() - (drawn.at(-1)?.end ?? 0)} columns={columnCount} />
+      {lastRow && (
+        <TableRow className="hover:bg-transparent">
+          <TableCell colSpan={columnCount}>{lastRow}</TableCell>
+        </TableRow>
+      )}
+    </TableBody>
+  );
+}
+
+const DrawnRows = memo(DrawnRowsView) as typeof DrawnRowsView;
 
 export interface EmptyState {
   icon: ReactNode;
@@ -322,30 +453,15 @@ export function ResourceTableCard<R>({
     setMenuRow((last) => ({ id: row.id, record: row.original, name, opening: (last?.opening ?? 0) + 1 }));
     setMenuOpen(true);
   }, []);
-  const [rowHeight, setRowHeight] = useState(ESTIMATED_ROW_PX);
   const scrollBox = useRef<HTMLDivElement>(null);
   const ordered = useMemo(() => sortedRecords(rows, columns, sorting), [rows, columns, sorting]);
-  // The same key function while the order stands: the virtualizer lays out every row's place
-  // afresh whenever it gets another, which a new function at every drawing of a scroll did.
-  const rowIdOf = useRef(getRowId);
-  rowIdOf.current = getRowId;
-  const itemKey = useCallback((index: number) => rowIdOf.current(ordered[index]), [ordered]);
-  const drawnCount = drawnRowCount(window.innerHeight, rowHeight);
-  const virtualizer = useVirtualizer<HTMLDivElement, HTMLTableRowElement>({
-    count: ordered.length,
-    getScrollElement: () => scrollBox.current,
-    estimateSize: () => rowHeight,
-    getItemKey: itemKey,
-    overscan: OVERSCAN_ROWS,
-    rangeExtractor: (range) => drawnBlocks(range, drawnCount),
-    observeElementRect: observeWindowHeight,
-  });
-  const drawn = virtualizer.getVirtualItems();
-  const drawnRecords = useSameRecords(drawn.map(({ index }) => ordered[index]));
-  // The header, the sorting state and the drawn rows' cells; the order is the one above. No page
-  // or expansion state to reset when the drawn rows change (a reset would draw the table again).
+  const bodyColumns = useMemo(() => columns.map(bodyColumn), [columns]);
+  // The first loaded record alone: the table chooses a column's first sort direction by its value.
+  const firstRecord = rows[0];
+  const headerData = useMemo(() => (firstRecord === undefined ? [] : [firstRecord]), [firstRecord]);
+  // The header and the sorting state; the order is the one above, the body is drawn below.
   const table = useReactTable({
-    data: drawnRecords,
+    data: headerData,
     autoResetAll: false,
     columns,
     state: { sorting },
@@ -357,29 +473,14 @@ export function ResourceTableCard<R>({
     isMultiSortEvent: (event) => (event as KeyboardEvent | MouseEvent).shiftKey,
     enableSortingRemoval: true,
   });
-  const tableRows = table.getRowModel().rows;
   const showTable = rows.length > 0;
-  const menuTableRow = menuRow && tableRows.find((row) => row.id === menuRow.id);
-  // The menu's row scrolled out of the drawn rows takes its menu along, as a row menu did.
-  const menuRowDrawn = Boolean(menuTableRow);
-  useLayoutEffect(() => {
-    if (menuOpen && !menuRowDrawn) setMenuOpen(false);
-  }, [menuOpen, menuRowDrawn]);
   // The menu acts on the row's record as last loaded.
-  const menuRecord = menuRow && (menuTableRow?.original ?? menuRow.record);
-  // The first drawn row's height as the engine reports it after laying the page out: measured at
-  // every drawing instead, the page was laid out there and then at every frame of a scroll.
-  useLayoutEffect(() => {
-    const row = scrollBox.current?.querySelector("tbody tr[aria-rowindex]");
-    if (!row) return;
-    const observer = new ResizeObserver(([entry]) => {
-      const measured = entry.borderBoxSize[0]?.blockSize ?? 0;
-      if (measured > 0) setRowHeight((current) => (Math.abs(measured - current) > 0.5 ? measured : current));
-    });
-    observer.observe(row);
-    return () => observer.disconnect();
-  }, [columns, showTable, drawn.length]);
-  useLayoutEffect(() => virtualizer.measure(), [virtualizer, rowHeight]);
+  const menuRecord = useMemo(
+    () => menuRow && (ordered.find((record) => getRowId(record) === menuRow.id) ?? menuRow.record),
+    [ordered, menuRow, getRowId],
+  );
+  // The menu's row scrolled out of the drawn rows takes its menu along, as a row menu did.
+  const closeMenu = useCallback(() => setMenuOpen(false), []);
   const columnCount = columns.length + (rowMenu ? 1 : 0);
 
   return (
@@ -408,7 +509,7 @@ export function ResourceTableCard<R>({
         {showTable && (
           // No scroll anchoring: the list keeps its place itself as drawn rows come and go.
           <div ref={scrollBox} className="relative max-h-full overflow-auto [overflow-anchor:none]">
-            <DropdownMenu open={menuOpen && menuRowDrawn} onOpenChange={(open) => !open && setMenuOpen(false)}>
+            <DropdownMenu open={menuOpen} onOpenChange={(open) => !open && setMenuOpen(false)}>
               <Table aria-rowcount={ordered.length + 1}>
                 <TableHeader className="sticky top-0 z-10 bg-card">
                   {table.getHeaderGroups().map((group) => (
@@ -447,36 +548,21 @@ export function ResourceTableCard<R>({
                     </TableRow>
                   ))}
                 </TableHeader>
-                <TableBody>
-                  <SpacerRow height={drawn[0]?.start ?? 0} columns={columnCount} />
-                  {drawn.map(({ index }, at) => {
-                    const row = tableRows[at];
-                    return (
-                      <BodyRow
-                        // By place among the drawn rows, which shift by whole blocks and are always
-                        // as many: a row leaving one end comes back at the other for the next
-                        // record, elements and all. Made afresh instead, the elements of every row
-                        // passed were kept until the engine's collector ran, which a scroll hardly
-                        // sets off.
-                        key={index % drawnCount}
-                        row={row}
-                        index={index}
-                        columns={columns}
-                        rowRef={markedRow && index === ordered.length - markedRow.fromEnd ? markedRow.ref : undefined}
-                        menuLabel={rowMenu ? rowLabel?.(row.original).trim() || row.id : undefined}
-                        menuOpen={menuOpen && menuRow?.id === row.id}
-                        anchored={menuRow?.id === row.id}
-                        openMenu={openMenu}
-                      />
-                    );
-                  })}
-                  <SpacerRow height={virtualizer.getTotalSize() - (drawn.at(-1)?.end ?? 0)} columns={columnCount} />
-                  {lastRow && (
-                    <TableRow className="hover:bg-transparent">
-                      <TableCell colSpan={columnCount}>{lastRow}</TableCell>
-                    </TableRow>
-                  )}
-                </TableBody>
+                <DrawnRows
+                  records={ordered}
+                  scrollBox={scrollBox}
+                  getRowId={getRowId}
+                  columns={bodyColumns}
+                  columnCount={columnCount}
+                  markedRow={markedRow}
+                  rowLabel={rowLabel}
+                  hasMenu={Boolean(rowMenu)}
+                  menuRowId={menuRow?.id}
+                  menuOpen={menuOpen}
+                  openMenu={openMenu}
+                  onMenuRowGone={closeMenu}
+                  lastRow={lastRow}
+                />
               </Table>
               {rowMenu && menuRow && menuRecord !== null && (
                 <DropdownMenuContent
