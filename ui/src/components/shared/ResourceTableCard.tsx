@@ -146,8 +146,8 @@ function drawnBlocks({ startIndex, overscan, count }: Range, drawnCount: number)
   return Array.from({ length: Math.max(0, last - first + 1) }, (_, offset) => first + offset);
 }
 
-// The rows drawn are those a window's height holds from the scroll position: the scroll box
-// shrinks to a short list, so its own height would draw one row at first and grow from there.
+// The rows drawn are those a window's height holds from the scroll position: the box is never
+// higher than the window, and the window's height is known before the box is laid out.
 function observeWindowHeight(instance: Virtualizer<HTMLDivElement, HTMLTableRowElement>, report: (rect: Rect) => void) {
   const view = instance.targetWindow;
   if (!view) return;
@@ -507,8 +507,10 @@ export function ResourceTableCard<R>({
         )}
         {!showTable && isFetching && <div className="py-12" />}
         {showTable && (
-          // No scroll anchoring: the list keeps its place itself as drawn rows come and go.
-          <div ref={scrollBox} className="relative max-h-full overflow-auto [overflow-anchor:none]">
+          // No scroll anchoring: the list keeps its place itself as drawn rows come and go. The box
+          // fills the card and is sized by it alone (strict containment), so that rows drawn and
+          // moved in a scroll lay out and paint the box only, not the card and page around it.
+          <div ref={scrollBox} className="relative h-full overflow-auto [overflow-anchor:none] [contain:strict]">
             <DropdownMenu open={menuOpen} onOpenChange={(open) => !open && setMenuOpen(false)}>
               <Table aria-rowcount={ordered.length + 1}>
                 <TableHeader className="sticky top-0 z-10 bg-card">
