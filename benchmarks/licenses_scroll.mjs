@@ -220,6 +220,9 @@ await rm(floorFolder, { recursive: true, force: true });
 console.log(`floor: a static table of ${TARGET_ROW} rows in the same engine, ${STEP_PX} px a frame: median ${median(floor).toFixed(1)} ms, 95th percentile ${percentile(floor, 95).toFixed(1)} ms over ${floor.length} frames`);
 ratioLine(`scroll frame median, ${LICENSES} licenses / static table`, median(program.frames) / median(floor), TARGETS.frameRatio);
 ratioLine(`row ${TARGET_ROW} reached by scrolling${program.stuck ? " (stopped short)" : ""}`, program.reachedS, TARGETS.targetRowS, "s");
+// The same scroll at the floor's own frame rate: what this display allows at best.
+const floorReachS = (program.frames.length * median(floor)) / 1000;
+console.log(`  as many frames at the floor's median: ${floorReachS.toFixed(1)} s; program / floor: ${(program.reachedS / floorReachS).toFixed(2)}`);
 console.log(`web process growth from ${program.rowsAtOpen} to ${program.rowsLoaded} loaded rows:`);
 ratioLine("web-process memory per loaded row", program.perRowKb, TARGETS.kbPerRow, "KB");
 console.log(`load: ${(await readText("/proc/loadavg")).trim()}`);
