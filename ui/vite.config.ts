@@ -18,7 +18,7 @@ const LIBRARY_CHUNKS: [name: string, path: RegExp][] = [
   ["vendor-react", /node_modules[\\/](react|react-dom|scheduler|react-router|@tanstack[\\/](react-query|query-core)|sonner|cookie|set-cookie-parser)[\\/]/],
   ["vendor-radix", /node_modules[\\/](@radix-ui|radix-ui|@floating-ui|react-remove-scroll|aria-hidden)/],
   ["vendor-forms", /node_modules[\\/](react-hook-form|@hookform|zod)[\\/]/],
-  ["vendor-table", /node_modules[\\/]@tanstack[\\/](react-table|table-core|react-virtual|virtual-core)[\\/]/],
+  ["vendor-table", /node_modules[\\/]@tanstack[\\/](react-table|table-core)[\\/]/],
   ["vendor-dates", /node_modules[\\/]date-fns[\\/]/],
   ["vendor-icons", /node_modules[\\/]lucide-react[\\/]/],
 ];

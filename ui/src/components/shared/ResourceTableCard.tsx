@@ -6,9 +6,9 @@ import {
   type ColumnDef,
   type SortingState,
 } from "@tanstack/react-table";
-import { useVirtualizer, type Range, type Rect, type Virtualizer } from "@tanstack/react-virtual";
 import { ArrowDownIcon, ArrowUpIcon, EllipsisIcon, LoaderCircleIcon } from "lucide-react";
-import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type ReactNode, type Ref, type RefObject } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode, type Ref, type RefObject } from "react";
+import { flushSync } from "react-dom";
 import { Button } from "@/components/ui/Button";
 import { Card, CardAction, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/Card";
 import {
@@ -123,7 +123,8 @@ const MENU_COLUMN = "sticky right-0 w-[50px] bg-card";
 const OVERSCAN_ROWS = 10;
 // A row's height until the first drawn row is measured (one line of text with a row menu button,
 // plus borders). Every row is taken to be as high as that one: measuring each row as it is drawn
-// lays the table out again row by row while it scrolls.
+// lays the table out again row by row while it scrolls. With one height, the drawn rows follow from
+// the scroll position alone, and a page's arrival adds no bookkeeping per row already loaded.
 const ESTIMATED_ROW_PX = 45;
 // The drawn rows change in blocks, so that most frames of a scroll move rows already drawn rather
 // than lay the table out again.
@@ -139,22 +140,49 @@ function drawnRowCount(viewHeight: number, rowHeight: number): number {
   return (Math.ceil((rowsInView + 2 * OVERSCAN_ROWS) / ROW_BLOCK) + 1) * ROW_BLOCK;
 }
 
-/** The drawn rows: `drawnCount` rows from the block before the overscan above the view. */
-function drawnBlocks({ startIndex, overscan, count }: Range, drawnCount: number): number[] {
-  const first = Math.max(0, Math.floor((startIndex - overscan) / ROW_BLOCK) * ROW_BLOCK);
-  const last = Math.min(count - 1, first + drawnCount - 1);
-  return Array.from({ length: Math.max(0, last - first + 1) }, (_, offset) => first + offset);
+/** The first drawn row: the block before the overscan above the row at the top of the view. */
+function firstDrawnRow(scrollTop: number, rowHeight: number, count: number): number {
+  const atTop = Math.min(Math.floor(scrollTop / rowHeight), count - 1);
+  return Math.max(0, Math.floor((atTop - OVERSCAN_ROWS) / ROW_BLOCK) * ROW_BLOCK);
 }
 
 // The rows drawn are those a window's height holds from the scroll position: the box is never
 // higher than the window, and the window's height is known before the box is laid out.
-function observeWindowHeight(instance: Virtualizer<HTMLDivElement, HTMLTableRowElement>, report: (rect: Rect) => void) {
-  const view = instance.targetWindow;
-  if (!view) return;
-  const measure = () => report({ width: view.innerWidth, height: view.innerHeight });
-  measure();
-  view.addEventListener("resize", measure, { passive: true });
-  return () => view.removeEventListener("resize", measure);
+function useWindowHeight(): number {
+  const [height, setHeight] = useState(() => window.innerHeight);
+  useEffect(() => {
+    const measure = () => setHeight(window.innerHeight);
+    window.addEventListener("resize", measure, { passive: true });
+    return () => window.removeEventListener("resize", measure);
+  }, []);
+  return height;
+}
+
+/**
+ * The first drawn row as the box scrolls. It changes only when the drawn rows move by a block, and
+ * is drawn within the scroll's own event, so that the rows are in place in the frame that shows
+ * them.
+ */
+function useFirstDrawnRow(box: HTMLDivElement | null, rowHeight: number, count: number): number {
+  const [first, setFirst] = useState(0);
+  const countNow = useRef(count);
+  countNow.current = count;
+  useLayoutEffect(() => {
+    if (!box) return;
+    const follow = () => firstDrawnRow(box.scrollTop, rowHeight, countNow.current);
+    let shown = follow();
+    setFirst(shown);
+    const onScroll = () => {
+      const next = follow();
+      if (next === shown) return;
+      shown = next;
+      flushSync(() => setFirst(next));
+    };
+    box.addEventListener("scroll", onScroll, { passive: true });
+    return () => box.removeEventListener("scroll", onScroll);
+  }, [box, rowHeight]);
+  // The list may have become shorter since the last scroll.
+  return Math.min(first, firstDrawnRow(Infinity, rowHeight, count));
 }
 
 function assignRef<T>(ref: Ref<T> | undefined, node: T | null) {
@@ -285,7 +313,8 @@ const BodyRow = memo(
 interface DrawnRowsProps<R> {
   /** The records in the current row order. */
   records: R[];
-  scrollBox: RefObject<HTMLDivElement | null>;
+  /** Set once the box is in the page: the rows follow its scroll position. */
+  scrollBox: HTMLDivElement | null;
   getRowId: (row: R) => string;
   columns: BodyColumn<R>[];
   columnCount: number;
@@ -321,23 +350,11 @@ function DrawnRowsView<R>({
   lastRow,
 }: DrawnRowsProps<R>) {
   const [rowHeight, setRowHeight] = useState(ESTIMATED_ROW_PX);
-  // The same key function while the order stands: the virtualizer lays out every row's place
-  // afresh whenever it gets another, which a new function at every drawing of a scroll did.
-  const rowIdOf = useRef(getRowId);
-  rowIdOf.current = getRowId;
-  const itemKey = useCallback((index: number) => rowIdOf.current(records[index]), [records]);
-  const drawnCount = drawnRowCount(window.innerHeight, rowHeight);
-  const virtualizer = useVirtualizer<HTMLDivElement, HTMLTableRowElement>({
-    count: records.length,
-    getScrollElement: () => scrollBox.current,
-    estimateSize: () => rowHeight,
-    getItemKey: itemKey,
-    overscan: OVERSCAN_ROWS,
-    rangeExtractor: (range) => drawnBlocks(range, drawnCount),
-    observeElementRect: observeWindowHeight,
-  });
-  const drawn = virtualizer.getVirtualItems();
-  const drawnRows = drawn.map(({ index }): BodyRecord<R> => ({ id: getRowId(records[index]), index, original: records[index] }));
+  const drawnCount = drawnRowCount(useWindowHeight(), rowHeight);
+  const first = useFirstDrawnRow(scrollBox, rowHeight, records.length);
+  const last = Math.min(records.length - 1, first + drawnCount - 1);
+  const drawnRows: BodyRecord<R>[] = [];
+  for (let index = first; index <= last; index++) drawnRows.push({ id: getRowId(records[index]), index, original: records[index] });
   const menuRowDrawn = drawnRows.some((row) => row.id === menuRowId);
   useLayoutEffect(() => {
     if (menuOpen && !menuRowDrawn) onMenuRowGone();
@@ -345,7 +362,7 @@ function DrawnRowsView<R>({
   // The first drawn row's height as the engine reports it after laying the page out: measured at
   // every drawing instead, the page was laid out there and then at every frame of a scroll.
   useLayoutEffect(() => {
-    const row = scrollBox.current?.querySelector("tbody tr[aria-rowindex]");
+    const row = scrollBox?.querySelector("tbody tr[aria-rowindex]");
     if (!row) return;
     const observer = new ResizeObserver(([entry]) => {
       const measured = entry.borderBoxSize[0]?.blockSize ?? 0;
@@ -353,12 +370,11 @@ function DrawnRowsView<R>({
     });
     observer.observe(row);
     return () => observer.disconnect();
-  }, [scrollBox, columns, drawn.length]);
-  useLayoutEffect(() => virtualizer.measure(), [virtualizer, rowHeight]);
+  }, [scrollBox, columns, drawnRows.length]);
 
   return (
     <TableBody>
-      <SpacerRow height={drawn[0]?.start ?? 0} columns={columnCount} />
+      <SpacerRow height={first * rowHeight} columns={columnCount} />
       {drawnRows.map((row) => {
         const { index } = row;
         return (
@@ -378,7 +394,7 @@ function DrawnRowsView<R>({
           />
         );
       })}
-      <SpacerRow height={virtualizer.getTotalSize() - (drawn.at(-1)?.end ?? 0)} columns={columnCount} />
+      <SpacerRow height={(records.length - 1 - last) * rowHeight} columns={columnCount} />
       {lastRow && (
         <TableRow className="hover:bg-transparent">
           <TableCell colSpan={columnCount}>{lastRow}</TableCell>
@@ -453,7 +469,9 @@ export function ResourceTableCard<R>({
     setMenuRow((last) => ({ id: row.id, record: row.original, name, opening: (last?.opening ?? 0) + 1 }));
     setMenuOpen(true);
   }, []);
-  const scrollBox = useRef<HTMLDivElement>(null);
+  // Held as state: the body's effects run before the box's ref would be set, and the body follows
+  // the box from its first drawing on.
+  const [scrollBox, setScrollBox] = useState<HTMLDivElement | null>(null);
   const ordered = useMemo(() => sortedRecords(rows, columns, sorting), [rows, columns, sorting]);
   const bodyColumns = useMemo(() => columns.map(bodyColumn), [columns]);
   // The first loaded record alone: the table chooses a column's first sort direction by its value.
@@ -510,7 +528,7 @@ export function ResourceTableCard<R>({
           // No scroll anchoring: the list keeps its place itself as drawn rows come and go. The box
           // fills the card and is sized by it alone (strict containment), so that rows drawn and
           // moved in a scroll lay out and paint the box only, not the card and page around it.
-          <div ref={scrollBox} className="relative h-full overflow-auto [overflow-anchor:none] [contain:strict]">
+          <div ref={setScrollBox} className="relative h-full overflow-auto [overflow-anchor:none] [contain:strict]">
             <DropdownMenu open={menuOpen} onOpenChange={(open) => !open && setMenuOpen(false)}>
               <Table aria-rowcount={ordered.length + 1}>
                 <TableHeader className="sticky top-0 z-10 bg-card">
