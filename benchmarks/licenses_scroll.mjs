@@ -220,9 +220,9 @@ try {
 floor.push(...(await floorFrames(floorFolder)));
 await rm(floorFolder, { recursive: true, force: true });
 
-console.log(`floor: a static table of ${TARGET_ROW} rows in the same engine, ${STEP_PX} px a frame: median ${median(floor).toFixed(1)} ms, 95th percentile ${percentile(floor, 95).toFixed(1)} ms over ${floor.length} frames`);
-ratioLine(`scroll frame median, ${LICENSES} licenses / static table`, median(program.frames) / median(floor), TARGETS.frameRatio);
 const floorFrameMs = median(floor);
+console.log(`floor: a static table of ${TARGET_ROW} rows in the same engine, ${STEP_PX} px a frame: median ${floorFrameMs.toFixed(1)} ms, 95th percentile ${percentile(floor, 95).toFixed(1)} ms over ${floor.length} frames`);
+ratioLine(`scroll frame median, ${LICENSES} licenses / static table`, median(program.frames) / floorFrameMs, TARGETS.frameRatio);
 console.log(`row ${TARGET_ROW} reached by scrolling in ${program.reachedS.toFixed(1)} s${program.stuck ? " (stopped short)" : ""}, at the floor's frame median of ${floorFrameMs.toFixed(1)} ms`);
 ratioLine(`row ${TARGET_ROW} reached, in frames of the floor`, (program.reachedS * 1000) / floorFrameMs, TARGETS.targetRowFloorFrames, "frames");
 // The same scroll at the floor's own frame rate: what this display allows at best.

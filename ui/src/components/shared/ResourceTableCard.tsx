@@ -165,11 +165,9 @@ function useWindowHeight(): number {
  */
 function useFirstDrawnRow(box: HTMLDivElement | null, rowHeight: number, count: number): number {
   const [first, setFirst] = useState(0);
-  const countNow = useRef(count);
-  countNow.current = count;
   useLayoutEffect(() => {
     if (!box) return;
-    const follow = () => firstDrawnRow(box.scrollTop, rowHeight, countNow.current);
+    const follow = () => firstDrawnRow(box.scrollTop, rowHeight, Infinity);
     let shown = follow();
     setFirst(shown);
     const onScroll = () => {
@@ -181,7 +179,7 @@ function useFirstDrawnRow(box: HTMLDivElement | null, rowHeight: number, count: 
     box.addEventListener("scroll", onScroll, { passive: true });
     return () => box.removeEventListener("scroll", onScroll);
   }, [box, rowHeight]);
-  // The list may have become shorter since the last scroll.
+  // Within the list as it is now, which may have become shorter since the last scroll.
   return Math.min(first, firstDrawnRow(Infinity, rowHeight, count));
 }
 
