@@ -15,6 +15,10 @@ const TARGET_ROW = 5000;
 const ROWS_PER_ROUND = 250;
 const STEP_PX = 400;
 const IDLE_MS = 20000;
+// Both memory readings are taken this long after the page went idle: once a page stops, the
+// engine's collector runs on its own timer, and a reading at the very frame the scroll stops
+// lands anywhere in a collection cycle of about 40 MB, which is more than the whole target.
+const SETTLE_MS = 2000;
 // Row 5,000 was asked for within 20 s where the floor drew a frame in 16 ms: 1,250 of the floor's
 // frames. Like every speed figure here it is a ratio to the floor of the same run, since the same
 // scroll takes what the display allows.
@@ -175,8 +179,8 @@ try {
   await session.waitFor(byText("All Licenses"));
   await session.waitFor("//tbody/tr[td[2]]");
   await session.execute(COUNT_LIST_ANSWERS);
-  await sleep(2000);
-  const opened = await printMemory("idle after the screen is shown", folders);
+  await sleep(SETTLE_MS);
+  const opened = await printMemory(`idle ${SETTLE_MS / 1000} s after the screen is shown`, folders);
   const rowsAtOpen = await session.execute(ROWS_LOADED);
 
   const frames = [];
@@ -207,8 +211,12 @@ try {
   );
   console.log(`pages of rows loaded: ${pages} (list answers while scrolling: ${answers.length}), ${rowsLoaded} rows`);
   console.log(`table rows in the page: ${domRows} now, ${mostRows} at most while scrolling (target: bounded by the rows shown)`);
-  const reached = await printMemory(`after scrolling to row ${TARGET_ROW}`, folders);
-  program = { frames, reachedS, stuck, perRowKb: (reached.web.rssKb - opened.web.rssKb) / (rowsLoaded - rowsAtOpen), rowsAtOpen, rowsLoaded };
+  const perRowKb = (found) => (found.web.rssKb - opened.web.rssKb) / (rowsLoaded - rowsAtOpen);
+  const stopped = await printMemory(`at the frame the scroll reached row ${TARGET_ROW}`, folders);
+  await sleep(SETTLE_MS);
+  const reached = await printMemory(`idle ${SETTLE_MS / 1000} s after scrolling to row ${TARGET_ROW}`, folders);
+  console.log(`web process growth per loaded row at the frame the scroll stopped: ${perRowKb(stopped).toFixed(1)} KB`);
+  program = { frames, reachedS, stuck, perRowKb: perRowKb(reached), rowsAtOpen, rowsLoaded };
 
   await sleep(IDLE_MS);
   const after = (await session.execute("return window.__listAnswers.length;")) - answers.length;

@@ -2,6 +2,7 @@ import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import { useMemo, type ReactNode } from "react";
 import { Toaster } from "sonner";
 import type { ProcedureClient } from "@/rpc/client";
+import { LoadedListsProvider } from "@/stores/loadedLists";
 import { ProcedureContext } from "@/stores/procedureClientContext";
 import { UiStoreProvider } from "@/stores/uiStore";
 
@@ -20,7 +21,7 @@ export function AppProviders({
     <UiStoreProvider>
       <QueryClientProvider client={queryClient}>
         <ProcedureContext.Provider value={procedure}>
-          {children}
+          <LoadedListsProvider>{children}</LoadedListsProvider>
           <Toaster
             position="bottom-right"
             visibleToasts={3}

@@ -1,11 +1,12 @@
 import { hashKey, useInfiniteQuery, useQuery, useQueryClient, type InfiniteData } from "@tanstack/react-query";
-import { useCallback, useEffect, useMemo, useSyncExternalStore } from "react";
+import { useCallback, useEffect, useMemo } from "react";
 import type { AnyProcedure } from "@/api/common";
 import { licenseApi } from "@/api/license";
 import { policyApi } from "@/api/policy";
 import { productApi } from "@/api/product";
 import { userApi } from "@/api/user";
 import { useActiveAccountId } from "./accounts";
+import { useLoadedListChanges, watchLoadedList } from "./loadedLists";
 import { useProcedureClient } from "./procedureClientContext";
 import { queryKeys } from "./queryKeys";
 import { licenseStore, policyStore, productStore, userStore } from "./resources";
@@ -90,6 +91,7 @@ function defineLookup<R extends { id: string }, F extends object>(
   if (!maybePaged) throw new Error(`${store.definition.name} has no paged list`);
   const paged = maybePaged;
   const listHashes = new Map<string | undefined, string>();
+  watchLoadedList(list.path);
 
   /** The list's query: fetched again on mount only where `refreshOnMount` asks it. */
   function useListOptions(refreshOnMount: boolean) {
@@ -124,21 +126,13 @@ function defineLookup<R extends { id: string }, F extends object>(
    */
   function useListed(id: string | null | undefined): R | undefined {
     const queryClient = useQueryClient();
-    const subscribe = useCallback(
-      (changed: () => void) =>
-        queryClient.getQueryCache().subscribe(({ query }) => {
-          if (query.queryKey[0] === list.path || query.queryHash === ACTIVE_ACCOUNT_HASH) changed();
-        }),
-      [queryClient],
-    );
-    return useSyncExternalStore(subscribe, () => {
-      // By the queries' hashes: read at every drawing of every name, a key hashed each time took
-      // a good part of each frame of a scroll.
-      const cache = queryClient.getQueryCache();
-      const accountId = (cache.get(ACTIVE_ACCOUNT_HASH)?.state.data as { id: string } | null | undefined)?.id;
-      const data = cache.get<Pages<R>>(listHash(accountId))?.state.data;
-      return id && data ? indexOf(data).get(id) : undefined;
-    });
+    useLoadedListChanges();
+    // By the queries' hashes: read at every drawing of every name, a key hashed each time took a
+    // good part of each frame of a scroll.
+    const cache = queryClient.getQueryCache();
+    const accountId = (cache.get(ACTIVE_ACCOUNT_HASH)?.state.data as { id: string } | null | undefined)?.id;
+    const data = cache.get<Pages<R>>(listHash(accountId))?.state.data;
+    return id && data ? indexOf(data).get(id) : undefined;
   }
 
   function listHash(accountId: string | undefined): string {

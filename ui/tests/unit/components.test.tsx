@@ -1,11 +1,17 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
+import { useSyncExternalStore } from "react";
 import { Toaster } from "sonner";
 import { describe, expect, it, vi } from "vitest";
+import { PagedListPage } from "@/components/lists/PagedListPage";
 import { CopyButton } from "@/components/shared/CopyButton";
+import { SidebarProvider } from "@/components/sidebar/SidebarProvider";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { TypeToConfirmDialog, confirmWithToasts } from "@/components/shared/TypeToConfirmDialog";
+import { Badge, badgeVariants } from "@/components/ui/Badge";
+import { Button, buttonVariants } from "@/components/ui/Button";
 import { exceptionFailureText } from "@/lib/failureText";
+import { cn } from "@/lib/utils";
 
 const TEXTS = {
   title: "Delete Policy",
@@ -125,5 +131,70 @@ describe("metadata block", () => {
   ])("metadata %j shows %j", (metadata, text) => {
     const { container } = render(<MetadataBlock metadata={metadata} />);
     expect(container.querySelector("pre")?.textContent ?? null).toBe(text);
+  });
+});
+
+describe("paged list screen", () => {
+  // A store whose pages the test sets, as a page's arrival does.
+  function pagedStore() {
+    let pages = { rows: ["first"], isPending: false, isFetching: false, error: null as unknown, refetch: () => {} };
+    const listeners = new Set<() => void>();
+    const subscribe = (changed: () => void) => (listeners.add(changed), () => listeners.delete(changed));
+    return {
+      usePages: () => useSyncExternalStore(subscribe, () => pages),
+      arrive(row: string) {
+        pages = { ...pages, rows: [...pages.rows, row] };
+        listeners.forEach((changed) => changed());
+      },
+    };
+  }
+
+  it("draws the table again at a page's arrival, and not what the screen made around it", () => {
+    const store = pagedStore();
+    const drawn = { screen: 0, bar: 0, dialog: 0 };
+    const FilterBar = () => (drawn.bar++, <span>filters</span>);
+    const Dialog = () => (drawn.dialog++, null);
+    function Screen() {
+      drawn.screen++;
+      const bar = <FilterBar />;
+      return (
+        <PagedListPage store={store} title="Licenses" skeleton={{ columns: 1, rows: 1 }} table={(pages) => <p>{bar}{pages.rows.join(" ")}</p>}>
+          <Dialog />
+        </PagedListPage>
+      );
+    }
+    render(
+      <SidebarProvider>
+        <Screen />
+      </SidebarProvider>,
+    );
+    act(() => store.arrive("second"));
+    expect(screen.getByText("first second", { exact: false })).toBeTruthy();
+    expect(drawn).toEqual({ screen: 1, bar: 1, dialog: 1 });
+  });
+});
+
+describe("remembered variant classes", () => {
+  // Asked twice each: the second answer comes from what was remembered for the first.
+  it.each([
+    [undefined, undefined],
+    ["ghost", "iconSm"],
+    ["outline", undefined],
+    [null, "sm"],
+  ] as const)("a button of variant %j and size %j has the classes its variants give", (variant, size) => {
+    const expected = cn(buttonVariants({ variant, size }));
+    for (let round = 0; round < 2; round++) {
+      const { container, unmount } = render(<Button variant={variant} size={size} />);
+      expect(container.querySelector("button")?.className).toBe(expected);
+      unmount();
+    }
+  });
+
+  it.each([undefined, null, "destructive"] as const)("a badge of variant %j has the classes its variant gives", (variant) => {
+    for (let round = 0; round < 2; round++) {
+      const { container, unmount } = render(<Badge variant={variant} />);
+      expect(container.querySelector("span")?.className).toBe(cn(badgeVariants({ variant })));
+      unmount();
+    }
   });
 });

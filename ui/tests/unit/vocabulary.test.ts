@@ -41,6 +41,15 @@ describe("service words", () => {
     expect(findTerm(ALGORITHMS, "RsaPssSha256")?.value).toBe("rsa-pss-sha256");
   });
 
+  it("finds each vocabulary's own term for a text, however often it is asked", () => {
+    const other = [{ value: "ed-25519", label: "Other" }];
+    for (let round = 0; round < 2; round++) {
+      expect(findTerm(ALGORITHMS, "ED25519")?.label).toBe("ED25519");
+      expect(findTerm(other, "ED25519")?.label).toBe("Other");
+      expect(findTerm(other, "RsaPssSha256")).toBeUndefined();
+    }
+  });
+
   it("keeps held values no option stands for, once each, after the options, under the label given", () => {
     expect(optionsKeeping(ALGORITHMS, ["ecdsa-p256", "ed25519", "ecdsa-p256", null, ""])).toEqual([
       ...ALGORITHMS,

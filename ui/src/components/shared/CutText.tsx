@@ -1,4 +1,6 @@
-import { cn } from "@/lib/utils";
+import { classesOn } from "@/lib/utils";
+
+const cutClasses = classesOn("block max-w-64 truncate");
 
 /**
  * A free text of a record (a name, an e-mail address, a URL) in a table cell or a choice: one
@@ -7,7 +9,7 @@ import { cn } from "@/lib/utils";
  */
 export function CutText({ text, className }: { text: string; className?: string }) {
   return (
-    <span title={text} className={cn("block max-w-64 truncate", className)}>
+    <span title={text} className={cutClasses(className)}>
       {text}
     </span>
   );

@@ -1,5 +1,4 @@
 import type { Lookup } from "@/stores/lookups";
-import { cn } from "@/lib/utils";
 import { CutText } from "./CutText";
 
 const LOOKING = "Loading...";
@@ -29,7 +28,7 @@ interface RecordNameProps<R> extends RecordNameOptions<R> {
 }
 
 function Name({ name, pending = false, cut = false }: { name: string; pending?: boolean; cut?: boolean }) {
-  const className = cn(pending && "text-muted-foreground");
+  const className = pending ? "text-muted-foreground" : undefined;
   return cut ? <CutText className={className} text={name} /> : <span className={className}>{name}</span>;
 }
 

@@ -18,7 +18,7 @@ import {
   DropdownMenuSeparator,
   DropdownMenuTrigger,
 } from "@/components/ui/DropdownMenu";
-import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/Table";
+import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow, tableCellClasses, tableRowClasses } from "@/components/ui/Table";
 import { keepFocusInOpenLayer } from "@/components/ui/focusLayers";
 import { cn } from "@/lib/utils";
 
@@ -83,10 +83,15 @@ interface BodyRecord<R> {
   original: R;
 }
 
+/** What a body cell is drawn from: its row, as the table would give it. */
+interface BodyCellContext<R> {
+  row: BodyRecord<R>;
+}
+
 /** A column as the body draws it: its id and what a cell of a row shows. */
 interface BodyColumn<R> {
   id: string;
-  cell: (row: BodyRecord<R>) => ReactNode;
+  cell: (context: BodyCellContext<R>) => ReactNode;
 }
 
 // The body's cells are drawn from the columns without the table's row model: that model makes an
@@ -98,11 +103,11 @@ function bodyColumn<R>(column: ColumnDef<R, unknown>): BodyColumn<R> {
   const id = column.id ?? value?.[0] ?? "";
   const { cell } = column;
   if (cell !== undefined) {
-    return { id, cell: (row) => flexRender(cell, { row } as unknown as CellContext<R, unknown>) };
+    return { id, cell: (context) => flexRender(cell, context as unknown as CellContext<R, unknown>) };
   }
   return {
     id,
-    cell: (row) => {
+    cell: ({ row }) => {
       const shown = value?.[1](row.original, row.index);
       return shown === null || shown === undefined ? null : String(shown);
     },
@@ -117,6 +122,11 @@ export function withoutSorting<R>(columns: ColumnDef<R, unknown>[]): ColumnDef<R
 // The menu column stays at the right edge of a table wider than its card, so each row's menu is
 // at hand while the other columns scroll sideways under it. Opaque, as columns pass beneath.
 const MENU_COLUMN = "sticky right-0 w-[50px] bg-card";
+// A body row's own elements rather than the table's components: a scroll draws a row for each
+// record it brings in, and a component for each cell and the row was a good part of that.
+const BODY_ROW = tableRowClasses("group");
+const BODY_CELL = tableCellClasses();
+const MENU_CELL = tableCellClasses(cn(MENU_COLUMN, "group-hover:bg-[color-mix(in_oklab,var(--color-muted)_50%,var(--color-card))]"));
 
 // Only the rows near the view are drawn: a list of thousands would otherwise keep thousands of rows
 // in the page, each laid out again while it scrolls. Rows beyond each edge of the view:
@@ -248,23 +258,25 @@ function BodyRowView<R>({ row, columns, rowRef, menuLabel, menuOpen, anchored, o
     const focused = document.activeElement;
     if (focused instanceof HTMLElement && element.current?.contains(focused)) focused.blur();
   }, [row.id]);
+  const setElement = useCallback(
+    (node: HTMLTableRowElement | null) => {
+      element.current = node;
+      assignRef(rowRef, node);
+    },
+    [rowRef],
+  );
   const name = `Actions for ${menuLabel}`;
+  const context: BodyCellContext<R> = { row };
   return (
-    <TableRow
-      className="group"
-      data-index={row.index}
-      aria-rowindex={row.index + 2}
-      ref={(node) => {
-        element.current = node;
-        assignRef(rowRef, node);
-      }}
-    >
+    <tr className={BODY_ROW} data-index={row.index} aria-rowindex={row.index + 2} ref={setElement}>
       {/* Keyed by column: a row drawn again for another record keeps its cells' elements. */}
       {columns.map((column) => (
-        <TableCell key={column.id}>{column.cell(row)}</TableCell>
+        <td key={column.id} className={BODY_CELL}>
+          {column.cell(context)}
+        </td>
       ))}
       {menuLabel !== undefined && (
-        <TableCell className={cn(MENU_COLUMN, "group-hover:bg-[color-mix(in_oklab,var(--color-muted)_50%,var(--color-card))]")}>
+        <td className={MENU_CELL}>
           <Button
             variant="ghost"
             size="iconSm"
@@ -287,9 +299,9 @@ function BodyRowView<R>({ row, columns, rowRef, menuLabel, menuOpen, anchored, o
             {MENU_ICON}
           </Button>
           {anchored && <RowMenuAnchor />}
-        </TableCell>
+        </td>
       )}
-    </TableRow>
+    </tr>
   );
 }
 

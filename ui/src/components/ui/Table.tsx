@@ -1,5 +1,10 @@
 import type { ComponentProps } from "react";
-import { cn } from "@/lib/utils";
+import { classesOn, cn } from "@/lib/utils";
+
+/** A table row's classes with the caller's (none: the row's own). */
+export const tableRowClasses = classesOn("border-b transition-colors hover:bg-muted/50 data-[state=selected]:bg-muted");
+/** A table cell's classes with the caller's (none: the cell's own). */
+export const tableCellClasses = classesOn("p-2 align-middle whitespace-nowrap");
 
 export function Table({ className, ...props }: ComponentProps<"table">) {
   return <table className={cn("w-full caption-bottom text-sm", className)} {...props} />;
@@ -14,12 +19,7 @@ export function TableBody({ className, ...props }: ComponentProps<"tbody">) {
 }
 
 export function TableRow({ className, ...props }: ComponentProps<"tr">) {
-  return (
-    <tr
-      className={cn("border-b transition-colors hover:bg-muted/50 data-[state=selected]:bg-muted", className)}
-      {...props}
-    />
-  );
+  return <tr className={tableRowClasses(className)} {...props} />;
 }
 
 export function TableHead({ className, ...props }: ComponentProps<"th">) {
@@ -35,5 +35,5 @@ export function TableHead({ className, ...props }: ComponentProps<"th">) {
 }
 
 export function TableCell({ className, ...props }: ComponentProps<"td">) {
-  return <td className={cn("p-2 align-middle whitespace-nowrap", className)} {...props} />;
+  return <td className={tableCellClasses(className)} {...props} />;
 }

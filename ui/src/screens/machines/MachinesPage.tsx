@@ -1,5 +1,5 @@
 import type { MachineResponse } from "@/api/machine";
-import { ListPage, failureOf } from "@/components/lists/ListPage";
+import { PagedListPage } from "@/components/lists/PagedListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { licenseLookup, productLookup } from "@/stores/lookups";
 import { machineStore } from "@/stores/resources";
@@ -12,7 +12,6 @@ import { ResetHeartbeatDialog } from "./ResetHeartbeatDialog";
 const RESET_HEARTBEAT = "reset_heartbeat";
 
 export function MachinesPage() {
-  const pages = machineStore.usePages();
   // The filter's products and the create form's licenses, fetched once each time the page shows.
   productLookup.useChoices({ refreshOnMount: true });
   licenseLookup.useChoices({ refreshOnMount: true });
@@ -20,28 +19,26 @@ export function MachinesPage() {
 
   const close = dialogs.closeAll;
   const selected = dialogs.selected;
+  const actions = {
+    onCreate: dialogs.openCreate,
+    onView: dialogs.openView,
+    onEdit: dialogs.openEdit,
+    onResetHeartbeat: (machine: MachineResponse) => dialogs.open(RESET_HEARTBEAT, machine),
+    onDeactivate: dialogs.openDelete,
+  };
   return (
-    <ListPage
+    <PagedListPage
+      store={machineStore}
       title="Machines"
-      loading={pages.isPending}
+      loadingWhileIdle
       skeleton={{ columns: 6, rows: 5 }}
-      failure={failureOf(pages)}
+      table={(pages) => <MachineTable pages={pages} actions={actions} />}
     >
-      <MachineTable
-        pages={pages}
-        actions={{
-          onCreate: dialogs.openCreate,
-          onView: dialogs.openView,
-          onEdit: dialogs.openEdit,
-          onResetHeartbeat: (machine) => dialogs.open(RESET_HEARTBEAT, machine),
-          onDeactivate: dialogs.openDelete,
-        }}
-      />
       <CreateMachineDialog open={dialogs.isOpen("create")} onClose={close} />
       <MachineDetailsDialog open={dialogs.isOpen("view")} onClose={close} machine={selected} />
       <EditMachineDialog open={dialogs.isOpen("edit")} onClose={close} machine={selected} />
       <ResetHeartbeatDialog open={dialogs.isOpen(RESET_HEARTBEAT)} onClose={close} machine={selected} />
       <DeactivateMachineDialog open={dialogs.isOpen("delete")} onClose={close} machine={selected} />
-    </ListPage>
+    </PagedListPage>
   );
 }

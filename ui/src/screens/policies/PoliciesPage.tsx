@@ -1,6 +1,6 @@
 import { useState } from "react";
 import type { PolicyResponse } from "@/api/policy";
-import { ListPage, failureOf } from "@/components/lists/ListPage";
+import { PagedListPage } from "@/components/lists/PagedListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { productLookup } from "@/stores/lookups";
 import { policyStore } from "@/stores/resources";
@@ -10,29 +10,31 @@ import { CreatePolicyDialog, EditPolicyDialog } from "./PolicyFormDialogs";
 import { PolicyTable } from "./PolicyTable";
 
 export function PoliciesPage() {
-  // The paged list alone: a second list query of the same page would ask for it twice. The
-  // license screens' policy names and choices come from the unfiltered look-up instead.
-  const pages = policyStore.usePages();
   productLookup.useChoices({ refreshOnMount: true });
   const { filters, setFilters } = policyStore.useFilters();
   const dialogs = usePageDialogState<PolicyResponse>("policies");
   const [showAdvanced, setShowAdvanced] = useState(false);
 
   const close = dialogs.closeAll;
+  const onProductFilter = (productId: string | null) => setFilters({ product_id: productId, limit: filters.limit ?? 20 });
+  const rowDialogs = { onView: dialogs.openView, onEdit: dialogs.openEdit, onDelete: dialogs.openDelete };
   return (
-    <ListPage
+    // The paged list alone: a second list query of the same page would ask for it twice. The
+    // license screens' policy names and choices come from the unfiltered look-up instead.
+    <PagedListPage
+      store={policyStore}
       title="Policies"
-      loading={pages.isPending && pages.isFetching}
       skeleton={{ columns: 4, rows: 5 }}
-      failure={failureOf(pages)}
+      table={(pages) => (
+        <PolicyTable
+          pages={pages}
+          productId={filters.product_id ?? null}
+          onProductFilter={onProductFilter}
+          onCreate={dialogs.openCreate}
+          dialogs={rowDialogs}
+        />
+      )}
     >
-      <PolicyTable
-        pages={pages}
-        productId={filters.product_id ?? null}
-        onProductFilter={(productId) => setFilters({ product_id: productId, limit: filters.limit ?? 20 })}
-        onCreate={dialogs.openCreate}
-        dialogs={{ onView: dialogs.openView, onEdit: dialogs.openEdit, onDelete: dialogs.openDelete }}
-      />
       <CreatePolicyDialog open={dialogs.isOpen("create")} onClose={close} />
       <PolicyDetailsDialog
         open={dialogs.isOpen("view")}
@@ -43,6 +45,6 @@ export function PoliciesPage() {
       />
       <EditPolicyDialog open={dialogs.isOpen("edit")} onClose={close} policy={dialogs.selected} />
       <DeletePolicyDialog open={dialogs.isOpen("delete")} onClose={close} policy={dialogs.selected} />
-    </ListPage>
+    </PagedListPage>
   );
 }

@@ -49,10 +49,11 @@ const OTHER_ROLES = [
   { value: "product", label: "Product" },
   { value: "license", label: "License" },
 ];
+const ROLES = [...ROLE_OPTIONS, ...OTHER_ROLES];
 
 /** A role as shown: its label, a role no label stands for as received. */
 export function roleLabel(role: string): string {
-  return termLabel([...ROLE_OPTIONS, ...OTHER_ROLES], role);
+  return termLabel(ROLES, role);
 }
 
 export function RoleBadge({ role, variant }: { role: string; variant?: "secondary" }) {

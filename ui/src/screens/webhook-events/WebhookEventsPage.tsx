@@ -1,7 +1,7 @@
 import { useRef } from "react";
 import { toast } from "sonner";
 import type { WebhookEventResponse } from "@/api/webhook_events";
-import { ListPage, failureOf } from "@/components/lists/ListPage";
+import { PagedListPage } from "@/components/lists/PagedListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { toastFailure } from "@/lib/failureToast";
 import { webhookEventStore } from "@/stores/resources";
@@ -10,7 +10,6 @@ import { WebhookEventDetailsDialog } from "./WebhookEventDetailsDialog";
 import { WebhookEventTable } from "./WebhookEventTable";
 
 export function WebhookEventsPage() {
-  const pages = webhookEventStore.usePages();
   const retry = webhookEventStore.useChange<string, WebhookEventResponse>("retry");
   const remove = webhookEventStore.useChange<string, null>("delete");
   const dialogs = usePageDialogState<WebhookEventResponse>("webhook-events");
@@ -42,19 +41,20 @@ export function WebhookEventsPage() {
   };
 
   return (
-    <ListPage
+    <PagedListPage
+      store={webhookEventStore}
       title="Webhook Events"
-      loading={pages.isPending && pages.isFetching}
       skeleton={{ columns: 5, rows: 5 }}
-      failure={failureOf(pages)}
+      table={(pages) => (
+        <WebhookEventTable
+          pages={pages}
+          retrying={retry.isPending}
+          onView={dialogs.openView}
+          onRetry={(event) => void retryEvent(event)}
+          onDelete={dialogs.openDelete}
+        />
+      )}
     >
-      <WebhookEventTable
-        pages={pages}
-        retrying={retry.isPending}
-        onView={dialogs.openView}
-        onRetry={(event) => void retryEvent(event)}
-        onDelete={dialogs.openDelete}
-      />
       <WebhookEventDetailsDialog open={dialogs.isOpen("view")} onClose={dialogs.closeAll} event={dialogs.selected} />
       <DeleteWebhookEventDialog
         open={dialogs.isOpen("delete")}
@@ -63,6 +63,6 @@ export function WebhookEventsPage() {
         deleting={remove.isPending}
         onConfirm={(event) => void deleteEvent(event)}
       />
-    </ListPage>
+    </PagedListPage>
   );
 }
