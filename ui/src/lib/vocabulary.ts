@@ -1,3 +1,5 @@
+import { remembered } from "./remembered";
+
 // How the screens read the service's fixed words: each has one label wherever it shows, in a
 // list, a details dialog or a form's choice, whichever of its spellings the host passes on.
 
@@ -20,25 +22,17 @@ function bareWord(text: string): string {
  */
 export function findTerm<T extends Term>(terms: readonly T[], text: string | null | undefined): T | undefined {
   if (!text) return undefined;
-  let found = foundTerms.get(terms) as Map<string, T | null> | undefined;
-  if (!found) {
-    found = new Map();
-    foundTerms.set(terms, found);
+  let find = termFinders.get(terms) as ((text: string) => T | undefined) | undefined;
+  if (!find) {
+    find = remembered((text: string) => text, (text) => lookUpTerm(terms, text));
+    termFinders.set(terms, find);
   }
-  let term = found.get(text);
-  if (term === undefined) {
-    if (found.size >= REMEMBERED_TEXTS) found.clear();
-    term = lookUpTerm(terms, text) ?? null;
-    found.set(text, term);
-  }
-  return term ?? undefined;
+  return find(text);
 }
 
 // The terms found for each vocabulary's texts: a table reads a row's words at each drawing, and
 // the service spells them otherwise than the values ("ACTIVE"), which took a search by letters.
-// The texts are the service's words, so they are few; the bound only guards against others.
-const foundTerms = new WeakMap<readonly Term[], Map<string, Term | null>>();
-const REMEMBERED_TEXTS = 500;
+const termFinders = new WeakMap<readonly Term[], (text: string) => Term | undefined>();
 
 function lookUpTerm<T extends Term>(terms: readonly T[], text: string): T | undefined {
   const exact = terms.find((term) => term.value === text || term.hostName === text);

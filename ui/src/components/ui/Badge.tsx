@@ -1,6 +1,7 @@
 import { cva, type VariantProps } from "class-variance-authority";
 import type { ComponentProps } from "react";
-import { cn, remembered, variantOfText } from "@/lib/utils";
+import { remembered } from "@/lib/remembered";
+import { cn } from "@/lib/utils";
 
 export const badgeVariants = cva(
   "inline-flex w-fit shrink-0 items-center justify-center gap-1 overflow-hidden rounded-md border px-2 py-0.5 text-xs font-medium whitespace-nowrap [&>svg]:pointer-events-none [&>svg]:size-3",
@@ -18,13 +19,16 @@ export const badgeVariants = cva(
 );
 
 type BadgeVariant = VariantProps<typeof badgeVariants>["variant"];
-const plainBadgeClasses = remembered((variant) => cn(badgeVariants({ variant: variantOfText<BadgeVariant>(variant) })));
+const plainBadgeClasses = remembered(
+  (variant: BadgeVariant) => String(variant),
+  (variant) => cn(badgeVariants({ variant })),
+);
 
 export function Badge({
   className,
   variant,
   ...props
 }: ComponentProps<"span"> & VariantProps<typeof badgeVariants>) {
-  const classes = className ? cn(badgeVariants({ variant }), className) : plainBadgeClasses(String(variant));
+  const classes = className ? cn(badgeVariants({ variant }), className) : plainBadgeClasses(variant);
   return <span className={classes} {...props} />;
 }

@@ -1,7 +1,8 @@
 import { cva, type VariantProps } from "class-variance-authority";
 import { Slot } from "radix-ui";
 import type { ComponentProps } from "react";
-import { cn, remembered, variantOfText } from "@/lib/utils";
+import { remembered } from "@/lib/remembered";
+import { cn } from "@/lib/utils";
 
 export const buttonVariants = cva(
   "inline-flex shrink-0 items-center justify-center gap-2 whitespace-nowrap rounded-md text-sm font-medium transition-all outline-none focus-visible:ring-[3px] focus-visible:ring-ring focus-visible:border-ring disabled:pointer-events-none disabled:opacity-50 [&_svg]:pointer-events-none [&_svg]:shrink-0 [&_svg:not([class*='size-'])]:size-4",
@@ -30,11 +31,10 @@ export const buttonVariants = cva(
 );
 
 type ButtonVariants = VariantProps<typeof buttonVariants>;
-// By "<variant> <size>".
-const plainButtonClasses = remembered((key) => {
-  const [variant, size] = key.split(" ");
-  return cn(buttonVariants({ variant: variantOfText<ButtonVariants["variant"]>(variant), size: variantOfText<ButtonVariants["size"]>(size) }));
-});
+const plainButtonClasses = remembered(
+  (variant: ButtonVariants["variant"], size: ButtonVariants["size"]) => `${variant} ${size}`,
+  (variant, size) => cn(buttonVariants({ variant, size })),
+);
 
 export function Button({
   className,
@@ -44,6 +44,6 @@ export function Button({
   ...props
 }: ComponentProps<"button"> & VariantProps<typeof buttonVariants> & { asChild?: boolean }) {
   const Component = asChild ? Slot.Root : "button";
-  const classes = className ? cn(buttonVariants({ variant, size, className })) : plainButtonClasses(`${variant} ${size}`);
+  const classes = className ? cn(buttonVariants({ variant, size, className })) : plainButtonClasses(variant, size);
   return <Component className={classes} {...props} />;
 }
