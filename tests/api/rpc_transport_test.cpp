@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/eventually.hpp"
 #include "support/log_capture.hpp"
 #include "support/recording_event_bridge.hpp"
 
@@ -439,9 +440,11 @@ TEST(TransportResponses, FailedEmitIsLoggedAndTheLoopGoesOn) {
     EXPECT_TRUE(emitted[0].payload == answer("1", R"({"at":"once"})") ||
                 emitted[0].payload == failure("2", 401, "no entry"))
         << emitted[0].payload;
-    EXPECT_EQ(log.records(),
-              std::vector<std::string>{"[ERROR][quorlan_lib::api::rpc_transport] "
-                                       "failed to emit JSON-RPC response: the window is gone"});
+    // The failed emit is logged on its own task, which can finish after the other answer.
+    const std::vector<std::string> logged{"[ERROR][quorlan_lib::api::rpc_transport] "
+                                          "failed to emit JSON-RPC response: the window is gone"};
+    EXPECT_TRUE(test_support::eventually([&] { return log.records() == logged; }))
+        << testing::PrintToString(log.records());
 }
 
 TEST(TransportPlugin, IsRspcListeningOnTheRequestEvent) {
