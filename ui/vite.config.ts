@@ -52,7 +52,8 @@ export default defineConfig({
   },
   test: {
     environment: "jsdom",
-    include: ["tests/unit/**/*.test.{ts,tsx}"],
+    // Unit tests sit beside their sources; those against the fake page bridge in tests/unit.
+    include: ["src/**/*.test.{ts,tsx}", "tests/unit/**/*.test.{ts,tsx}"],
     setupFiles: ["tests/unit/setup.ts"],
     restoreMocks: true,
     // Generous limits: CTest runs these beside the host's tests on a busy machine.

@@ -2,7 +2,7 @@ import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import { useMemo, type ReactNode } from "react";
 import { Toaster } from "sonner";
 import type { ProcedureClient } from "@/rpc/client";
-import { LoadedListsProvider } from "@/stores/loadedLists";
+import { LoadedListsProvider } from "@/stores/LoadedLists";
 import { ProcedureContext } from "@/stores/procedureClientContext";
 import { UiStoreProvider } from "@/stores/uiStore";
 

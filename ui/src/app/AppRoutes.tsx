@@ -1,17 +1,17 @@
 import { Suspense, useEffect } from "react";
 import { Navigate, Route, Routes } from "react-router";
 import { invoke, currentWindowLabel } from "@/bridge/shell";
-import { resourcePages } from "@/screens/resourcePages";
+import { resourcePages } from "@/app/resourcePages";
 import { useAccountState } from "@/stores/accounts";
 import { lazyScreen } from "./lazyScreen";
 import { useAutomaticAccountChoice } from "./useAutomaticAccountChoice";
 
 export const SHOW_WINDOW_COMMAND = "plugin:window|show";
 
-const WelcomePage = lazyScreen(() => import("@/screens/welcome/WelcomePage"), (m) => m.WelcomePage);
-const DashboardLayout = lazyScreen(() => import("@/screens/dashboard/DashboardLayout"), (m) => m.DashboardLayout);
-const DashboardHome = lazyScreen(() => import("@/screens/dashboard/DashboardHome"), (m) => m.DashboardHome);
-const SettingsPage = lazyScreen(() => import("@/screens/settings/SettingsPage"), (m) => m.SettingsPage);
+const WelcomePage = lazyScreen(() => import("@/features/welcome/WelcomePage"), (m) => m.WelcomePage);
+const DashboardLayout = lazyScreen(() => import("@/features/dashboard/DashboardLayout"), (m) => m.DashboardLayout);
+const DashboardHome = lazyScreen(() => import("@/features/dashboard/DashboardHome"), (m) => m.DashboardHome);
+const SettingsPage = lazyScreen(() => import("@/features/settings/SettingsPage"), (m) => m.SettingsPage);
 
 /** Fetches every screen's code, so that none waits for it when first shown. */
 export function preloadScreens(): void {

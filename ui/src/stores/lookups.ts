@@ -1,15 +1,10 @@
 import { hashKey, useInfiniteQuery, useQuery, useQueryClient, type InfiniteData } from "@tanstack/react-query";
 import { useCallback, useEffect, useMemo } from "react";
 import type { AnyProcedure } from "@/api/common";
-import { licenseApi } from "@/api/license";
-import { policyApi } from "@/api/policy";
-import { productApi } from "@/api/product";
-import { userApi } from "@/api/user";
 import { useActiveAccountId } from "./accounts";
-import { useLoadedListChanges, watchLoadedList } from "./loadedLists";
+import { useLoadedListChanges, watchLoadedList } from "./LoadedLists";
 import { useProcedureClient } from "./procedureClientContext";
 import { queryKeys } from "./queryKeys";
-import { licenseStore, policyStore, productStore, userStore } from "./resources";
 import { DEFAULT_PAGE_SIZE, pagedListQuery, type Page, type PagePosition, type ResourceStoreDefinition } from "./resourceStore";
 
 // The records that names and choices are read from (a license's product and policy, an owner's
@@ -83,7 +78,8 @@ export interface Lookup<R> {
   useRecord(id: string | null | undefined): LookupRecord<R>;
 }
 
-function defineLookup<R extends { id: string }, F extends object>(
+/** The look-up of one resource, from its store's paged list and its `get_*` procedure. */
+export function defineLookup<R extends { id: string }, F extends object>(
   store: { definition: ResourceStoreDefinition<R, F, string> },
   get: AnyProcedure<R>,
 ): Lookup<R> {
@@ -177,8 +173,3 @@ function defineLookup<R extends { id: string }, F extends object>(
 
   return { useChoices, useListed, useRecord };
 }
-
-export const productLookup = defineLookup(productStore, productApi.get);
-export const policyLookup = defineLookup(policyStore, policyApi.get);
-export const userLookup = defineLookup(userStore, userApi.get);
-export const licenseLookup = defineLookup(licenseStore, licenseApi.get);

@@ -217,3 +217,26 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
 
   return { definition, useFilters, useList, usePages, useChange };
 }
+
+/** A change's procedure, its usage event and the console text of its failure. */
+export function change(procedure: AnyProcedure, event: string, failureText: string): ChangeDefinition {
+  return { procedure, event, failureText };
+}
+
+/** Paging by the filter's limit, with limit and page_size both set to the page size. */
+export function pagedByLimit<F extends { limit?: number | null }>(extra: (filters: F) => object) {
+  return {
+    pageSize: (filters: F) => pageSizeOrDefault(filters.limit),
+    pageInput: (filters: F, pageNumber: number, pageSize: number) => ({
+      limit: pageSize,
+      page_size: pageSize,
+      page_number: pageNumber,
+      ...extra(filters),
+    }),
+  };
+}
+
+/** The filter's given keys, a missing one as null. */
+export function orNull<F, K extends keyof F>(filters: F, keys: readonly K[]) {
+  return Object.fromEntries(keys.map((key) => [key, filters[key] ?? null]));
+}

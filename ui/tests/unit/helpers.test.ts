@@ -1,13 +1,13 @@
 import { describe, expect, it } from "vitest";
 import { isBlockedShortcut } from "@/app/pageGuards";
 import { eventPayload } from "@/bridge/shell";
-import { pathAfterSwitch } from "@/components/sidebar/navigation";
+import { pathAfterSwitch } from "@/features/dashboard/navigation";
 import { isToggleShortcut, sidebarVisualState } from "@/components/sidebar/sidebarState";
 import { compareCellValues } from "@/components/shared/ResourceTableCard";
 import { confirmationMatches } from "@/components/shared/TypeToConfirmDialog";
 import { externalHttpUrl } from "@/lib/externalLink";
-import { accountFormSchema, INITIAL_ACCOUNT_FORM } from "@/screens/accounts/accountForm";
-import { permissionView } from "@/screens/settings/permissionList";
+import { accountFormSchema, INITIAL_ACCOUNT_FORM } from "@/features/accounts/accountForm";
+import { permissionView } from "@/features/settings/permissionList";
 
 describe("page shortcuts", () => {
   it.each([

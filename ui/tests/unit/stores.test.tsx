@@ -7,8 +7,10 @@ import { ProcedureClient } from "@/rpc/client";
 import { shellTransport } from "@/rpc/shellTransport";
 import { useAccountState } from "@/stores/accounts";
 import { createQueryClient } from "@/stores/queryClient";
-import { licenseStore, policyStore, productStore } from "@/stores/resources";
 import { installFakeShell } from "./fakeShell";
+import { licenseStore } from "@/features/licenses/licenseStore";
+import { policyStore } from "@/features/policies/policyStore";
+import { productStore } from "@/features/products/productStore";
 
 const ACCOUNT = { id: "rec-1", name: "Acme", account_id: "acme", token: "secret", domain: "" };
 const OTHER = { id: "rec-2", name: "Beta", account_id: "beta", token: "secret2", domain: "" };

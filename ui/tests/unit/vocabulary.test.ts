@@ -1,10 +1,10 @@
 import { describe, expect, it } from "vitest";
 import { findTerm, optionsKeeping, termLabel, titleWords } from "@/lib/vocabulary";
-import { licenseStatusLabel } from "@/screens/licenses/licenseTexts";
-import { heartbeatStatusLabel } from "@/screens/machines/machineDisplay";
-import { AUTHENTICATION_STRATEGIES, EXPIRATION_BASES } from "@/screens/policies/vocabularies";
-import { roleLabel, userStatusLabel } from "@/screens/users/userDisplay";
-import { algorithmLabel, subscriptionText } from "@/screens/webhook-endpoints/webhookVocabulary";
+import { licenseStatusLabel } from "@/features/licenses/LicenseDisplay";
+import { heartbeatStatusLabel } from "@/features/machines/MachineDisplay";
+import { AUTHENTICATION_STRATEGIES, EXPIRATION_BASES } from "@/features/policies/policyDisplay";
+import { roleLabel, userStatusLabel } from "@/features/users/UserDisplay";
+import { algorithmLabel, subscriptionText } from "@/features/webhook-endpoints/webhookEndpointDisplay";
 
 const ALGORITHMS = [
   { value: "ed25519", label: "ED25519", hostName: "Ed25519" },

@@ -1,0 +1,101 @@
+import type { LicenseResponse } from "@/features/licenses/licenseApi";
+import {
+  TypeToConfirmDialog,
+  confirmWithToasts,
+  confirmationTarget,
+  type TypeToConfirmTexts,
+} from "@/components/shared/TypeToConfirmDialog";
+import { actionFailureText, exceptionFailureText } from "@/lib/failureText";
+import { useRecordName } from "@/components/shared/RecordName";
+import { licenseStore } from "./licenseStore";
+import { POLICY_NAMES } from "@/features/policies";
+import { PRODUCT_NAMES } from "@/features/products";
+
+interface ConfirmProps {
+  open: boolean;
+  onClose: () => void;
+  license: LicenseResponse | undefined;
+}
+
+/** Delete and revoke: typed confirmation of the name, or of the id when the name is blank. */
+function LicenseConfirmDialog({
+  open,
+  onClose,
+  license,
+  texts,
+  run,
+}: ConfirmProps & { texts: TypeToConfirmTexts; run: (license: LicenseResponse) => Promise<boolean> }) {
+  const product = useRecordName({ ...PRODUCT_NAMES, id: license?.product_id });
+  const policy = useRecordName({ ...POLICY_NAMES, id: license?.policy });
+  if (!license) return null;
+  return (
+    <TypeToConfirmDialog
+      open={open}
+      onClose={onClose}
+      target={confirmationTarget(license.name, license.id)}
+      facts={[
+        { label: "License Name", value: license.name || "Unnamed License" },
+        { label: "Product", value: product.name },
+        { label: "Policy", value: policy.name },
+        { label: "License ID", value: license.id, mono: true },
+      ]}
+      texts={texts}
+      onConfirm={() => run(license)}
+    />
+  );
+}
+
+export function DeleteLicenseDialog(props: ConfirmProps) {
+  const remove = licenseStore.useChange<string, null>("delete");
+  return (
+    <LicenseConfirmDialog
+      {...props}
+      texts={{
+        title: "Delete License",
+        description: "This action will permanently delete the license and cannot be undone.",
+        warning: "All associated machines and data will be permanently deleted. This action cannot be undone.",
+        promptEnding: "to confirm deletion",
+        placeholder: "Enter license name or ID",
+        confirmText: "Yes, Delete License",
+        runningText: "Deleting License...",
+      }}
+      run={(license) =>
+        confirmWithToasts(
+          () => remove.mutateAsync(license.id),
+          "License deleted successfully",
+          (failure) => exceptionFailureText(failure, "Failed to delete license"),
+        )
+      }
+    />
+  );
+}
+
+export function RevokeLicenseDialog(props: ConfirmProps) {
+  const revoke = licenseStore.useChange<string, null>("revoke");
+  return (
+    <LicenseConfirmDialog
+      {...props}
+      texts={{
+        title: "Revoke License",
+        description: "This action will permanently revoke the license and cannot be undone.",
+        warning:
+          "Revoking this license will permanently disable it. All associated machines will lose access immediately. This action cannot be undone.",
+        warningTone: "destructive",
+        promptEnding: "to confirm revocation",
+        placeholder: "Enter license name or ID",
+        confirmText: "Yes, Revoke License",
+        runningText: "Revoking License...",
+      }}
+      run={(license) =>
+        confirmWithToasts(
+          () => revoke.mutateAsync(license.id),
+          "License revoked successfully",
+          (failure) => {
+            console.error("Revoke license error:", failure);
+            return actionFailureText(failure, "Failed to revoke license");
+          },
+        )
+      }
+    />
+  );
+}

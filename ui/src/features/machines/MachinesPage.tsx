@@ -1,0 +1,45 @@
+import type { MachineResponse } from "@/features/machines/machineApi";
+import { PagedListPage } from "@/components/lists/PagedListPage";
+import { usePageDialogState } from "@/components/shared/usePageDialogState";
+import { DeactivateMachineDialog } from "./DeactivateMachineDialog";
+import { MachineDetailsDialog } from "./MachineDetailsDialog";
+import { CreateMachineDialog, EditMachineDialog } from "./MachineFormDialogs";
+import { MachineTable } from "./MachineTable";
+import { ResetHeartbeatDialog } from "./ResetHeartbeatDialog";
+import { licenseLookup } from "@/features/licenses";
+import { productLookup } from "@/features/products";
+import { machineStore } from "./machineStore";
+
+const RESET_HEARTBEAT = "reset_heartbeat";
+
+export function MachinesPage() {
+  // The filter's products and the create form's licenses, fetched once each time the page shows.
+  productLookup.useChoices({ refreshOnMount: true });
+  licenseLookup.useChoices({ refreshOnMount: true });
+  const dialogs = usePageDialogState<MachineResponse>("machines");
+
+  const close = dialogs.closeAll;
+  const selected = dialogs.selected;
+  const actions = {
+    onCreate: dialogs.openCreate,
+    onView: dialogs.openView,
+    onEdit: dialogs.openEdit,
+    onResetHeartbeat: (machine: MachineResponse) => dialogs.open(RESET_HEARTBEAT, machine),
+    onDeactivate: dialogs.openDelete,
+  };
+  return (
+    <PagedListPage
+      store={machineStore}
+      title="Machines"
+      loadingWhileIdle
+      skeleton={{ columns: 6, rows: 5 }}
+      table={(pages) => <MachineTable pages={pages} actions={actions} />}
+    >
+      <CreateMachineDialog open={dialogs.isOpen("create")} onClose={close} />
+      <MachineDetailsDialog open={dialogs.isOpen("view")} onClose={close} machine={selected} />
+      <EditMachineDialog open={dialogs.isOpen("edit")} onClose={close} machine={selected} />
+      <ResetHeartbeatDialog open={dialogs.isOpen(RESET_HEARTBEAT)} onClose={close} machine={selected} />
+      <DeactivateMachineDialog open={dialogs.isOpen("delete")} onClose={close} machine={selected} />
+    </PagedListPage>
+  );
+}

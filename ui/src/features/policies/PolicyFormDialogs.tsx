@@ -1,0 +1,114 @@
+import { useState } from "react";
+import { toast } from "sonner";
+import type { UpdateInput } from "@/api/common";
+import type { CreatePolicyRequestDto, PolicyResponse, UpdatePolicyRequestDto } from "@/features/policies/policyApi";
+import { FormDialog, useDialogAlert } from "@/components/forms/FormDialog";
+import { exceptionFailureText, failureDetail } from "@/lib/failureText";
+import { toastFailure } from "@/lib/failureToast";
+import { POLICY_FIELD_LABELS, POLICY_FORM_ID, PolicyForm } from "./PolicyForm";
+import {
+  droppedPolicyChanges,
+  policyCreateInput,
+  policyFormValuesOf,
+  policyUpdateChanges,
+  type PolicyFormValues,
+} from "./policyFormValues";
+import { policyStore } from "./policyStore";
+
+const WIDTH = "sm:max-w-[32rem]";
+
+export function CreatePolicyDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
+  const create = policyStore.useChange<CreatePolicyRequestDto, PolicyResponse>("create");
+  // Survives closing by Escape; cleared by the next submit or Cancel.
+  const alert = useDialogAlert();
+
+  const submit = async (values: PolicyFormValues) => {
+    alert.clear();
+    if (!values.product_id) {
+      alert.setError("Please select a product.");
+      return;
+    }
+    try {
+      const policy = await create.mutateAsync(policyCreateInput(values));
+      toast.success(`Policy "${policy.name}" created successfully!`);
+      onClose();
+    } catch (failure) {
+      alert.setError(failureDetail(failure) ?? "Failed to create policy");
+    }
+  };
+
+  return (
+    <FormDialog
+      open={open}
+      onClose={onClose}
+      texts={{
+        title: "Create New Policy",
+        description: "Add a new license policy to your account.",
+        submitText: "Create Policy",
+        busyText: "Creating...",
+      }}
+      alert={alert}
+      busy={create.isPending}
+      formId={POLICY_FORM_ID}
+      className={WIDTH}
+      footerRule
+    >
+      <PolicyForm mode="create" onSubmit={(values) => void submit(values)} />
+    </FormDialog>
+  );
+}
+
+export function EditPolicyDialog({
+  open,
+  onClose,
+  policy,
+}: {
+  open: boolean;
+  onClose: () => void;
+  policy: PolicyResponse | undefined;
+}) {
+  const update = policyStore.useChange<UpdateInput<UpdatePolicyRequestDto>, PolicyResponse>("update");
+  const [submitting, setSubmitting] = useState(false);
+  if (!policy) return null;
+  const initial = policyFormValuesOf(policy);
+
+  const submit = async (values: PolicyFormValues) => {
+    setSubmitting(true);
+    try {
+      const updated = await update.mutateAsync([policy.id, policyUpdateChanges(values)]);
+      const dropped = droppedPolicyChanges(initial, values, updated);
+      if (dropped.length > 0) {
+        // Emptied values are sent as "no change"; say so instead of claiming success.
+        toast.error(`Not saved: ${dropped.map((key) => POLICY_FIELD_LABELS[key]).join(", ")}`, {
+          description: "The service keeps a value that is emptied here.",
+        });
+        return;
+      }
+      toast.success("Policy updated successfully");
+      onClose();
+    } catch (failure) {
+      toastFailure(exceptionFailureText(failure, "Failed to update policy"), failure);
+    } finally {
+      setSubmitting(false);
+    }
+  };
+
+  return (
+    <FormDialog
+      open={open}
+      onClose={onClose}
+      texts={{
+        title: "Edit Policy",
+        description: `Modify the settings and restrictions for "${policy.name}".`,
+        submitText: "Update Policy",
+        busyText: "Updating...",
+      }}
+      busy={submitting}
+      formId={POLICY_FORM_ID}
+      className={WIDTH}
+      footerRule
+    >
+      <PolicyForm mode="edit" initialValues={initial} onSubmit={(values) => void submit(values)} />
+    </FormDialog>
+  );
+}

@@ -1,0 +1,29 @@
+import { defineLookup } from "@/stores/lookups";
+import { change, defineResourceStore, orNull, pagedByLimit } from "@/stores/resourceStore";
+import { policyApi, type PolicyListFilters, type PolicyResponse } from "./policyApi";
+
+export const POLICY_FILTERS: PolicyListFilters = {
+  limit: 20,
+  page_size: null,
+  page_number: null,
+  product_id: null,
+};
+
+export const policyStore = defineResourceStore<PolicyResponse, PolicyListFilters, string>({
+  name: "policies",
+  list: policyApi.list,
+  initialFilters: POLICY_FILTERS,
+  paged: pagedByLimit((filters: PolicyListFilters) => orNull(filters, ["product_id"] as const)),
+  changes: {
+    create: change(policyApi.create, "Policy Created", "Policy creation failed:"),
+    update: change(policyApi.update, "Policy Updated", "Policy update failed:"),
+    delete: change(policyApi.delete, "Policy Deleted", "Policy deletion failed:"),
+  },
+  refetchAfterChange: true,
+});
+
+export const policyLookup = defineLookup(policyStore, policyApi.get);
+
+// How a policy is named where another record refers to it (RecordName, RecordChoice).
+export const policyName = (policy: PolicyResponse) => policy.name;
+export const POLICY_NAMES = { lookup: policyLookup, text: policyName, missing: "Unknown Policy" };

@@ -1,0 +1,54 @@
+import type { ProductResponse } from "@/features/products/productApi";
+import { TypeToConfirmDialog, confirmationTarget } from "@/components/shared/TypeToConfirmDialog";
+import { failureDetail } from "@/lib/failureText";
+import { productStore } from "./productStore";
+
+export function DeleteProductDialog({
+  open,
+  onClose,
+  product,
+}: {
+  open: boolean;
+  onClose: () => void;
+  product: ProductResponse | undefined;
+}) {
+  const remove = productStore.useChange<string, null>("delete");
+  if (!product) return null;
+  const target = confirmationTarget(product.name, product.id);
+  const byId = target === product.id && target !== product.name;
+
+  const confirm = async () => {
+    try {
+      await remove.mutateAsync(product.id);
+      return true;
+    } catch (failure) {
+      console.error("Failed to delete product:", failure);
+      const detail = failureDetail(failure);
+      window.alert(`Failed to delete product. Please try again.${detail ? `\n\n${detail}` : ""}`);
+      return false;
+    }
+  };
+
+  return (
+    <TypeToConfirmDialog
+      open={open}
+      onClose={onClose}
+      target={target}
+      facts={[
+        { label: "Product Name", value: product.name },
+        ...(product.code ? [{ label: "Product Code", value: product.code, mono: true }] : []),
+        { label: "Product ID", value: product.id, mono: true },
+      ]}
+      texts={{
+        title: "Delete Product",
+        description: "This action will permanently delete the product and cannot be undone.",
+        warning: "All associated licenses, policies, and data will also be permanently deleted.",
+        promptEnding: "to confirm deletion",
+        placeholder: byId ? "Enter product ID" : "Enter product name",
+        confirmText: "Yes, Delete Product",
+        runningText: "Deleting Product...",
+      }}
+      onConfirm={confirm}
+    />
+  );
+}

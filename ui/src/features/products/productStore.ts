@@ -1,0 +1,40 @@
+import { useQuery } from "@tanstack/react-query";
+import { useActiveAccountId } from "@/stores/accounts";
+import { defineLookup } from "@/stores/lookups";
+import { useProcedureClient } from "@/stores/procedureClientContext";
+import { queryKeys } from "@/stores/queryKeys";
+import { change, defineResourceStore, pagedByLimit } from "@/stores/resourceStore";
+import { productApi, type ProductListFilters, type ProductResponse } from "./productApi";
+import { serviceInfoApi } from "./serviceInfoApi";
+
+export const PRODUCT_FILTERS: ProductListFilters = { limit: 20, page_size: null, page_number: null };
+
+export const productStore = defineResourceStore<ProductResponse, ProductListFilters, string>({
+  name: "products",
+  list: productApi.list,
+  initialFilters: PRODUCT_FILTERS,
+  paged: pagedByLimit(() => ({})),
+  changes: {
+    create: change(productApi.create, "Product Created", "Product creation failed:"),
+    update: change(productApi.update, "Product Updated", "Product update failed:"),
+    delete: change(productApi.delete, "Product Deleted", "Product deletion failed:"),
+  },
+  refetchAfterChange: true,
+});
+
+export const productLookup = defineLookup(productStore, productApi.get);
+
+// How a product is named where another record refers to it (RecordName, RecordChoice).
+export const productName = (product: ProductResponse) => product.name;
+export const PRODUCT_NAMES = { lookup: productLookup, text: productName, missing: "Unknown Product" };
+
+export function useProductCodeSupport() {
+  const client = useProcedureClient();
+  const accountId = useActiveAccountId();
+  const query = useQuery({
+    queryKey: queryKeys.oneRequest(serviceInfoApi.supportsProductCode.path, accountId),
+    queryFn: () => serviceInfoApi.supportsProductCode(client),
+    enabled: accountId !== undefined,
+  });
+  return { supported: query.data === true, refetch: query.refetch };
+}

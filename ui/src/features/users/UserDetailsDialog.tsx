@@ -1,0 +1,64 @@
+import type { UserResponse } from "@/features/users/userApi";
+import { CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
+import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
+import { MetadataBlock } from "@/components/shared/MetadataBlock";
+import { Badge } from "@/components/ui/Badge";
+import { formatDate } from "@/lib/dates";
+import { RoleBadge, UserStatusBadge, userDisplayName } from "./UserDisplay";
+
+export function UserDetailsDialog({
+  open,
+  onClose,
+  user,
+}: {
+  open: boolean;
+  onClose: () => void;
+  user: UserResponse | undefined;
+}) {
+  if (!user) return null;
+  const permissions = user.permissions ?? [];
+  return (
+    <DetailsDialogFrame
+      open={open}
+      onClose={onClose}
+      title="User Details"
+      description="View detailed information about this user account."
+    >
+      <CopyableItem label="User ID" value={user.id} />
+      <DetailItem label="Full Name">{userDisplayName(user, "No name provided")}</DetailItem>
+      <DetailItem label="Email">
+        <span className="font-mono">{user.email}</span>
+      </DetailItem>
+      <DetailPair>
+        <DetailItem label="Status">
+          <UserStatusBadge status={user.status} />
+        </DetailItem>
+        <DetailItem label="Role">
+          <RoleBadge role={user.role} variant="secondary" />
+        </DetailItem>
+      </DetailPair>
+      {permissions.length > 0 && (
+        <DetailItem label={`Permissions (${permissions.length})`}>
+          <div className="flex flex-wrap gap-1.5">
+            {permissions.map((permission) => (
+              <Badge key={permission} variant="outline" className="font-mono">
+                {permission}
+              </Badge>
+            ))}
+          </div>
+        </DetailItem>
+      )}
+      {(user.first_name || user.last_name) && (
+        <DetailPair>
+          {user.first_name ? <DetailItem label="First Name">{user.first_name}</DetailItem> : <div />}
+          {user.last_name ? <DetailItem label="Last Name">{user.last_name}</DetailItem> : <div />}
+        </DetailPair>
+      )}
+      <DetailPair>
+        <DetailItem label="Created">{formatDate(user.created)}</DetailItem>
+        <DetailItem label="Last Updated">{formatDate(user.updated)}</DetailItem>
+      </DetailPair>
+      <MetadataBlock metadata={user.metadata} />
+    </DetailsDialogFrame>
+  );
+}

@@ -1,0 +1,39 @@
+import type { UserResponse } from "@/features/users/userApi";
+import { PagedListPage } from "@/components/lists/PagedListPage";
+import { usePageDialogState } from "@/components/shared/usePageDialogState";
+import { UserActionDialog } from "./UserActionDialog";
+import { UserDetailsDialog } from "./UserDetailsDialog";
+import { CreateUserDialog, EditUserDialog } from "./UserFormDialogs";
+import { UserTable } from "./UserTable";
+import { userStore } from "./userStore";
+
+export function UsersPage() {
+  const dialogs = usePageDialogState<UserResponse>("users");
+
+  const close = dialogs.closeAll;
+  const selected = dialogs.selected;
+  const actions = {
+    onCreate: dialogs.openCreate,
+    onView: dialogs.openView,
+    onEdit: dialogs.openEdit,
+    onBan: (user: UserResponse) => dialogs.open("ban", user),
+    onUnban: (user: UserResponse) => dialogs.open("unban", user),
+    onDelete: dialogs.openDelete,
+  };
+  return (
+    <PagedListPage
+      store={userStore}
+      title="Users"
+      loadingWhileIdle
+      skeleton={{ columns: 5, rows: 5 }}
+      table={(pages) => <UserTable pages={pages} actions={actions} />}
+    >
+      <CreateUserDialog open={dialogs.isOpen("create")} onClose={close} />
+      <UserDetailsDialog open={dialogs.isOpen("view")} onClose={close} user={selected} />
+      <EditUserDialog open={dialogs.isOpen("edit")} onClose={close} user={selected} />
+      {(["ban", "unban", "delete"] as const).map((action) => (
+        <UserActionDialog key={action} action={action} open={dialogs.isOpen(action)} onClose={close} user={selected} />
+      ))}
+    </PagedListPage>
+  );
+}

@@ -1,0 +1,32 @@
+import { defineLookup } from "@/stores/lookups";
+import { change, defineResourceStore, orNull, pagedByLimit } from "@/stores/resourceStore";
+import { userApi, type ListUsersFiltersDto, type UserResponse } from "./userApi";
+
+const USER_FILTER_KEYS = ["status", "assigned", "product", "group", "roles", "metadata"] as const;
+
+export const USER_FILTERS: ListUsersFiltersDto = {
+  limit: 20,
+  page_size: null,
+  page_number: null,
+  ...(Object.fromEntries(USER_FILTER_KEYS.map((key) => [key, null])) as object),
+};
+
+export const userStore = defineResourceStore<UserResponse, ListUsersFiltersDto, string>({
+  name: "users",
+  list: userApi.list,
+  initialFilters: USER_FILTERS,
+  paged: pagedByLimit((filters: ListUsersFiltersDto) => orNull(filters, USER_FILTER_KEYS)),
+  changes: {
+    create: change(userApi.create, "User Created", "User creation failed:"),
+    update: change(userApi.update, "User Updated", "User update failed:"),
+    delete: change(userApi.delete, "User Deleted", "User deletion failed:"),
+    ban: change(userApi.ban, "User Banned", "User ban failed:"),
+    unban: change(userApi.unban, "User Unbanned", "User unban failed:"),
+  },
+  refetchAfterChange: true,
+});
+
+export const userLookup = defineLookup(userStore, userApi.get);
+
+// A user is named by its e-mail address where another record refers to it.
+export const userEmail = (user: UserResponse) => user.email;

@@ -1,0 +1,66 @@
+import { TriangleAlertIcon } from "lucide-react";
+import type { WebhookEventResponse } from "@/features/webhook-events/webhookEventApi";
+import {
+  AlertDialog,
+  AlertDialogAction,
+  AlertDialogCancel,
+  AlertDialogContent,
+  AlertDialogDescription,
+  AlertDialogFooter,
+  AlertDialogHeader,
+  AlertDialogTitle,
+} from "@/components/ui/AlertDialog";
+import { subscriptionText } from "@/features/webhook-endpoints";
+
+/** A plain confirmation; a click outside does not close it, Cancel and Escape always do. */
+export function DeleteWebhookEventDialog({
+  open,
+  onClose,
+  event,
+  deleting,
+  onConfirm,
+}: {
+  open: boolean;
+  onClose: () => void;
+  event: WebhookEventResponse | undefined;
+  deleting: boolean;
+  onConfirm: (event: WebhookEventResponse) => void;
+}) {
+  if (!event) return null;
+  return (
+    <AlertDialog open={open} onOpenChange={(next) => !next && onClose()}>
+      <AlertDialogContent>
+        <AlertDialogHeader>
+          <AlertDialogTitle className="flex items-center gap-2">
+            <TriangleAlertIcon className="size-5 text-destructive" />
+            Delete Webhook Event
+          </AlertDialogTitle>
+          <AlertDialogDescription asChild>
+            <div>
+              <p>Are you sure you want to delete this webhook event? This action cannot be undone.</p>
+              <br />
+              <p>
+                <strong>Event:</strong> {subscriptionText(event.event)}
+                <br />
+                <strong>ID:</strong> {event.id}
+              </p>
+            </div>
+          </AlertDialogDescription>
+        </AlertDialogHeader>
+        <AlertDialogFooter>
+          <AlertDialogCancel>Cancel</AlertDialogCancel>
+          <AlertDialogAction
+            className="bg-destructive text-white hover:bg-destructive/90"
+            disabled={deleting}
+            onClick={(click) => {
+              click.preventDefault();
+              onConfirm(event);
+            }}
+          >
+            {deleting ? "Deleting..." : "Delete Event"}
+          </AlertDialogAction>
+        </AlertDialogFooter>
+      </AlertDialogContent>
+    </AlertDialog>
+  );
+}

@@ -1,8 +1,0 @@
-import { policyLookup, productLookup, userLookup } from "@/stores/lookups";
-
-/** Fetches the lists the licenses screen names records from again, once each time it is shown. */
-export function useLicenseLookupRefresh(): void {
-  productLookup.useChoices({ refreshOnMount: true });
-  policyLookup.useChoices({ refreshOnMount: true });
-  userLookup.useChoices({ refreshOnMount: true });
-}
