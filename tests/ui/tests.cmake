@@ -11,6 +11,11 @@ add_test(NAME ui_unit COMMAND ${QUORLAN_NPM} run --silent test:unit WORKING_DIRE
 # Run alone: their time limits are tuned for a machine that is not also running the other suites.
 set_tests_properties(ui_unit PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 
+# ESLint: the import boundaries between the interface's layers, the file-naming rule and the
+# recommended correctness rules.
+add_test(NAME ui_lint COMMAND ${QUORLAN_NPM} run --silent lint WORKING_DIRECTORY ${QUORLAN_UI_DIR})
+set_tests_properties(ui_lint PROPERTIES TIMEOUT 300)
+
 # One test per browser test file, run side by side: each file starts its own server on a free
 # loopback port and its own Chromium, which talks to the test over a pipe and keeps a fresh profile
 # of its own. A Chromium busies about two cores while pages load, which PROCESSORS tells CTest.

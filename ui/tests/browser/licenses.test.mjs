@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
   answerAllPending, answerPending, bodyCells, choose, headerTexts, inputsOf, menuEntries, openRowMenu, screenPath, scrollUntilRows,
-  settle, toastDescription, trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
+  settle, toastDescription, trackedEvents, useBrowser, waitForToast, withData,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();

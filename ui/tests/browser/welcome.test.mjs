@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
-  ACCOUNT_A, commandsNamed, procedureCalls, recorded, toastDescription, trackedEvents, useBrowser, waitForLog,
+  commandsNamed, procedureCalls, recorded, toastDescription, trackedEvents, useBrowser, waitForLog,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();

@@ -1,5 +1,5 @@
 // Helpers for the resource screen tests: one active account, fixture rows, menus and calls.
-import { ACCOUNT_A, pollUntil, procedureCalls, recorded, waitForLog } from "./harness.mjs";
+import { ACCOUNT_A, pollUntil, procedureCalls, waitForLog } from "./harness.mjs";
 
 export const ONE_ACCOUNT = { accounts: [ACCOUNT_A], activeId: ACCOUNT_A.id };
 export const screenPath = (screen) => `/dashboard/${ACCOUNT_A.id}/${screen}`;
