@@ -5,8 +5,6 @@ import { cn } from "@/lib/utils";
 import { FADE_OUT, returnFocusToOpener } from "./focusLayers";
 
 export const Dialog = DialogPrimitive.Root;
-export const DialogTrigger = DialogPrimitive.Trigger;
-export const DialogClose = DialogPrimitive.Close;
 
 export function DialogOverlay({ className, ...props }: ComponentProps<typeof DialogPrimitive.Overlay>) {
   return (

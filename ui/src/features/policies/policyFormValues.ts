@@ -129,21 +129,6 @@ export function policyFormValuesOf(policy: PolicyResponse): PolicyFormValues {
   return values as PolicyFormValues;
 }
 
-/** Fields the update leaves to the service whatever is sent: shown read-only when editing. */
-export const FIXED_AFTER_CREATION = [
-  "product_id",
-  "encrypted",
-  "use_pool",
-  "max_licenses",
-  "machine_uniqueness_strategy",
-  "component_uniqueness_strategy",
-  "machine_matching_strategy",
-  "component_matching_strategy",
-  "expiration_basis",
-  "renewal_basis",
-  "heartbeat_basis",
-] as const satisfies readonly (keyof PolicyFormValues)[];
-
 export function policyCreateInput(values: PolicyFormValues): CreatePolicyRequestDto {
   return {
     ...values,
