@@ -3,7 +3,7 @@ import { useState } from "react";
 import { useNavigate, useParams } from "react-router";
 import { Button } from "@/components/ui/Button";
 import { Card, CardContent } from "@/components/ui/Card";
-import { pagePath } from "@/features/dashboard/navigation";
+import { pagePath } from "./navigation";
 import { AddAccountDialog } from "@/features/accounts";
 import { useAccountState } from "@/stores/accounts";
 

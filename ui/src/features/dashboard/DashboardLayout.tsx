@@ -1,6 +1,6 @@
 import { Suspense, useEffect } from "react";
 import { Navigate, Outlet, useParams } from "react-router";
-import { AppSidebar } from "@/features/dashboard/AppSidebar";
+import { AppSidebar } from "./AppSidebar";
 import { Sidebar, SidebarContent, SidebarGroup, SidebarGroupLabel, SidebarHeader, SidebarInset, SidebarRail } from "@/components/sidebar/Sidebar";
 import { SidebarProvider } from "@/components/sidebar/SidebarProvider";
 import { Skeleton } from "@/components/ui/Skeleton";

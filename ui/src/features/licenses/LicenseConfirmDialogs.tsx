@@ -1,4 +1,4 @@
-import type { LicenseResponse } from "@/features/licenses/licenseApi";
+import type { LicenseResponse } from "./licenseApi";
 import {
   TypeToConfirmDialog,
   confirmWithToasts,

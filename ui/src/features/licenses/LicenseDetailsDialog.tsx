@@ -1,4 +1,4 @@
-import type { LicenseResponse } from "@/features/licenses/licenseApi";
+import type { LicenseResponse } from "./licenseApi";
 import { CodeValue, CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { CopyButton } from "@/components/shared/CopyButton";

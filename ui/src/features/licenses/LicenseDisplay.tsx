@@ -1,4 +1,4 @@
-import type { LicenseResponse } from "@/features/licenses/licenseApi";
+import type { LicenseResponse } from "./licenseApi";
 import { Badge } from "@/components/ui/Badge";
 import { formatExpiry, isPastDate } from "@/lib/dates";
 import { findTerm, termLabel, type Term } from "@/lib/vocabulary";

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import type { LicenseListOptions } from "@/features/licenses/licenseApi";
+import type { LicenseListOptions } from "./licenseApi";
 import { AddButton } from "@/components/lists/AddButton";
 import { FilterChoice, FilterCount, RecordFilterChoice } from "@/components/lists/ListFilters";
 import { Input } from "@/components/ui/Input";

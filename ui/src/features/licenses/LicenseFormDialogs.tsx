@@ -1,5 +1,5 @@
 import type { UpdateInput } from "@/api/common";
-import type { CreateLicenseRequestDto, LicenseResponse, UpdateLicenseRequestDto } from "@/features/licenses/licenseApi";
+import type { CreateLicenseRequestDto, LicenseResponse, UpdateLicenseRequestDto } from "./licenseApi";
 import { SavingFormDialog, type FormDialogTexts } from "@/components/forms/FormDialog";
 import { LICENSE_FORM_ID, LicenseForm } from "./LicenseForm";
 import { licenseCreateInput, licenseFormValuesOf, licenseUpdateChanges, type LicenseFormValues } from "./licenseFormValues";

@@ -2,7 +2,7 @@ import type { ColumnDef } from "@tanstack/react-table";
 import { BanIcon, CopyIcon, EyeIcon, KeyIcon, PauseIcon, PlayIcon, RotateCcwIcon, SquarePenIcon, Trash2Icon } from "lucide-react";
 import type { ReactNode } from "react";
 import { toast } from "sonner";
-import type { LicenseResponse } from "@/features/licenses/licenseApi";
+import type { LicenseResponse } from "./licenseApi";
 import { emptyState } from "@/components/lists/ListFilters";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
 import { RecordName } from "@/components/shared/RecordName";

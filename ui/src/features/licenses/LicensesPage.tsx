@@ -1,4 +1,4 @@
-import type { LicenseResponse } from "@/features/licenses/licenseApi";
+import type { LicenseResponse } from "./licenseApi";
 import { PagedListPage } from "@/components/lists/PagedListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { DeleteLicenseDialog, RevokeLicenseDialog } from "./LicenseConfirmDialogs";

@@ -1,5 +1,5 @@
 import { z } from "zod";
-import type { CreateLicenseRequestDto, LicenseResponse, UpdateLicenseRequestDto } from "@/features/licenses/licenseApi";
+import type { CreateLicenseRequestDto, LicenseResponse, UpdateLicenseRequestDto } from "./licenseApi";
 import { joinCommaList, splitCommaList } from "@/components/forms/commaList";
 import { blankOrJson, isBlankOrJson, jsonToText } from "@/components/forms/jsonText";
 import { LOCAL_DATE_TIME_HINT, isBlankOrLocalDateTime, localDateTimeText, parseDate, parseLocalDateTime } from "@/lib/dates";

@@ -1,6 +1,6 @@
 import { useRef, useState } from "react";
 import { toast } from "sonner";
-import type { LicenseResponse } from "@/features/licenses/licenseApi";
+import type { LicenseResponse } from "./licenseApi";
 import { actionFailureText } from "@/lib/failureText";
 import { toastFailure } from "@/lib/failureToast";
 import { licenseStore } from "./licenseStore";

@@ -1,4 +1,4 @@
-import type { MachineResponse } from "@/features/machines/machineApi";
+import type { MachineResponse } from "./machineApi";
 import { TypeToConfirmDialog, confirmWithToasts, type ConfirmFact } from "@/components/shared/TypeToConfirmDialog";
 import { exceptionFailureText } from "@/lib/failureText";
 import { deactivationTarget, machineDisplayName } from "./MachineDisplay";

@@ -1,4 +1,4 @@
-import type { MachineResponse } from "@/features/machines/machineApi";
+import type { MachineResponse } from "./machineApi";
 import { CopyableItem, DetailItem, DetailPair, NONE } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";

@@ -8,7 +8,7 @@ import {
   SmartphoneIcon,
   type LucideIcon,
 } from "lucide-react";
-import type { MachineResponse } from "@/features/machines/machineApi";
+import type { MachineResponse } from "./machineApi";
 import { Badge } from "@/components/ui/Badge";
 import { findTerm, termLabel, type Term } from "@/lib/vocabulary";
 

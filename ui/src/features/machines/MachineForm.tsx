@@ -3,7 +3,7 @@ import { Controller, useForm } from "react-hook-form";
 import { z } from "zod";
 import type { JsonValue } from "@/api/common";
 import type { LicenseResponse } from "@/features/licenses";
-import type { MachineResponse } from "@/features/machines/machineApi";
+import type { MachineResponse } from "./machineApi";
 import { FormItem } from "@/components/forms/FormItem";
 import { NumberField } from "@/components/forms/NumberField";
 import { FormRecordChoice } from "@/components/forms/RecordChoice";

@@ -1,5 +1,5 @@
 import type { UpdateInput } from "@/api/common";
-import type { CreateMachineRequestDto, MachineResponse, UpdateMachineRequestDto } from "@/features/machines/machineApi";
+import type { CreateMachineRequestDto, MachineResponse, UpdateMachineRequestDto } from "./machineApi";
 import { SavingFormDialog } from "@/components/forms/FormDialog";
 import { MACHINE_FORM_ID, MachineForm, machineFormValues, type MachineFormResult } from "./MachineForm";
 import { machineDisplayName, shortId } from "./MachineDisplay";

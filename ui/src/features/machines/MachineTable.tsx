@@ -1,5 +1,5 @@
 import { CpuIcon, EyeIcon, MonitorIcon, PenIcon, RefreshCwIcon, Trash2Icon } from "lucide-react";
-import type { MachineResponse } from "@/features/machines/machineApi";
+import type { MachineResponse } from "./machineApi";
 import { AddButton } from "@/components/lists/AddButton";
 import { FilterCount, RecordFilterChoice, emptyState } from "@/components/lists/ListFilters";
 import { PagedTableCard } from "@/components/lists/PagedTableCard";

@@ -1,4 +1,4 @@
-import type { MachineResponse } from "@/features/machines/machineApi";
+import type { MachineResponse } from "./machineApi";
 import { PagedListPage } from "@/components/lists/PagedListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { DeactivateMachineDialog } from "./DeactivateMachineDialog";

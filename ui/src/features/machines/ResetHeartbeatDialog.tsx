@@ -1,5 +1,5 @@
 import { ActivityIcon, InfoIcon, RefreshCwIcon } from "lucide-react";
-import type { MachineResponse } from "@/features/machines/machineApi";
+import type { MachineResponse } from "./machineApi";
 import { ChangeConfirmDialog } from "@/components/shared/ChangeConfirmDialog";
 import { formFailureText } from "@/lib/failureText";
 import { heartbeatStatusLabel, machineDisplayName } from "./MachineDisplay";

@@ -1,4 +1,4 @@
-import type { PolicyResponse } from "@/features/policies/policyApi";
+import type { PolicyResponse } from "./policyApi";
 import { TypeToConfirmDialog, confirmWithToasts, confirmationTarget } from "@/components/shared/TypeToConfirmDialog";
 import { exceptionFailureText } from "@/lib/failureText";
 import { useRecordName } from "@/components/shared/RecordName";

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import type { PolicyResponse } from "@/features/policies/policyApi";
+import type { PolicyResponse } from "./policyApi";
 import { PagedListPage } from "@/components/lists/PagedListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { DeletePolicyDialog } from "./DeletePolicyDialog";

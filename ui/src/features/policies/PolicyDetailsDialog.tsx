@@ -1,6 +1,6 @@
 import { ChevronDownIcon, ChevronUpIcon } from "lucide-react";
 import type { ReactNode } from "react";
-import type { PolicyResponse } from "@/features/policies/policyApi";
+import type { PolicyResponse } from "./policyApi";
 import { CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";

@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { toast } from "sonner";
 import type { UpdateInput } from "@/api/common";
-import type { CreatePolicyRequestDto, PolicyResponse, UpdatePolicyRequestDto } from "@/features/policies/policyApi";
+import type { CreatePolicyRequestDto, PolicyResponse, UpdatePolicyRequestDto } from "./policyApi";
 import { FormDialog, useDialogAlert } from "@/components/forms/FormDialog";
 import { exceptionFailureText, failureDetail } from "@/lib/failureText";
 import { toastFailure } from "@/lib/failureToast";

@@ -1,6 +1,6 @@
 import type { ColumnDef } from "@tanstack/react-table";
 import { ShieldIcon, SquarePenIcon } from "lucide-react";
-import type { PolicyResponse } from "@/features/policies/policyApi";
+import type { PolicyResponse } from "./policyApi";
 import { ActivityCell } from "@/components/lists/ActivityCell";
 import { AddButton } from "@/components/lists/AddButton";
 import { RecordFilterChoice, emptyState } from "@/components/lists/ListFilters";

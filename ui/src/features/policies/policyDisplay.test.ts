@@ -1,10 +1,10 @@
 import { describe, expect, it } from "vitest";
-import type { PolicyResponse } from "@/features/policies/policyApi";
+import type { PolicyResponse } from "./policyApi";
 import {
   droppedPolicyChanges,
   policyFormValuesOf,
   policyUpdateChanges,
-} from "@/features/policies/policyFormValues";
+} from "./policyFormValues";
 import { termLabel } from "@/lib/vocabulary";
 import {
   EXPIRATION_BASES,
@@ -14,7 +14,7 @@ import {
   UNIQUENESS_STRATEGIES,
   formatPolicyDuration,
   strategyValueOf,
-} from "@/features/policies/policyDisplay";
+} from "./policyDisplay";
 
 const DAY = 86_400;
 

@@ -1,6 +1,6 @@
 import { z } from "zod";
 import type { JsonObject } from "@/api/common";
-import type { CreatePolicyRequestDto, PolicyResponse, UpdatePolicyRequestDto } from "@/features/policies/policyApi";
+import type { CreatePolicyRequestDto, PolicyResponse, UpdatePolicyRequestDto } from "./policyApi";
 import { blankOrJson, isBlankOrJson, jsonToText } from "@/components/forms/jsonText";
 import {
   AUTHENTICATION_STRATEGIES,

@@ -1,4 +1,4 @@
-import type { ProductResponse } from "@/features/products/productApi";
+import type { ProductResponse } from "./productApi";
 import { TypeToConfirmDialog, confirmationTarget } from "@/components/shared/TypeToConfirmDialog";
 import { failureDetail } from "@/lib/failureText";
 import { productStore } from "./productStore";

@@ -1,6 +1,6 @@
 import { ChevronDownIcon, ChevronUpIcon } from "lucide-react";
 import { useState } from "react";
-import type { ProductResponse } from "@/features/products/productApi";
+import type { ProductResponse } from "./productApi";
 import { CodeValue, CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { CopyButton } from "@/components/shared/CopyButton";

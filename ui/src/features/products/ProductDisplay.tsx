@@ -1,5 +1,5 @@
 import { AppleIcon, GlobeIcon, LaptopIcon, MonitorIcon, PackageIcon, SmartphoneIcon } from "lucide-react";
-import type { DistributionStrategy } from "@/features/products/productApi";
+import type { DistributionStrategy } from "./productApi";
 import { Badge } from "@/components/ui/Badge";
 import { asReceived, termLabel } from "@/lib/vocabulary";
 

@@ -1,5 +1,5 @@
 import type { UpdateInput } from "@/api/common";
-import type { CreateProductRequestDto, ProductResponse, UpdateProductRequestDto } from "@/features/products/productApi";
+import type { CreateProductRequestDto, ProductResponse, UpdateProductRequestDto } from "./productApi";
 import { SavingFormDialog } from "@/components/forms/FormDialog";
 import { jsonToText } from "@/components/forms/jsonText";
 import { PRODUCT_FORM_ID, ProductForm, type ProductFormResult, type ProductFormValues } from "./ProductForm";

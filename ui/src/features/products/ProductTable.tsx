@@ -1,7 +1,7 @@
 import type { ColumnDef } from "@tanstack/react-table";
 import { PackageIcon, PenIcon } from "lucide-react";
 import { useMemo } from "react";
-import type { ProductResponse } from "@/features/products/productApi";
+import type { ProductResponse } from "./productApi";
 import { ActivityCell } from "@/components/lists/ActivityCell";
 import { AddButton } from "@/components/lists/AddButton";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";

@@ -1,5 +1,5 @@
 import { useEffect } from "react";
-import type { ProductResponse } from "@/features/products/productApi";
+import type { ProductResponse } from "./productApi";
 import { PagedListPage } from "@/components/lists/PagedListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { DeleteProductDialog } from "./DeleteProductDialog";

@@ -1,5 +1,5 @@
 import { TriangleAlertIcon } from "lucide-react";
-import type { UserResponse } from "@/features/users/userApi";
+import type { UserResponse } from "./userApi";
 import { ChangeConfirmDialog } from "@/components/shared/ChangeConfirmDialog";
 import { formFailureText } from "@/lib/failureText";
 import { roleLabel, userDisplayName, userStatusLabel, userToastName } from "./UserDisplay";

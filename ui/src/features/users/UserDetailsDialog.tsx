@@ -1,4 +1,4 @@
-import type { UserResponse } from "@/features/users/userApi";
+import type { UserResponse } from "./userApi";
 import { CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";

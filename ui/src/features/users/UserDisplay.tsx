@@ -1,4 +1,4 @@
-import type { UserResponse } from "@/features/users/userApi";
+import type { UserResponse } from "./userApi";
 import { Badge } from "@/components/ui/Badge";
 import { cn } from "@/lib/utils";
 import { findTerm, termLabel, type Term } from "@/lib/vocabulary";

@@ -2,7 +2,7 @@ import { zodResolver } from "@hookform/resolvers/zod";
 import { useForm } from "react-hook-form";
 import { z } from "zod";
 import type { JsonValue } from "@/api/common";
-import type { UserResponse } from "@/features/users/userApi";
+import type { UserResponse } from "./userApi";
 import { FormChoice } from "@/components/forms/ChoiceSelect";
 import { FormItem } from "@/components/forms/FormItem";
 import { joinCommaList, splitCommaList } from "@/components/forms/commaList";

@@ -1,5 +1,5 @@
 import type { UpdateInput } from "@/api/common";
-import type { CreateUserRequestDto, UpdateUserRequestDto, UserResponse } from "@/features/users/userApi";
+import type { CreateUserRequestDto, UpdateUserRequestDto, UserResponse } from "./userApi";
 import { SavingFormDialog } from "@/components/forms/FormDialog";
 import { USER_FORM_ID, UserForm, userFormValues, type UserFormResult } from "./UserForm";
 import { userToastName } from "./UserDisplay";

@@ -1,6 +1,6 @@
 import type { ColumnDef } from "@tanstack/react-table";
 import { BanIcon, EyeIcon, PenIcon, PlayIcon, Trash2Icon, UsersIcon } from "lucide-react";
-import type { UserResponse } from "@/features/users/userApi";
+import type { UserResponse } from "./userApi";
 import { AddButton } from "@/components/lists/AddButton";
 import { PagedTableCard } from "@/components/lists/PagedTableCard";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";

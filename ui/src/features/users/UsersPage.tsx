@@ -1,4 +1,4 @@
-import type { UserResponse } from "@/features/users/userApi";
+import type { UserResponse } from "./userApi";
 import { PagedListPage } from "@/components/lists/PagedListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { UserActionDialog } from "./UserActionDialog";

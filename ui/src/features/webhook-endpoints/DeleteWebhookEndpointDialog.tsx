@@ -1,4 +1,4 @@
-import type { WebhookEndpointResponse } from "@/features/webhook-endpoints/webhookEndpointApi";
+import type { WebhookEndpointResponse } from "./webhookEndpointApi";
 import {
   TypeToConfirmDialog,
   confirmWithToasts,

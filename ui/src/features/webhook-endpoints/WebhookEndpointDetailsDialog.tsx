@@ -1,5 +1,5 @@
 import { ExternalLinkIcon } from "lucide-react";
-import type { WebhookEndpointResponse } from "@/features/webhook-endpoints/webhookEndpointApi";
+import type { WebhookEndpointResponse } from "./webhookEndpointApi";
 import { CodeValue, CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { CopyButton } from "@/components/shared/CopyButton";

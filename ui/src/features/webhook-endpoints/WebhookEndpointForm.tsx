@@ -1,7 +1,7 @@
 import { zodResolver } from "@hookform/resolvers/zod";
 import { Controller, useForm } from "react-hook-form";
 import { z } from "zod";
-import type { WebhookEndpointResponse } from "@/features/webhook-endpoints/webhookEndpointApi";
+import type { WebhookEndpointResponse } from "./webhookEndpointApi";
 import { FormChoice } from "@/components/forms/ChoiceSelect";
 import { FormItem } from "@/components/forms/FormItem";
 import { Checkbox } from "@/components/ui/Checkbox";

@@ -3,7 +3,7 @@ import type {
   CreateWebhookEndpointRequestDto,
   UpdateWebhookEndpointRequestDto,
   WebhookEndpointResponse,
-} from "@/features/webhook-endpoints/webhookEndpointApi";
+} from "./webhookEndpointApi";
 import { SavingFormDialog } from "@/components/forms/FormDialog";
 import {
   NEW_ENDPOINT_FORM,

@@ -1,6 +1,6 @@
 import { CopyIcon, EyeIcon, PenIcon, Trash2Icon, WebhookIcon } from "lucide-react";
 import { toast } from "sonner";
-import type { WebhookEndpointResponse } from "@/features/webhook-endpoints/webhookEndpointApi";
+import type { WebhookEndpointResponse } from "./webhookEndpointApi";
 import { AddButton } from "@/components/lists/AddButton";
 import { ResourceTableCard, withoutSorting } from "@/components/shared/ResourceTableCard";
 import { Badge } from "@/components/ui/Badge";

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import type { WebhookEndpointResponse } from "@/features/webhook-endpoints/webhookEndpointApi";
+import type { WebhookEndpointResponse } from "./webhookEndpointApi";
 import { ListPage, failureOf } from "@/components/lists/ListPage";
 import { DeleteWebhookEndpointDialog } from "./DeleteWebhookEndpointDialog";
 import { WebhookEndpointDetailsDialog } from "./WebhookEndpointDetailsDialog";

@@ -1,5 +1,5 @@
 import { TriangleAlertIcon } from "lucide-react";
-import type { WebhookEventResponse } from "@/features/webhook-events/webhookEventApi";
+import type { WebhookEventResponse } from "./webhookEventApi";
 import {
   AlertDialog,
   AlertDialogAction,

@@ -1,5 +1,5 @@
 import type { JsonValue } from "@/api/common";
-import type { WebhookEventResponse } from "@/features/webhook-events/webhookEventApi";
+import type { WebhookEventResponse } from "./webhookEventApi";
 import { CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { formatDateTime } from "@/lib/dates";

@@ -1,5 +1,5 @@
 import { ActivityIcon, EyeIcon, RefreshCwIcon, Trash2Icon } from "lucide-react";
-import type { WebhookEventResponse } from "@/features/webhook-events/webhookEventApi";
+import type { WebhookEventResponse } from "./webhookEventApi";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
 import { withoutSorting } from "@/components/shared/ResourceTableCard";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";

@@ -1,6 +1,6 @@
 import { useRef } from "react";
 import { toast } from "sonner";
-import type { WebhookEventResponse } from "@/features/webhook-events/webhookEventApi";
+import type { WebhookEventResponse } from "./webhookEventApi";
 import { PagedListPage } from "@/components/lists/PagedListPage";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { toastFailure } from "@/lib/failureToast";
