@@ -12,6 +12,7 @@ import {
   DialogTitle,
 } from "@/components/ui/Dialog";
 import { formFailureText } from "@/lib/failureText";
+import type { DialogProps } from "@/components/shared/recordDialog";
 import { cn } from "@/lib/utils";
 
 export interface DialogAlert {
@@ -168,5 +169,75 @@ export function SavingFormDialog<V, R>({
     >
       {children((values) => void submit(values))}
     </FormDialog>
+  );
+}
+
+/** What a resource's create and edit dialogs share. */
+export interface RecordForm<R> {
+  /** The resource's name as a title names it: "Webhook Endpoint". */
+  noun: string;
+  formId: string;
+  /** Width of the dialogs. */
+  className?: string;
+  /** The toast after a save. */
+  savedText: (saved: R, done: "created" | "updated") => string;
+  /** Texts of either dialog other than those made from the name. */
+  texts?: Partial<Record<RecordFormKind, Partial<FormDialogTexts>>>;
+}
+
+export type RecordFormKind = "create" | "edit";
+
+/** A create or edit dialog's texts, from the resource's name, over the ones given. */
+export function recordFormTexts(kind: RecordFormKind, noun: string, texts?: Partial<FormDialogTexts>): FormDialogTexts {
+  const creating = kind === "create";
+  return {
+    title: creating ? `Create New ${noun}` : `Edit ${noun}`,
+    submitText: creating ? `Create ${noun}` : `Update ${noun}`,
+    busyText: creating ? "Creating..." : "Updating...",
+    ...texts,
+  };
+}
+
+/** A resource's create or edit dialog, saving the form's values through one change of its store. */
+export function RecordFormDialog<V, I, R>({
+  open,
+  onClose,
+  kind,
+  form,
+  texts,
+  change,
+  input,
+  footerRule,
+  clearAlertOnOpen,
+  children,
+}: DialogProps & {
+  kind: RecordFormKind;
+  form: RecordForm<R>;
+  /** Texts that follow the record, over the form's. */
+  texts?: Partial<FormDialogTexts>;
+  change: { mutateAsync: (input: I) => Promise<R>; isPending: boolean };
+  /** The change's input from the form's values. */
+  input: (values: V) => I;
+  footerRule?: boolean;
+  clearAlertOnOpen?: boolean;
+  children: (submit: (values: V) => void) => ReactNode;
+}) {
+  const creating = kind === "create";
+  return (
+    <SavingFormDialog
+      open={open}
+      onClose={onClose}
+      texts={recordFormTexts(kind, form.noun, { ...form.texts?.[kind], ...texts })}
+      failureText={`Failed to ${creating ? "create" : "update"} ${form.noun.toLowerCase()}`}
+      successText={(saved: R) => form.savedText(saved, creating ? "created" : "updated")}
+      save={(values: V) => change.mutateAsync(input(values))}
+      busy={change.isPending}
+      formId={form.formId}
+      className={form.className}
+      footerRule={footerRule}
+      clearAlertOnOpen={clearAlertOnOpen}
+    >
+      {children}
+    </SavingFormDialog>
   );
 }

@@ -10,6 +10,7 @@ import {
   DialogTitle,
 } from "@/components/ui/Dialog";
 import { Input } from "@/components/ui/Input";
+import { exceptionFailureText } from "@/lib/failureText";
 import { toastFailure } from "@/lib/failureToast";
 
 export interface ConfirmFact {
@@ -63,6 +64,24 @@ export async function confirmWithToasts(
   }
   if (successText) toast.success(successText);
   return true;
+}
+
+/** The texts of a typed deletion, from the name of what is deleted as a title names it ("Webhook Endpoint"). */
+export function deletionTexts(noun: string, warning: ReactNode, placeholder: string): TypeToConfirmTexts {
+  return {
+    title: `Delete ${noun}`,
+    description: `This action will permanently delete the ${noun.toLowerCase()} and cannot be undone.`,
+    warning,
+    promptEnding: "to confirm deletion",
+    placeholder,
+    confirmText: `Yes, Delete ${noun}`,
+    runningText: `Deleting ${noun}...`,
+  };
+}
+
+/** `confirmWithToasts` with the exception rule's text of a failure, `failureText` when it has none. */
+export function confirmChange(run: () => Promise<unknown>, successText: string, failureText: string): Promise<boolean> {
+  return confirmWithToasts(run, successText, (failure) => exceptionFailureText(failure, failureText));
 }
 
 /**

@@ -1,6 +1,7 @@
 import { useCallback, useMemo } from "react";
 import { useActiveAccountId } from "@/stores/accounts";
 import { CLOSED_DIALOGS, storedDialog, useUiStore } from "@/stores/uiStore";
+import type { RecordDialogProps } from "./recordDialog";
 
 // Which dialog of a screen is open and for which row. Kept in the state store for the whole
 // page load, so it survives leaving and re-entering the screen, but not a change of account.
@@ -34,6 +35,12 @@ export function usePageDialogState<T>(screen: string) {
       openDelete: (item: T) => open("delete", item),
       open,
       closeAll,
+      /** The props of the dialog of this kind, about the selected row. */
+      props: (kind: DialogKind): RecordDialogProps<T> => ({
+        open: dialog.flags[kind] === true,
+        onClose: closeAll,
+        record: dialog.selected as T | undefined,
+      }),
     }),
     [dialog, setSelected, open, closeAll],
   );

@@ -1,27 +1,26 @@
 import type { LicenseResponse } from "./licenseApi";
 import {
   TypeToConfirmDialog,
+  confirmChange,
   confirmWithToasts,
   confirmationTarget,
+  deletionTexts,
   type TypeToConfirmTexts,
 } from "@/components/shared/TypeToConfirmDialog";
-import { actionFailureText, exceptionFailureText } from "@/lib/failureText";
+import { actionFailureText } from "@/lib/failureText";
+import type { RecordDialogProps } from "@/components/shared/recordDialog";
 import { useRecordName } from "@/components/shared/RecordName";
 import { licenseStore } from "./licenseStore";
 import { POLICY_NAMES } from "@/features/policies";
 import { PRODUCT_NAMES } from "@/features/products";
 
-interface ConfirmProps {
-  open: boolean;
-  onClose: () => void;
-  license: LicenseResponse | undefined;
-}
+type ConfirmProps = RecordDialogProps<LicenseResponse>;
 
 /** Delete and revoke: typed confirmation of the name, or of the id when the name is blank. */
 function LicenseConfirmDialog({
   open,
   onClose,
-  license,
+  record: license,
   texts,
   run,
 }: ConfirmProps & { texts: TypeToConfirmTexts; run: (license: LicenseResponse) => Promise<boolean> }) {
@@ -50,21 +49,13 @@ export function DeleteLicenseDialog(props: ConfirmProps) {
   return (
     <LicenseConfirmDialog
       {...props}
-      texts={{
-        title: "Delete License",
-        description: "This action will permanently delete the license and cannot be undone.",
-        warning: "All associated machines and data will be permanently deleted. This action cannot be undone.",
-        promptEnding: "to confirm deletion",
-        placeholder: "Enter license name or ID",
-        confirmText: "Yes, Delete License",
-        runningText: "Deleting License...",
-      }}
+      texts={deletionTexts(
+        "License",
+        "All associated machines and data will be permanently deleted. This action cannot be undone.",
+        "Enter license name or ID",
+      )}
       run={(license) =>
-        confirmWithToasts(
-          () => remove.mutateAsync(license.id),
-          "License deleted successfully",
-          (failure) => exceptionFailureText(failure, "Failed to delete license"),
-        )
+        confirmChange(() => remove.mutateAsync(license.id), "License deleted successfully", "Failed to delete license")
       }
     />
   );

@@ -9,16 +9,9 @@ import { StatusBadges, expiryText, limitText, usesText } from "./LicenseDisplay"
 import { POLICY_NAMES } from "@/features/policies";
 import { PRODUCT_NAMES } from "@/features/products";
 import { userEmail, userLookup } from "@/features/users";
+import type { RecordDialogProps } from "@/components/shared/recordDialog";
 
-export function LicenseDetailsDialog({
-  open,
-  onClose,
-  license,
-}: {
-  open: boolean;
-  onClose: () => void;
-  license: LicenseResponse | undefined;
-}) {
+export function LicenseDetailsDialog({ open, onClose, record: license }: RecordDialogProps<LicenseResponse>) {
   if (!license) return null;
   const hasKey = license.key !== null && license.key !== undefined;
   const metadata = license.metadata;
@@ -32,12 +25,7 @@ export function LicenseDetailsDialog({
     />
   );
   return (
-    <DetailsDialogFrame
-      open={open}
-      onClose={onClose}
-      title="License Details"
-      description="View detailed information about this license."
-    >
+    <DetailsDialogFrame open={open} onClose={onClose} noun="License">
       <DetailItem label="License Name">
         <span className="font-medium">{license.name || "Unnamed License"}</span>
       </DetailItem>

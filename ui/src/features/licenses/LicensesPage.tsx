@@ -40,10 +40,10 @@ export function LicensesPage() {
       )}
     >
       <CreateLicenseDialog open={dialogs.isOpen("create")} onClose={close} />
-      <LicenseDetailsDialog open={dialogs.isOpen("view")} onClose={close} license={dialogs.selected} />
-      <EditLicenseDialog open={dialogs.isOpen("edit")} onClose={close} license={dialogs.selected} />
-      <DeleteLicenseDialog open={dialogs.isOpen("delete")} onClose={close} license={dialogs.selected} />
-      <RevokeLicenseDialog open={dialogs.isOpen("revoke")} onClose={close} license={dialogs.selected} />
+      <LicenseDetailsDialog {...dialogs.props("view")} />
+      <EditLicenseDialog {...dialogs.props("edit")} />
+      <DeleteLicenseDialog {...dialogs.props("delete")} />
+      <RevokeLicenseDialog {...dialogs.props("revoke")} />
     </PagedListPage>
   );
 }

@@ -1,18 +1,10 @@
 import type { MachineResponse } from "./machineApi";
-import { TypeToConfirmDialog, confirmWithToasts, type ConfirmFact } from "@/components/shared/TypeToConfirmDialog";
-import { exceptionFailureText } from "@/lib/failureText";
+import { TypeToConfirmDialog, confirmChange, type ConfirmFact } from "@/components/shared/TypeToConfirmDialog";
 import { deactivationTarget, machineDisplayName } from "./MachineDisplay";
 import { machineStore } from "./machineStore";
+import type { RecordDialogProps } from "@/components/shared/recordDialog";
 
-export function DeactivateMachineDialog({
-  open,
-  onClose,
-  machine,
-}: {
-  open: boolean;
-  onClose: () => void;
-  machine: MachineResponse | undefined;
-}) {
+export function DeactivateMachineDialog({ open, onClose, record: machine }: RecordDialogProps<MachineResponse>) {
   const deactivate = machineStore.useChange<string, null>("deactivate");
   if (!machine) return null;
   const target = deactivationTarget(machine);
@@ -39,10 +31,10 @@ export function DeactivateMachineDialog({
         runningText: "Deactivating...",
       }}
       onConfirm={() =>
-        confirmWithToasts(
+        confirmChange(
           () => deactivate.mutateAsync(machine.id),
           "Machine deactivated successfully",
-          (failure) => exceptionFailureText(failure, "Failed to deactivate machine"),
+          "Failed to deactivate machine",
         )
       }
     />

@@ -5,24 +5,12 @@ import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/Badge";
 import { formatDate } from "@/lib/dates";
 import { HeartbeatBadges, PlatformIcon } from "./MachineDisplay";
+import type { RecordDialogProps } from "@/components/shared/recordDialog";
 
-export function MachineDetailsDialog({
-  open,
-  onClose,
-  machine,
-}: {
-  open: boolean;
-  onClose: () => void;
-  machine: MachineResponse | undefined;
-}) {
+export function MachineDetailsDialog({ open, onClose, record: machine }: RecordDialogProps<MachineResponse>) {
   if (!machine) return null;
   return (
-    <DetailsDialogFrame
-      open={open}
-      onClose={onClose}
-      title="Machine Details"
-      description="View detailed information about this machine."
-    >
+    <DetailsDialogFrame open={open} onClose={onClose} noun="Machine">
       <CopyableItem label="Machine ID" value={machine.id} />
       <DetailItem label="Machine Name">{machine.name || NONE}</DetailItem>
       <CopyableItem

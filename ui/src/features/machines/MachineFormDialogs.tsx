@@ -1,6 +1,7 @@
 import type { UpdateInput } from "@/api/common";
 import type { CreateMachineRequestDto, MachineResponse, UpdateMachineRequestDto } from "./machineApi";
-import { SavingFormDialog } from "@/components/forms/FormDialog";
+import { RecordFormDialog, type RecordForm } from "@/components/forms/FormDialog";
+import type { DialogProps, RecordDialogProps } from "@/components/shared/recordDialog";
 import { MACHINE_FORM_ID, MachineForm, machineFormValues, type MachineFormResult } from "./MachineForm";
 import { machineDisplayName, shortId } from "./MachineDisplay";
 import { machineStore } from "./machineStore";
@@ -18,63 +19,42 @@ function descriptiveChanges(values: MachineFormResult): UpdateMachineRequestDto 
   };
 }
 
-const WIDTH = "sm:max-w-2xl";
+const MACHINE_FORM: RecordForm<MachineResponse> = {
+  noun: "Machine",
+  formId: MACHINE_FORM_ID,
+  className: "sm:max-w-2xl",
+  savedText: (machine, done) =>
+    `Machine "${done === "created" ? machine.name || shortId(machine.id) : machineDisplayName(machine)}" ${done} successfully!`,
+  texts: { create: { title: "Add New Machine" } },
+};
 
-export function CreateMachineDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
+function machineCreateInput(values: MachineFormResult): CreateMachineRequestDto {
+  return { fingerprint: values.fingerprint, ...descriptiveChanges(values), license_id: values.license_id };
+}
+
+export function CreateMachineDialog(props: DialogProps) {
   const create = machineStore.useChange<CreateMachineRequestDto, MachineResponse>("create");
   return (
-    <SavingFormDialog
-      open={open}
-      onClose={onClose}
-      texts={{ title: "Add New Machine", submitText: "Create Machine", busyText: "Creating..." }}
-      failureText="Failed to create machine"
-      successText={(machine) => `Machine "${machine.name || shortId(machine.id)}" created successfully!`}
-      save={(values: MachineFormResult) =>
-        create.mutateAsync({
-          fingerprint: values.fingerprint,
-          ...descriptiveChanges(values),
-          license_id: values.license_id,
-        })
-      }
-      busy={create.isPending}
-      formId={MACHINE_FORM_ID}
-      className={WIDTH}
-    >
+    <RecordFormDialog {...props} kind="create" form={MACHINE_FORM} change={create} input={machineCreateInput}>
       {(submit) => <MachineForm mode="create" onSubmit={submit} />}
-    </SavingFormDialog>
+    </RecordFormDialog>
   );
 }
 
-export function EditMachineDialog({
-  open,
-  onClose,
-  machine,
-}: {
-  open: boolean;
-  onClose: () => void;
-  machine: MachineResponse | undefined;
-}) {
+export function EditMachineDialog({ record: machine, ...dialog }: RecordDialogProps<MachineResponse>) {
   const update = machineStore.useChange<UpdateInput<UpdateMachineRequestDto>, MachineResponse>("update");
   if (!machine) return null;
   return (
-    <SavingFormDialog
-      open={open}
-      onClose={onClose}
-      texts={{
-        title: "Edit Machine",
-        subtitle: machineDisplayName(machine),
-        submitText: "Update Machine",
-        busyText: "Updating...",
-      }}
-      failureText="Failed to update machine"
-      successText={(updated) => `Machine "${machineDisplayName(updated)}" updated successfully!`}
-      save={(values: MachineFormResult) => update.mutateAsync([machine.id, descriptiveChanges(values)])}
-      busy={update.isPending}
-      formId={MACHINE_FORM_ID}
-      className={WIDTH}
+    <RecordFormDialog
+      {...dialog}
+      kind="edit"
+      form={MACHINE_FORM}
+      texts={{ subtitle: machineDisplayName(machine) }}
+      change={update}
+      input={(values: MachineFormResult): UpdateInput<UpdateMachineRequestDto> => [machine.id, descriptiveChanges(values)]}
       clearAlertOnOpen
     >
       {(submit) => <MachineForm mode="edit" initialValues={machineFormValues(machine)} onSubmit={submit} />}
-    </SavingFormDialog>
+    </RecordFormDialog>
   );
 }

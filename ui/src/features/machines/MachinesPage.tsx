@@ -19,7 +19,6 @@ export function MachinesPage() {
   const dialogs = usePageDialogState<MachineResponse>("machines");
 
   const close = dialogs.closeAll;
-  const selected = dialogs.selected;
   const actions = {
     onCreate: dialogs.openCreate,
     onView: dialogs.openView,
@@ -36,10 +35,10 @@ export function MachinesPage() {
       table={(pages) => <MachineTable pages={pages} actions={actions} />}
     >
       <CreateMachineDialog open={dialogs.isOpen("create")} onClose={close} />
-      <MachineDetailsDialog open={dialogs.isOpen("view")} onClose={close} machine={selected} />
-      <EditMachineDialog open={dialogs.isOpen("edit")} onClose={close} machine={selected} />
-      <ResetHeartbeatDialog open={dialogs.isOpen(RESET_HEARTBEAT)} onClose={close} machine={selected} />
-      <DeactivateMachineDialog open={dialogs.isOpen("delete")} onClose={close} machine={selected} />
+      <MachineDetailsDialog {...dialogs.props("view")} />
+      <EditMachineDialog {...dialogs.props("edit")} />
+      <ResetHeartbeatDialog {...dialogs.props(RESET_HEARTBEAT)} />
+      <DeactivateMachineDialog {...dialogs.props("delete")} />
     </PagedListPage>
   );
 }

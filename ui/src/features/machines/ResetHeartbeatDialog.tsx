@@ -4,6 +4,7 @@ import { ChangeConfirmDialog } from "@/components/shared/ChangeConfirmDialog";
 import { formFailureText } from "@/lib/failureText";
 import { heartbeatStatusLabel, machineDisplayName } from "./MachineDisplay";
 import { machineStore } from "./machineStore";
+import type { RecordDialogProps } from "@/components/shared/recordDialog";
 
 function SummaryLine({ label, children }: { label: string; children: React.ReactNode }) {
   return (
@@ -14,15 +15,7 @@ function SummaryLine({ label, children }: { label: string; children: React.React
   );
 }
 
-export function ResetHeartbeatDialog({
-  open,
-  onClose,
-  machine,
-}: {
-  open: boolean;
-  onClose: () => void;
-  machine: MachineResponse | undefined;
-}) {
+export function ResetHeartbeatDialog({ open, onClose, record: machine }: RecordDialogProps<MachineResponse>) {
   const reset = machineStore.useChange<string, MachineResponse>("resetHeartbeat");
   if (!machine) return null;
   const name = machineDisplayName(machine);

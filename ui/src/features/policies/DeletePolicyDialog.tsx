@@ -1,19 +1,11 @@
 import type { PolicyResponse } from "./policyApi";
-import { TypeToConfirmDialog, confirmWithToasts, confirmationTarget } from "@/components/shared/TypeToConfirmDialog";
-import { exceptionFailureText } from "@/lib/failureText";
+import { TypeToConfirmDialog, confirmChange, confirmationTarget, deletionTexts } from "@/components/shared/TypeToConfirmDialog";
 import { useRecordName } from "@/components/shared/RecordName";
 import { policyStore } from "./policyStore";
 import { PRODUCT_NAMES } from "@/features/products";
+import type { RecordDialogProps } from "@/components/shared/recordDialog";
 
-export function DeletePolicyDialog({
-  open,
-  onClose,
-  policy,
-}: {
-  open: boolean;
-  onClose: () => void;
-  policy: PolicyResponse | undefined;
-}) {
+export function DeletePolicyDialog({ open, onClose, record: policy }: RecordDialogProps<PolicyResponse>) {
   const remove = policyStore.useChange<string, null>("delete");
   const product = useRecordName({ ...PRODUCT_NAMES, id: policy?.product_id });
   if (!policy) return null;
@@ -29,21 +21,13 @@ export function DeletePolicyDialog({
         { label: "Product", value: product.name },
         { label: "Policy ID", value: policy.id, mono: true },
       ]}
-      texts={{
-        title: "Delete Policy",
-        description: "This action will permanently delete the policy and cannot be undone.",
-        warning: "All licenses using this policy may be affected. This action cannot be undone.",
-        promptEnding: "to confirm deletion",
-        placeholder: target === policy.id ? "Enter policy ID" : "Enter policy name",
-        confirmText: "Yes, Delete Policy",
-        runningText: "Deleting Policy...",
-      }}
+      texts={deletionTexts(
+        "Policy",
+        "All licenses using this policy may be affected. This action cannot be undone.",
+        target === policy.id ? "Enter policy ID" : "Enter policy name",
+      )}
       onConfirm={() =>
-        confirmWithToasts(
-          () => remove.mutateAsync(policy.id),
-          "Policy deleted successfully",
-          (failure) => exceptionFailureText(failure, "Failed to delete policy"),
-        )
+        confirmChange(() => remove.mutateAsync(policy.id), "Policy deleted successfully", "Failed to delete policy")
       }
     />
   );

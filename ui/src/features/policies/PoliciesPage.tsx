@@ -37,14 +37,12 @@ export function PoliciesPage() {
     >
       <CreatePolicyDialog open={dialogs.isOpen("create")} onClose={close} />
       <PolicyDetailsDialog
-        open={dialogs.isOpen("view")}
-        onClose={close}
-        policy={dialogs.selected}
+        {...dialogs.props("view")}
         showAdvanced={showAdvanced}
         onToggleAdvanced={() => setShowAdvanced(!showAdvanced)}
       />
-      <EditPolicyDialog open={dialogs.isOpen("edit")} onClose={close} policy={dialogs.selected} />
-      <DeletePolicyDialog open={dialogs.isOpen("delete")} onClose={close} policy={dialogs.selected} />
+      <EditPolicyDialog {...dialogs.props("edit")} />
+      <DeletePolicyDialog {...dialogs.props("delete")} />
     </PagedListPage>
   );
 }

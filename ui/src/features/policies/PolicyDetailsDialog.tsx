@@ -28,6 +28,7 @@ import {
   machineLimitText,
 } from "./policyDisplay";
 import { PRODUCT_NAMES } from "@/features/products";
+import type { RecordDialogProps } from "@/components/shared/recordDialog";
 
 function Group({ label, children }: { label: string; children: ReactNode }) {
   return (
@@ -169,25 +170,13 @@ function AdvancedSettings({ policy }: { policy: PolicyResponse }) {
 export function PolicyDetailsDialog({
   open,
   onClose,
-  policy,
+  record: policy,
   showAdvanced,
   onToggleAdvanced,
-}: {
-  open: boolean;
-  onClose: () => void;
-  policy: PolicyResponse | undefined;
-  showAdvanced: boolean;
-  onToggleAdvanced: () => void;
-}) {
+}: RecordDialogProps<PolicyResponse> & { showAdvanced: boolean; onToggleAdvanced: () => void }) {
   if (!policy) return null;
   return (
-    <DetailsDialogFrame
-      open={open}
-      onClose={onClose}
-      title="Policy Details"
-      description="View detailed information about this policy."
-      className="sm:max-w-[32rem]"
-    >
+    <DetailsDialogFrame open={open} onClose={onClose} noun="Policy" className="sm:max-w-[32rem]">
       <DetailItem label="Policy Name">
         <span className="font-medium">{policy.name}</span>
       </DetailItem>

@@ -2,7 +2,7 @@ import { useState } from "react";
 import { toast } from "sonner";
 import type { UpdateInput } from "@/api/common";
 import type { CreatePolicyRequestDto, PolicyResponse, UpdatePolicyRequestDto } from "./policyApi";
-import { FormDialog, useDialogAlert } from "@/components/forms/FormDialog";
+import { FormDialog, recordFormTexts, useDialogAlert } from "@/components/forms/FormDialog";
 import { exceptionFailureText, failureDetail } from "@/lib/failureText";
 import { toastFailure } from "@/lib/failureToast";
 import { POLICY_FIELD_LABELS, POLICY_FORM_ID, PolicyForm } from "./PolicyForm";
@@ -14,10 +14,11 @@ import {
   type PolicyFormValues,
 } from "./policyFormValues";
 import { policyStore } from "./policyStore";
+import type { DialogProps, RecordDialogProps } from "@/components/shared/recordDialog";
 
 const WIDTH = "sm:max-w-[32rem]";
 
-export function CreatePolicyDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
+export function CreatePolicyDialog({ open, onClose }: DialogProps) {
   const create = policyStore.useChange<CreatePolicyRequestDto, PolicyResponse>("create");
   // Survives closing by Escape; cleared by the next submit or Cancel.
   const alert = useDialogAlert();
@@ -41,12 +42,7 @@ export function CreatePolicyDialog({ open, onClose }: { open: boolean; onClose: 
     <FormDialog
       open={open}
       onClose={onClose}
-      texts={{
-        title: "Create New Policy",
-        description: "Add a new license policy to your account.",
-        submitText: "Create Policy",
-        busyText: "Creating...",
-      }}
+      texts={recordFormTexts("create", "Policy", { description: "Add a new license policy to your account." })}
       alert={alert}
       busy={create.isPending}
       formId={POLICY_FORM_ID}
@@ -58,15 +54,7 @@ export function CreatePolicyDialog({ open, onClose }: { open: boolean; onClose: 
   );
 }
 
-export function EditPolicyDialog({
-  open,
-  onClose,
-  policy,
-}: {
-  open: boolean;
-  onClose: () => void;
-  policy: PolicyResponse | undefined;
-}) {
+export function EditPolicyDialog({ open, onClose, record: policy }: RecordDialogProps<PolicyResponse>) {
   const update = policyStore.useChange<UpdateInput<UpdatePolicyRequestDto>, PolicyResponse>("update");
   const [submitting, setSubmitting] = useState(false);
   if (!policy) return null;
@@ -97,12 +85,9 @@ export function EditPolicyDialog({
     <FormDialog
       open={open}
       onClose={onClose}
-      texts={{
-        title: "Edit Policy",
+      texts={recordFormTexts("edit", "Policy", {
         description: `Modify the settings and restrictions for "${policy.name}".`,
-        submitText: "Update Policy",
-        busyText: "Updating...",
-      }}
+      })}
       busy={submitting}
       formId={POLICY_FORM_ID}
       className={WIDTH}

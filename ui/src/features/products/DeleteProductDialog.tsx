@@ -1,17 +1,10 @@
 import type { ProductResponse } from "./productApi";
-import { TypeToConfirmDialog, confirmationTarget } from "@/components/shared/TypeToConfirmDialog";
+import { TypeToConfirmDialog, confirmationTarget, deletionTexts } from "@/components/shared/TypeToConfirmDialog";
 import { failureDetail } from "@/lib/failureText";
 import { productStore } from "./productStore";
+import type { RecordDialogProps } from "@/components/shared/recordDialog";
 
-export function DeleteProductDialog({
-  open,
-  onClose,
-  product,
-}: {
-  open: boolean;
-  onClose: () => void;
-  product: ProductResponse | undefined;
-}) {
+export function DeleteProductDialog({ open, onClose, record: product }: RecordDialogProps<ProductResponse>) {
   const remove = productStore.useChange<string, null>("delete");
   if (!product) return null;
   const target = confirmationTarget(product.name, product.id);
@@ -39,15 +32,11 @@ export function DeleteProductDialog({
         ...(product.code ? [{ label: "Product Code", value: product.code, mono: true }] : []),
         { label: "Product ID", value: product.id, mono: true },
       ]}
-      texts={{
-        title: "Delete Product",
-        description: "This action will permanently delete the product and cannot be undone.",
-        warning: "All associated licenses, policies, and data will also be permanently deleted.",
-        promptEnding: "to confirm deletion",
-        placeholder: byId ? "Enter product ID" : "Enter product name",
-        confirmText: "Yes, Delete Product",
-        runningText: "Deleting Product...",
-      }}
+      texts={deletionTexts(
+        "Product",
+        "All associated licenses, policies, and data will also be permanently deleted.",
+        byId ? "Enter product ID" : "Enter product name",
+      )}
       onConfirm={confirm}
     />
   );

@@ -11,6 +11,7 @@ import { Button } from "@/components/ui/Button";
 import { formatDateTime } from "@/lib/dates";
 import { DistributionBadge, PlatformName } from "./ProductDisplay";
 import { useProductCodeSupport } from "./productStore";
+import type { RecordDialogProps } from "@/components/shared/recordDialog";
 
 const SHOWN_PERMISSIONS = 3;
 
@@ -42,15 +43,7 @@ function Permissions({ permissions }: { permissions: string[] }) {
   );
 }
 
-export function ProductDetailsDialog({
-  open,
-  onClose,
-  product,
-}: {
-  open: boolean;
-  onClose: () => void;
-  product: ProductResponse | undefined;
-}) {
+export function ProductDetailsDialog({ open, onClose, record: product }: RecordDialogProps<ProductResponse>) {
   const { supported } = useProductCodeSupport();
   if (!product) return null;
   const platforms = product.platforms ?? [];
@@ -60,13 +53,7 @@ export function ProductDetailsDialog({
     </DetailItem>
   );
   return (
-    <DetailsDialogFrame
-      open={open}
-      onClose={onClose}
-      title="Product Details"
-      description="View detailed information about this product."
-      className="sm:max-w-[600px]"
-    >
+    <DetailsDialogFrame open={open} onClose={onClose} noun="Product" className="sm:max-w-[600px]">
       <DetailItem label="Product Name">
         <span className="font-medium">{product.name}</span>
       </DetailItem>

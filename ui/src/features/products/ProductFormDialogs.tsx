@@ -1,12 +1,22 @@
 import type { UpdateInput } from "@/api/common";
 import type { CreateProductRequestDto, ProductResponse, UpdateProductRequestDto } from "./productApi";
-import { SavingFormDialog } from "@/components/forms/FormDialog";
+import { RecordFormDialog, type RecordForm } from "@/components/forms/FormDialog";
+import type { DialogProps, RecordDialogProps } from "@/components/shared/recordDialog";
 import { jsonToText } from "@/components/forms/jsonText";
 import { PRODUCT_FORM_ID, ProductForm, type ProductFormResult, type ProductFormValues } from "./ProductForm";
 import { generateProductCode } from "./productCode";
 import { productStore, useProductCodeSupport } from "./productStore";
 
-const WIDTH = "sm:max-w-[525px]";
+const PRODUCT_FORM: RecordForm<ProductResponse> = {
+  noun: "Product",
+  formId: PRODUCT_FORM_ID,
+  className: "sm:max-w-[525px]",
+  savedText: (product, done) => `Product "${product.name}" ${done} successfully!`,
+  texts: {
+    create: { description: "Add a new product to your Quorlan account." },
+    edit: { description: "Update the product information." },
+  },
+};
 
 function describedFields(values: ProductFormResult) {
   return {
@@ -18,36 +28,24 @@ function describedFields(values: ProductFormResult) {
   };
 }
 
-export function CreateProductDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
+/** Without code support the service is sent no code; with it, a blank code is made from the name. */
+function productCreate(codeSupported: boolean) {
+  return (values: ProductFormResult): CreateProductRequestDto => ({
+    ...describedFields(values),
+    code: codeSupported ? values.code || generateProductCode(values.name) : "",
+    permissions: [],
+  });
+}
+
+export function CreateProductDialog(props: DialogProps) {
   const { supported } = useProductCodeSupport();
   const create = productStore.useChange<CreateProductRequestDto, ProductResponse>("create");
   return (
-    <SavingFormDialog
-      open={open}
-      onClose={onClose}
-      texts={{
-        title: "Create New Product",
-        description: "Add a new product to your Quorlan account.",
-        submitText: "Create Product",
-        busyText: "Creating...",
-      }}
-      failureText="Failed to create product"
-      successText={(product) => `Product "${product.name}" created successfully!`}
-      save={(values: ProductFormResult) =>
-        create.mutateAsync({
-          ...describedFields(values),
-          code: supported ? values.code || generateProductCode(values.name) : "",
-          permissions: [],
-        })
-      }
-      busy={create.isPending}
-      formId={PRODUCT_FORM_ID}
-      className={WIDTH}
-    >
+    <RecordFormDialog {...props} kind="create" form={PRODUCT_FORM} change={create} input={productCreate(supported)}>
       {(submit) => (
         <ProductForm onSubmit={submit} disabled={create.isPending} hideCodeField={!supported} showSubmitButton={false} />
       )}
-    </SavingFormDialog>
+    </RecordFormDialog>
   );
 }
 
@@ -63,41 +61,19 @@ function formValuesOf(product: ProductResponse): ProductFormValues {
   };
 }
 
-export function EditProductDialog({
-  open,
-  onClose,
-  product,
-}: {
-  open: boolean;
-  onClose: () => void;
-  product: ProductResponse | undefined;
-}) {
+function productUpdate(product: ProductResponse) {
+  return (values: ProductFormResult): UpdateInput<UpdateProductRequestDto> => [
+    product.id,
+    { ...describedFields(values), code: values.code || null, permissions: values.permissions },
+  ];
+}
+
+export function EditProductDialog({ record: product, ...dialog }: RecordDialogProps<ProductResponse>) {
   const { supported } = useProductCodeSupport();
   const update = productStore.useChange<UpdateInput<UpdateProductRequestDto>, ProductResponse>("update");
   if (!product) return null;
   return (
-    <SavingFormDialog
-      open={open}
-      onClose={onClose}
-      texts={{
-        title: "Edit Product",
-        description: "Update the product information.",
-        submitText: "Update Product",
-        busyText: "Updating...",
-      }}
-      failureText="Failed to update product"
-      successText={(updated) => `Product "${updated.name}" updated successfully!`}
-      save={(values: ProductFormResult) =>
-        update.mutateAsync([
-          product.id,
-          { ...describedFields(values), code: values.code || null, permissions: values.permissions },
-        ])
-      }
-      busy={update.isPending}
-      formId={PRODUCT_FORM_ID}
-      className={WIDTH}
-      clearAlertOnOpen
-    >
+    <RecordFormDialog {...dialog} kind="edit" form={PRODUCT_FORM} change={update} input={productUpdate(product)} clearAlertOnOpen>
       {(submit) => (
         <ProductForm
           onSubmit={submit}
@@ -107,6 +83,6 @@ export function EditProductDialog({
           showSubmitButton={false}
         />
       )}
-    </SavingFormDialog>
+    </RecordFormDialog>
   );
 }

@@ -29,9 +29,9 @@ export function ProductsPage() {
       )}
     >
       <CreateProductDialog open={dialogs.isOpen("create")} onClose={close} />
-      <ProductDetailsDialog open={dialogs.isOpen("view")} onClose={close} product={dialogs.selected} />
-      <EditProductDialog open={dialogs.isOpen("edit")} onClose={close} product={dialogs.selected} />
-      <DeleteProductDialog open={dialogs.isOpen("delete")} onClose={close} product={dialogs.selected} />
+      <ProductDetailsDialog {...dialogs.props("view")} />
+      <EditProductDialog {...dialogs.props("edit")} />
+      <DeleteProductDialog {...dialogs.props("delete")} />
     </PagedListPage>
   );
 }

@@ -1,5 +1,6 @@
 import { TriangleAlertIcon } from "lucide-react";
 import type { UserResponse } from "./userApi";
+import type { RecordDialogProps } from "@/components/shared/recordDialog";
 import { ChangeConfirmDialog } from "@/components/shared/ChangeConfirmDialog";
 import { formFailureText } from "@/lib/failureText";
 import { roleLabel, userDisplayName, userStatusLabel, userToastName } from "./UserDisplay";
@@ -57,13 +58,8 @@ export function UserActionDialog({
   action,
   open,
   onClose,
-  user,
-}: {
-  action: UserAction;
-  open: boolean;
-  onClose: () => void;
-  user: UserResponse | undefined;
-}) {
+  record: user,
+}: RecordDialogProps<UserResponse> & { action: UserAction }) {
   const change = userStore.useChange<string, unknown>(action);
   if (!user) return null;
   const texts = ACTIONS[action];

@@ -5,25 +5,13 @@ import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/Badge";
 import { formatDate } from "@/lib/dates";
 import { RoleBadge, UserStatusBadge, userDisplayName } from "./UserDisplay";
+import type { RecordDialogProps } from "@/components/shared/recordDialog";
 
-export function UserDetailsDialog({
-  open,
-  onClose,
-  user,
-}: {
-  open: boolean;
-  onClose: () => void;
-  user: UserResponse | undefined;
-}) {
+export function UserDetailsDialog({ open, onClose, record: user }: RecordDialogProps<UserResponse>) {
   if (!user) return null;
   const permissions = user.permissions ?? [];
   return (
-    <DetailsDialogFrame
-      open={open}
-      onClose={onClose}
-      title="User Details"
-      description="View detailed information about this user account."
-    >
+    <DetailsDialogFrame open={open} onClose={onClose} noun="User" about="user account">
       <CopyableItem label="User ID" value={user.id} />
       <DetailItem label="Full Name">{userDisplayName(user, "No name provided")}</DetailItem>
       <DetailItem label="Email">

@@ -1,6 +1,7 @@
 import type { UpdateInput } from "@/api/common";
 import type { CreateUserRequestDto, UpdateUserRequestDto, UserResponse } from "./userApi";
-import { SavingFormDialog } from "@/components/forms/FormDialog";
+import { RecordFormDialog, type RecordForm } from "@/components/forms/FormDialog";
+import type { DialogProps, RecordDialogProps } from "@/components/shared/recordDialog";
 import { USER_FORM_ID, UserForm, userFormValues, type UserFormResult } from "./UserForm";
 import { userToastName } from "./UserDisplay";
 import { userStore } from "./userStore";
@@ -22,67 +23,49 @@ export function userChanges(user: UserResponse, values: UserFormResult): UpdateU
   };
 }
 
-export function CreateUserDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
+const USER_FORM: RecordForm<UserResponse> = {
+  noun: "User",
+  formId: USER_FORM_ID,
+  savedText: (user, done) => `User "${userToastName(user)}" ${done} successfully!`,
+  texts: {
+    create: { description: "Create a new user account for your system." },
+    edit: { description: "Update the user account information." },
+  },
+};
+
+function userCreateInput(values: UserFormResult): CreateUserRequestDto {
+  return {
+    email: values.email,
+    first_name: orNull(values.first_name),
+    last_name: orNull(values.last_name),
+    role: orNull(values.role),
+    permissions: values.permissions.length > 0 ? values.permissions : null,
+    metadata: values.metadata as CreateUserRequestDto["metadata"],
+  };
+}
+
+export function CreateUserDialog(props: DialogProps) {
   const create = userStore.useChange<CreateUserRequestDto, UserResponse>("create");
   return (
-    <SavingFormDialog
-      open={open}
-      onClose={onClose}
-      texts={{
-        title: "Create New User",
-        description: "Create a new user account for your system.",
-        submitText: "Create User",
-        busyText: "Creating...",
-      }}
-      failureText="Failed to create user"
-      successText={(user) => `User "${userToastName(user)}" created successfully!`}
-      save={(values: UserFormResult) =>
-        create.mutateAsync({
-          email: values.email,
-          first_name: orNull(values.first_name),
-          last_name: orNull(values.last_name),
-          role: orNull(values.role),
-          permissions: values.permissions.length > 0 ? values.permissions : null,
-          metadata: values.metadata as CreateUserRequestDto["metadata"],
-        })
-      }
-      busy={create.isPending}
-      formId={USER_FORM_ID}
-    >
+    <RecordFormDialog {...props} kind="create" form={USER_FORM} change={create} input={userCreateInput}>
       {(submit) => <UserForm mode="create" onSubmit={submit} />}
-    </SavingFormDialog>
+    </RecordFormDialog>
   );
 }
 
-export function EditUserDialog({
-  open,
-  onClose,
-  user,
-}: {
-  open: boolean;
-  onClose: () => void;
-  user: UserResponse | undefined;
-}) {
+export function EditUserDialog({ record: user, ...dialog }: RecordDialogProps<UserResponse>) {
   const update = userStore.useChange<UpdateInput<UpdateUserRequestDto>, UserResponse>("update");
   if (!user) return null;
   return (
-    <SavingFormDialog
-      open={open}
-      onClose={onClose}
-      texts={{
-        title: "Edit User",
-        description: "Update the user account information.",
-        submitText: "Update User",
-        busyText: "Updating...",
-      }}
-      failureText="Failed to update user"
-      successText={(updated) => `User "${userToastName(updated)}" updated successfully!`}
-      save={(values: UserFormResult) => update.mutateAsync([user.id, userChanges(user, values)])}
-      busy={update.isPending}
-      formId={USER_FORM_ID}
+    <RecordFormDialog
+      {...dialog}
+      kind="edit"
+      form={USER_FORM}
+      change={update}
+      input={(values: UserFormResult): UpdateInput<UpdateUserRequestDto> => [user.id, userChanges(user, values)]}
       clearAlertOnOpen
     >
       {(submit) => <UserForm mode="edit" initialValues={userFormValues(user)} onSubmit={submit} />}
-    </SavingFormDialog>
+    </RecordFormDialog>
   );
 }

@@ -11,7 +11,6 @@ export function UsersPage() {
   const dialogs = usePageDialogState<UserResponse>("users");
 
   const close = dialogs.closeAll;
-  const selected = dialogs.selected;
   const actions = {
     onCreate: dialogs.openCreate,
     onView: dialogs.openView,
@@ -29,10 +28,10 @@ export function UsersPage() {
       table={(pages) => <UserTable pages={pages} actions={actions} />}
     >
       <CreateUserDialog open={dialogs.isOpen("create")} onClose={close} />
-      <UserDetailsDialog open={dialogs.isOpen("view")} onClose={close} user={selected} />
-      <EditUserDialog open={dialogs.isOpen("edit")} onClose={close} user={selected} />
+      <UserDetailsDialog {...dialogs.props("view")} />
+      <EditUserDialog {...dialogs.props("edit")} />
       {(["ban", "unban", "delete"] as const).map((action) => (
-        <UserActionDialog key={action} action={action} open={dialogs.isOpen(action)} onClose={close} user={selected} />
+        <UserActionDialog key={action} action={action} {...dialogs.props(action)} />
       ))}
     </PagedListPage>
   );

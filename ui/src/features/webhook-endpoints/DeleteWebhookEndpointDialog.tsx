@@ -1,26 +1,14 @@
 import type { WebhookEndpointResponse } from "./webhookEndpointApi";
-import {
-  TypeToConfirmDialog,
-  confirmWithToasts,
-  confirmationTarget,
-} from "@/components/shared/TypeToConfirmDialog";
-import { exceptionFailureText } from "@/lib/failureText";
+import { TypeToConfirmDialog, confirmChange, confirmationTarget, deletionTexts } from "@/components/shared/TypeToConfirmDialog";
 import { endpointDeletionTarget } from "./webhookEndpointDisplay";
 import { webhookEndpointStore } from "./webhookEndpointStore";
+import type { RecordDialogProps } from "@/components/shared/recordDialog";
 
 function eventCount(count: number): string {
   return `${count} event${count === 1 ? "" : "s"}`;
 }
 
-export function DeleteWebhookEndpointDialog({
-  open,
-  onClose,
-  endpoint,
-}: {
-  open: boolean;
-  onClose: () => void;
-  endpoint: WebhookEndpointResponse | undefined;
-}) {
+export function DeleteWebhookEndpointDialog({ open, onClose, record: endpoint }: RecordDialogProps<WebhookEndpointResponse>) {
   const remove = webhookEndpointStore.useChange<string, null>("delete");
   if (!endpoint) return null;
   // A URL of blanks leaves nothing to type: the id stands in.
@@ -35,20 +23,16 @@ export function DeleteWebhookEndpointDialog({
         { label: "Subscriptions", value: eventCount(endpoint.subscriptions?.length ?? 0) },
         { label: "Endpoint ID", value: endpoint.id, mono: true },
       ]}
-      texts={{
-        title: "Delete Webhook Endpoint",
-        description: "This action will permanently delete the webhook endpoint and cannot be undone.",
-        warning: "This webhook endpoint will no longer receive events from Keygen. This action cannot be undone.",
-        promptEnding: "to confirm deletion",
-        placeholder: "Enter URL hostname",
-        confirmText: "Yes, Delete Webhook Endpoint",
-        runningText: "Deleting Webhook Endpoint...",
-      }}
+      texts={deletionTexts(
+        "Webhook Endpoint",
+        "This webhook endpoint will no longer receive events from Keygen. This action cannot be undone.",
+        "Enter URL hostname",
+      )}
       onConfirm={() =>
-        confirmWithToasts(
+        confirmChange(
           () => remove.mutateAsync(endpoint.id),
           "Webhook endpoint deleted successfully",
-          (failure) => exceptionFailureText(failure, "Failed to delete webhook endpoint"),
+          "Failed to delete webhook endpoint",
         )
       }
     />

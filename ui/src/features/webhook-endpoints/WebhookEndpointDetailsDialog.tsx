@@ -8,6 +8,7 @@ import { Button } from "@/components/ui/Button";
 import { formatDateTime, formatRelativeTime } from "@/lib/dates";
 import { externalHttpUrl, openExternalUrl } from "@/lib/externalLink";
 import { algorithmLabel, subscriptionText } from "./webhookEndpointDisplay";
+import type { RecordDialogProps } from "@/components/shared/recordDialog";
 
 function When({ text }: { text: string }) {
   return (
@@ -18,24 +19,11 @@ function When({ text }: { text: string }) {
   );
 }
 
-export function WebhookEndpointDetailsDialog({
-  open,
-  onClose,
-  endpoint,
-}: {
-  open: boolean;
-  onClose: () => void;
-  endpoint: WebhookEndpointResponse | undefined;
-}) {
+export function WebhookEndpointDetailsDialog({ open, onClose, record: endpoint }: RecordDialogProps<WebhookEndpointResponse>) {
   if (!endpoint) return null;
   const subscriptions = endpoint.subscriptions ?? [];
   return (
-    <DetailsDialogFrame
-      open={open}
-      onClose={onClose}
-      title="Webhook Endpoint Details"
-      description="View detailed information about this webhook endpoint."
-    >
+    <DetailsDialogFrame open={open} onClose={onClose} noun="Webhook Endpoint">
       <DetailItem label="Endpoint URL">
         <CodeValue value={endpoint.url}>
           {endpoint.url !== "" && (

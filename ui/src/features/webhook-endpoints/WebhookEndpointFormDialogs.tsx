@@ -4,7 +4,8 @@ import type {
   UpdateWebhookEndpointRequestDto,
   WebhookEndpointResponse,
 } from "./webhookEndpointApi";
-import { SavingFormDialog } from "@/components/forms/FormDialog";
+import { RecordFormDialog, type RecordForm } from "@/components/forms/FormDialog";
+import type { DialogProps, RecordDialogProps } from "@/components/shared/recordDialog";
 import {
   NEW_ENDPOINT_FORM,
   WEBHOOK_ENDPOINT_FORM_ID,
@@ -36,72 +37,53 @@ export function endpointChanges(
   };
 }
 
-const WIDTH = "sm:max-w-2xl";
+const ENDPOINT_FORM: RecordForm<WebhookEndpointResponse> = {
+  noun: "Webhook Endpoint",
+  formId: WEBHOOK_ENDPOINT_FORM_ID,
+  className: "sm:max-w-2xl",
+  savedText: (_endpoint, done) => `Webhook endpoint ${done} successfully`,
+  texts: {
+    create: { description: "Create a new webhook endpoint to receive events from Keygen." },
+    edit: { description: "Update the webhook endpoint configuration." },
+  },
+};
 
-export function CreateWebhookEndpointDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
+function endpointCreateInput(values: WebhookEndpointFormValues): CreateWebhookEndpointRequestDto {
+  return {
+    url: values.url,
+    subscriptions: nonEmptyOrNull(values.subscriptions),
+    signature_algorithm: values.signature_algorithm ?? null,
+    environment_id: null,
+  };
+}
+
+export function CreateWebhookEndpointDialog(props: DialogProps) {
   const create = webhookEndpointStore.useChange<CreateWebhookEndpointRequestDto, WebhookEndpointResponse>("create");
   return (
-    <SavingFormDialog
-      open={open}
-      onClose={onClose}
-      texts={{
-        title: "Create New Webhook Endpoint",
-        description: "Create a new webhook endpoint to receive events from Keygen.",
-        submitText: "Create Webhook Endpoint",
-        busyText: "Creating...",
-      }}
-      failureText="Failed to create webhook endpoint"
-      successText={() => "Webhook endpoint created successfully"}
-      save={(values: WebhookEndpointFormValues) =>
-        create.mutateAsync({
-          url: values.url,
-          subscriptions: nonEmptyOrNull(values.subscriptions),
-          signature_algorithm: values.signature_algorithm ?? null,
-          environment_id: null,
-        })
-      }
-      busy={create.isPending}
-      formId={WEBHOOK_ENDPOINT_FORM_ID}
-      className={WIDTH}
-      footerRule
-    >
+    <RecordFormDialog {...props} kind="create" form={ENDPOINT_FORM} change={create} input={endpointCreateInput} footerRule>
       {(submit) => <WebhookEndpointForm initialValues={NEW_ENDPOINT_FORM} onSubmit={submit} />}
-    </SavingFormDialog>
+    </RecordFormDialog>
   );
 }
 
-export function EditWebhookEndpointDialog({
-  open,
-  onClose,
-  endpoint,
-}: {
-  open: boolean;
-  onClose: () => void;
-  endpoint: WebhookEndpointResponse | undefined;
-}) {
+export function EditWebhookEndpointDialog({ record: endpoint, ...dialog }: RecordDialogProps<WebhookEndpointResponse>) {
   const update = webhookEndpointStore.useChange<
     UpdateInput<UpdateWebhookEndpointRequestDto>,
     WebhookEndpointResponse
   >("update");
   if (!endpoint) return null;
   return (
-    <SavingFormDialog
-      open={open}
-      onClose={onClose}
-      texts={{
-        title: "Edit Webhook Endpoint",
-        description: "Update the webhook endpoint configuration.",
-        submitText: "Update Webhook Endpoint",
-        busyText: "Updating...",
-      }}
-      failureText="Failed to update webhook endpoint"
-      successText={() => "Webhook endpoint updated successfully"}
-      save={(values: WebhookEndpointFormValues) => update.mutateAsync([endpoint.id, endpointChanges(endpoint, values)])}
-      busy={update.isPending}
-      formId={WEBHOOK_ENDPOINT_FORM_ID}
-      className={WIDTH}
+    <RecordFormDialog
+      {...dialog}
+      kind="edit"
+      form={ENDPOINT_FORM}
+      change={update}
+      input={(values: WebhookEndpointFormValues): UpdateInput<UpdateWebhookEndpointRequestDto> => [
+        endpoint.id,
+        endpointChanges(endpoint, values),
+      ]}
     >
       {(submit) => <WebhookEndpointForm initialValues={endpointFormValues(endpoint)} onSubmit={submit} />}
-    </SavingFormDialog>
+    </RecordFormDialog>
   );
 }

@@ -42,9 +42,9 @@ export function WebhookEndpointsPage() {
         }}
       />
       <CreateWebhookEndpointDialog open={dialog === "create"} onClose={close} />
-      <WebhookEndpointDetailsDialog open={dialog === "view"} onClose={close} endpoint={selected} />
-      <EditWebhookEndpointDialog open={dialog === "edit"} onClose={close} endpoint={selected} />
-      <DeleteWebhookEndpointDialog open={dialog === "delete"} onClose={close} endpoint={selected} />
+      <WebhookEndpointDetailsDialog open={dialog === "view"} onClose={close} record={selected} />
+      <EditWebhookEndpointDialog open={dialog === "edit"} onClose={close} record={selected} />
+      <DeleteWebhookEndpointDialog open={dialog === "delete"} onClose={close} record={selected} />
     </ListPage>
   );
 }

@@ -1,5 +1,6 @@
 import { TriangleAlertIcon } from "lucide-react";
 import type { WebhookEventResponse } from "./webhookEventApi";
+import type { RecordDialogProps } from "@/components/shared/recordDialog";
 import {
   AlertDialog,
   AlertDialogAction,
@@ -16,13 +17,10 @@ import { subscriptionText } from "@/features/webhook-endpoints";
 export function DeleteWebhookEventDialog({
   open,
   onClose,
-  event,
+  record: event,
   deleting,
   onConfirm,
-}: {
-  open: boolean;
-  onClose: () => void;
-  event: WebhookEventResponse | undefined;
+}: RecordDialogProps<WebhookEventResponse> & {
   deleting: boolean;
   onConfirm: (event: WebhookEventResponse) => void;
 }) {

@@ -6,6 +6,7 @@ import { formatDateTime } from "@/lib/dates";
 import { JsonTextView, JsonTree } from "./JsonTree";
 import { subscriptionText } from "@/features/webhook-endpoints";
 import { DeliveryStatusBadge, ResponseCode } from "./WebhookEventDisplay";
+import type { RecordDialogProps } from "@/components/shared/recordDialog";
 
 function Boxed({ children }: { children: React.ReactNode }) {
   return <div className="max-h-80 overflow-auto rounded-md border bg-muted/50 p-3">{children}</div>;
@@ -20,23 +21,10 @@ function Payload({ payload }: { payload: JsonValue }) {
   return <pre className="font-mono text-xs">{String(payload)}</pre>;
 }
 
-export function WebhookEventDetailsDialog({
-  open,
-  onClose,
-  event,
-}: {
-  open: boolean;
-  onClose: () => void;
-  event: WebhookEventResponse | undefined;
-}) {
+export function WebhookEventDetailsDialog({ open, onClose, record: event }: RecordDialogProps<WebhookEventResponse>) {
   if (!event) return null;
   return (
-    <DetailsDialogFrame
-      open={open}
-      onClose={onClose}
-      title="Webhook Event Details"
-      description="View detailed information about this webhook event."
-    >
+    <DetailsDialogFrame open={open} onClose={onClose} noun="Webhook Event">
       <CopyableItem label="Event ID" value={event.id} />
       <DetailPair>
         <DetailItem label="Event Type">

@@ -55,11 +55,9 @@ export function WebhookEventsPage() {
         />
       )}
     >
-      <WebhookEventDetailsDialog open={dialogs.isOpen("view")} onClose={dialogs.closeAll} event={dialogs.selected} />
+      <WebhookEventDetailsDialog {...dialogs.props("view")} />
       <DeleteWebhookEventDialog
-        open={dialogs.isOpen("delete")}
-        onClose={dialogs.closeAll}
-        event={dialogs.selected}
+        {...dialogs.props("delete")}
         deleting={remove.isPending}
         onConfirm={(event) => void deleteEvent(event)}
       />
