@@ -18,19 +18,17 @@ type ConfirmProps = RecordDialogProps<LicenseResponse>;
 
 /** Delete and revoke: typed confirmation of the name, or of the id when the name is blank. */
 function LicenseConfirmDialog({
-  open,
-  onClose,
   record: license,
   texts,
   run,
+  ...dialog
 }: ConfirmProps & { texts: TypeToConfirmTexts; run: (license: LicenseResponse) => Promise<boolean> }) {
   const product = useRecordName({ ...PRODUCT_NAMES, id: license?.product_id });
   const policy = useRecordName({ ...POLICY_NAMES, id: license?.policy });
   if (!license) return null;
   return (
     <TypeToConfirmDialog
-      open={open}
-      onClose={onClose}
+      {...dialog}
       target={confirmationTarget(license.name, license.id)}
       facts={[
         { label: "License Name", value: license.name || "Unnamed License" },

@@ -4,7 +4,7 @@ import { deactivationTarget, machineDisplayName } from "./MachineDisplay";
 import { machineStore } from "./machineStore";
 import type { RecordDialogProps } from "@/components/shared/recordDialog";
 
-export function DeactivateMachineDialog({ open, onClose, record: machine }: RecordDialogProps<MachineResponse>) {
+export function DeactivateMachineDialog({ record: machine, ...dialog }: RecordDialogProps<MachineResponse>) {
   const deactivate = machineStore.useChange<string, null>("deactivate");
   if (!machine) return null;
   const target = deactivationTarget(machine);
@@ -16,8 +16,7 @@ export function DeactivateMachineDialog({ open, onClose, record: machine }: Reco
   ];
   return (
     <TypeToConfirmDialog
-      open={open}
-      onClose={onClose}
+      {...dialog}
       target={target}
       facts={facts}
       texts={{

@@ -5,7 +5,7 @@ import { policyStore } from "./policyStore";
 import { PRODUCT_NAMES } from "@/features/products";
 import type { RecordDialogProps } from "@/components/shared/recordDialog";
 
-export function DeletePolicyDialog({ open, onClose, record: policy }: RecordDialogProps<PolicyResponse>) {
+export function DeletePolicyDialog({ record: policy, ...dialog }: RecordDialogProps<PolicyResponse>) {
   const remove = policyStore.useChange<string, null>("delete");
   const product = useRecordName({ ...PRODUCT_NAMES, id: policy?.product_id });
   if (!policy) return null;
@@ -13,8 +13,7 @@ export function DeletePolicyDialog({ open, onClose, record: policy }: RecordDial
 
   return (
     <TypeToConfirmDialog
-      open={open}
-      onClose={onClose}
+      {...dialog}
       target={target}
       facts={[
         { label: "Policy Name", value: policy.name },

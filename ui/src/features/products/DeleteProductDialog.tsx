@@ -4,7 +4,7 @@ import { failureDetail } from "@/lib/failureText";
 import { productStore } from "./productStore";
 import type { RecordDialogProps } from "@/components/shared/recordDialog";
 
-export function DeleteProductDialog({ open, onClose, record: product }: RecordDialogProps<ProductResponse>) {
+export function DeleteProductDialog({ record: product, ...dialog }: RecordDialogProps<ProductResponse>) {
   const remove = productStore.useChange<string, null>("delete");
   if (!product) return null;
   const target = confirmationTarget(product.name, product.id);
@@ -24,8 +24,7 @@ export function DeleteProductDialog({ open, onClose, record: product }: RecordDi
 
   return (
     <TypeToConfirmDialog
-      open={open}
-      onClose={onClose}
+      {...dialog}
       target={target}
       facts={[
         { label: "Product Name", value: product.name },

@@ -8,15 +8,14 @@ function eventCount(count: number): string {
   return `${count} event${count === 1 ? "" : "s"}`;
 }
 
-export function DeleteWebhookEndpointDialog({ open, onClose, record: endpoint }: RecordDialogProps<WebhookEndpointResponse>) {
+export function DeleteWebhookEndpointDialog({ record: endpoint, ...dialog }: RecordDialogProps<WebhookEndpointResponse>) {
   const remove = webhookEndpointStore.useChange<string, null>("delete");
   if (!endpoint) return null;
   // A URL of blanks leaves nothing to type: the id stands in.
   const target = confirmationTarget(endpointDeletionTarget(endpoint.url), endpoint.id);
   return (
     <TypeToConfirmDialog
-      open={open}
-      onClose={onClose}
+      {...dialog}
       target={target}
       facts={[
         { label: "Endpoint URL", value: endpoint.url, mono: true },
