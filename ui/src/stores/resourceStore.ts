@@ -223,6 +223,22 @@ export function change(procedure: AnyProcedure, event: string, failureText: stri
   return { procedure, event, failureText };
 }
 
+/**
+ * The create, update and delete changes of a resource named as a title names it ("Webhook
+ * Endpoint"): its usage events in title case, its failure texts in sentence case.
+ */
+export function recordChanges(
+  api: { create: AnyProcedure; update: AnyProcedure; delete: AnyProcedure },
+  noun: string,
+): Record<"create" | "update" | "delete", ChangeDefinition> {
+  const subject = noun.charAt(0) + noun.slice(1).toLowerCase();
+  return {
+    create: change(api.create, `${noun} Created`, `${subject} creation failed:`),
+    update: change(api.update, `${noun} Updated`, `${subject} update failed:`),
+    delete: change(api.delete, `${noun} Deleted`, `${subject} deletion failed:`),
+  };
+}
+
 /** Paging by the filter's limit, with limit and page_size both set to the page size. */
 export function pagedByLimit<F extends { limit?: number | null }>(extra: (filters: F) => object) {
   return {

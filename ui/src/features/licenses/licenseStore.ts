@@ -1,5 +1,5 @@
 import { defineLookup } from "@/stores/lookups";
-import { DEFAULT_PAGE_SIZE, change, defineResourceStore, orNull, pageSizeOrDefault } from "@/stores/resourceStore";
+import { DEFAULT_PAGE_SIZE, change, recordChanges, defineResourceStore, orNull, pageSizeOrDefault } from "@/stores/resourceStore";
 import { licenseApi, type LicenseListOptions, type LicenseResponse } from "./licenseApi";
 
 export const LICENSE_FILTERS: LicenseListOptions = {
@@ -28,9 +28,7 @@ export const licenseStore = defineResourceStore<LicenseResponse, LicenseListOpti
     }),
   },
   changes: {
-    create: change(licenseApi.create, "License Created", "License creation failed:"),
-    update: change(licenseApi.update, "License Updated", "License update failed:"),
-    delete: change(licenseApi.delete, "License Deleted", "License deletion failed:"),
+    ...recordChanges(licenseApi, "License"),
     suspend: change(licenseApi.suspend, "License Suspended", "License suspension failed:"),
     reinstate: change(
       licenseApi.reinstate,

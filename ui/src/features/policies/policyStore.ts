@@ -1,5 +1,5 @@
 import { defineLookup } from "@/stores/lookups";
-import { change, defineResourceStore, orNull, pagedByLimit } from "@/stores/resourceStore";
+import { recordChanges, defineResourceStore, orNull, pagedByLimit } from "@/stores/resourceStore";
 import { policyApi, type PolicyListFilters, type PolicyResponse } from "./policyApi";
 
 export const POLICY_FILTERS: PolicyListFilters = {
@@ -14,11 +14,7 @@ export const policyStore = defineResourceStore<PolicyResponse, PolicyListFilters
   list: policyApi.list,
   initialFilters: POLICY_FILTERS,
   paged: pagedByLimit((filters: PolicyListFilters) => orNull(filters, ["product_id"] as const)),
-  changes: {
-    create: change(policyApi.create, "Policy Created", "Policy creation failed:"),
-    update: change(policyApi.update, "Policy Updated", "Policy update failed:"),
-    delete: change(policyApi.delete, "Policy Deleted", "Policy deletion failed:"),
-  },
+  changes: recordChanges(policyApi, "Policy"),
   refetchAfterChange: true,
 });
 

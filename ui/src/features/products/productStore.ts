@@ -3,7 +3,7 @@ import { useActiveAccountId } from "@/stores/accounts";
 import { defineLookup } from "@/stores/lookups";
 import { useProcedureClient } from "@/stores/procedureClientContext";
 import { queryKeys } from "@/stores/queryKeys";
-import { change, defineResourceStore, pagedByLimit } from "@/stores/resourceStore";
+import { recordChanges, defineResourceStore, pagedByLimit } from "@/stores/resourceStore";
 import { productApi, type ProductListFilters, type ProductResponse } from "./productApi";
 import { serviceInfoApi } from "./serviceInfoApi";
 
@@ -14,11 +14,7 @@ export const productStore = defineResourceStore<ProductResponse, ProductListFilt
   list: productApi.list,
   initialFilters: PRODUCT_FILTERS,
   paged: pagedByLimit(() => ({})),
-  changes: {
-    create: change(productApi.create, "Product Created", "Product creation failed:"),
-    update: change(productApi.update, "Product Updated", "Product update failed:"),
-    delete: change(productApi.delete, "Product Deleted", "Product deletion failed:"),
-  },
+  changes: recordChanges(productApi, "Product"),
   refetchAfterChange: true,
 });
 

@@ -1,5 +1,5 @@
 import { defineLookup } from "@/stores/lookups";
-import { change, defineResourceStore, orNull, pagedByLimit } from "@/stores/resourceStore";
+import { change, recordChanges, defineResourceStore, orNull, pagedByLimit } from "@/stores/resourceStore";
 import { userApi, type ListUsersFiltersDto, type UserResponse } from "./userApi";
 
 const USER_FILTER_KEYS = ["status", "assigned", "product", "group", "roles", "metadata"] as const;
@@ -17,9 +17,7 @@ export const userStore = defineResourceStore<UserResponse, ListUsersFiltersDto, 
   initialFilters: USER_FILTERS,
   paged: pagedByLimit((filters: ListUsersFiltersDto) => orNull(filters, USER_FILTER_KEYS)),
   changes: {
-    create: change(userApi.create, "User Created", "User creation failed:"),
-    update: change(userApi.update, "User Updated", "User update failed:"),
-    delete: change(userApi.delete, "User Deleted", "User deletion failed:"),
+    ...recordChanges(userApi, "User"),
     ban: change(userApi.ban, "User Banned", "User ban failed:"),
     unban: change(userApi.unban, "User Unbanned", "User unban failed:"),
   },

@@ -1,4 +1,4 @@
-import { change, defineResourceStore } from "@/stores/resourceStore";
+import { defineResourceStore, recordChanges } from "@/stores/resourceStore";
 import { webhookEndpointApi, type WebhookEndpointResponse } from "./webhookEndpointApi";
 
 export const webhookEndpointStore = defineResourceStore<WebhookEndpointResponse, Record<string, unknown>, string>({
@@ -6,22 +6,6 @@ export const webhookEndpointStore = defineResourceStore<WebhookEndpointResponse,
   list: webhookEndpointApi.list,
   initialFilters: {},
   oneRequest: true,
-  changes: {
-    create: change(
-      webhookEndpointApi.create,
-      "Webhook Endpoint Created",
-      "Webhook endpoint creation failed:",
-    ),
-    update: change(
-      webhookEndpointApi.update,
-      "Webhook Endpoint Updated",
-      "Webhook endpoint update failed:",
-    ),
-    delete: change(
-      webhookEndpointApi.delete,
-      "Webhook Endpoint Deleted",
-      "Webhook endpoint deletion failed:",
-    ),
-  },
+  changes: recordChanges(webhookEndpointApi, "Webhook Endpoint"),
   refetchAfterChange: true,
 });
