@@ -32,7 +32,7 @@ api::Result<bool> wait_200ms(const api::AppContext&) {
 struct Transport {
     std::shared_ptr<test_support::RecordingEventBridge> bridge =
         std::make_shared<test_support::RecordingEventBridge>();
-    shell::AppHandle app{.events = bridge, .exit = {}};
+    core::AppHandle app{.events = bridge, .exit = {}};
 
     Transport() {
         auto router = std::make_shared<api::RpcRouter>();

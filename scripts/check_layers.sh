@@ -1,21 +1,18 @@
 #!/usr/bin/env bash
 # Fails, naming each include, when a host source includes a layer above its own. Layers from the
-# bottom: text and platform; the GTK-free shell pieces the core is written against; http; keygen;
+# bottom: text and platform; core (the GTK-free application pieces); http; keygen;
 # json; logging; services; api; shell; plugins; config; lib (run()). The core library (up to api)
 # does not link GTK, so a GTK include there fails to build already; this keeps the folders in order.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-shell_core="shell/app_handle.hpp shell/event_bridge.hpp shell/state_registry.hpp"
-shell_core+=" shell/plugin.hpp shell/task_runtime.hpp shell/task_runtime.cpp"
-
 # Sets `rank` for a path relative to the repository root, or an include path (no subshell: the
 # check runs once per include, on busy machines too).
 rank_of() {
   local p="${1#src/}"
-  case " $shell_core " in *" $p "*) rank=1; return ;; esac
   case "$p" in
     text/* | platform/*) rank=0 ;;
+    core/*) rank=1 ;;
     http/*) rank=2 ;;
     keygen/*) rank=3 ;;
     json/*) rank=4 ;;

@@ -13,6 +13,7 @@
 #include "api/router.hpp"
 #include "api/rpc_transport.hpp"
 #include "config/context_thread.hpp"
+#include "core/task_runtime.hpp"
 #include "json/json_reader.hpp"
 #include "logging/log.hpp"
 #include "platform/fatal.hpp"
@@ -28,7 +29,6 @@
 #include "services/factory.hpp"
 #include "services/updater.hpp"
 #include "shell/application.hpp"
-#include "shell/task_runtime.hpp"
 
 namespace {
 
@@ -51,7 +51,7 @@ std::unique_ptr<plugins::crash_dumps::Writer> start_crash_dump_writer(const char
 }
 
 // The page reports once when it first painted; the record lets a start-up measurement see it.
-void log_first_paint_reports(const shell::AppHandle& app) {
+void log_first_paint_reports(const core::AppHandle& app) {
     app.events->listen("startup:first-paint", [](const std::string& payload) {
         api::JsonReader reader(payload);
         nlohmann::json report;
@@ -69,7 +69,7 @@ void log_first_paint_reports(const shell::AppHandle& app) {
 
 }  // namespace
 
-tl::expected<void, std::string> setup_app(const shell::AppHandle& app) {
+tl::expected<void, std::string> setup_app(const core::AppHandle& app) {
     log_first_paint_reports(app);
     if (auto registered = services::register_services(app); !registered) {
         const std::string display = registered.error().display();
@@ -78,7 +78,7 @@ tl::expected<void, std::string> setup_app(const shell::AppHandle& app) {
         }
         return tl::make_unexpected(display);
     }
-    shell::spawn([app] { services::check_updates_on_startup(app); });
+    core::spawn([app] { services::check_updates_on_startup(app); });
     return {};
 }
 
@@ -111,7 +111,7 @@ void run(int argc, char** argv) {
     // first, it held the window back. A crash while the toolkit and the window are set up leaves
     // no dump; fatal errors are reported from the start.
     builder.setup(
-        [argv0 = std::string(argc > 0 ? argv[0] : "quorlan")](const shell::AppHandle& app) {
+        [argv0 = std::string(argc > 0 ? argv[0] : "quorlan")](const core::AppHandle& app) {
             auto set_up = setup_app(app);
             if (set_up) {
                 app.manage(std::shared_ptr<plugins::crash_dumps::Writer>(

@@ -6,8 +6,8 @@
 #include <ctime>
 #include <future>
 
+#include "core/task_runtime.hpp"
 #include "http/exchange.hpp"
-#include "shell/task_runtime.hpp"
 
 namespace plugins::crash {
 namespace {
@@ -151,7 +151,7 @@ void CrashClient::capture_fatal(const std::string& message) {
     // Sent on a worker so that a hung service cannot keep a dying process alive for long.
     auto sent = std::make_shared<std::promise<void>>();
     auto done = sent->get_future();
-    shell::spawn([this, envelope, sent] {
+    core::spawn([this, envelope, sent] {
         post(envelope);
         sent->set_value();
     });
@@ -160,7 +160,7 @@ void CrashClient::capture_fatal(const std::string& message) {
 
 void CrashClient::send_envelope(std::string envelope) {
     if (!m_dsn) return;
-    shell::spawn([this, envelope = std::move(envelope)] { post(envelope); });
+    core::spawn([this, envelope = std::move(envelope)] { post(envelope); });
 }
 
 void CrashClient::send_dump(const std::string& dump_text) {

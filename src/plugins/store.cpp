@@ -2,8 +2,8 @@
 
 namespace plugins::store {
 
-shell::Plugin init() {
-    shell::Plugin plugin;
+core::Plugin init() {
+    core::Plugin plugin;
     plugin.name = "store";
     return plugin;
 }

@@ -37,7 +37,7 @@ AccountService::AccountService(std::shared_ptr<StoreService> store,
                                written->active_id.value_or("none"));
 }
 
-std::shared_ptr<AccountService> AccountService::create(const shell::AppHandle& app) {
+std::shared_ptr<AccountService> AccountService::create(const core::AppHandle& app) {
     auto service =
         std::make_shared<AccountService>(app.state<StoreService>(), app.state<KeygenService>());
     app.manage(service);

@@ -215,7 +215,7 @@ tl::expected<void, std::string> EncryptedStore::save() const {
 }
 
 tl::expected<std::shared_ptr<StoreService>, ServiceError> StoreService::create(
-    const shell::AppHandle&) {
+    const core::AppHandle&) {
     auto folder = platform::app_data_dir();
     if (!folder)
         return tl::unexpected(

@@ -78,7 +78,7 @@ tl::expected<CommandMessage, std::string> parse_command_message(std::string_view
     return message;
 }
 
-std::string encode_command_reply(const CommandResult& result) {
+std::string encode_command_reply(const core::CommandResult& result) {
     nlohmann::json reply = nlohmann::json::object();
     if (result) {
         reply["ok"] = *result;
@@ -88,10 +88,10 @@ std::string encode_command_reply(const CommandResult& result) {
     return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string encode_event_reply(const EventOutcome& outcome) {
+std::string encode_event_reply(const core::EventOutcome& outcome) {
     if (!outcome) return encode_command_reply(tl::make_unexpected(outcome.error()));
     if (!*outcome) return encode_command_reply(nlohmann::json(nullptr));
-    const EventAnswer& answer = **outcome;
+    const core::EventAnswer& answer = **outcome;
     return R"({"ok":null,"answer":{"event":)" +
            nlohmann::json(answer.event)
                .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +

@@ -50,7 +50,7 @@ class LogPluginTest : public ::testing::Test {
     test_support::TempDataHome home;
     std::shared_ptr<test_support::RecordingEventBridge> events =
         std::make_shared<test_support::RecordingEventBridge>();
-    shell::AppHandle app;
+    core::AppHandle app;
 };
 
 TEST_F(LogPluginTest, NothingPassesBeforeTheSetUp) {

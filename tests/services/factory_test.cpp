@@ -33,7 +33,7 @@ class FactoryTest : public ::testing::Test {
     tl::expected<void, services::ServiceError> start() {
         logging::uninstall();
         std::filesystem::remove(home.app_dir() / "logs" / "quorlan.log");
-        app = shell::AppHandle{};
+        app = core::AppHandle{};
         EXPECT_TRUE(plugins::build_log_plugin().setup(app));
         testing::internal::CaptureStdout();
         auto registered = services::register_services(app);
@@ -42,7 +42,7 @@ class FactoryTest : public ::testing::Test {
     }
 
     test_support::TempDataHome home;
-    shell::AppHandle app;
+    core::AppHandle app;
 };
 
 TEST_F(FactoryTest, RegistersTheFourServicesAndLogsEachStepInOrder) {

@@ -18,7 +18,7 @@ TEST(AccountSwitch, TheNextRequestCarriesTheActiveAccountsCredentials) {
     test_support::TempDataHome home;
     test_support::RecordingServer server;
     ASSERT_TRUE(keygen::install_config(keygen::default_config()));
-    shell::AppHandle app;
+    core::AppHandle app;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(services::register_services(app));
     const auto router = api::handlers::settings_router();

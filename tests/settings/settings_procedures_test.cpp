@@ -56,7 +56,7 @@ class SettingsProceduresTest : public ::testing::Test {
     }
 
     test_support::TempDataHome home;
-    shell::AppHandle app;
+    core::AppHandle app;
     api::RpcRouter router = api::handlers::settings_router();
 };
 
@@ -198,7 +198,7 @@ TEST_F(SettingsProceduresTest, AReadOnlyDataFolderStartsAndEveryChangeSaysWhyItC
     const std::string b = add("B");
     // A new start over the same folder, now read-only.
     test_support::ReadOnlyFolder read_only(home.app_dir());
-    app = shell::AppHandle{};
+    app = core::AppHandle{};
     testing::internal::CaptureStderr();
     ASSERT_TRUE(plugins::build_log_plugin().setup(app));
     ASSERT_TRUE(services::register_services(app));
@@ -221,7 +221,7 @@ TEST_F(SettingsProceduresTest, AReadOnlyDataFolderStartsAndEveryChangeSaysWhyItC
 TEST_F(SettingsProceduresTest, ADamagedSettingsFileIsReportedOnceItIsMovedAside) {
     const auto settings = home.app_dir() / "settings.dat";
     test_support::write_file(settings, "{\"nonce\":");
-    app = shell::AppHandle{};
+    app = core::AppHandle{};
     ASSERT_TRUE(services::register_services(app));
     const json notice = json::parse(call(Q, "get_store_notice"));
     ASSERT_TRUE(notice.is_object()) << notice.dump();

@@ -5,9 +5,9 @@
 
 #include <functional>
 
-namespace shell {
+namespace core {
 
 /// Thread: any. Never blocks. Starts fn on a worker thread.
 void spawn(std::function<void()> fn);
 
-}  // namespace shell
+}  // namespace core

@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "shell/event_bridge.hpp"
-#include "shell/state_registry.hpp"
+#include "core/event_bridge.hpp"
+#include "core/state_registry.hpp"
 
-namespace shell {
+namespace core {
 
 struct AppHandle {
     std::shared_ptr<StateRegistry> registry = std::make_shared<StateRegistry>();
@@ -26,4 +26,4 @@ struct AppHandle {
     }
 };
 
-}  // namespace shell
+}  // namespace core

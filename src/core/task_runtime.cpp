@@ -1,4 +1,4 @@
-#include "shell/task_runtime.hpp"
+#include "core/task_runtime.hpp"
 
 #include <chrono>
 #include <condition_variable>
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-namespace shell {
+namespace core {
 namespace {
 
 class WorkerPool {
@@ -63,4 +63,4 @@ void spawn(std::function<void()> fn) {
     pool().spawn(std::move(fn));
 }
 
-}  // namespace shell
+}  // namespace core

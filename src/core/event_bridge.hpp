@@ -10,7 +10,7 @@
 #include <tl/expected.hpp>
 #include <utility>
 
-namespace shell {
+namespace core {
 
 /// An event for the page that sent the event being answered.
 struct EventAnswer {
@@ -88,4 +88,4 @@ class EventBridge {
                                                      const std::string& payload_json) = 0;
 };
 
-}  // namespace shell
+}  // namespace core

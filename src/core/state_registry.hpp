@@ -1,5 +1,5 @@
 #pragma once
-// The shell's shared-state registry: one reference-counted handle per type.
+// The application's shared-state registry: one reference-counted handle per type.
 // Thread: written only on the main thread during set-up; read from any thread afterwards.
 
 #include <cxxabi.h>
@@ -13,7 +13,7 @@
 #include <typeindex>
 #include <unordered_map>
 
-namespace shell {
+namespace core {
 
 class StateRegistry {
   public:
@@ -53,4 +53,4 @@ class StateRegistry {
     std::unordered_map<std::type_index, std::any> m_states;
 };
 
-}  // namespace shell
+}  // namespace core

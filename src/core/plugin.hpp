@@ -1,5 +1,5 @@
 #pragma once
-// Shell plug-ins: a name, a set-up hook run when the application is built (in registration
+// Plug-ins: a name, a set-up hook run when the application is built (in registration
 // order), commands the page invokes as "plugin:<name>|<command>" (each checked against the main
 // window's permissions first) and scripts injected into every page at document start.
 
@@ -10,9 +10,9 @@
 #include <tl/expected.hpp>
 #include <vector>
 
-#include "shell/app_handle.hpp"
+#include "core/app_handle.hpp"
 
-namespace shell {
+namespace core {
 
 /// A command's answer: a JSON value, or an error text that rejects the page's promise.
 using CommandResult = tl::expected<nlohmann::json, std::string>;
@@ -32,4 +32,4 @@ struct Plugin {
     std::vector<std::string> page_scripts;
 };
 
-}  // namespace shell
+}  // namespace core
