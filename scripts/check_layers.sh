@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails, naming each include, when a host source includes a layer above its own. Layers from the
-# bottom: text and platform; core (the GTK-free application pieces); http; keygen;
-# json; logging; services; api; shell; plugins; config; lib (run()). The core library (up to api)
-# does not link GTK, so a GTK include there fails to build already; this keeps the folders in order.
+# bottom: text and platform; core (the GTK-free application pieces); http; crash (the crash-report
+# client and dump writer, which the small helper program is built from); keygen; json; logging;
+# services; api; shell; plugins; config; lib (run()). The core library (up to api) does not link
+# GTK, so a GTK include there fails to build already; this keeps the folders in order.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -14,15 +15,16 @@ rank_of() {
     text/* | platform/*) rank=0 ;;
     core/*) rank=1 ;;
     http/*) rank=2 ;;
-    keygen/*) rank=3 ;;
-    json/*) rank=4 ;;
-    logging/*) rank=5 ;;
-    services/*) rank=6 ;;
-    api/*) rank=7 ;;
-    shell/*) rank=8 ;;
-    plugins/*) rank=9 ;;
-    config/*) rank=10 ;;
-    lib.hpp | lib.cpp | main.cpp | crash_reporter_main.cpp) rank=11 ;;
+    crash/*) rank=3 ;;
+    keygen/*) rank=4 ;;
+    json/*) rank=5 ;;
+    logging/*) rank=6 ;;
+    services/*) rank=7 ;;
+    api/*) rank=8 ;;
+    shell/*) rank=9 ;;
+    plugins/*) rank=10 ;;
+    config/*) rank=11 ;;
+    lib.hpp | lib.cpp | main.cpp | crash_reporter_main.cpp) rank=12 ;;
     *) rank="" ;;  # generated headers and the folder's own files
   esac
 }

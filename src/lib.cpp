@@ -14,11 +14,11 @@
 #include "api/rpc_transport.hpp"
 #include "config/context_thread.hpp"
 #include "core/task_runtime.hpp"
+#include "crash/crash_dump_writer.hpp"
+#include "crash/crash_reporter.hpp"
 #include "json/json_reader.hpp"
 #include "logging/log.hpp"
 #include "platform/fatal.hpp"
-#include "plugins/crash_dump_writer.hpp"
-#include "plugins/crash_reporter.hpp"
 #include "plugins/crash_reports.hpp"
 #include "plugins/dialogs.hpp"
 #include "plugins/link_opener.hpp"
@@ -43,10 +43,10 @@ std::filesystem::path own_executable(const char* argv0) {
 // The main instance's crash-dump writer: the helper beside this executable (or installed in
 // libexec) serves its socket; without one, this executable serves it as before. Nothing when it
 // could not be started (not reported).
-std::unique_ptr<plugins::crash_dumps::Writer> start_crash_dump_writer(const char* argv0) {
+std::unique_ptr<crash::Writer> start_crash_dump_writer(const char* argv0) {
     const auto executable = own_executable(argv0);
-    const auto helper = plugins::crash_reporter::find_helper(executable);
-    auto writer = plugins::crash_dumps::start_writer(helper.value_or(executable));
+    const auto helper = crash::find_helper(executable);
+    auto writer = crash::start_writer(helper.value_or(executable));
     return writer ? std::move(*writer) : nullptr;
 }
 
@@ -84,11 +84,11 @@ tl::expected<void, std::string> setup_app(const core::AppHandle& app) {
 
 void run(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (plugins::crash_dumps::server_socket_argument(args)) {
-        std::exit(plugins::crash_reporter::run_helper(args));
+    if (crash::server_socket_argument(args)) {
+        std::exit(crash::run_helper(args));
     }
-    const auto settings = plugins::crash_reporter::build_client_settings();
-    auto crash_client = plugins::crash_reporter::init_client(settings);
+    const auto settings = crash::build_client_settings();
+    auto crash_client = crash::init_client(settings);
     if (!crash_client) fatal_error(crash_client.error());
 
     if (settings.dsn.empty()) {
@@ -114,8 +114,7 @@ void run(int argc, char** argv) {
         [argv0 = std::string(argc > 0 ? argv[0] : "quorlan")](const core::AppHandle& app) {
             auto set_up = setup_app(app);
             if (set_up) {
-                app.manage(std::shared_ptr<plugins::crash_dumps::Writer>(
-                    start_crash_dump_writer(argv0.c_str())));
+                app.manage(std::shared_ptr<crash::Writer>(start_crash_dump_writer(argv0.c_str())));
             }
             return set_up;
         });

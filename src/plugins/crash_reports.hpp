@@ -7,7 +7,7 @@
 #include <tl/expected.hpp>
 
 #include "core/plugin.hpp"
-#include "plugins/crash_client.hpp"
+#include "crash/crash_client.hpp"
 
 namespace plugins::crash_reports {
 

@@ -1,4 +1,4 @@
-#include "plugins/crash_dump_writer.hpp"
+#include "crash/crash_dump_writer.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ extern char** environ;
 
 namespace {
 
-namespace dumps = plugins::crash_dumps;
+namespace dumps = crash;
 namespace fs = std::filesystem;
 
 TEST(CrashReporterArgument, OnlyAnArgumentBeginningWithTheMarkerCounts) {

@@ -13,7 +13,7 @@
 #include <tl/expected.hpp>
 #include <vector>
 
-namespace plugins::crash_dumps {
+namespace crash {
 
 inline constexpr std::string_view kServerMarker = "--crash-reporter-server";
 inline constexpr std::chrono::milliseconds kConnectTimeout{3000};
@@ -62,4 +62,4 @@ class Writer {
 tl::expected<std::unique_ptr<Writer>, std::string> start_writer(
     const std::filesystem::path& executable);
 
-}  // namespace plugins::crash_dumps
+}  // namespace crash

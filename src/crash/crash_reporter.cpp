@@ -1,24 +1,24 @@
-#include "plugins/crash_reporter.hpp"
+#include "crash/crash_reporter.hpp"
 
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "build_settings.hpp"
+#include "crash/crash_dump_writer.hpp"
 #include "platform/fatal.hpp"
-#include "plugins/crash_dump_writer.hpp"
 #include "text/unicode.hpp"
 
-namespace plugins::crash_reporter {
+namespace crash {
 
 ClientSettings build_client_settings() {
     return {.dsn = std::string(text::trim_unicode_space(build_settings::kSentryDsn)),
             .release = std::string("quorlan") + "@" + build_settings::kVersion};
 }
 
-tl::expected<std::shared_ptr<crash::CrashClient>, std::string> init_client(
+tl::expected<std::shared_ptr<CrashClient>, std::string> init_client(
     const ClientSettings& settings) {
-    auto client = crash::CrashClient::create(settings.dsn, settings.release);
+    auto client = CrashClient::create(settings.dsn, settings.release);
     if (!client) return client;
     set_fatal_hook(
         [client = *client](const std::string& message) { client->capture_fatal(message); });
@@ -39,17 +39,15 @@ std::optional<std::filesystem::path> find_helper(const std::filesystem::path& ex
 }
 
 int run_helper(const std::vector<std::string>& args) {
-    const auto socket = crash_dumps::server_socket_argument(args);
+    const auto socket = server_socket_argument(args);
     if (!socket) {
-        std::fprintf(stderr, "usage: %s=<socket path>\n",
-                     std::string(crash_dumps::kServerMarker).c_str());
+        std::fprintf(stderr, "usage: %s=<socket path>\n", std::string(kServerMarker).c_str());
         return 2;
     }
     auto client = init_client(build_client_settings());
     if (!client) fatal_error(client.error());
-    crash_dumps::serve(*socket,
-                       [client = *client](const std::string& dump) { client->send_dump(dump); });
+    serve(*socket, [client = *client](const std::string& dump) { client->send_dump(dump); });
     return 0;
 }
 
-}  // namespace plugins::crash_reporter
+}  // namespace crash

@@ -11,9 +11,9 @@
 #include <tl/expected.hpp>
 #include <vector>
 
-#include "plugins/crash_client.hpp"
+#include "crash/crash_client.hpp"
 
-namespace plugins::crash_reporter {
+namespace crash {
 
 /// This build's crash-report settings: the DSN without surrounding Unicode white space (empty:
 /// reports off) and the release text "quorlan@<version>".
@@ -25,8 +25,7 @@ ClientSettings build_client_settings();
 
 /// The client for these settings. Fails with "invalid value for DSN" for a DSN it cannot read.
 /// On success every fatal error of the process is also recorded as a report.
-tl::expected<std::shared_ptr<crash::CrashClient>, std::string> init_client(
-    const ClientSettings& settings);
+tl::expected<std::shared_ptr<CrashClient>, std::string> init_client(const ClientSettings& settings);
 
 /// The helper's file name for a main executable of this file name.
 std::string helper_name(std::string_view executable_name);
@@ -41,4 +40,4 @@ std::optional<std::filesystem::path> find_helper(const std::filesystem::path& ex
 /// Thread: the caller's; blocks.
 int run_helper(const std::vector<std::string>& args);
 
-}  // namespace plugins::crash_reporter
+}  // namespace crash

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <tl/expected.hpp>
 
-namespace plugins::crash {
+namespace crash {
 
 struct Dsn {
     std::string scheme;
@@ -65,4 +65,4 @@ class CrashClient {
     nlohmann::json m_breadcrumbs = nlohmann::json::array();
 };
 
-}  // namespace plugins::crash
+}  // namespace crash

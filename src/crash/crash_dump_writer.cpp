@@ -1,4 +1,4 @@
-#include "plugins/crash_dump_writer.hpp"
+#include "crash/crash_dump_writer.hpp"
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -21,7 +21,7 @@
 
 extern char** environ;
 
-namespace plugins::crash_dumps {
+namespace crash {
 namespace {
 
 constexpr std::string_view kFolderName = "quorlan-crash-reporter";
@@ -324,4 +324,4 @@ tl::expected<std::unique_ptr<Writer>, std::string> start_writer(
     return std::make_unique<Writer>(std::move(state));
 }
 
-}  // namespace plugins::crash_dumps
+}  // namespace crash

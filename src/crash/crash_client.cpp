@@ -1,4 +1,4 @@
-#include "plugins/crash_client.hpp"
+#include "crash/crash_client.hpp"
 
 #include <sodium.h>
 
@@ -9,7 +9,7 @@
 #include "core/task_runtime.hpp"
 #include "http/exchange.hpp"
 
-namespace plugins::crash {
+namespace crash {
 namespace {
 
 constexpr std::size_t kMaxBreadcrumbs = 100;
@@ -176,4 +176,4 @@ void CrashClient::add_breadcrumb(nlohmann::json breadcrumb) {
     if (m_breadcrumbs.size() > kMaxBreadcrumbs) m_breadcrumbs.erase(m_breadcrumbs.begin());
 }
 
-}  // namespace plugins::crash
+}  // namespace crash
