@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails, naming each include, when a host source includes a layer above its own. Layers from the
 # bottom: text and platform; core (the GTK-free application pieces); http; crash (the crash-report
-# client and dump writer, which the small helper program is built from); keygen; json; logging;
+# client and dump writer, which the small helper program is built from); json; keygen; logging;
 # services; api; shell; plugins; config; lib (run()). The core library (up to api) does not link
 # GTK, so a GTK include there fails to build already; this keeps the folders in order.
 set -euo pipefail
@@ -16,8 +16,8 @@ rank_of() {
     core/*) rank=1 ;;
     http/*) rank=2 ;;
     crash/*) rank=3 ;;
-    keygen/*) rank=4 ;;
-    json/*) rank=5 ;;
+    json/*) rank=4 ;;
+    keygen/*) rank=5 ;;
     logging/*) rank=6 ;;
     services/*) rank=7 ;;
     api/*) rank=8 ;;

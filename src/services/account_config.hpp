@@ -14,6 +14,21 @@
 #include "json/decode.hpp"
 #include "keygen/token.hpp"
 
+namespace api {
+
+/// A token is read from a JSON string, as a string is; the JSON layer sits below keygen and knows
+/// no token.
+template <>
+struct ValueDecoder<keygen::Token> {
+    static Decoded<keygen::Token> decode(const json& j) {
+        if (!j.is_string()) return detail::fail("expected a string");
+        return keygen::Token(j.get<std::string>());
+    }
+    static constexpr std::string_view kind = "string";
+};
+
+}  // namespace api
+
 namespace services {
 
 struct AccountConfig {
