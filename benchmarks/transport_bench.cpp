@@ -36,8 +36,8 @@ struct Transport {
 
     Transport() {
         auto router = std::make_shared<api::RpcRouter>();
-        router->query<api::NoInput>("bench.ping", &ping);
-        router->query<api::NoInput>("bench.wait_200ms", &wait_200ms);
+        router->query<jsonio::NoInput>("bench.ping", &ping);
+        router->query<jsonio::NoInput>("bench.wait_200ms", &wait_200ms);
         auto plugin = api::RpcTransport::plugin(router);
         if (!plugin.setup(app)) std::abort();
     }

@@ -8,8 +8,8 @@
 //       std::optional<std::string> url;
 //       static constexpr std::string_view type_name = "CreateProductRequestDto";
 //       static constexpr auto fields() {
-//           return std::make_tuple(api::field("name", &CreateProductRequestDto::name),
-//                                  api::field("url", &CreateProductRequestDto::url));
+//           return std::make_tuple(jsonio::field("name", &CreateProductRequestDto::name),
+//                                  jsonio::field("url", &CreateProductRequestDto::url));
 //       }
 //   };
 //
@@ -31,7 +31,7 @@
 #include <utility>
 #include <vector>
 
-namespace api {
+namespace jsonio {
 
 using json = nlohmann::json;
 
@@ -341,4 +341,4 @@ TypeDescription describe_record() {
     return d;
 }
 
-}  // namespace api
+}  // namespace jsonio

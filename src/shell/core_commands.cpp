@@ -44,7 +44,7 @@ CoreCommand constant(std::string value) {
 std::string payload_text(const std::optional<std::string>& payload) {
     if (!payload) return "null";
     if (payload->empty() || payload->front() != '"') return *payload;
-    api::JsonReader reader(*payload);
+    jsonio::JsonReader reader(*payload);
     nlohmann::json text;
     // Read once already as part of the message, so it reads again.
     if (!reader.read_value(text) || !text.is_string()) return *payload;

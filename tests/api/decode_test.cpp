@@ -11,11 +11,11 @@
 
 namespace {
 
-using api::json;
+using jsonio::json;
 
 // Inputs as the transport hands them over: read by the request reader's JSON reader.
 json parse(const std::string& text) {
-    api::JsonReader reader(text);
+    jsonio::JsonReader reader(text);
     json value;
     EXPECT_TRUE(reader.read_value(value) && reader.end_of_text()) << text;
     return value;
@@ -30,11 +30,12 @@ struct SampleRecord {
     std::optional<json> metadata;
     static constexpr std::string_view type_name = "SampleRecord";
     static constexpr auto fields() {
-        return std::make_tuple(
-            api::field("name", &SampleRecord::name), api::field("limit", &SampleRecord::limit),
-            api::field("page_size", &SampleRecord::page_size),
-            api::field("flag", &SampleRecord::flag), api::field("tags", &SampleRecord::tags),
-            api::field("metadata", &SampleRecord::metadata));
+        return std::make_tuple(jsonio::field("name", &SampleRecord::name),
+                               jsonio::field("limit", &SampleRecord::limit),
+                               jsonio::field("page_size", &SampleRecord::page_size),
+                               jsonio::field("flag", &SampleRecord::flag),
+                               jsonio::field("tags", &SampleRecord::tags),
+                               jsonio::field("metadata", &SampleRecord::metadata));
     }
 };
 
@@ -43,8 +44,8 @@ struct UpdateRecord {
     std::optional<std::int32_t> max_uses;
     static constexpr std::string_view type_name = "UpdateRecord";
     static constexpr auto fields() {
-        return std::make_tuple(api::field("name", &UpdateRecord::name),
-                               api::field("max_uses", &UpdateRecord::max_uses));
+        return std::make_tuple(jsonio::field("name", &UpdateRecord::name),
+                               jsonio::field("max_uses", &UpdateRecord::max_uses));
     }
 };
 
@@ -82,7 +83,7 @@ struct DecodeCase {
 template <class Shape, class Show>
 void check_shape(const std::vector<DecodeCase>& cases, Show show_decoded) {
     for (const auto& c : cases) {
-        auto decoded = api::InputShape<Shape>::decode(parse(c.input));
+        auto decoded = jsonio::InputShape<Shape>::decode(parse(c.input));
         if (c.decoded) {
             ASSERT_TRUE(decoded) << c.input << ": " << decoded.error().reason;
             EXPECT_EQ(show_decoded(*decoded), *c.decoded) << c.input;
@@ -152,13 +153,13 @@ TEST(DecodeRecord, ArrayOfEveryMemberInDeclaredOrder) {
 }
 
 TEST(DecodeShape, NoInputAcceptsOnlyNull) {
-    check_shape<api::NoInput>({{"null", ""},
-                               {"{}", kFail},
-                               {"[]", kFail},
-                               {R"("")", kFail},
-                               {"0", kFail},
-                               {"false", kFail}},
-                              [](const api::NoInput&) { return std::string(); });
+    check_shape<jsonio::NoInput>({{"null", ""},
+                                  {"{}", kFail},
+                                  {"[]", kFail},
+                                  {R"("")", kFail},
+                                  {"0", kFail},
+                                  {"false", kFail}},
+                                 [](const jsonio::NoInput&) { return std::string(); });
 }
 
 TEST(DecodeShape, IdIsAnyString) {
@@ -173,18 +174,19 @@ TEST(DecodeShape, IdIsAnyString) {
 }
 
 TEST(DecodeShape, OptionalListRecord) {
-    check_shape<api::OptionalRecord<SampleRecord>>({{"null", "none"},
-                                                    {R"({"name":"x","limit":5})", "x 5 - - - -"},
-                                                    {"{}", kFail},
-                                                    {"5", kFail},
-                                                    {R"("x")", kFail}},
-                                                   [](const api::OptionalRecord<SampleRecord>& r) {
-                                                       return r.value ? show(*r.value) : "none";
-                                                   });
+    check_shape<jsonio::OptionalRecord<SampleRecord>>(
+        {{"null", "none"},
+         {R"({"name":"x","limit":5})", "x 5 - - - -"},
+         {"{}", kFail},
+         {"5", kFail},
+         {R"("x")", kFail}},
+        [](const jsonio::OptionalRecord<SampleRecord>& r) {
+            return r.value ? show(*r.value) : "none";
+        });
 }
 
 TEST(DecodeShape, IdAndRecordIsAnArrayOfExactlyTwo) {
-    check_shape<api::IdAndRecord<UpdateRecord>>(
+    check_shape<jsonio::IdAndRecord<UpdateRecord>>(
         {{R"(["L",{}])", "L: - -"},
          {R"(["L",{"max_uses":3,"other":1}])", "L: - 3"},
          {R"(["",["n",null]])", ": n -"},
@@ -196,36 +198,36 @@ TEST(DecodeShape, IdAndRecordIsAnArrayOfExactlyTwo) {
          {R"({"id":"L"})", kFail},
          {"null", kFail},
          {R"("L")", kFail}},
-        [](const api::IdAndRecord<UpdateRecord>& r) { return r.id + ": " + show(r.record); });
+        [](const jsonio::IdAndRecord<UpdateRecord>& r) { return r.id + ": " + show(r.record); });
 }
 
 TEST(DecodeShape, IdPairIsTwoStrings) {
-    check_shape<api::IdPair>({{R"(["a","b"])", "a|b"},
-                              {R"(["a",1])", kFail},
-                              {R"([1,"b"])", kFail},
-                              {R"(["a"])", kFail},
-                              {R"(["a","b","c"])", kFail},
-                              {"{}", kFail},
-                              {"null", kFail}},
-                             [](const api::IdPair& p) { return p.first + "|" + p.second; });
+    check_shape<jsonio::IdPair>({{R"(["a","b"])", "a|b"},
+                                 {R"(["a",1])", kFail},
+                                 {R"([1,"b"])", kFail},
+                                 {R"(["a"])", kFail},
+                                 {R"(["a","b","c"])", kFail},
+                                 {"{}", kFail},
+                                 {"null", kFail}},
+                                [](const jsonio::IdPair& p) { return p.first + "|" + p.second; });
 }
 
 TEST(DecodeShape, StringMapNeedsEveryValueAString) {
-    check_shape<api::StringMap>({{R"({"account_id":"a","other":"b"})", "account_id=a;other=b;"},
-                                 {"{}", ""},
-                                 {R"({"account_id":"a","other":1})", kFail},
-                                 {R"({"account_id":null})", kFail},
-                                 {"[]", kFail},
-                                 {"null", kFail}},
-                                [](const api::StringMap& m) {
-                                    std::string out;
-                                    for (const auto& [k, v] : m) out += k + "=" + v + ";";
-                                    return out;
-                                });
+    check_shape<jsonio::StringMap>({{R"({"account_id":"a","other":"b"})", "account_id=a;other=b;"},
+                                    {"{}", ""},
+                                    {R"({"account_id":"a","other":1})", kFail},
+                                    {R"({"account_id":null})", kFail},
+                                    {"[]", kFail},
+                                    {"null", kFail}},
+                                   [](const jsonio::StringMap& m) {
+                                       std::string out;
+                                       for (const auto& [k, v] : m) out += k + "=" + v + ";";
+                                       return out;
+                                   });
 }
 
 TEST(DecodeDescription, RecordMembersInDeclaredOrderWithTheirKinds) {
-    auto d = api::describe_record<SampleRecord>();
+    auto d = jsonio::describe_record<SampleRecord>();
     EXPECT_EQ(d.name, "SampleRecord");
     std::vector<std::pair<std::string, std::string>> expected = {
         {"name", "string"},         {"limit", "int32 | null"},   {"page_size", "uint32 | null"},

@@ -37,7 +37,7 @@ TEST(JsonReader, PlacesEachFaultAfterTheBytesThatShowIt) {
         {"\"\xE2\x82", "invalid UTF-8 at line 1 column 3"},
     };
     for (const auto& c : cases) {
-        api::JsonReader reader(c.text);
+        jsonio::JsonReader reader(c.text);
         nlohmann::json value;
         EXPECT_FALSE(reader.read_value(value) && reader.end_of_text()) << c.error;
         ASSERT_TRUE(reader.failed()) << c.error;
@@ -46,7 +46,7 @@ TEST(JsonReader, PlacesEachFaultAfterTheBytesThatShowIt) {
 }
 
 TEST(JsonReader, ReadsNumbersAtTheirEdges) {
-    api::JsonReader reader("[0.5e-400, -0, 18446744073709551616]");
+    jsonio::JsonReader reader("[0.5e-400, -0, 18446744073709551616]");
     nlohmann::json value;
     ASSERT_TRUE(reader.read_value(value) && reader.end_of_text()) << reader.error();
     EXPECT_EQ(value.dump(), "[0.0,-0.0,1.8446744073709552e+19]");
@@ -54,12 +54,12 @@ TEST(JsonReader, ReadsNumbersAtTheirEdges) {
 
 TEST(JsonReader, WalkReportsAFaultOnlyWhereItGetsTo) {
     // A name without its colon is not handed out; a fault after a member comes after it.
-    api::JsonReader missing_colon(R"({"a" 1})");
+    jsonio::JsonReader missing_colon(R"({"a" 1})");
     ASSERT_TRUE(missing_colon.begin_object("a map"));
     EXPECT_EQ(missing_colon.next_member(), std::nullopt);
     EXPECT_EQ(missing_colon.error(), "expected `:` at line 1 column 6");
 
-    api::JsonReader late_fault(R"({"a":[1],"b":tx})");
+    jsonio::JsonReader late_fault(R"({"a":[1],"b":tx})");
     ASSERT_TRUE(late_fault.begin_object("a map"));
     EXPECT_EQ(late_fault.next_member(), "a");
     EXPECT_EQ(late_fault.position(), 5u);
@@ -72,7 +72,7 @@ TEST(JsonReader, WalkReportsAFaultOnlyWhereItGetsTo) {
 }
 
 TEST(JsonReader, KeepsTheFirstRepeatedName) {
-    api::JsonReader reader(R"({"a":{"b":1,"b":2},"a":3,"c":4,"c":5})");
+    jsonio::JsonReader reader(R"({"a":{"b":1,"b":2},"a":3,"c":4,"c":5})");
     nlohmann::json value;
     ASSERT_TRUE(reader.read_value(value) && reader.end_of_text());
     EXPECT_EQ(reader.repeated_member(), "b");
@@ -80,7 +80,7 @@ TEST(JsonReader, KeepsTheFirstRepeatedName) {
 }
 
 TEST(JsonReader, LibraryFaultQuotesNothing) {
-    api::JsonReader reader(R"({"nonce":"SECRET)");
+    jsonio::JsonReader reader(R"({"nonce":"SECRET)");
     nlohmann::json value;
     EXPECT_FALSE(reader.read_value(value));
     EXPECT_EQ(reader.library_error().rfind("[json.exception.parse_error.101] ", 0), 0u);
