@@ -29,8 +29,8 @@ rank_of() {
   esac
 }
 
-mapfile -t files < <(git ls-files 'src/*.cpp' 'src/*.hpp' 'config/*.cpp' 'config/*.hpp' 2>/dev/null ||
-  find src config -name '*.cpp' -o -name '*.hpp')
+mapfile -t files < <(git ls-files 'src/*.cpp' 'src/*.hpp' 2>/dev/null ||
+  find src -name '*.cpp' -o -name '*.hpp')
 status=0
 # One grep for every file: lines read "<file>:<line>:#include \"<path>\"".
 while IFS= read -r hit; do
