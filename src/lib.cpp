@@ -24,7 +24,6 @@
 #include "plugins/link_opener.hpp"
 #include "plugins/log.hpp"
 #include "plugins/mixpanel.hpp"
-#include "plugins/store.hpp"
 #include "plugins/updater.hpp"
 #include "services/factory.hpp"
 #include "services/updater.hpp"
@@ -103,7 +102,6 @@ void run(int argc, char** argv) {
         .plugin(plugins::build_log_plugin())
         .plugin(plugins::link_opener::init())
         .plugin(plugins::updater::plugin())
-        .plugin(plugins::store::init())
         .plugin(plugins::dialogs::init())
         .plugin(
             api::RpcTransport::plugin(std::make_shared<const api::RpcRouter>(api::build_router())));
