@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
-#include "machine/machine_samples.hpp"
+#include "api/records/machine_samples.hpp"
 #include "support/procedure_checks.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "api/records/machine.hpp"
-#include "machine/machine_samples.hpp"
+#include "api/records/machine_samples.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
-#include "license/license_samples.hpp"
+#include "api/records/license_samples.hpp"
 #include "support/procedure_checks.hpp"
 
 namespace {

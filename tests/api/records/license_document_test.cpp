@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "license/license_samples.hpp"
+#include "api/records/license_samples.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
+#include "api/handlers/webhook_cases.hpp"
 #include "support/procedure_call.hpp"
 #include "support/recording_server.hpp"
-#include "webhook/webhook_cases.hpp"
 
 namespace {
 

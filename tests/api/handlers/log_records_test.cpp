@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
-#include "license/license_samples.hpp"
-#include "machine/machine_samples.hpp"
+#include "api/records/license_samples.hpp"
+#include "api/records/machine_samples.hpp"
 #include "support/log_capture.hpp"
 #include "support/procedure_checks.hpp"
 
