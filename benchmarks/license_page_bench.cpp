@@ -107,7 +107,7 @@ const std::string& body() {
 }
 
 std::vector<LicenseRecord> records() {
-    return *api::records::kLicenseDocuments.list(api::JsonDocument::parse(body())->root());
+    return *api::records::kLicenseDocuments.list(jsonio::JsonDocument::parse(body())->root());
 }
 
 // What the host did before it parsed answers in place: the JSON library's whole tree.
@@ -118,13 +118,13 @@ void BM_ParseIntoLibraryTree(benchmark::State& state) {
 BENCHMARK(BM_ParseIntoLibraryTree)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseAnswerBody(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(api::JsonDocument::parse(body()));
+    for (auto _ : state) benchmark::DoNotOptimize(jsonio::JsonDocument::parse(body()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body().size()));
 }
 BENCHMARK(BM_ParseAnswerBody)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadRecords(benchmark::State& state) {
-    const auto document = api::JsonDocument::parse(body());
+    const auto document = jsonio::JsonDocument::parse(body());
     for (auto _ : state) {
         auto read = api::records::kLicenseDocuments.list(document->root());
         if (!read || read->size() != 100) state.SkipWithError("the page does not read");

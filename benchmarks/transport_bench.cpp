@@ -32,12 +32,12 @@ api::Result<bool> wait_200ms(const api::AppContext&) {
 struct Transport {
     std::shared_ptr<test_support::RecordingEventBridge> bridge =
         std::make_shared<test_support::RecordingEventBridge>();
-    shell::AppHandle app{.events = bridge, .exit = {}};
+    core::AppHandle app{.events = bridge, .exit = {}};
 
     Transport() {
         auto router = std::make_shared<api::RpcRouter>();
-        router->query<api::NoInput>("bench.ping", &ping);
-        router->query<api::NoInput>("bench.wait_200ms", &wait_200ms);
+        router->query<jsonio::NoInput>("bench.ping", &ping);
+        router->query<jsonio::NoInput>("bench.wait_200ms", &wait_200ms);
         auto plugin = api::RpcTransport::plugin(router);
         if (!plugin.setup(app)) std::abort();
     }

@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 mapfile -t files < <(git ls-files '*.cpp' '*.hpp' '*.h' 2>/dev/null ||
-  find cmake config src tests benchmarks -name '*.cpp' -o -name '*.hpp' -o -name '*.h')
+  find cmake src tests benchmarks -name '*.cpp' -o -name '*.hpp' -o -name '*.h')
 if [ "${1:-}" = "--fix" ]; then
   clang-format -i "${files[@]}"
   exit 0

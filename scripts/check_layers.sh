@@ -1,37 +1,36 @@
 #!/usr/bin/env bash
 # Fails, naming each include, when a host source includes a layer above its own. Layers from the
-# bottom: text and platform; the GTK-free shell pieces the core is written against; http; keygen;
-# json; logging; services; api; shell; plugins; config; lib (run()). The core library (up to api)
-# does not link GTK, so a GTK include there fails to build already; this keeps the folders in order.
+# bottom: text and platform; core (the GTK-free application pieces); http; crash (the crash-report
+# client and dump writer, which the small helper program is built from); json; keygen; logging;
+# services; api; shell; plugins; config; lib (run()). The core library (up to api) does not link
+# GTK, so a GTK include there fails to build already; this keeps the folders in order.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-
-shell_core="shell/app_handle.hpp shell/event_bridge.hpp shell/state_registry.hpp"
-shell_core+=" shell/plugin.hpp shell/task_runtime.hpp shell/task_runtime.cpp"
 
 # Sets `rank` for a path relative to the repository root, or an include path (no subshell: the
 # check runs once per include, on busy machines too).
 rank_of() {
   local p="${1#src/}"
-  case " $shell_core " in *" $p "*) rank=1; return ;; esac
   case "$p" in
     text/* | platform/*) rank=0 ;;
+    core/*) rank=1 ;;
     http/*) rank=2 ;;
-    keygen/*) rank=3 ;;
+    crash/*) rank=3 ;;
     json/*) rank=4 ;;
-    logging/*) rank=5 ;;
-    services/*) rank=6 ;;
-    api/*) rank=7 ;;
-    shell/*) rank=8 ;;
-    plugins/*) rank=9 ;;
-    config/*) rank=10 ;;
-    lib.hpp | lib.cpp | main.cpp | crash_reporter_main.cpp) rank=11 ;;
+    keygen/*) rank=5 ;;
+    logging/*) rank=6 ;;
+    services/*) rank=7 ;;
+    api/*) rank=8 ;;
+    shell/*) rank=9 ;;
+    plugins/*) rank=10 ;;
+    config/*) rank=11 ;;
+    lib.hpp | lib.cpp | main.cpp | crash_reporter_main.cpp) rank=12 ;;
     *) rank="" ;;  # generated headers and the folder's own files
   esac
 }
 
-mapfile -t files < <(git ls-files 'src/*.cpp' 'src/*.hpp' 'config/*.cpp' 'config/*.hpp' 2>/dev/null ||
-  find src config -name '*.cpp' -o -name '*.hpp')
+mapfile -t files < <(git ls-files 'src/*.cpp' 'src/*.hpp' 2>/dev/null ||
+  find src -name '*.cpp' -o -name '*.hpp')
 status=0
 # One grep for every file: lines read "<file>:<line>:#include \"<path>\"".
 while IFS= read -r hit; do

@@ -13,22 +13,21 @@
 #include "api/router.hpp"
 #include "api/rpc_transport.hpp"
 #include "config/context_thread.hpp"
+#include "core/task_runtime.hpp"
+#include "crash/crash_dump_writer.hpp"
+#include "crash/crash_reporter.hpp"
 #include "json/json_reader.hpp"
 #include "logging/log.hpp"
 #include "platform/fatal.hpp"
-#include "plugins/crash_dump_writer.hpp"
-#include "plugins/crash_reporter.hpp"
 #include "plugins/crash_reports.hpp"
 #include "plugins/dialogs.hpp"
 #include "plugins/link_opener.hpp"
 #include "plugins/log.hpp"
 #include "plugins/mixpanel.hpp"
-#include "plugins/store.hpp"
 #include "plugins/updater.hpp"
 #include "services/factory.hpp"
 #include "services/updater.hpp"
 #include "shell/application.hpp"
-#include "shell/task_runtime.hpp"
 
 namespace {
 
@@ -43,17 +42,17 @@ std::filesystem::path own_executable(const char* argv0) {
 // The main instance's crash-dump writer: the helper beside this executable (or installed in
 // libexec) serves its socket; without one, this executable serves it as before. Nothing when it
 // could not be started (not reported).
-std::unique_ptr<plugins::crash_dumps::Writer> start_crash_dump_writer(const char* argv0) {
+std::unique_ptr<crash::Writer> start_crash_dump_writer(const char* argv0) {
     const auto executable = own_executable(argv0);
-    const auto helper = plugins::crash_reporter::find_helper(executable);
-    auto writer = plugins::crash_dumps::start_writer(helper.value_or(executable));
+    const auto helper = crash::find_helper(executable);
+    auto writer = crash::start_writer(helper.value_or(executable));
     return writer ? std::move(*writer) : nullptr;
 }
 
 // The page reports once when it first painted; the record lets a start-up measurement see it.
-void log_first_paint_reports(const shell::AppHandle& app) {
+void log_first_paint_reports(const core::AppHandle& app) {
     app.events->listen("startup:first-paint", [](const std::string& payload) {
-        api::JsonReader reader(payload);
+        jsonio::JsonReader reader(payload);
         nlohmann::json report;
         if (!reader.read_value(report) || !reader.end_of_text()) report = nullptr;
         const auto ms = report.is_object() ? report.find("ms") : report.end();
@@ -69,7 +68,7 @@ void log_first_paint_reports(const shell::AppHandle& app) {
 
 }  // namespace
 
-tl::expected<void, std::string> setup_app(const shell::AppHandle& app) {
+tl::expected<void, std::string> setup_app(const core::AppHandle& app) {
     log_first_paint_reports(app);
     if (auto registered = services::register_services(app); !registered) {
         const std::string display = registered.error().display();
@@ -78,17 +77,17 @@ tl::expected<void, std::string> setup_app(const shell::AppHandle& app) {
         }
         return tl::make_unexpected(display);
     }
-    shell::spawn([app] { services::check_updates_on_startup(app); });
+    core::spawn([app] { services::check_updates_on_startup(app); });
     return {};
 }
 
 void run(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (plugins::crash_dumps::server_socket_argument(args)) {
-        std::exit(plugins::crash_reporter::run_helper(args));
+    if (crash::server_socket_argument(args)) {
+        std::exit(crash::run_helper(args));
     }
-    const auto settings = plugins::crash_reporter::build_client_settings();
-    auto crash_client = plugins::crash_reporter::init_client(settings);
+    const auto settings = crash::build_client_settings();
+    auto crash_client = crash::init_client(settings);
     if (!crash_client) fatal_error(crash_client.error());
 
     if (settings.dsn.empty()) {
@@ -103,7 +102,6 @@ void run(int argc, char** argv) {
         .plugin(plugins::build_log_plugin())
         .plugin(plugins::link_opener::init())
         .plugin(plugins::updater::plugin())
-        .plugin(plugins::store::init())
         .plugin(plugins::dialogs::init())
         .plugin(
             api::RpcTransport::plugin(std::make_shared<const api::RpcRouter>(api::build_router())));
@@ -111,11 +109,10 @@ void run(int argc, char** argv) {
     // first, it held the window back. A crash while the toolkit and the window are set up leaves
     // no dump; fatal errors are reported from the start.
     builder.setup(
-        [argv0 = std::string(argc > 0 ? argv[0] : "quorlan")](const shell::AppHandle& app) {
+        [argv0 = std::string(argc > 0 ? argv[0] : "quorlan")](const core::AppHandle& app) {
             auto set_up = setup_app(app);
             if (set_up) {
-                app.manage(std::shared_ptr<plugins::crash_dumps::Writer>(
-                    start_crash_dump_writer(argv0.c_str())));
+                app.manage(std::shared_ptr<crash::Writer>(start_crash_dump_writer(argv0.c_str())));
             }
             return set_up;
         });

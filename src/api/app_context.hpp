@@ -1,7 +1,7 @@
 #pragma once
-#include "shell/app_handle.hpp"
+#include "core/app_handle.hpp"
 
 namespace api {
 /// What every procedure receives: the application handle, services looked up by type.
-using AppContext = shell::AppHandle;
+using AppContext = core::AppHandle;
 }  // namespace api

@@ -18,12 +18,13 @@
 #include <utility>
 #include <vector>
 
+#include "api/json.hpp"
 #include "json/decode.hpp"
 
 namespace api {
 
 template <class T>
-concept TextResultRecord = DecodableRecord<T> && requires {
+concept TextResultRecord = jsonio::DecodableRecord<T> && requires {
     requires T::is_result;
 };
 
@@ -70,7 +71,7 @@ void write_member_value(std::string& out, const T& value) {
         char digits[24];
         auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
         out.append(digits, end);
-    } else if constexpr (IsOptional<T>::value) {
+    } else if constexpr (jsonio::IsOptional<T>::value) {
         if (value) {
             write_value(out, *value);
         } else {
@@ -122,7 +123,7 @@ template <class T>
 void write_value(std::string& out, const T& value) {
     if constexpr (TextResultRecord<T>) {
         write_record(out, value);
-    } else if constexpr (IsOptional<T>::value) {
+    } else if constexpr (jsonio::IsOptional<T>::value) {
         write_member_value(out, value);
     } else if constexpr (IsVector<T>::value) {
         out += '[';

@@ -73,7 +73,7 @@ const RpcProcedure* RpcRouter::find(RpcProcedureKind kind, std::string_view key)
     return it == map.end() ? nullptr : &it->second;
 }
 
-void RpcRouter::add_type(TypeDescription description) {
+void RpcRouter::add_type(jsonio::TypeDescription description) {
     m_types.try_emplace(description.name, std::move(description));
 }
 

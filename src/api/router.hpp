@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "api/app_context.hpp"
+#include "api/json.hpp"
 #include "api/result_text.hpp"
 #include "api/result_value.hpp"
 #include "api/rpc_error.hpp"
@@ -48,13 +49,13 @@ struct RpcProcedure {
 template <class T>
 struct IsOptionalRecord : std::false_type {};
 template <class R>
-struct IsOptionalRecord<OptionalRecord<R>> : std::true_type {
+struct IsOptionalRecord<jsonio::OptionalRecord<R>> : std::true_type {
     using record = R;
 };
 template <class T>
 struct IsIdAndRecord : std::false_type {};
 template <class R>
-struct IsIdAndRecord<IdAndRecord<R>> : std::true_type {
+struct IsIdAndRecord<jsonio::IdAndRecord<R>> : std::true_type {
     using record = R;
 };
 
@@ -79,10 +80,10 @@ class RpcRouter {
     const RpcProcedure* find(RpcProcedureKind kind, std::string_view key) const;
 
     /// Adds a record's description unless the type map has it already.
-    void add_type(TypeDescription description);
+    void add_type(jsonio::TypeDescription description);
 
     const std::map<std::string, RpcProcedure>& procedures(RpcProcedureKind kind) const;
-    const std::map<std::string, TypeDescription>& types() const { return m_types; }
+    const std::map<std::string, jsonio::TypeDescription>& types() const { return m_types; }
 
     // --- typed registration -----------------------------------------------------------------
     // Shape is the input shape (NoInput, std::string id, a record, OptionalRecord<R>,
@@ -112,13 +113,13 @@ class RpcRouter {
   private:
     template <class Shape, class Handler>
     static auto invoke(const Handler& handler, const AppContext& ctx, Shape&& input) {
-        if constexpr (std::is_same_v<Shape, NoInput>) {
+        if constexpr (std::is_same_v<Shape, jsonio::NoInput>) {
             return handler(ctx);
         } else if constexpr (IsOptionalRecord<Shape>::value) {
             return handler(ctx, std::move(input.value));
         } else if constexpr (IsIdAndRecord<Shape>::value) {
             return handler(ctx, std::move(input.id), std::move(input.record));
-        } else if constexpr (std::is_same_v<Shape, IdPair>) {
+        } else if constexpr (std::is_same_v<Shape, jsonio::IdPair>) {
             return handler(ctx, std::move(input.first), std::move(input.second));
         } else {
             return handler(ctx, std::move(input));
@@ -147,7 +148,7 @@ class RpcRouter {
     static Result<json> encode(Result<T>&& result) {
         if (!result) return tl::unexpected(std::move(result.error()));
         try {
-            if constexpr (IsOptional<T>::value) {
+            if constexpr (jsonio::IsOptional<T>::value) {
                 if (!*result) return json(nullptr);
                 return json(std::move(**result));
             } else {
@@ -169,7 +170,7 @@ class RpcRouter {
             return "json";
         } else if constexpr (requires { T::type_name; }) {
             return std::string(T::type_name);
-        } else if constexpr (IsOptional<T>::value) {
+        } else if constexpr (jsonio::IsOptional<T>::value) {
             return result_name<typename T::value_type>() + " | null";
         } else if constexpr (requires { typename T::value_type; }) {
             return result_name<typename T::value_type>() + "[]";
@@ -180,8 +181,8 @@ class RpcRouter {
 
     template <class T>
     void add_types_of() {
-        if constexpr (DecodableRecord<T>) {
-            add_type(describe_record<T>());
+        if constexpr (jsonio::DecodableRecord<T>) {
+            add_type(jsonio::describe_record<T>());
         } else if constexpr (requires { typename T::value_type; } && !std::is_same_v<T, json> &&
                              !std::is_same_v<T, std::string>) {
             add_types_of<typename T::value_type>();
@@ -202,11 +203,11 @@ class RpcRouter {
     // The decoders' fence: a decoder that throws (a hand-written pair decoder, the JSON
     // library) is a decoding failure like any other.
     template <class Shape>
-    static Decoded<Shape> decode_input(const json& input) {
+    static jsonio::Decoded<Shape> decode_input(const json& input) {
         try {
-            return InputShape<Shape>::decode(input);
+            return jsonio::InputShape<Shape>::decode(input);
         } catch (const std::exception& e) {
-            return tl::unexpected(DecodeFailure{e.what()});
+            return tl::unexpected(jsonio::DecodeFailure{e.what()});
         }
     }
 
@@ -237,7 +238,7 @@ class RpcRouter {
             }
         };
         add_procedure(kind, std::move(name), std::move(resolver),
-                      {InputShape<Shape>::describe(), result_name<Out>()});
+                      {jsonio::InputShape<Shape>::describe(), result_name<Out>()});
     }
 
     std::map<std::string, RpcProcedure>& procedures_of(RpcProcedureKind kind);
@@ -245,7 +246,7 @@ class RpcRouter {
     std::map<std::string, RpcProcedure> m_queries;
     std::map<std::string, RpcProcedure> m_mutations;
     std::map<std::string, RpcProcedure> m_subscriptions;
-    std::map<std::string, TypeDescription> m_types;
+    std::map<std::string, jsonio::TypeDescription> m_types;
 };
 
 /// The whole table, assembled once from the nine modules in their fixed order.

@@ -6,8 +6,8 @@
 #include <utility>
 #include <variant>
 
+#include "core/task_runtime.hpp"
 #include "logging/log.hpp"
-#include "shell/task_runtime.hpp"
 
 namespace api {
 namespace {
@@ -27,7 +27,7 @@ RpcResult result_of(Result<ResultValue> outcome) {
 }
 
 /// The answer to a query or mutation; the pending handler, if any, runs here on the caller's task.
-RpcResult run_procedure(const shell::AppHandle& app, const RpcRouter& router, RpcProcedureKind kind,
+RpcResult run_procedure(const core::AppHandle& app, const RpcRouter& router, RpcProcedureKind kind,
                         const RpcCall& call) {
     const RpcProcedure* procedure = router.find(kind, call.path);
     if (procedure == nullptr) return error_result(RpcErrorCode::NotFound, kNotSupported);
@@ -47,7 +47,7 @@ RpcResult run_procedure(const shell::AppHandle& app, const RpcRouter& router, Rp
 }
 
 /// Nothing for a subscription stop: no subscription is ever live, so there is nothing to stop.
-std::optional<RpcResult> execute(const shell::AppHandle& app, const RpcRouter& router,
+std::optional<RpcResult> execute(const core::AppHandle& app, const RpcRouter& router,
                                  const RpcCall& call) {
     switch (call.method) {
         case RpcCall::Method::Query:
@@ -69,36 +69,36 @@ ResponseFrame serialize_error_frame(const RpcRequestId& id) {
 
 }  // namespace
 
-shell::Plugin RpcTransport::plugin(std::shared_ptr<const RpcRouter> router) {
-    shell::Plugin plugin;
+core::Plugin RpcTransport::plugin(std::shared_ptr<const RpcRouter> router) {
+    core::Plugin plugin;
     plugin.name = "rspc";
-    plugin.setup = [router = std::move(router)](const shell::AppHandle& app) {
+    plugin.setup = [router = std::move(router)](const core::AppHandle& app) {
         return setup(app, router);
     };
     return plugin;
 }
 
-tl::expected<void, std::string> RpcTransport::setup(const shell::AppHandle& app,
+tl::expected<void, std::string> RpcTransport::setup(const core::AppHandle& app,
                                                     std::shared_ptr<const RpcRouter> router) {
     if (!app.events) return tl::unexpected(std::string("the application has no event bridge"));
     auto [request_sender, request_receiver] = make_channel<QueuedRequest>();
 
     // Task bodies must be copyable; the receiving end is not, so the loop shares it.
     auto requests = std::make_shared<Receiver<QueuedRequest>>(std::move(request_receiver));
-    shell::spawn([app, requests, router = std::move(router)]() mutable {
+    core::spawn([app, requests, router = std::move(router)]() mutable {
         request_loop(app, *requests, std::move(router));
     });
 
     // Sending never changes the sending end, so pages read on several threads share one.
     app.events->listen_with_reply(
         kRequestEvent, [requests = std::move(request_sender)](
-                           const std::string& payload, const shell::EventReply& reply) mutable {
+                           const std::string& payload, const core::EventReply& reply) mutable {
             on_request_event(payload, reply, requests);
         });
     return {};
 }
 
-void RpcTransport::on_request_event(const std::string& payload, const shell::EventReply& reply,
+void RpcTransport::on_request_event(const std::string& payload, const core::EventReply& reply,
                                     Sender<QueuedRequest>& requests) {
     auto request = read_request(payload);
     if (!request) {
@@ -119,17 +119,17 @@ void RpcTransport::on_request_event(const std::string& payload, const shell::Eve
     }
 }
 
-void RpcTransport::request_loop(shell::AppHandle app, Receiver<QueuedRequest>& requests,
+void RpcTransport::request_loop(core::AppHandle app, Receiver<QueuedRequest>& requests,
                                 std::shared_ptr<const RpcRouter> router) {
     while (auto queued = requests.receive()) {
-        shell::spawn([app, router, queued = std::move(*queued)] {
+        core::spawn([app, router, queued = std::move(*queued)] {
             if (auto frame = handle_request(app, *router, queued.request))
                 respond(queued.reply, *frame);
         });
     }
 }
 
-std::optional<ResponseFrame> RpcTransport::handle_request(const shell::AppHandle& app,
+std::optional<ResponseFrame> RpcTransport::handle_request(const core::AppHandle& app,
                                                           const RpcRouter& router,
                                                           const RpcRequest& request) {
     if (request.jsonrpc && *request.jsonrpc != "2.0") {
@@ -149,7 +149,7 @@ std::optional<ResponseFrame> RpcTransport::handle_request(const shell::AppHandle
     }
 }
 
-void RpcTransport::respond(const shell::EventReply& reply, const ResponseFrame& frame) {
+void RpcTransport::respond(const core::EventReply& reply, const ResponseFrame& frame) {
     // A page that is gone (the process is ending) is told nothing.
     if (auto answered = reply.answer(kResponseEvent, frame); !answered) {
         logging::error(kTransportLogTarget,

@@ -12,9 +12,9 @@
 #include "api/channel.hpp"
 #include "api/router.hpp"
 #include "api/wire.hpp"
-#include "shell/app_handle.hpp"
-#include "shell/event_bridge.hpp"
-#include "shell/plugin.hpp"
+#include "core/app_handle.hpp"
+#include "core/event_bridge.hpp"
+#include "core/plugin.hpp"
 
 namespace api {
 
@@ -28,36 +28,36 @@ using ResponseFrame = std::string;
 /// A request read from a page event, with the reply that takes its answer back to that page.
 struct QueuedRequest {
     RpcRequest request;
-    shell::EventReply reply;
+    core::EventReply reply;
 };
 
 class RpcTransport {
   public:
     /// The shell plug-in "rspc"; its set-up starts the queue, the loop and the listener.
-    static shell::Plugin plugin(std::shared_ptr<const RpcRouter> router);
+    static core::Plugin plugin(std::shared_ptr<const RpcRouter> router);
 
     /// Thread: the main thread, once. Fails only when the application has no event bridge.
-    static tl::expected<void, std::string> setup(const shell::AppHandle& app,
+    static tl::expected<void, std::string> setup(const core::AppHandle& app,
                                                  std::shared_ptr<const RpcRouter> router);
 
     /// Thread: the thread that reads the page's message; never blocks. A readable payload is
     /// queued. An unreadable one is logged (reason and position only) and answered: with a 400
     /// response when its id reads, else by refusing the page's event with the reason.
-    static void on_request_event(const std::string& payload, const shell::EventReply& reply,
+    static void on_request_event(const std::string& payload, const core::EventReply& reply,
                                  Sender<QueuedRequest>& requests);
 
     /// Thread: a task of its own; runs until the request queue is closed.
-    static void request_loop(shell::AppHandle app, Receiver<QueuedRequest>& requests,
+    static void request_loop(core::AppHandle app, Receiver<QueuedRequest>& requests,
                              std::shared_ptr<const RpcRouter> router);
 
     /// Thread: the request's own task. The request's one answer: a request of another protocol
     /// version gets a 400 answer and is not executed; a subscription stop gets none.
-    static std::optional<ResponseFrame> handle_request(const shell::AppHandle& app,
+    static std::optional<ResponseFrame> handle_request(const core::AppHandle& app,
                                                        const RpcRouter& router,
                                                        const RpcRequest& request);
 
     /// Thread: any. Sends the answer back through the reply; a failure is logged.
-    static void respond(const shell::EventReply& reply, const ResponseFrame& frame);
+    static void respond(const core::EventReply& reply, const ResponseFrame& frame);
 };
 
 }  // namespace api

@@ -53,7 +53,7 @@ struct Envelope {
     std::optional<Member> input;
 };
 
-bool read_once(JsonReader& reader, std::optional<Member>& slot, std::string_view name) {
+bool read_once(jsonio::JsonReader& reader, std::optional<Member>& slot, std::string_view name) {
     if (slot) return reader.fail("duplicate field `" + std::string(name) + "`");
     Member member;
     if (!reader.read_value(member.value)) return false;
@@ -62,7 +62,7 @@ bool read_once(JsonReader& reader, std::optional<Member>& slot, std::string_view
     return true;
 }
 
-bool read_params(JsonReader& reader, Envelope& envelope) {
+bool read_params(jsonio::JsonReader& reader, Envelope& envelope) {
     if (envelope.params) return reader.fail("duplicate field `params`");
     if (!reader.begin_object("a params object")) return false;
     while (auto name = reader.next_member()) {
@@ -80,11 +80,12 @@ bool read_params(JsonReader& reader, Envelope& envelope) {
     return true;
 }
 
-bool read_envelope_member(JsonReader& reader, const std::string& name, Envelope& envelope) {
+bool read_envelope_member(jsonio::JsonReader& reader, const std::string& name, Envelope& envelope) {
     if (name == "jsonrpc") {
         if (!read_once(reader, envelope.jsonrpc, "jsonrpc")) return false;
         const json& v = envelope.jsonrpc->value;
-        if (!v.is_null() && !v.is_string()) return reader.fail(invalid_type(v, "a string or null"));
+        if (!v.is_null() && !v.is_string())
+            return reader.fail(jsonio::invalid_type(v, "a string or null"));
         return true;
     }
     if (name == "id") {
@@ -95,7 +96,7 @@ bool read_envelope_member(JsonReader& reader, const std::string& name, Envelope&
     if (name == "method") {
         if (!read_once(reader, envelope.method, "method")) return false;
         const json& v = envelope.method->value;
-        if (!v.is_string()) return reader.fail(invalid_type(v, "a method name"));
+        if (!v.is_string()) return reader.fail(jsonio::invalid_type(v, "a method name"));
         if (!method_from(v.get<std::string>())) return reader.fail(kUnknownMethod);
         return true;
     }
@@ -104,7 +105,7 @@ bool read_envelope_member(JsonReader& reader, const std::string& name, Envelope&
     return reader.read_value(ignored);
 }
 
-bool read_envelope(JsonReader& reader, Envelope& envelope) {
+bool read_envelope(jsonio::JsonReader& reader, Envelope& envelope) {
     if (!reader.begin_object("a request object")) return false;
     while (auto name = reader.next_member()) {
         if (!read_envelope_member(reader, *name, envelope)) return false;
@@ -116,20 +117,22 @@ bool read_envelope(JsonReader& reader, Envelope& envelope) {
     return true;
 }
 
-bool take_path(JsonReader& reader, const Envelope& envelope, RpcCall& call) {
+bool take_path(jsonio::JsonReader& reader, const Envelope& envelope, RpcCall& call) {
     if (!envelope.path) return reader.fail_at("missing field `path`", envelope.params->end);
     if (!envelope.path->value.is_string()) {
-        return reader.fail_at(invalid_type(envelope.path->value, "a string"), envelope.path->end);
+        return reader.fail_at(jsonio::invalid_type(envelope.path->value, "a string"),
+                              envelope.path->end);
     }
     call.path = envelope.path->value.get<std::string>();
     return true;
 }
 
-bool take_subscription_input(JsonReader& reader, const Envelope& envelope, RpcCall& call) {
+bool take_subscription_input(jsonio::JsonReader& reader, const Envelope& envelope, RpcCall& call) {
     if (!envelope.input) return reader.fail_at("missing field `input`", envelope.params->end);
     const json& input = envelope.input->value;
     const std::size_t end = envelope.input->end;
-    if (!input.is_array()) return reader.fail_at(invalid_type(input, "a tuple of size 2"), end);
+    if (!input.is_array())
+        return reader.fail_at(jsonio::invalid_type(input, "a tuple of size 2"), end);
     if (input.size() != 2) {
         return reader.fail_at(
             "invalid length " + std::to_string(input.size()) + ", expected a tuple of size 2", end);
@@ -141,7 +144,7 @@ bool take_subscription_input(JsonReader& reader, const Envelope& envelope, RpcCa
     return true;
 }
 
-bool take_call(JsonReader& reader, Envelope& envelope, RpcCall& call) {
+bool take_call(jsonio::JsonReader& reader, Envelope& envelope, RpcCall& call) {
     call.method = *method_from(envelope.method->value.get<std::string>());
     switch (call.method) {
         case RpcCall::Method::Query:
@@ -178,7 +181,7 @@ json RpcRequestId::to_json() const {
 }
 
 tl::expected<RpcRequest, std::string> read_request(std::string_view text) {
-    JsonReader reader(text);
+    jsonio::JsonReader reader(text);
     Envelope envelope;
     RpcRequest request;
     bool ok = read_envelope(reader, envelope) && take_call(reader, envelope, request.call) &&
@@ -192,7 +195,7 @@ tl::expected<RpcRequest, std::string> read_request(std::string_view text) {
 }
 
 std::optional<RpcRequestId> readable_request_id(std::string_view text) {
-    JsonReader reader(text);
+    jsonio::JsonReader reader(text);
     if (!reader.begin_object("a request object")) return std::nullopt;
     while (auto name = reader.next_member()) {
         if (*name == "id") {

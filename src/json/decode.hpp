@@ -8,8 +8,8 @@
 //       std::optional<std::string> url;
 //       static constexpr std::string_view type_name = "CreateProductRequestDto";
 //       static constexpr auto fields() {
-//           return std::make_tuple(api::field("name", &CreateProductRequestDto::name),
-//                                  api::field("url", &CreateProductRequestDto::url));
+//           return std::make_tuple(jsonio::field("name", &CreateProductRequestDto::name),
+//                                  jsonio::field("url", &CreateProductRequestDto::url));
 //       }
 //   };
 //
@@ -31,9 +31,7 @@
 #include <utility>
 #include <vector>
 
-#include "keygen/token.hpp"
-
-namespace api {
+namespace jsonio {
 
 using json = nlohmann::json;
 
@@ -60,6 +58,12 @@ concept DecodableRecord = requires {
     T::fields();
     T::type_name;
 };
+
+/// A member kind that a layer above this one defines: it specialises ValueDecoder with
+/// `static Decoded<T> decode(const json&)` and `static constexpr std::string_view kind`, the
+/// kind's name in the router's type map.
+template <class T>
+struct ValueDecoder {};
 
 template <class T>
 struct IsOptional : std::false_type {};
@@ -105,9 +109,8 @@ Decoded<T> decode_value(const json& j) {
     if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) return detail::fail("expected a string");
         return j.get<std::string>();
-    } else if constexpr (std::is_same_v<T, keygen::Token>) {
-        if (!j.is_string()) return detail::fail("expected a string");
-        return keygen::Token(j.get<std::string>());
+    } else if constexpr (requires { ValueDecoder<T>::decode(j); }) {
+        return ValueDecoder<T>::decode(j);
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!j.is_boolean()) return detail::fail("expected a boolean");
         return j.get<bool>();
@@ -302,8 +305,10 @@ template <class T>
 std::string kind_name() {
     if constexpr (IsOptional<T>::value) {
         return kind_name<typename T::value_type>() + " | null";
-    } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, keygen::Token>) {
+    } else if constexpr (std::is_same_v<T, std::string>) {
         return "string";
+    } else if constexpr (requires { ValueDecoder<T>::kind; }) {
+        return std::string(ValueDecoder<T>::kind);
     } else if constexpr (std::is_same_v<T, bool>) {
         return "boolean";
     } else if constexpr (std::is_integral_v<T>) {
@@ -336,4 +341,4 @@ TypeDescription describe_record() {
     return d;
 }
 
-}  // namespace api
+}  // namespace jsonio

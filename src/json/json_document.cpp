@@ -9,7 +9,7 @@
 
 #include "json/json_reader.hpp"
 
-namespace api {
+namespace jsonio {
 namespace {
 
 namespace dom = simdjson::dom;
@@ -226,4 +226,4 @@ std::string_view json_kind_name(const JsonValue& value) {
     return "value";
 }
 
-}  // namespace api
+}  // namespace jsonio

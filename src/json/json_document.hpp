@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace api {
+namespace jsonio {
 
 /// One value inside a parsed document, valid while the document lives.
 class JsonValue {
@@ -85,4 +85,4 @@ std::string_view json_kind_name(const JsonValue& value);
 /// invalid_type of json_reader.hpp for a value read in place.
 std::string invalid_type(const JsonValue& value, std::string_view expected);
 
-}  // namespace api
+}  // namespace jsonio

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <set>
 
-namespace api {
+namespace jsonio {
 namespace {
 
 using json = nlohmann::json;
@@ -511,4 +511,4 @@ bool JsonReader::read_text(std::string_view& out) {
 template bool JsonReader::read_value(json&);
 template bool JsonReader::read_value(nlohmann::ordered_json&);
 
-}  // namespace api
+}  // namespace jsonio

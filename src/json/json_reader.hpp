@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace api {
+namespace jsonio {
 
 /// Builds a JSON object member by member in time linear in its size: a name given twice keeps
 /// its first place and its later value. (The ordered object type finds a name by walking its
@@ -144,4 +144,4 @@ std::string_view json_kind_name(const nlohmann::json& value);
 std::string invalid_type(std::string_view kind, std::string_view expected);
 std::string invalid_type(const nlohmann::json& value, std::string_view expected);
 
-}  // namespace api
+}  // namespace jsonio

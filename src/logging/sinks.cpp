@@ -23,7 +23,7 @@ void FilteredSink::log(const spdlog::details::log_msg& msg) {
     }
 }
 
-WebviewSink::WebviewSink(std::shared_ptr<shell::EventBridge> events)
+WebviewSink::WebviewSink(std::shared_ptr<core::EventBridge> events)
     : m_events(std::move(events)), m_formatter(record_formatter("")) {}
 
 void WebviewSink::log(const spdlog::details::log_msg& msg) {

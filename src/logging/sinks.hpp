@@ -12,7 +12,7 @@
 #include <string_view>
 #include <tl/expected.hpp>
 
-#include "shell/event_bridge.hpp"
+#include "core/event_bridge.hpp"
 
 namespace logging {
 
@@ -39,14 +39,14 @@ class FilteredSink final : public spdlog::sinks::sink {
 /// Error to 5 for Trace}. Thread: any. Records logged while emitting are not sent again.
 class WebviewSink final : public spdlog::sinks::sink {
   public:
-    explicit WebviewSink(std::shared_ptr<shell::EventBridge> events);
+    explicit WebviewSink(std::shared_ptr<core::EventBridge> events);
     void log(const spdlog::details::log_msg& msg) override;
     void flush() override {}
     void set_pattern(const std::string& pattern) override;
     void set_formatter(std::unique_ptr<spdlog::formatter> formatter) override;
 
   private:
-    std::shared_ptr<shell::EventBridge> m_events;
+    std::shared_ptr<core::EventBridge> m_events;
     std::mutex m_mutex;  // guards the formatter only; emitting happens outside it
     std::unique_ptr<spdlog::formatter> m_formatter;
 };

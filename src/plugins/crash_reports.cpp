@@ -4,11 +4,11 @@
 
 namespace plugins::crash_reports {
 
-shell::Plugin bridge_plugin(std::shared_ptr<Client> client) {
-    shell::Plugin plugin;
+core::Plugin bridge_plugin(std::shared_ptr<Client> client) {
+    core::Plugin plugin;
     plugin.name = "sentry";
-    plugin.commands["envelope"] = [client](const shell::AppHandle&, const nlohmann::json& args,
-                                           shell::CommandReply reply) {
+    plugin.commands["envelope"] = [client](const core::AppHandle&, const nlohmann::json& args,
+                                           core::CommandReply reply) {
         auto envelope = args.find("envelope");
         if (!args.is_object() || envelope == args.end() || !envelope->is_string()) {
             reply(tl::unexpected(std::string("envelope needs a text envelope")));
@@ -17,8 +17,8 @@ shell::Plugin bridge_plugin(std::shared_ptr<Client> client) {
         client->send_envelope(envelope->get<std::string>());
         reply(nlohmann::json(nullptr));
     };
-    plugin.commands["breadcrumb"] = [client](const shell::AppHandle&, const nlohmann::json& args,
-                                             shell::CommandReply reply) {
+    plugin.commands["breadcrumb"] = [client](const core::AppHandle&, const nlohmann::json& args,
+                                             core::CommandReply reply) {
         auto breadcrumb = args.find("breadcrumb");
         if (!args.is_object() || breadcrumb == args.end() || !breadcrumb->is_object()) {
             reply(tl::unexpected(std::string("breadcrumb needs a breadcrumb record")));

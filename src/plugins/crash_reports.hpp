@@ -6,8 +6,8 @@
 #include <string>
 #include <tl/expected.hpp>
 
-#include "plugins/crash_client.hpp"
-#include "shell/plugin.hpp"
+#include "core/plugin.hpp"
+#include "crash/crash_client.hpp"
 
 namespace plugins::crash_reports {
 
@@ -16,6 +16,6 @@ using Client = crash::CrashClient;
 /// The bridge plug-in "sentry": "envelope" forwards the page's serialised report, "breadcrumb"
 /// keeps the page's breadcrumb for the next report; its page script defines the page's
 /// crash-report object.
-shell::Plugin bridge_plugin(std::shared_ptr<Client> client);
+core::Plugin bridge_plugin(std::shared_ptr<Client> client);
 
 }  // namespace plugins::crash_reports

@@ -40,7 +40,7 @@ GtkMessageType message_type(const std::string& kind) {
 
 struct PendingDialog {
     Kind kind;
-    shell::CommandReply reply;
+    core::CommandReply reply;
 };
 
 void on_response(GtkDialog* dialog, gint response, gpointer data) {
@@ -53,8 +53,8 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
     }
 }
 
-shell::CommandHandler show_dialog(Kind kind) {
-    return [kind](const shell::AppHandle&, const nlohmann::json& args, shell::CommandReply reply) {
+core::CommandHandler show_dialog(Kind kind) {
+    return [kind](const core::AppHandle&, const nlohmann::json& args, core::CommandReply reply) {
         const auto message = args.find("message");
         if (message == args.end() || !message->is_string()) {
             reply(
@@ -82,8 +82,8 @@ shell::CommandHandler show_dialog(Kind kind) {
 
 }  // namespace
 
-shell::Plugin init() {
-    shell::Plugin plugin;
+core::Plugin init() {
+    core::Plugin plugin;
     plugin.name = "dialog";
     plugin.commands["message"] = show_dialog(Kind::Message);
     plugin.commands["confirm"] = show_dialog(Kind::Confirm);

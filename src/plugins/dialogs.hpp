@@ -1,10 +1,10 @@
 #pragma once
-#include "shell/plugin.hpp"
+#include "core/plugin.hpp"
 
 namespace plugins::dialogs {
 
 /// The native dialogs "dialog": "message" and "confirm" show a GTK message dialog over the main
 /// window without blocking the loop; its page script turns the page's alert and confirm into them.
-shell::Plugin init();
+core::Plugin init();
 
 }  // namespace plugins::dialogs

@@ -11,13 +11,13 @@ namespace plugins::link_opener {
 namespace {
 
 // Only web addresses leave the application, even where the scope would admit more.
-bool may_open(const shell::AppHandle& app, const std::string& url) {
+bool may_open(const core::AppHandle& app, const std::string& url) {
     auto permissions = app.registry->try_state<shell::CommandAllowList>();
     return permissions && shell::is_web_url(url) &&
            shell::url_in_scope(*permissions, "opener", url);
 }
 
-void open_url(const shell::AppHandle& app, const nlohmann::json& args, shell::CommandReply reply) {
+void open_url(const core::AppHandle& app, const nlohmann::json& args, core::CommandReply reply) {
     const auto it = args.find("url");
     if (it == args.end() || !it->is_string()) {
         reply(tl::make_unexpected(std::string("invalid arguments: \"url\" must be a text")));
@@ -40,8 +40,8 @@ void open_url(const shell::AppHandle& app, const nlohmann::json& args, shell::Co
 
 }  // namespace
 
-shell::Plugin init() {
-    shell::Plugin plugin;
+core::Plugin init() {
+    core::Plugin plugin;
     plugin.name = "opener";
     plugin.commands["open_url"] = &open_url;
     plugin.page_scripts.emplace_back(page_scripts::link_opener);

@@ -1,11 +1,11 @@
 #pragma once
-#include "shell/plugin.hpp"
+#include "core/plugin.hpp"
 
 namespace plugins::link_opener {
 
 /// The link opener "opener": its page script hands clicks on external web links to the command
 /// "open_url", which opens http and https addresses allowed by the opener's URL scope with the
 /// system's default handler (never a shell).
-shell::Plugin init();
+core::Plugin init();
 
 }  // namespace plugins::link_opener

@@ -33,7 +33,7 @@ tl::expected<std::vector<spdlog::sink_ptr>, std::string> file_sinks() {
     };
 }
 
-tl::expected<void, std::string> set_up_logging(const shell::AppHandle& app) {
+tl::expected<void, std::string> set_up_logging(const core::AppHandle& app) {
     auto files = file_sinks();
     // Without its files (a read-only data folder) the program still runs; the records then go
     // to standard error, where the operator's terminal or the desktop's journal keeps them.
@@ -58,8 +58,8 @@ bool native_log_filter(std::string_view target) {
     return target != "webview";
 }
 
-shell::Plugin build_log_plugin() {
-    shell::Plugin plugin;
+core::Plugin build_log_plugin() {
+    core::Plugin plugin;
     plugin.name = "log";
     plugin.setup = set_up_logging;
     return plugin;

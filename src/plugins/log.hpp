@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "shell/plugin.hpp"
+#include "core/plugin.hpp"
 
 namespace plugins {
 
@@ -10,7 +10,7 @@ namespace plugins {
 /// view, the two files) behind the facade and raises the facade's level from off to Info. When a
 /// file or folder cannot be opened, standard error and the web view take every record instead,
 /// and a warning says why; the set-up never fails.
-shell::Plugin build_log_plugin();
+core::Plugin build_log_plugin();
 
 /// The "webview" file takes exactly the records whose target is "webview".
 bool webview_log_filter(std::string_view target);

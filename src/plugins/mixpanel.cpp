@@ -5,9 +5,9 @@
 #include <random>
 
 #include "build_settings.hpp"
+#include "core/task_runtime.hpp"
 #include "http/exchange.hpp"
 #include "logging/log.hpp"
-#include "shell/task_runtime.hpp"
 #include "text/unicode.hpp"
 
 namespace plugins::mixpanel {
@@ -64,12 +64,12 @@ std::optional<Client> client_for(std::string_view base_url, std::string_view tok
     return Client(std::string(base_url), std::string(trimmed));
 }
 
-shell::Plugin build_plugin(std::optional<Client> client) {
+core::Plugin build_plugin(std::optional<Client> client) {
     auto shared = client ? std::make_shared<const Client>(std::move(*client)) : nullptr;
-    shell::Plugin plugin;
+    core::Plugin plugin;
     plugin.name = "mixpanel";
-    plugin.commands["track"] = [shared](const shell::AppHandle&, const nlohmann::json& args,
-                                        shell::CommandReply reply) {
+    plugin.commands["track"] = [shared](const core::AppHandle&, const nlohmann::json& args,
+                                        core::CommandReply reply) {
         const nlohmann::json* name =
             args.is_object() && args.contains("eventName") ? &args["eventName"] : nullptr;
         if (!name || !name->is_string()) {
@@ -79,13 +79,14 @@ shell::Plugin build_plugin(std::optional<Client> client) {
         reply(nlohmann::json(nullptr));
         if (!shared) return;
         nlohmann::json properties = args.value("properties", nlohmann::json::object());
-        shell::spawn([shared, event = name->get<std::string>(),
-                      properties = std::move(properties)] { shared->send(event, properties); });
+        core::spawn([shared, event = name->get<std::string>(), properties = std::move(properties)] {
+            shared->send(event, properties);
+        });
     };
     return plugin;
 }
 
-shell::Plugin init() {
+core::Plugin init() {
     return build_plugin(
         client_for(build_settings::kMixpanelApiUrl, build_settings::kMixpanelToken));
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/plugin.hpp"
+#include "core/plugin.hpp"
 
 namespace plugins::mixpanel {
 
@@ -31,9 +31,9 @@ class Client {
 std::optional<Client> client_for(std::string_view base_url, std::string_view token);
 
 /// The plug-in around a client; with none, "track" answers and sends nothing.
-shell::Plugin build_plugin(std::optional<Client> client);
+core::Plugin build_plugin(std::optional<Client> client);
 
 /// The analytics plug-in from the build settings.
-shell::Plugin init();
+core::Plugin init();
 
 }  // namespace plugins::mixpanel

@@ -5,14 +5,14 @@
 
 namespace plugins::updater {
 
-shell::Plugin plugin() {
-    shell::Plugin p;
+core::Plugin plugin() {
+    core::Plugin p;
     p.name = "updater";
     // The page may not start an update: the commands exist only so that a call is refused by
     // the permission check rather than answered as unknown.
     for (const char* command : {"check", "download", "install", "download_and_install"}) {
-        p.commands[command] = [](const shell::AppHandle&, const nlohmann::json&,
-                                 shell::CommandReply reply) {
+        p.commands[command] = [](const core::AppHandle&, const nlohmann::json&,
+                                 core::CommandReply reply) {
             reply(tl::unexpected(std::string("updates are installed by the host only")));
         };
     }

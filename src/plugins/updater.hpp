@@ -2,8 +2,8 @@
 // The shell plug-in "updater". The engine it names lives in services (the start-up update check
 // uses it too); the names stay reachable here for the plug-in's callers.
 
+#include "core/plugin.hpp"
 #include "services/update_engine.hpp"
-#include "shell/plugin.hpp"
 
 namespace plugins::updater {
 
@@ -16,6 +16,6 @@ using services::updater::Update;
 using services::updater::Updater;
 
 /// The shell plug-in "updater"; its commands are not granted to the page.
-shell::Plugin plugin();
+core::Plugin plugin();
 
 }  // namespace plugins::updater

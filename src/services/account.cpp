@@ -37,7 +37,7 @@ AccountService::AccountService(std::shared_ptr<StoreService> store,
                                written->active_id.value_or("none"));
 }
 
-std::shared_ptr<AccountService> AccountService::create(const shell::AppHandle& app) {
+std::shared_ptr<AccountService> AccountService::create(const core::AppHandle& app) {
     auto service =
         std::make_shared<AccountService>(app.state<StoreService>(), app.state<KeygenService>());
     app.manage(service);
@@ -55,7 +55,7 @@ std::optional<AccountService::Registry> AccountService::read_registry(const nloh
     if (auto stored = entries.find(kAccountsKey); stored != entries.end()) {
         if (!stored->is_object()) return std::nullopt;
         for (const auto& [id, value] : stored->items()) {
-            auto record = api::decode_record<AccountConfig>(value);
+            auto record = jsonio::decode_record<AccountConfig>(value);
             if (!record) return std::nullopt;
             registry.accounts.emplace(id, std::move(*record));
         }

@@ -15,11 +15,11 @@
 #include <tl/expected.hpp>
 #include <vector>
 
+#include "core/app_handle.hpp"
 #include "services/account_config.hpp"
 #include "services/keygen.hpp"
 #include "services/service_error.hpp"
 #include "services/store.hpp"
-#include "shell/app_handle.hpp"
 
 namespace services {
 
@@ -30,7 +30,7 @@ class AccountService {
     AccountService(std::shared_ptr<StoreService> store, std::shared_ptr<KeygenService> keygen);
 
     /// Takes the registered StoreService and KeygenService and registers the new service.
-    static std::shared_ptr<AccountService> create(const shell::AppHandle& app);
+    static std::shared_ptr<AccountService> create(const core::AppHandle& app);
 
     /// Every record, sorted by name (bytewise, stable). An unreadable stored list reads as empty.
     std::vector<AccountConfig> get_accounts() const;

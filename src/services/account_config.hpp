@@ -14,6 +14,21 @@
 #include "json/decode.hpp"
 #include "keygen/token.hpp"
 
+namespace jsonio {
+
+/// A token is read from a JSON string, as a string is; the JSON layer sits below keygen and knows
+/// no token.
+template <>
+struct ValueDecoder<keygen::Token> {
+    static Decoded<keygen::Token> decode(const json& j) {
+        if (!j.is_string()) return detail::fail("expected a string");
+        return keygen::Token(j.get<std::string>());
+    }
+    static constexpr std::string_view kind = "string";
+};
+
+}  // namespace jsonio
+
 namespace services {
 
 struct AccountConfig {
@@ -28,14 +43,14 @@ struct AccountConfig {
 
     static constexpr std::string_view type_name = "AccountConfig";
     static constexpr auto fields() {
-        return std::make_tuple(api::field("id", &AccountConfig::id),
-                               api::field("name", &AccountConfig::name),
-                               api::field("account_id", &AccountConfig::account_id),
-                               api::field("token", &AccountConfig::token),
-                               api::field("domain", &AccountConfig::domain),
-                               api::field("token_kind", &AccountConfig::token_kind),
-                               api::field("permissions", &AccountConfig::permissions),
-                               api::field("is_active", &AccountConfig::is_active));
+        return std::make_tuple(jsonio::field("id", &AccountConfig::id),
+                               jsonio::field("name", &AccountConfig::name),
+                               jsonio::field("account_id", &AccountConfig::account_id),
+                               jsonio::field("token", &AccountConfig::token),
+                               jsonio::field("domain", &AccountConfig::domain),
+                               jsonio::field("token_kind", &AccountConfig::token_kind),
+                               jsonio::field("permissions", &AccountConfig::permissions),
+                               jsonio::field("is_active", &AccountConfig::is_active));
     }
 };
 
@@ -47,10 +62,10 @@ struct AddAccountRequest {
 
     static constexpr std::string_view type_name = "AddAccountRequest";
     static constexpr auto fields() {
-        return std::make_tuple(api::field("name", &AddAccountRequest::name),
-                               api::field("account_id", &AddAccountRequest::account_id),
-                               api::field("token", &AddAccountRequest::token),
-                               api::field("domain", &AddAccountRequest::domain));
+        return std::make_tuple(jsonio::field("name", &AddAccountRequest::name),
+                               jsonio::field("account_id", &AddAccountRequest::account_id),
+                               jsonio::field("token", &AddAccountRequest::token),
+                               jsonio::field("domain", &AddAccountRequest::domain));
     }
 };
 

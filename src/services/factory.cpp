@@ -31,7 +31,7 @@ tl::expected<void, ServiceError> register_one(std::string_view type_name, Regist
 
 }  // namespace
 
-tl::expected<void, ServiceError> register_services(const shell::AppHandle& app) {
+tl::expected<void, ServiceError> register_services(const core::AppHandle& app) {
     using Step = tl::expected<void, ServiceError>;
     logging::info(kTarget, "Starting service registration...");
     // Only the store can fail; AccountService takes the two registered before it.

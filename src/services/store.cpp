@@ -53,7 +53,7 @@ tl::expected<Bytes, std::string> read_whole_file(const std::filesystem::path& pa
 /// Parses JSON and refuses an object that names a member twice. A syntax fault keeps the JSON
 /// library's own words, without the excerpt of the file that they would quote.
 tl::expected<json, std::string> parse_without_duplicates(std::string_view text) {
-    api::JsonReader reader(text);
+    jsonio::JsonReader reader(text);
     json parsed;
     if (!reader.read_value(parsed) || !reader.end_of_text()) {
         std::string library = reader.library_error();
@@ -94,7 +94,7 @@ tl::expected<EncryptedData, std::string> read_encrypted_data(std::string_view te
 /// The decrypted content must be one JSON object. The reason names no content, since the
 /// plaintext holds the tokens.
 tl::expected<json, std::string> read_entries(const Bytes& plaintext) {
-    api::JsonReader reader(plaintext);
+    jsonio::JsonReader reader(plaintext);
     json entries;
     if (!reader.read_value(entries) || !reader.end_of_text()) {
         const std::size_t byte =
@@ -215,7 +215,7 @@ tl::expected<void, std::string> EncryptedStore::save() const {
 }
 
 tl::expected<std::shared_ptr<StoreService>, ServiceError> StoreService::create(
-    const shell::AppHandle&) {
+    const core::AppHandle&) {
     auto folder = platform::app_data_dir();
     if (!folder)
         return tl::unexpected(

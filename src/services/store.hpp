@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/app_handle.hpp"
 #include "services/service_error.hpp"
 #include "services/settings_cipher.hpp"
-#include "shell/app_handle.hpp"
 
 namespace services {
 
@@ -85,7 +85,7 @@ class StoreService {
     /// once as a warning. Fails only with "Failed to get app data directory: " or, when no secret
     /// service answers, "Failed to get machine UID: ".
     static tl::expected<std::shared_ptr<StoreService>, ServiceError> create(
-        const shell::AppHandle& app);
+        const core::AppHandle& app);
 
     /// The store of a given file. A missing file starts it empty. A file that cannot be used
     /// never stops it: it starts empty with a notice, and the file is moved aside unchanged (see

@@ -46,16 +46,16 @@ tl::expected<void, ServiceError> install_silently(const updater::Updater& update
 
 }  // namespace
 
-std::shared_ptr<UpdaterService> UpdaterService::create(const shell::AppHandle& app) {
+std::shared_ptr<UpdaterService> UpdaterService::create(const core::AppHandle& app) {
     auto service = std::make_shared<UpdaterService>(app);
     app.manage(service);
     return service;
 }
 
-std::optional<shell::AppHandle> UpdaterService::app() const {
+std::optional<core::AppHandle> UpdaterService::app() const {
     auto registry = m_registry.lock();
     if (!registry) return std::nullopt;
-    return shell::AppHandle{.registry = std::move(registry), .events = m_events, .exit = m_exit};
+    return core::AppHandle{.registry = std::move(registry), .events = m_events, .exit = m_exit};
 }
 
 tl::expected<void, ServiceError> UpdaterService::check_and_install() const {
@@ -88,7 +88,7 @@ tl::expected<void, ServiceError> UpdaterService::check_and_install_with(
     return {};
 }
 
-void check_updates_on_startup(shell::AppHandle app) {
+void check_updates_on_startup(core::AppHandle app) {
     if (!build_settings::kSelfUpdate) {
         logging::info(kRootTarget, "Updates are left to the package manager: no update check");
         return;

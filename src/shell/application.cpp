@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "core/task_runtime.hpp"
 #include "logging/log.hpp"
 #include "page_scripts.hpp"
 #include "platform/fatal.hpp"
@@ -17,7 +18,6 @@
 #include "shell/gtk_event_bridge.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/single_instance.hpp"
-#include "shell/task_runtime.hpp"
 #include "shell/web_window.hpp"
 
 namespace shell {
@@ -58,16 +58,16 @@ WebKitWebContext* new_web_context_without_egl() {
 
 struct App::Impl {
     Context context;
-    std::vector<Plugin> plugins;
+    std::vector<core::Plugin> plugins;
     SetupHook setup;
-    AppHandle app;
+    core::AppHandle app;
     std::shared_ptr<GtkEventBridge> events = std::make_shared<GtkEventBridge>();
     GObjectPtr<WebKitWebContext> web_context;
     bool automation = false;
     std::vector<std::unique_ptr<WebWindow>> windows;
     std::size_t open_windows = 0;
     std::map<std::string, CoreCommand> core;
-    std::map<std::string, CommandHandler> plugin_commands;  // by full key
+    std::map<std::string, core::CommandHandler> plugin_commands;  // by full key
     std::unique_ptr<SingleInstance> instance;
     int exit_code = 0;
 
@@ -102,8 +102,8 @@ struct App::Impl {
             answer_message(label, text, from_app_origin, std::move(reply));
             return;
         }
-        spawn([this, label, text = std::move(text), from_app_origin,
-               reply = std::move(reply)]() mutable {
+        core::spawn([this, label, text = std::move(text), from_app_origin,
+                     reply = std::move(reply)]() mutable {
             answer_message(label, text, from_app_origin, std::move(reply));
         });
     }
@@ -123,14 +123,15 @@ struct App::Impl {
             return;
         }
         if (key == kEmitCommand) {
-            emit_page_event(*events, *message, EventReply([reply](EventOutcome outcome) {
-                if (main_loop_quit()) {
-                    return tl::expected<void, std::string>(tl::unexpect,
-                                                           "the event loop has stopped");
-                }
-                reply(encode_event_reply(outcome));
-                return tl::expected<void, std::string>();
-            }));
+            emit_page_event(*events, *message,
+                            core::EventReply([reply](core::EventOutcome outcome) {
+                                if (main_loop_quit()) {
+                                    return tl::expected<void, std::string>(
+                                        tl::unexpect, "the event loop has stopped");
+                                }
+                                reply(encode_event_reply(outcome));
+                                return tl::expected<void, std::string>();
+                            }));
             return;
         }
         post_to_main([this, label, message = std::move(*message), reply = std::move(reply)] {
@@ -155,7 +156,7 @@ struct App::Impl {
             return;
         }
         it->second(app, nlohmann::json(message.args),
-                   [reply](CommandResult result) { reply(encode_command_reply(result)); });
+                   [reply](core::CommandResult result) { reply(encode_command_reply(result)); });
     }
 
     // The host's own request to open a web address outside the view goes through the link
@@ -163,7 +164,7 @@ struct App::Impl {
     void open_externally(const std::string& url) {
         auto it = plugin_commands.find("plugin:opener|open_url");
         if (it == plugin_commands.end()) return;
-        it->second(app, nlohmann::json{{"url", url}}, [](CommandResult) {});
+        it->second(app, nlohmann::json{{"url", url}}, [](core::CommandResult) {});
     }
 
     void create_window(const WindowConfig& config) {
@@ -240,7 +241,7 @@ void App::run() {
     std::exit(impl.exit_code);
 }
 
-Builder& Builder::plugin(Plugin plugin) {
+Builder& Builder::plugin(core::Plugin plugin) {
     m_plugins.push_back(std::move(plugin));
     return *this;
 }

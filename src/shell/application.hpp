@@ -7,15 +7,15 @@
 #include <string>
 #include <tl/expected.hpp>
 
-#include "shell/app_handle.hpp"
+#include "core/app_handle.hpp"
+#include "core/plugin.hpp"
 #include "shell/context.hpp"
-#include "shell/plugin.hpp"
 
 namespace shell {
 
 /// Runs on the main thread once the windows marked for creation exist (hidden as configured) and
 /// before any page message is handled. An error is the display text of the failure.
-using SetupHook = std::function<tl::expected<void, std::string>(const AppHandle& app)>;
+using SetupHook = std::function<tl::expected<void, std::string>(const core::AppHandle& app)>;
 
 class App {
   public:
@@ -36,7 +36,7 @@ class App {
 
 class Builder {
   public:
-    Builder& plugin(Plugin plugin);
+    Builder& plugin(core::Plugin plugin);
     Builder& setup(SetupHook hook);
 
     /// Opens the display and runs every plug-in's set-up in registration order. Fails when the
@@ -44,7 +44,7 @@ class Builder {
     tl::expected<App, std::string> build(Context context);
 
   private:
-    std::vector<Plugin> m_plugins;
+    std::vector<core::Plugin> m_plugins;
     SetupHook m_setup;
 };
 

@@ -12,15 +12,15 @@ Failure invalid(std::string_view what) {
 }
 
 /// The reader's own account once the message has shown itself an object: where it breaks.
-Failure unreadable(const api::JsonReader& reader) {
+Failure unreadable(const jsonio::JsonReader& reader) {
     if (reader.too_deep()) {
-        return invalid("nested deeper than " + std::to_string(api::JsonReader::kMaxDepth) +
+        return invalid("nested deeper than " + std::to_string(jsonio::JsonReader::kMaxDepth) +
                        " levels");
     }
     return invalid(reader.error());
 }
 
-tl::expected<void, std::string> read_args(api::JsonReader& reader, CommandMessage& message) {
+tl::expected<void, std::string> read_args(jsonio::JsonReader& reader, CommandMessage& message) {
     message.args = nlohmann::ordered_json::object();
     message.payload.reset();
     if (reader.at_null()) {
@@ -33,7 +33,7 @@ tl::expected<void, std::string> read_args(api::JsonReader& reader, CommandMessag
         return invalid("\"args\" must be an object");
     }
     if (!reader.begin_object("an object")) return unreadable(reader);
-    api::ObjectBuilder<nlohmann::ordered_json> args(message.args);
+    jsonio::ObjectBuilder<nlohmann::ordered_json> args(message.args);
     while (auto name = reader.next_member()) {
         if (*name == "payload") {
             std::string_view text;
@@ -56,7 +56,7 @@ tl::expected<CommandMessage, std::string> parse_command_message(std::string_view
     }
     // The depth-limited reader of the procedure channel: every later copy and dump of the
     // arguments recurses once per level.
-    api::JsonReader reader(text);
+    jsonio::JsonReader reader(text);
     if (!reader.begin_object("an object")) {
         return reader.too_deep() ? unreadable(reader) : invalid("not a JSON object");
     }
@@ -78,7 +78,7 @@ tl::expected<CommandMessage, std::string> parse_command_message(std::string_view
     return message;
 }
 
-std::string encode_command_reply(const CommandResult& result) {
+std::string encode_command_reply(const core::CommandResult& result) {
     nlohmann::json reply = nlohmann::json::object();
     if (result) {
         reply["ok"] = *result;
@@ -88,10 +88,10 @@ std::string encode_command_reply(const CommandResult& result) {
     return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string encode_event_reply(const EventOutcome& outcome) {
+std::string encode_event_reply(const core::EventOutcome& outcome) {
     if (!outcome) return encode_command_reply(tl::make_unexpected(outcome.error()));
     if (!*outcome) return encode_command_reply(nlohmann::json(nullptr));
-    const EventAnswer& answer = **outcome;
+    const core::EventAnswer& answer = **outcome;
     return R"({"ok":null,"answer":{"event":)" +
            nlohmann::json(answer.event)
                .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +

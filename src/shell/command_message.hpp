@@ -9,8 +9,8 @@
 #include <string_view>
 #include <tl/expected.hpp>
 
-#include "shell/event_bridge.hpp"
-#include "shell/plugin.hpp"
+#include "core/event_bridge.hpp"
+#include "core/plugin.hpp"
 
 namespace shell {
 
@@ -34,10 +34,10 @@ struct CommandMessage {
 tl::expected<CommandMessage, std::string> parse_command_message(std::string_view text);
 
 /// {"ok": value} for an answer, {"error": text} for a failure.
-std::string encode_command_reply(const CommandResult& result);
+std::string encode_command_reply(const core::CommandResult& result);
 
 /// The reply to an emitted event: {"ok": null}, with "answer": {"event", "payload"} when a
 /// listener answered (the payload spliced in as the JSON text it is), or {"error": reason}.
-std::string encode_event_reply(const EventOutcome& outcome);
+std::string encode_event_reply(const core::EventOutcome& outcome);
 
 }  // namespace shell

@@ -20,7 +20,8 @@ tl::expected<std::string, std::string> text_argument(const nlohmann::ordered_jso
 
 // A window command: the window named by "label", or the caller's own window without one.
 CoreCommand window_command(const CoreCommandEnv& env, void (WebWindow::*action)()) {
-    return [env, action](WebWindow& caller, const nlohmann::ordered_json& args) -> CommandResult {
+    return [env, action](WebWindow& caller,
+                         const nlohmann::ordered_json& args) -> core::CommandResult {
         WebWindow* target = &caller;
         if (const auto label = args.find("label"); label != args.end() && !label->is_null()) {
             if (!label->is_string())
@@ -35,14 +36,15 @@ CoreCommand window_command(const CoreCommandEnv& env, void (WebWindow::*action)(
 }
 
 CoreCommand constant(std::string value) {
-    return [value](WebWindow&, const nlohmann::ordered_json&) -> CommandResult { return value; };
+    return
+        [value](WebWindow&, const nlohmann::ordered_json&) -> core::CommandResult { return value; };
 }
 
 /// The text a listener gets for the payload: "null" when there is none.
 std::string payload_text(const std::optional<std::string>& payload) {
     if (!payload) return "null";
     if (payload->empty() || payload->front() != '"') return *payload;
-    api::JsonReader reader(*payload);
+    jsonio::JsonReader reader(*payload);
     nlohmann::json text;
     // Read once already as part of the message, so it reads again.
     if (!reader.read_value(text) || !text.is_string()) return *payload;
@@ -52,7 +54,7 @@ std::string payload_text(const std::optional<std::string>& payload) {
 }  // namespace
 
 void emit_page_event(GtkEventBridge& events, const CommandMessage& message,
-                     const EventReply& reply) {
+                     const core::EventReply& reply) {
     auto event = text_argument(message.args, "event");
     if (!event) {
         (void)reply.refuse(event.error());
@@ -67,13 +69,13 @@ std::map<std::string, CoreCommand> core_commands(CoreCommandEnv env) {
 
     // Listeners live in the page bridge; the host hands out their numbers.
     commands["plugin:event|listen"] =
-        [next_listener](WebWindow&, const nlohmann::ordered_json& args) -> CommandResult {
+        [next_listener](WebWindow&, const nlohmann::ordered_json& args) -> core::CommandResult {
         if (auto event = text_argument(args, "event"); !event)
             return tl::make_unexpected(event.error());
         return nlohmann::json(next_listener->fetch_add(1));
     };
-    commands["plugin:event|unlisten"] = [](WebWindow&,
-                                           const nlohmann::ordered_json& args) -> CommandResult {
+    commands["plugin:event|unlisten"] =
+        [](WebWindow&, const nlohmann::ordered_json& args) -> core::CommandResult {
         if (auto event = text_argument(args, "event"); !event)
             return tl::make_unexpected(event.error());
         return nlohmann::json(nullptr);

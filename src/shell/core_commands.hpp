@@ -7,17 +7,17 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/plugin.hpp"
 #include "shell/command_message.hpp"
 #include "shell/context.hpp"
 #include "shell/gtk_event_bridge.hpp"
-#include "shell/plugin.hpp"
 #include "shell/web_window.hpp"
 
 namespace shell {
 
 /// Answers at once, for the page in the caller's window.
 using CoreCommand =
-    std::function<CommandResult(WebWindow& caller, const nlohmann::ordered_json& args)>;
+    std::function<core::CommandResult(WebWindow& caller, const nlohmann::ordered_json& args)>;
 
 struct CoreCommandEnv {
     const Config* config = nullptr;
@@ -34,6 +34,6 @@ inline constexpr std::string_view kEmitCommand = "plugin:event|emit";
 /// JSON string is that text itself, for a page that holds the JSON text already) with the reply,
 /// which settles the page's message. Thread: any.
 void emit_page_event(GtkEventBridge& events, const CommandMessage& message,
-                     const EventReply& reply);
+                     const core::EventReply& reply);
 
 }  // namespace shell

@@ -28,7 +28,7 @@ void GtkEventBridge::listen_with_reply(const std::string& event, AnsweringListen
 }
 
 void GtkEventBridge::dispatch(const std::string& event, const std::string& payload_json,
-                              const EventReply& reply) {
+                              const core::EventReply& reply) {
     std::vector<AnsweringListener> listeners;
     {
         std::lock_guard lock(m_mutex);

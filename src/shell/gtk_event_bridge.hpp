@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/event_bridge.hpp"
+#include "core/event_bridge.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -18,7 +18,7 @@ namespace shell {
 /// written by the JSON library (invalid UTF-8 replaced), never spliced by hand.
 std::string event_delivery_script(const std::string& event, const std::string& payload_json);
 
-class GtkEventBridge final : public EventBridge {
+class GtkEventBridge final : public core::EventBridge {
   public:
     void listen_with_reply(const std::string& event, AnsweringListener listener) override;
     tl::expected<void, std::string> emit_all(const std::string& event,
@@ -26,7 +26,7 @@ class GtkEventBridge final : public EventBridge {
 
     /// Thread: any. Runs every host listener of the event with the payload text and the reply.
     void dispatch(const std::string& event, const std::string& payload_json,
-                  const EventReply& reply);
+                  const core::EventReply& reply);
 
     /// Thread: main. The web views that receive emitted events.
     void add_view(WebKitWebView* view);

@@ -24,7 +24,7 @@ using nlohmann::json;
 // An optional result travels as its value or null, as the router writes it.
 template <class T>
 std::string library_text(const T& result) {
-    if constexpr (api::IsOptional<T>::value) {
+    if constexpr (jsonio::IsOptional<T>::value) {
         return result ? json(*result).dump() : "null";
     } else {
         return json(result).dump();

@@ -9,8 +9,8 @@ struct ListThingsDto {
     std::optional<std::string> name;
     static constexpr std::string_view type_name = "ListThingsDto";
     static constexpr auto fields() {
-        return std::make_tuple(api::field("limit", &ListThingsDto::limit),
-                               api::field("name", &ListThingsDto::name));
+        return std::make_tuple(jsonio::field("limit", &ListThingsDto::limit),
+                               jsonio::field("name", &ListThingsDto::name));
     }
 };
 
@@ -22,7 +22,7 @@ api::Result<std::vector<std::string>> list_things(const api::AppContext&,
 
 TEST(RouterSmoke, TypedQueryDecodesAndRuns) {
     api::RpcRouter router;
-    router.query<api::OptionalRecord<ListThingsDto>>("list_things", &list_things);
+    router.query<jsonio::OptionalRecord<ListThingsDto>>("list_things", &list_things);
     const auto* proc = router.find(api::RpcProcedureKind::Query, "list_things");
     ASSERT_NE(proc, nullptr);
     api::AppContext ctx;

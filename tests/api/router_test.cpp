@@ -160,8 +160,8 @@ struct ThingDto {
     std::optional<std::uint32_t> size;
     static constexpr std::string_view type_name = "ThingDto";
     static constexpr auto fields() {
-        return std::make_tuple(api::field("name", &ThingDto::name),
-                               api::field("size", &ThingDto::size));
+        return std::make_tuple(jsonio::field("name", &ThingDto::name),
+                               jsonio::field("size", &ThingDto::size));
     }
 };
 
@@ -170,8 +170,8 @@ struct ThingResponse {
     std::uint32_t size = 0;
     static constexpr std::string_view type_name = "ThingResponse";
     static constexpr auto fields() {
-        return std::make_tuple(api::field("name", &ThingResponse::name),
-                               api::field("size", &ThingResponse::size));
+        return std::make_tuple(jsonio::field("name", &ThingResponse::name),
+                               jsonio::field("size", &ThingResponse::size));
     }
 };
 void to_json(json& j, const ThingResponse& r) {
@@ -205,7 +205,7 @@ api::Result<api::Unit> detach(const api::AppContext&, std::string first, std::st
 api::Result<std::optional<ThingResponse>> active(const api::AppContext&) {
     return std::nullopt;
 }
-api::Result<bool> select(const api::AppContext&, api::StringMap selector) {
+api::Result<bool> select(const api::AppContext&, jsonio::StringMap selector) {
     return selector.contains("account_id");
 }
 api::Result<Unwritable> unwritable(const api::AppContext&) {
@@ -215,12 +215,12 @@ api::Result<Unwritable> unwritable(const api::AppContext&) {
 api::RpcRouter typed_router() {
     api::RpcRouter r;
     r.mutation<ThingDto>("create_thing", &create_thing);
-    r.query<api::OptionalRecord<ThingDto>>("list_things", &list_things);
-    r.mutation<api::IdAndRecord<ThingDto>>("update_thing", &update_thing);
-    r.mutation<api::IdPair>("detach", &detach);
-    r.query_now<api::NoInput>("active", &active);
-    r.mutation_now<api::StringMap>("select", &select);
-    r.query<api::NoInput>("unwritable", &unwritable);
+    r.query<jsonio::OptionalRecord<ThingDto>>("list_things", &list_things);
+    r.mutation<jsonio::IdAndRecord<ThingDto>>("update_thing", &update_thing);
+    r.mutation<jsonio::IdPair>("detach", &detach);
+    r.query_now<jsonio::NoInput>("active", &active);
+    r.mutation_now<jsonio::StringMap>("select", &select);
+    r.query<jsonio::NoInput>("unwritable", &unwritable);
     return r;
 }
 
@@ -319,8 +319,8 @@ struct Exploding {};
 }  // namespace
 
 template <>
-struct api::InputShape<Exploding> {
-    static api::Decoded<Exploding> decode(const api::json& j) {
+struct jsonio::InputShape<Exploding> {
+    static jsonio::Decoded<Exploding> decode(const api::json& j) {
         (void)j.at("missing");  // throws out_of_range
         return Exploding{};
     }

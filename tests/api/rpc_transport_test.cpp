@@ -100,8 +100,8 @@ struct Transport {
     std::shared_ptr<test_support::RecordingEventBridge> bridge =
         std::make_shared<test_support::RecordingEventBridge>();
     std::shared_ptr<const api::RpcRouter> router = test_router();
-    shell::AppHandle app{.events = bridge, .exit = {}};
-    shell::Plugin plugin = api::RpcTransport::plugin(router);
+    core::AppHandle app{.events = bridge, .exit = {}};
+    core::Plugin plugin = api::RpcTransport::plugin(router);
 
     Transport() {
         auto started = plugin.setup(app);
@@ -267,7 +267,7 @@ TEST(TransportListener, UnreadablePayloadIsLoggedWithoutItsTextAndAnswered) {
     for (const auto& c : cases) {
         LogCapture log;
         Settled settled;
-        shell::EventReply reply([&settled](shell::EventOutcome outcome) {
+        core::EventReply reply([&settled](core::EventOutcome outcome) {
             if (!outcome)
                 settled.refusal = outcome.error();
             else if (*outcome)
@@ -441,8 +441,9 @@ TEST(TransportResponses, FailedEmitIsLoggedAndTheLoopGoesOn) {
                 emitted[0].payload == failure("2", 401, "no entry"))
         << emitted[0].payload;
     // The failed emit is logged on its own task, which can finish after the other answer.
-    const std::vector<std::string> logged{"[ERROR][quorlan_lib::api::rpc_transport] "
-                                          "failed to emit JSON-RPC response: the window is gone"};
+    const std::vector<std::string> logged{
+        "[ERROR][quorlan_lib::api::rpc_transport] "
+        "failed to emit JSON-RPC response: the window is gone"};
     EXPECT_TRUE(test_support::eventually([&] { return log.records() == logged; }))
         << testing::PrintToString(log.records());
 }
@@ -452,7 +453,7 @@ TEST(TransportPlugin, IsRspcListeningOnTheRequestEvent) {
     EXPECT_EQ(t.plugin.name, "rspc");
     EXPECT_TRUE(t.plugin.commands.empty());
     EXPECT_EQ(t.bridge->listener_count("plugin:rspc:transport"), 1u);
-    shell::AppHandle no_bridge;
+    core::AppHandle no_bridge;
     EXPECT_FALSE(t.plugin.setup(no_bridge));
 }
 

@@ -363,7 +363,7 @@ TEST(WireReader, NumbersKeepTheirKind) {
         {"-9223372036854775808", json::value_t::number_integer, "-9223372036854775808"},
     };
     for (const auto& c : cases) {
-        api::JsonReader reader(c.text);
+        jsonio::JsonReader reader(c.text);
         json value;
         ASSERT_TRUE(reader.read_value(value) && reader.end_of_text()) << c.text;
         EXPECT_EQ(value.type(), c.type) << c.text;

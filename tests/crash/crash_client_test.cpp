@@ -1,4 +1,4 @@
-#include "plugins/crash_client.hpp"
+#include "crash/crash_client.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "support/eventually.hpp"
 #include "support/recording_server.hpp"
 
-using plugins::crash::CrashClient;
-using plugins::crash::parse_dsn;
+using crash::CrashClient;
+using crash::parse_dsn;
 using test_support::RecordingServer;
 
 namespace {

@@ -15,8 +15,8 @@
 #include <sstream>
 #include <thread>
 
-#include "plugins/crash_dump_writer.hpp"
-#include "plugins/crash_reporter.hpp"
+#include "crash/crash_dump_writer.hpp"
+#include "crash/crash_reporter.hpp"
 #include "support/eventually.hpp"
 
 namespace fs = std::filesystem;
@@ -76,7 +76,7 @@ TEST(CrashDumps, SegfaultOfTheMainInstanceLeavesOnePrivateDump) {
         // The helper needs no display: it inherits none here.
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
-        auto writer = plugins::crash_dumps::start_writer(helper());
+        auto writer = crash::start_writer(helper());
         // Bounded for a slow, busy machine (a sanitizer build starts slowly there).
         if (!writer || !(*writer)->wait_connected(std::chrono::seconds(60))) std::_Exit(3);
         write_through_null();
@@ -131,7 +131,7 @@ TEST(CrashDumps, HelperWithoutSocketArgumentRefusesWithUsage) {
 }
 
 TEST(CrashReporterHelper, FoundBesideTheExecutableThenInLibexec) {
-    namespace reporter = plugins::crash_reporter;
+    namespace reporter = crash;
     EXPECT_EQ(reporter::helper_name("quorlan"), "quorlan-crash-reporter");
     struct Case {
         const char* name;

@@ -24,10 +24,10 @@ std::vector<test_support::RecordedRequest> wait_for_requests(const RecordingServ
     return server.requests();
 }
 
-shell::CommandResult track(const shell::Plugin& plugin, const json& args) {
-    std::promise<shell::CommandResult> answered;
-    plugin.commands.at("track")(shell::AppHandle{}, args,
-                                [&](shell::CommandResult result) { answered.set_value(result); });
+core::CommandResult track(const core::Plugin& plugin, const json& args) {
+    std::promise<core::CommandResult> answered;
+    plugin.commands.at("track")(core::AppHandle{}, args,
+                                [&](core::CommandResult result) { answered.set_value(result); });
     auto future = answered.get_future();
     EXPECT_EQ(future.wait_for(std::chrono::seconds(0)), std::future_status::ready)
         << "track must answer before it returns";

@@ -89,7 +89,7 @@ TEST(CommandMessage, RepliesCarryTheValueOrTheErrorText) {
 
 TEST(CommandMessage, EventRepliesCarryTheAnswerAsItsText) {
     EXPECT_EQ(shell::encode_event_reply(std::nullopt), R"({"ok":null})");
-    EXPECT_EQ(shell::encode_event_reply(shell::EventAnswer{"done", R"({"b":1,"a":[]})"}),
+    EXPECT_EQ(shell::encode_event_reply(core::EventAnswer{"done", R"({"b":1,"a":[]})"}),
               R"({"ok":null,"answer":{"event":"done","payload":{"b":1,"a":[]}}})");
     EXPECT_EQ(shell::encode_event_reply(tl::make_unexpected(std::string("cannot read it"))),
               R"({"error":"cannot read it"})");

@@ -33,7 +33,7 @@ struct ChannelAnswer {
 struct StartedHost {
     TempDataHome home;
     std::shared_ptr<RecordingEventBridge> bridge = std::make_shared<RecordingEventBridge>();
-    shell::AppHandle app{.events = bridge, .exit = {}};
+    core::AppHandle app{.events = bridge, .exit = {}};
 
     StartedHost() {
         testing::internal::CaptureStdout();

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/event_bridge.hpp"
+#include "core/event_bridge.hpp"
 
 namespace test_support {
 
@@ -22,7 +22,7 @@ struct EmittedEvent {
     std::string payload;
 };
 
-class RecordingEventBridge : public shell::EventBridge {
+class RecordingEventBridge : public core::EventBridge {
   public:
     void listen_with_reply(const std::string& event, AnsweringListener listener) override {
         std::lock_guard lock(m_mutex);
@@ -42,8 +42,8 @@ class RecordingEventBridge : public shell::EventBridge {
             std::lock_guard lock(m_mutex);
             listeners = m_listeners[event];
         }
-        shell::EventReply reply(
-            [this](shell::EventOutcome outcome) -> tl::expected<void, std::string> {
+        core::EventReply reply(
+            [this](core::EventOutcome outcome) -> tl::expected<void, std::string> {
                 if (!outcome) {
                     {
                         std::lock_guard lock(m_mutex);

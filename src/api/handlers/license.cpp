@@ -115,10 +115,10 @@ Result<Unit> deactivate_machine(const AppContext&, std::string license_id, std::
 RpcRouter license_router() {
     using namespace license;
     RpcRouter r;
-    r.query<OptionalRecord<LicenseListOptions>>("list_licenses", &list_licenses);
+    r.query<jsonio::OptionalRecord<LicenseListOptions>>("list_licenses", &list_licenses);
     r.query<std::string>("get_license", &get_license);
     r.mutation<CreateLicenseRequestDto>("create_license", &create_license);
-    r.mutation<IdAndRecord<UpdateLicenseRequestDto>>("update_license", &update_license);
+    r.mutation<jsonio::IdAndRecord<UpdateLicenseRequestDto>>("update_license", &update_license);
     r.mutation<std::string>("delete_license", &delete_license);
     r.mutation<std::string>("suspend_license", &suspend_license);
     r.mutation<std::string>("reinstate_license", &reinstate_license);
@@ -126,7 +126,7 @@ RpcRouter license_router() {
     r.mutation<std::string>("revoke_license", &revoke_license);
     r.query<std::string>("get_license_machines", &get_license_machines);
     r.mutation<ActivateMachineRequest>("activate_machine", &activate_machine);
-    r.mutation<IdPair>("deactivate_machine", &deactivate_machine);
+    r.mutation<jsonio::IdPair>("deactivate_machine", &deactivate_machine);
     return r;
 }
 

@@ -89,12 +89,12 @@ Result<MachineResponse> reset_machine_heartbeat(const AppContext&, std::string i
 
 RpcRouter machine_router() {
     RpcRouter r;
-    r.query<OptionalRecord<machine::MachineListFiltersDto>>("list_machines",
-                                                            &machine::list_machines);
+    r.query<jsonio::OptionalRecord<machine::MachineListFiltersDto>>("list_machines",
+                                                                    &machine::list_machines);
     r.query<std::string>("get_machine", &machine::get_machine);
     r.mutation<machine::CreateMachineRequestDto>("create_machine", &machine::create_machine);
-    r.mutation<IdAndRecord<machine::UpdateMachineRequestDto>>("update_machine",
-                                                              &machine::update_machine);
+    r.mutation<jsonio::IdAndRecord<machine::UpdateMachineRequestDto>>("update_machine",
+                                                                      &machine::update_machine);
     r.mutation<std::string>("deactivate_machine", &machine::deactivate_machine);
     r.mutation<std::string>("reset_machine_heartbeat", &machine::reset_machine_heartbeat);
     return r;

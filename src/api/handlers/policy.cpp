@@ -63,12 +63,12 @@ namespace api::handlers {
 
 RpcRouter policy_router() {
     RpcRouter r;
-    r.query<OptionalRecord<policy::ListPoliciesRequestDto>>("list_policies",
-                                                            &policy::list_policies);
+    r.query<jsonio::OptionalRecord<policy::ListPoliciesRequestDto>>("list_policies",
+                                                                    &policy::list_policies);
     r.query<std::string>("get_policy", &policy::get_policy);
     r.mutation<policy::CreatePolicyRequestDto>("create_policy", &policy::create_policy);
-    r.mutation<IdAndRecord<policy::UpdatePolicyRequestDto>>("update_policy",
-                                                            &policy::update_policy);
+    r.mutation<jsonio::IdAndRecord<policy::UpdatePolicyRequestDto>>("update_policy",
+                                                                    &policy::update_policy);
     r.mutation<std::string>("delete_policy", &policy::delete_policy);
     return r;
 }

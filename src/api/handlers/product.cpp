@@ -64,12 +64,12 @@ namespace api::handlers {
 
 RpcRouter product_router() {
     RpcRouter r;
-    r.query<OptionalRecord<product::ListProductsRequestDto>>("list_products",
-                                                             &product::list_products);
+    r.query<jsonio::OptionalRecord<product::ListProductsRequestDto>>("list_products",
+                                                                     &product::list_products);
     r.query<std::string>("get_product", &product::get_product);
     r.mutation<product::CreateProductRequestDto>("create_product", &product::create_product);
-    r.mutation<IdAndRecord<product::UpdateProductRequestDto>>("update_product",
-                                                              &product::update_product);
+    r.mutation<jsonio::IdAndRecord<product::UpdateProductRequestDto>>("update_product",
+                                                                      &product::update_product);
     r.mutation<std::string>("delete_product", &product::delete_product);
     return r;
 }

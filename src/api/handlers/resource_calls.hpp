@@ -25,7 +25,7 @@ Result<Value> request_read(const keygen::Request& request, Read read, std::strin
                            keygen::SendPolicy policy) {
     auto read_answer =
         [&](const keygen::Response& answer) -> tl::expected<Value, keygen::ClientError> {
-        auto document = JsonDocument::parse(keygen::answer_json_text(answer, policy));
+        auto document = jsonio::JsonDocument::parse(keygen::answer_json_text(answer, policy));
         if (!document) return tl::unexpected(keygen::answer_not_json(answer));
         return read(document->root());
     };
@@ -41,7 +41,8 @@ Result<Record> request_one(const keygen::Request& request,
                            std::string_view context,
                            keygen::SendPolicy policy = keygen::kServicePolicy) {
     return request_read<Record>(
-        request, [&documents](const JsonValue& d) { return documents.one(d); }, context, policy);
+        request, [&documents](const jsonio::JsonValue& d) { return documents.one(d); }, context,
+        policy);
 }
 
 /// One request answered by a list document, read in the service's order; one resource that
@@ -52,7 +53,8 @@ Result<std::vector<Record>> request_list(const keygen::Request& request,
                                          std::string_view context,
                                          keygen::SendPolicy policy = keygen::kServicePolicy) {
     return request_read<std::vector<Record>>(
-        request, [&documents](const JsonValue& d) { return documents.list(d); }, context, policy);
+        request, [&documents](const jsonio::JsonValue& d) { return documents.list(d); }, context,
+        policy);
 }
 
 /// The response form of records read from the service (licenses, machines), in their order.

@@ -20,10 +20,10 @@ struct ServiceInfoDto {
 
     static constexpr std::string_view type_name = "ServiceInfoDto";
     static constexpr auto fields() {
-        return std::make_tuple(field("timestamp", &ServiceInfoDto::timestamp),
-                               field("api_version", &ServiceInfoDto::api_version),
-                               field("message", &ServiceInfoDto::message),
-                               field("headers", &ServiceInfoDto::headers));
+        return std::make_tuple(jsonio::field("timestamp", &ServiceInfoDto::timestamp),
+                               jsonio::field("api_version", &ServiceInfoDto::api_version),
+                               jsonio::field("message", &ServiceInfoDto::message),
+                               jsonio::field("headers", &ServiceInfoDto::headers));
     }
 };
 
@@ -64,8 +64,8 @@ Result<bool> supports_product_code(const AppContext&) {
 
 RpcRouter service_info_router() {
     RpcRouter router;
-    router.query<NoInput>("supports_product_code", &service_info::supports_product_code);
-    router.query<NoInput>("get_service_info", &service_info::get_service_info);
+    router.query<jsonio::NoInput>("supports_product_code", &service_info::supports_product_code);
+    router.query<jsonio::NoInput>("get_service_info", &service_info::get_service_info);
     return router;
 }
 

@@ -20,8 +20,8 @@ struct SettingsResponse {
 
     static constexpr std::string_view type_name = "SettingsResponse";
     static constexpr auto fields() {
-        return std::make_tuple(field("success", &SettingsResponse::success),
-                               field("message", &SettingsResponse::message));
+        return std::make_tuple(jsonio::field("success", &SettingsResponse::success),
+                               jsonio::field("message", &SettingsResponse::message));
     }
 };
 
@@ -36,8 +36,8 @@ struct StoreNoticeResponse {
 
     static constexpr std::string_view type_name = "StoreNotice";
     static constexpr auto fields() {
-        return std::make_tuple(field("message", &StoreNoticeResponse::message),
-                               field("file", &StoreNoticeResponse::file));
+        return std::make_tuple(jsonio::field("message", &StoreNoticeResponse::message),
+                               jsonio::field("file", &StoreNoticeResponse::file));
     }
 };
 
@@ -58,7 +58,7 @@ Result<SettingsResponse> done(std::string message) {
 
 /// remove_account and switch_account: the record id under "account_id", false as not found.
 template <class Change>
-Result<SettingsResponse> change_account(const StringMap& selector, Change change,
+Result<SettingsResponse> change_account(const jsonio::StringMap& selector, Change change,
                                         std::string success_message) {
     auto id = selector.find("account_id");
     if (id == selector.end())
@@ -90,14 +90,14 @@ Result<SettingsResponse> add_account(const AppContext& ctx, services::AddAccount
     return done("Account added successfully");
 }
 
-Result<SettingsResponse> remove_account(const AppContext& ctx, StringMap selector) {
+Result<SettingsResponse> remove_account(const AppContext& ctx, jsonio::StringMap selector) {
     auto accounts = ctx.state<AccountService>();
     return change_account(
         selector, [&](const std::string& id) { return accounts->remove_account(id); },
         "Account removed successfully");
 }
 
-Result<SettingsResponse> switch_account(const AppContext& ctx, StringMap selector) {
+Result<SettingsResponse> switch_account(const AppContext& ctx, jsonio::StringMap selector) {
     auto accounts = ctx.state<AccountService>();
     return change_account(
         selector, [&](const std::string& id) { return accounts->switch_account(id); },
@@ -125,14 +125,15 @@ Result<bool> test_current_configuration(const AppContext&) {
 
 RpcRouter settings_router() {
     RpcRouter router;
-    router.query_now<NoInput>("get_accounts", &settings::get_accounts);
-    router.query_now<NoInput>("get_active_account", &settings::get_active_account);
+    router.query_now<jsonio::NoInput>("get_accounts", &settings::get_accounts);
+    router.query_now<jsonio::NoInput>("get_active_account", &settings::get_active_account);
     router.mutation_now<services::AddAccountRequest>("add_account", &settings::add_account);
-    router.mutation_now<StringMap>("remove_account", &settings::remove_account);
-    router.mutation_now<StringMap>("switch_account", &settings::switch_account);
-    router.mutation_now<NoInput>("clear_all_accounts", &settings::clear_all_accounts);
-    router.query_now<NoInput>("test_current_configuration", &settings::test_current_configuration);
-    router.query_now<NoInput>("get_store_notice", &settings::get_store_notice);
+    router.mutation_now<jsonio::StringMap>("remove_account", &settings::remove_account);
+    router.mutation_now<jsonio::StringMap>("switch_account", &settings::switch_account);
+    router.mutation_now<jsonio::NoInput>("clear_all_accounts", &settings::clear_all_accounts);
+    router.query_now<jsonio::NoInput>("test_current_configuration",
+                                      &settings::test_current_configuration);
+    router.query_now<jsonio::NoInput>("get_store_notice", &settings::get_store_notice);
     return router;
 }
 

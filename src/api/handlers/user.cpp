@@ -96,10 +96,10 @@ Result<UserResponse> unban_user(const AppContext&, std::string id) {
 
 RpcRouter user_router() {
     RpcRouter r;
-    r.query<OptionalRecord<user::ListUsersFiltersDto>>("list_users", &user::list_users);
+    r.query<jsonio::OptionalRecord<user::ListUsersFiltersDto>>("list_users", &user::list_users);
     r.query<std::string>("get_user", &user::get_user);
     r.mutation<user::CreateUserRequestDto>("create_user", &user::create_user);
-    r.mutation<IdAndRecord<user::UpdateUserRequestDto>>("update_user", &user::update_user);
+    r.mutation<jsonio::IdAndRecord<user::UpdateUserRequestDto>>("update_user", &user::update_user);
     r.mutation<std::string>("delete_user", &user::delete_user);
     r.mutation<std::string>("ban_user", &user::ban_user);
     r.mutation<std::string>("unban_user", &user::unban_user);

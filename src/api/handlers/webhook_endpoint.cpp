@@ -78,13 +78,13 @@ Result<Unit> delete_webhook_endpoint(const AppContext&, std::string id) {
 RpcRouter webhook_endpoint_router() {
     namespace h = webhook_endpoint;
     RpcRouter r;
-    r.query<OptionalRecord<h::ListWebhookEndpointsRequestDto>>("list_webhook_endpoints",
-                                                               &h::list_webhook_endpoints);
+    r.query<jsonio::OptionalRecord<h::ListWebhookEndpointsRequestDto>>("list_webhook_endpoints",
+                                                                       &h::list_webhook_endpoints);
     r.query<std::string>("get_webhook_endpoint", &h::get_webhook_endpoint);
     r.mutation<h::CreateWebhookEndpointRequestDto>("create_webhook_endpoint",
                                                    &h::create_webhook_endpoint);
-    r.mutation<IdAndRecord<h::UpdateWebhookEndpointRequestDto>>("update_webhook_endpoint",
-                                                                &h::update_webhook_endpoint);
+    r.mutation<jsonio::IdAndRecord<h::UpdateWebhookEndpointRequestDto>>(
+        "update_webhook_endpoint", &h::update_webhook_endpoint);
     r.mutation<std::string>("delete_webhook_endpoint", &h::delete_webhook_endpoint);
     return r;
 }

@@ -63,8 +63,8 @@ Result<Unit> delete_webhook_event(const AppContext&, std::string id) {
 RpcRouter webhook_event_router() {
     namespace h = webhook_event;
     RpcRouter r;
-    r.query<OptionalRecord<h::ListWebhookEventsRequestDto>>("list_webhook_events",
-                                                            &h::list_webhook_events);
+    r.query<jsonio::OptionalRecord<h::ListWebhookEventsRequestDto>>("list_webhook_events",
+                                                                    &h::list_webhook_events);
     r.query<std::string>("get_webhook_event", &h::get_webhook_event);
     r.mutation<std::string>("retry_webhook_event", &h::retry_webhook_event);
     r.mutation<std::string>("delete_webhook_event", &h::delete_webhook_event);

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "api/json.hpp"
 #include "json/decode.hpp"
 
 namespace api::records {
@@ -15,7 +16,7 @@ namespace api::records {
 namespace detail {
 template <class T>
 nlohmann::json encode_member(const T& value) {
-    if constexpr (IsOptional<T>::value) {
+    if constexpr (jsonio::IsOptional<T>::value) {
         if (!value) return nullptr;
         return nlohmann::json(*value);
     } else {
@@ -30,7 +31,7 @@ void set_if_given(nlohmann::json& out, const char* name, const std::optional<T>&
     if (value) out[name] = *value;
 }
 
-template <DecodableRecord T>
+template <jsonio::DecodableRecord T>
 nlohmann::json encode_record(const T& record) {
     nlohmann::json out = nlohmann::json::object();
     std::apply(

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/datetime.hpp"
+#include "api/json.hpp"
 #include "api/records/result_record.hpp"
 #include "api/rpc_error.hpp"
 #include "json/decode.hpp"
@@ -73,15 +74,18 @@ struct LicenseResponse {
     static constexpr auto fields() {
         using R = LicenseResponse;
         return std::make_tuple(
-            field("id", &R::id), field("key", &R::key), field("name", &R::name),
-            field("expiry", &R::expiry), field("status", &R::status), field("uses", &R::uses),
-            field("max_machines", &R::max_machines), field("max_cores", &R::max_cores),
-            field("max_uses", &R::max_uses), field("max_processes", &R::max_processes),
-            field("max_users", &R::max_users), field("protected", &R::is_protected),
-            field("suspended", &R::suspended), field("permissions", &R::permissions),
-            field("policy", &R::policy), field("metadata", &R::metadata),
-            field("account_id", &R::account_id), field("product_id", &R::product_id),
-            field("group_id", &R::group_id), field("owner_id", &R::owner_id));
+            jsonio::field("id", &R::id), jsonio::field("key", &R::key),
+            jsonio::field("name", &R::name), jsonio::field("expiry", &R::expiry),
+            jsonio::field("status", &R::status), jsonio::field("uses", &R::uses),
+            jsonio::field("max_machines", &R::max_machines),
+            jsonio::field("max_cores", &R::max_cores), jsonio::field("max_uses", &R::max_uses),
+            jsonio::field("max_processes", &R::max_processes),
+            jsonio::field("max_users", &R::max_users), jsonio::field("protected", &R::is_protected),
+            jsonio::field("suspended", &R::suspended),
+            jsonio::field("permissions", &R::permissions), jsonio::field("policy", &R::policy),
+            jsonio::field("metadata", &R::metadata), jsonio::field("account_id", &R::account_id),
+            jsonio::field("product_id", &R::product_id), jsonio::field("group_id", &R::group_id),
+            jsonio::field("owner_id", &R::owner_id));
     }
 
     /// The expiry becomes RFC 3339 text in UTC with the numeric offset; the rest moves over.
@@ -109,13 +113,15 @@ struct CreateLicenseRequestDto {
     static constexpr auto fields() {
         using R = CreateLicenseRequestDto;
         return std::make_tuple(
-            field("policy", &R::policy), field("owner", &R::owner), field("group", &R::group),
-            field("name", &R::name), field("key", &R::key), field("expiry", &R::expiry),
-            field("max_machines", &R::max_machines), field("max_cores", &R::max_cores),
-            field("max_uses", &R::max_uses), field("max_processes", &R::max_processes),
-            field("max_users", &R::max_users), field("protected", &R::is_protected),
-            field("suspended", &R::suspended), field("permissions", &R::permissions),
-            field("metadata", &R::metadata));
+            jsonio::field("policy", &R::policy), jsonio::field("owner", &R::owner),
+            jsonio::field("group", &R::group), jsonio::field("name", &R::name),
+            jsonio::field("key", &R::key), jsonio::field("expiry", &R::expiry),
+            jsonio::field("max_machines", &R::max_machines),
+            jsonio::field("max_cores", &R::max_cores), jsonio::field("max_uses", &R::max_uses),
+            jsonio::field("max_processes", &R::max_processes),
+            jsonio::field("max_users", &R::max_users), jsonio::field("protected", &R::is_protected),
+            jsonio::field("suspended", &R::suspended),
+            jsonio::field("permissions", &R::permissions), jsonio::field("metadata", &R::metadata));
     }
 };
 
@@ -136,12 +142,13 @@ struct UpdateLicenseRequestDto {
     static constexpr auto fields() {
         using R = UpdateLicenseRequestDto;
         return std::make_tuple(
-            field("name", &R::name), field("expiry", &R::expiry),
-            field("max_machines", &R::max_machines), field("max_cores", &R::max_cores),
-            field("max_uses", &R::max_uses), field("max_processes", &R::max_processes),
-            field("max_users", &R::max_users), field("protected", &R::is_protected),
-            field("suspended", &R::suspended), field("permissions", &R::permissions),
-            field("metadata", &R::metadata));
+            jsonio::field("name", &R::name), jsonio::field("expiry", &R::expiry),
+            jsonio::field("max_machines", &R::max_machines),
+            jsonio::field("max_cores", &R::max_cores), jsonio::field("max_uses", &R::max_uses),
+            jsonio::field("max_processes", &R::max_processes),
+            jsonio::field("max_users", &R::max_users), jsonio::field("protected", &R::is_protected),
+            jsonio::field("suspended", &R::suspended),
+            jsonio::field("permissions", &R::permissions), jsonio::field("metadata", &R::metadata));
     }
 };
 
@@ -160,11 +167,12 @@ struct LicenseListOptions {
     static constexpr std::string_view type_name = "LicenseListOptions";
     static constexpr auto fields() {
         using R = LicenseListOptions;
-        return std::make_tuple(field("limit", &R::limit), field("page_number", &R::page_number),
-                               field("page_size", &R::page_size), field("status", &R::status),
-                               field("product", &R::product), field("policy", &R::policy),
-                               field("owner", &R::owner), field("user", &R::user),
-                               field("cursor", &R::cursor));
+        return std::make_tuple(
+            jsonio::field("limit", &R::limit), jsonio::field("page_number", &R::page_number),
+            jsonio::field("page_size", &R::page_size), jsonio::field("status", &R::status),
+            jsonio::field("product", &R::product), jsonio::field("policy", &R::policy),
+            jsonio::field("owner", &R::owner), jsonio::field("user", &R::user),
+            jsonio::field("cursor", &R::cursor));
     }
 };
 

@@ -13,7 +13,7 @@ constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::license";
 constexpr auto kLicenseStatuses =
     same_on_both_sides({"ACTIVE", "INACTIVE", "EXPIRING", "EXPIRED", "SUSPENDED", "BANNED"});
 
-tl::expected<LicenseRecord, keygen::ClientError> read_license_data(const JsonValue& value) {
+tl::expected<LicenseRecord, keygen::ClientError> read_license_data(const jsonio::JsonValue& value) {
     LicenseRecord r;
     RecordReader data = RecordReader::resource(value, "LicenseData", kLogTarget, r.id);
     RecordReader a = data.record("attributes", "LicenseAttributes");

@@ -36,7 +36,7 @@ json create_document(const std::string& fingerprint, const std::string& license_
                                      json{{"license", keygen::linkage("licenses", license_id)}});
 }
 
-tl::expected<MachineRecord, keygen::ClientError> read_machine_data(const JsonValue& value) {
+tl::expected<MachineRecord, keygen::ClientError> read_machine_data(const jsonio::JsonValue& value) {
     MachineRecord r;
     RecordReader data = RecordReader::resource(value, "Machine", kLogTarget, r.id);
     RecordReader a = data.record("attributes", "MachineAttributes");

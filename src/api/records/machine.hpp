@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "api/datetime.hpp"
+#include "api/json.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "json/decode.hpp"
@@ -60,14 +61,15 @@ struct MachineResponse {
     static constexpr bool is_result = true;
     static constexpr auto fields() {
         using R = MachineResponse;
-        return std::make_tuple(field("id", &R::id), field("fingerprint", &R::fingerprint),
-                               field("name", &R::name), field("platform", &R::platform),
-                               field("hostname", &R::hostname), field("ip", &R::ip),
-                               field("cores", &R::cores), field("metadata", &R::metadata),
-                               field("require_heartbeat", &R::require_heartbeat),
-                               field("heartbeat_status", &R::heartbeat_status),
-                               field("heartbeat_duration", &R::heartbeat_duration),
-                               field("created", &R::created), field("updated", &R::updated));
+        return std::make_tuple(
+            jsonio::field("id", &R::id), jsonio::field("fingerprint", &R::fingerprint),
+            jsonio::field("name", &R::name), jsonio::field("platform", &R::platform),
+            jsonio::field("hostname", &R::hostname), jsonio::field("ip", &R::ip),
+            jsonio::field("cores", &R::cores), jsonio::field("metadata", &R::metadata),
+            jsonio::field("require_heartbeat", &R::require_heartbeat),
+            jsonio::field("heartbeat_status", &R::heartbeat_status),
+            jsonio::field("heartbeat_duration", &R::heartbeat_duration),
+            jsonio::field("created", &R::created), jsonio::field("updated", &R::updated));
     }
 
     /// Date-times become RFC 3339 text in UTC with the numeric offset; relationships are dropped.
@@ -87,11 +89,11 @@ struct CreateMachineRequestDto {
     static constexpr std::string_view type_name = "CreateMachineRequestDto";
     static constexpr auto fields() {
         using R = CreateMachineRequestDto;
-        return std::make_tuple(field("fingerprint", &R::fingerprint), field("name", &R::name),
-                               field("platform", &R::platform), field("hostname", &R::hostname),
-                               field("ip", &R::ip), field("cores", &R::cores),
-                               field("metadata", &R::metadata),
-                               field("license_id", &R::license_id));
+        return std::make_tuple(
+            jsonio::field("fingerprint", &R::fingerprint), jsonio::field("name", &R::name),
+            jsonio::field("platform", &R::platform), jsonio::field("hostname", &R::hostname),
+            jsonio::field("ip", &R::ip), jsonio::field("cores", &R::cores),
+            jsonio::field("metadata", &R::metadata), jsonio::field("license_id", &R::license_id));
     }
 };
 
@@ -106,9 +108,10 @@ struct UpdateMachineRequestDto {
     static constexpr std::string_view type_name = "UpdateMachineRequestDto";
     static constexpr auto fields() {
         using R = UpdateMachineRequestDto;
-        return std::make_tuple(field("name", &R::name), field("platform", &R::platform),
-                               field("hostname", &R::hostname), field("ip", &R::ip),
-                               field("cores", &R::cores), field("metadata", &R::metadata));
+        return std::make_tuple(
+            jsonio::field("name", &R::name), jsonio::field("platform", &R::platform),
+            jsonio::field("hostname", &R::hostname), jsonio::field("ip", &R::ip),
+            jsonio::field("cores", &R::cores), jsonio::field("metadata", &R::metadata));
     }
 };
 
@@ -133,14 +136,15 @@ struct MachineListFiltersDto {
     static constexpr std::string_view type_name = "MachineListFiltersDto";
     static constexpr auto fields() {
         using R = MachineListFiltersDto;
-        return std::make_tuple(field("limit", &R::limit), field("page_size", &R::page_size),
-                               field("page_number", &R::page_number), field("license", &R::license),
-                               field("user", &R::user), field("platform", &R::platform),
-                               field("name", &R::name), field("fingerprint", &R::fingerprint),
-                               field("ip", &R::ip), field("hostname", &R::hostname),
-                               field("product", &R::product), field("owner", &R::owner),
-                               field("group", &R::group), field("metadata", &R::metadata),
-                               field("cursor", &R::cursor));
+        return std::make_tuple(
+            jsonio::field("limit", &R::limit), jsonio::field("page_size", &R::page_size),
+            jsonio::field("page_number", &R::page_number), jsonio::field("license", &R::license),
+            jsonio::field("user", &R::user), jsonio::field("platform", &R::platform),
+            jsonio::field("name", &R::name), jsonio::field("fingerprint", &R::fingerprint),
+            jsonio::field("ip", &R::ip), jsonio::field("hostname", &R::hostname),
+            jsonio::field("product", &R::product), jsonio::field("owner", &R::owner),
+            jsonio::field("group", &R::group), jsonio::field("metadata", &R::metadata),
+            jsonio::field("cursor", &R::cursor));
     }
 };
 
@@ -162,10 +166,11 @@ struct ActivateMachineRequest {
     static constexpr std::string_view type_name = "ActivateMachineRequest";
     static constexpr auto fields() {
         using R = ActivateMachineRequest;
-        return std::make_tuple(field("license_id", &R::license_id),
-                               field("fingerprint", &R::fingerprint), field("name", &R::name),
-                               field("platform", &R::platform), field("hostname", &R::hostname),
-                               field("ip", &R::ip), field("cores", &R::cores));
+        return std::make_tuple(
+            jsonio::field("license_id", &R::license_id),
+            jsonio::field("fingerprint", &R::fingerprint), jsonio::field("name", &R::name),
+            jsonio::field("platform", &R::platform), jsonio::field("hostname", &R::hostname),
+            jsonio::field("ip", &R::ip), jsonio::field("cores", &R::cores));
     }
 };
 

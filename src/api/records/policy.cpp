@@ -55,7 +55,7 @@ void put_shared_attributes(json& a, const PolicySettings& in) {
     put_strategy(a, "transferStrategy", in.transfer_strategy, kTransferStrategy);
 }
 
-tl::expected<PolicyResponse, keygen::ClientError> read_policy_data(const JsonValue& value) {
+tl::expected<PolicyResponse, keygen::ClientError> read_policy_data(const jsonio::JsonValue& value) {
     std::string id;
     RecordReader data = RecordReader::resource(value, "PolicyData", kLogTarget, id);
     RecordReader read = data.record_or_empty("attributes", "PolicyAttributes");

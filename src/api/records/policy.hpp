@@ -10,6 +10,7 @@
 #include <tl/expected.hpp>
 #include <tuple>
 
+#include "api/json.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "api/records/shared_fields.hpp"
@@ -112,11 +113,11 @@ struct CreatePolicyRequestDto : PolicySettings {
     static constexpr auto fields() {
         using T = CreatePolicyRequestDto;
         return std::tuple_cat(
-            std::make_tuple(field("name", &T::name)), leading_fields_of<T>(),
-            std::make_tuple(field("encrypted", &T::encrypted)), check_in_fields_of<T>(),
-            std::make_tuple(field("use_pool", &T::use_pool),
-                            field("max_licenses", &T::max_licenses)),
-            closing_fields_of<T>(), std::make_tuple(field("product_id", &T::product_id)));
+            std::make_tuple(jsonio::field("name", &T::name)), leading_fields_of<T>(),
+            std::make_tuple(jsonio::field("encrypted", &T::encrypted)), check_in_fields_of<T>(),
+            std::make_tuple(jsonio::field("use_pool", &T::use_pool),
+                            jsonio::field("max_licenses", &T::max_licenses)),
+            closing_fields_of<T>(), std::make_tuple(jsonio::field("product_id", &T::product_id)));
     }
 };
 
@@ -126,8 +127,9 @@ struct UpdatePolicyRequestDto : PolicySettings {
     static constexpr std::string_view type_name = "UpdatePolicyRequestDto";
     static constexpr auto fields() {
         using T = UpdatePolicyRequestDto;
-        return std::tuple_cat(std::make_tuple(field("name", &T::name)), leading_fields_of<T>(),
-                              check_in_fields_of<T>(), closing_fields_of<T>());
+        return std::tuple_cat(std::make_tuple(jsonio::field("name", &T::name)),
+                              leading_fields_of<T>(), check_in_fields_of<T>(),
+                              closing_fields_of<T>());
     }
 };
 
@@ -142,9 +144,10 @@ struct ListPoliciesRequestDto {
     static constexpr std::string_view type_name = "ListPoliciesRequestDto";
     static constexpr auto fields() {
         using T = ListPoliciesRequestDto;
-        return std::make_tuple(field("limit", &T::limit), field("page_size", &T::page_size),
-                               field("page_number", &T::page_number),
-                               field("product_id", &T::product_id), field("cursor", &T::cursor));
+        return std::make_tuple(
+            jsonio::field("limit", &T::limit), jsonio::field("page_size", &T::page_size),
+            jsonio::field("page_number", &T::page_number),
+            jsonio::field("product_id", &T::product_id), jsonio::field("cursor", &T::cursor));
     }
 };
 
@@ -193,35 +196,38 @@ struct PolicyResponse {
     static constexpr auto fields() {
         using T = PolicyResponse;
         return std::make_tuple(
-            field("id", &T::id), field("name", &T::name), field("duration", &T::duration),
-            field("strict", &T::strict), field("floating", &T::floating),
-            field("require_heartbeat", &T::require_heartbeat),
-            field("heartbeat_duration", &T::heartbeat_duration),
-            field("heartbeat_cull_strategy", &T::heartbeat_cull_strategy),
-            field("heartbeat_resurrection_strategy", &T::heartbeat_resurrection_strategy),
-            field("heartbeat_basis", &T::heartbeat_basis),
-            field("machine_uniqueness_strategy", &T::machine_uniqueness_strategy),
-            field("component_uniqueness_strategy", &T::component_uniqueness_strategy),
-            field("machine_matching_strategy", &T::machine_matching_strategy),
-            field("component_matching_strategy", &T::component_matching_strategy),
-            field("expiration_strategy", &T::expiration_strategy),
-            field("expiration_basis", &T::expiration_basis),
-            field("renewal_basis", &T::renewal_basis),
-            field("authentication_strategy", &T::authentication_strategy),
-            field("machine_leasing_strategy", &T::machine_leasing_strategy),
-            field("process_leasing_strategy", &T::process_leasing_strategy),
-            field("overage_strategy", &T::overage_strategy),
-            field("transfer_strategy", &T::transfer_strategy),
-            field("max_machines", &T::max_machines), field("max_processes", &T::max_processes),
-            field("max_cores", &T::max_cores), field("max_uses", &T::max_uses),
-            field("encrypted", &T::encrypted), field("protected", &T::protected_),
-            field("require_check_in", &T::require_check_in),
-            field("check_in_interval", &T::check_in_interval),
-            field("check_in_interval_count", &T::check_in_interval_count),
-            field("use_pool", &T::use_pool), field("max_licenses", &T::max_licenses),
-            field("max_users", &T::max_users), field("metadata", &T::metadata),
-            field("created", &T::created), field("updated", &T::updated),
-            field("product_id", &T::product_id));
+            jsonio::field("id", &T::id), jsonio::field("name", &T::name),
+            jsonio::field("duration", &T::duration), jsonio::field("strict", &T::strict),
+            jsonio::field("floating", &T::floating),
+            jsonio::field("require_heartbeat", &T::require_heartbeat),
+            jsonio::field("heartbeat_duration", &T::heartbeat_duration),
+            jsonio::field("heartbeat_cull_strategy", &T::heartbeat_cull_strategy),
+            jsonio::field("heartbeat_resurrection_strategy", &T::heartbeat_resurrection_strategy),
+            jsonio::field("heartbeat_basis", &T::heartbeat_basis),
+            jsonio::field("machine_uniqueness_strategy", &T::machine_uniqueness_strategy),
+            jsonio::field("component_uniqueness_strategy", &T::component_uniqueness_strategy),
+            jsonio::field("machine_matching_strategy", &T::machine_matching_strategy),
+            jsonio::field("component_matching_strategy", &T::component_matching_strategy),
+            jsonio::field("expiration_strategy", &T::expiration_strategy),
+            jsonio::field("expiration_basis", &T::expiration_basis),
+            jsonio::field("renewal_basis", &T::renewal_basis),
+            jsonio::field("authentication_strategy", &T::authentication_strategy),
+            jsonio::field("machine_leasing_strategy", &T::machine_leasing_strategy),
+            jsonio::field("process_leasing_strategy", &T::process_leasing_strategy),
+            jsonio::field("overage_strategy", &T::overage_strategy),
+            jsonio::field("transfer_strategy", &T::transfer_strategy),
+            jsonio::field("max_machines", &T::max_machines),
+            jsonio::field("max_processes", &T::max_processes),
+            jsonio::field("max_cores", &T::max_cores), jsonio::field("max_uses", &T::max_uses),
+            jsonio::field("encrypted", &T::encrypted), jsonio::field("protected", &T::protected_),
+            jsonio::field("require_check_in", &T::require_check_in),
+            jsonio::field("check_in_interval", &T::check_in_interval),
+            jsonio::field("check_in_interval_count", &T::check_in_interval_count),
+            jsonio::field("use_pool", &T::use_pool),
+            jsonio::field("max_licenses", &T::max_licenses),
+            jsonio::field("max_users", &T::max_users), jsonio::field("metadata", &T::metadata),
+            jsonio::field("created", &T::created), jsonio::field("updated", &T::updated),
+            jsonio::field("product_id", &T::product_id));
     }
 };
 

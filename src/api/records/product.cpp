@@ -29,7 +29,8 @@ void add_optional_attributes(json& attributes, const ProductSettings& in) {
     if (in.metadata) attributes["metadata"] = *in.metadata;
 }
 
-tl::expected<ProductResponse, keygen::ClientError> read_product_data(const JsonValue& value) {
+tl::expected<ProductResponse, keygen::ClientError> read_product_data(
+    const jsonio::JsonValue& value) {
     std::string id;
     RecordReader data = RecordReader::resource(value, "ProductData", kLogTarget, id);
     RecordReader read = data.record_or_empty("attributes", "ProductAttributes");

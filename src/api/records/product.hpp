@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "api/json.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "api/records/shared_fields.hpp"
@@ -30,8 +31,9 @@ struct ListProductsRequestDto {
     static constexpr std::string_view type_name = "ListProductsRequestDto";
     static constexpr auto fields() {
         using T = ListProductsRequestDto;
-        return std::make_tuple(field("limit", &T::limit), field("page_size", &T::page_size),
-                               field("page_number", &T::page_number), field("cursor", &T::cursor));
+        return std::make_tuple(
+            jsonio::field("limit", &T::limit), jsonio::field("page_size", &T::page_size),
+            jsonio::field("page_number", &T::page_number), jsonio::field("cursor", &T::cursor));
     }
 };
 
@@ -62,8 +64,9 @@ struct CreateProductRequestDto : ProductSettings {
     static constexpr std::string_view type_name = "CreateProductRequestDto";
     static constexpr auto fields() {
         using T = CreateProductRequestDto;
-        return std::tuple_cat(std::make_tuple(field("name", &T::name), field("code", &T::code)),
-                              fields_of<T>());
+        return std::tuple_cat(
+            std::make_tuple(jsonio::field("name", &T::name), jsonio::field("code", &T::code)),
+            fields_of<T>());
     }
 };
 
@@ -74,8 +77,9 @@ struct UpdateProductRequestDto : ProductSettings {
     static constexpr std::string_view type_name = "UpdateProductRequestDto";
     static constexpr auto fields() {
         using T = UpdateProductRequestDto;
-        return std::tuple_cat(std::make_tuple(field("name", &T::name), field("code", &T::code)),
-                              fields_of<T>());
+        return std::tuple_cat(
+            std::make_tuple(jsonio::field("name", &T::name), jsonio::field("code", &T::code)),
+            fields_of<T>());
     }
 };
 
@@ -96,11 +100,12 @@ struct ProductResponse {
     static constexpr auto fields() {
         using T = ProductResponse;
         return std::make_tuple(
-            field("id", &T::id), field("name", &T::name), field("code", &T::code),
-            field("distribution_strategy", &T::distribution_strategy), field("url", &T::url),
-            field("platforms", &T::platforms), field("permissions", &T::permissions),
-            field("metadata", &T::metadata), field("created", &T::created),
-            field("updated", &T::updated));
+            jsonio::field("id", &T::id), jsonio::field("name", &T::name),
+            jsonio::field("code", &T::code),
+            jsonio::field("distribution_strategy", &T::distribution_strategy),
+            jsonio::field("url", &T::url), jsonio::field("platforms", &T::platforms),
+            jsonio::field("permissions", &T::permissions), jsonio::field("metadata", &T::metadata),
+            jsonio::field("created", &T::created), jsonio::field("updated", &T::updated));
     }
 };
 

@@ -6,20 +6,20 @@ namespace api::records {
 namespace {
 
 // Values shared by every reader: never freed, as readers may run while the process ends.
-const JsonValue& parsed(const char* text) {
-    return (new JsonDocument(*JsonDocument::parse(text)))->root();
+const jsonio::JsonValue& parsed(const char* text) {
+    return (new jsonio::JsonDocument(*jsonio::JsonDocument::parse(text)))->root();
 }
-const JsonValue& empty_object() {
-    static const JsonValue& value = parsed("{}");
+const jsonio::JsonValue& empty_object() {
+    static const jsonio::JsonValue& value = parsed("{}");
     return value;
 }
 
 }  // namespace
 
-RecordReader::RecordReader(const JsonValue& value, std::string_view struct_name)
+RecordReader::RecordReader(const jsonio::JsonValue& value, std::string_view struct_name)
     : RecordReader(value, struct_name, std::make_shared<State>()) {}
 
-RecordReader::RecordReader(const JsonValue& value, std::string_view struct_name,
+RecordReader::RecordReader(const jsonio::JsonValue& value, std::string_view struct_name,
                            std::shared_ptr<State> state)
     : m_state(std::move(state)) {
     if (value.is_object()) {
@@ -29,7 +29,7 @@ RecordReader::RecordReader(const JsonValue& value, std::string_view struct_name,
     }
 }
 
-RecordReader RecordReader::resource(const JsonValue& value, std::string_view struct_name,
+RecordReader RecordReader::resource(const jsonio::JsonValue& value, std::string_view struct_name,
                                     std::string_view log_target, std::string& id) {
     RecordReader reader(value, struct_name);
     id = reader.text("id");
@@ -38,7 +38,8 @@ RecordReader RecordReader::resource(const JsonValue& value, std::string_view str
     return reader;
 }
 
-RecordReader RecordReader::sibling(const JsonValue& value, std::string_view struct_name) const {
+RecordReader RecordReader::sibling(const jsonio::JsonValue& value,
+                                   std::string_view struct_name) const {
     return RecordReader(value, struct_name, m_state);
 }
 
@@ -51,27 +52,27 @@ void RecordReader::fail(std::string reason) {
     if (!m_state->failure) m_state->failure = std::move(reason);
 }
 
-void RecordReader::fail_type(const JsonValue& value, std::string_view expected) {
-    if (!m_state->failure) m_state->failure = invalid_type(value, expected);
+void RecordReader::fail_type(const jsonio::JsonValue& value, std::string_view expected) {
+    if (!m_state->failure) m_state->failure = jsonio::invalid_type(value, expected);
 }
 
 bool RecordReader::has(std::string_view name) const {
     return find(name).has_value();
 }
 
-std::optional<JsonValue> RecordReader::find(std::string_view name) const {
+std::optional<jsonio::JsonValue> RecordReader::find(std::string_view name) const {
     if (failed() || !m_object) return std::nullopt;
     return m_object->member(name);
 }
 
-std::optional<JsonValue> RecordReader::required(std::string_view name) {
+std::optional<jsonio::JsonValue> RecordReader::required(std::string_view name) {
     if (failed()) return std::nullopt;
     auto value = find(name);
     if (!value) fail("missing field `" + std::string(name) + "`");
     return value;
 }
 
-std::optional<JsonValue> RecordReader::optional(std::string_view name) const {
+std::optional<jsonio::JsonValue> RecordReader::optional(std::string_view name) const {
     auto value = find(name);
     if (value && value->is_null()) return std::nullopt;
     return value;
@@ -94,7 +95,7 @@ std::optional<RecordReader> RecordReader::optional_record(std::string_view name,
     return RecordReader(*value, struct_name, m_state);
 }
 
-std::optional<std::string> RecordReader::read_text(const JsonValue& value) {
+std::optional<std::string> RecordReader::read_text(const jsonio::JsonValue& value) {
     if (!value.is_string()) {
         fail_type(value, "a string");
         return std::nullopt;
@@ -103,13 +104,14 @@ std::optional<std::string> RecordReader::read_text(const JsonValue& value) {
 }
 
 template <class Int>
-std::optional<Int> RecordReader::read_integer(const JsonValue& value, std::string_view kind) {
+std::optional<Int> RecordReader::read_integer(const jsonio::JsonValue& value,
+                                              std::string_view kind) {
     constexpr auto kMin = std::numeric_limits<Int>::min();
     constexpr auto kMax = std::numeric_limits<Int>::max();
-    if (value.kind() == JsonValue::Kind::Unsigned) {
+    if (value.kind() == jsonio::JsonValue::Kind::Unsigned) {
         auto number = value.unsigned_integer();
         if (number <= static_cast<std::uint64_t>(kMax)) return static_cast<Int>(number);
-    } else if (value.kind() == JsonValue::Kind::Signed) {
+    } else if (value.kind() == jsonio::JsonValue::Kind::Signed) {
         auto number = value.signed_integer();
         if (number >= kMin && number <= kMax) return static_cast<Int>(number);
     } else {
@@ -120,13 +122,13 @@ std::optional<Int> RecordReader::read_integer(const JsonValue& value, std::strin
     return std::nullopt;
 }
 
-std::optional<std::vector<std::string>> RecordReader::read_texts(const JsonValue& value) {
+std::optional<std::vector<std::string>> RecordReader::read_texts(const jsonio::JsonValue& value) {
     if (!value.is_array()) {
         fail_type(value, "a sequence");
         return std::nullopt;
     }
     std::vector<std::string> out;
-    for (const JsonValue& element : value.elements()) {
+    for (const jsonio::JsonValue& element : value.elements()) {
         auto text = read_text(element);
         if (!text) return std::nullopt;
         out.push_back(std::move(*text));
@@ -134,7 +136,7 @@ std::optional<std::vector<std::string>> RecordReader::read_texts(const JsonValue
     return out;
 }
 
-std::optional<Instant> RecordReader::read_datetime(const JsonValue& value) {
+std::optional<Instant> RecordReader::read_datetime(const jsonio::JsonValue& value) {
     if (!value.is_string()) {
         fail_type(value, "an RFC 3339 date-time string");
         return std::nullopt;
@@ -144,7 +146,7 @@ std::optional<Instant> RecordReader::read_datetime(const JsonValue& value) {
     return instant;
 }
 
-std::optional<json> RecordReader::read_map(const JsonValue& value) {
+std::optional<json> RecordReader::read_map(const jsonio::JsonValue& value) {
     if (!value.is_object()) {
         fail_type(value, "a map");
         return std::nullopt;
@@ -162,7 +164,7 @@ bool RecordReader::flag(std::string_view name) {
     auto value = required(name);
     // The service's database leaves such a column null: it reads as the record's default.
     if (!value || value->is_null()) return false;
-    if (value->kind() != JsonValue::Kind::Boolean) {
+    if (value->kind() != jsonio::JsonValue::Kind::Boolean) {
         fail_type(*value, "a boolean");
         return false;
     }
@@ -201,7 +203,7 @@ std::optional<std::string> RecordReader::optional_text(std::string_view name) {
 std::optional<bool> RecordReader::optional_flag(std::string_view name) {
     auto value = optional(name);
     if (!value) return std::nullopt;
-    if (value->kind() != JsonValue::Kind::Boolean) {
+    if (value->kind() != jsonio::JsonValue::Kind::Boolean) {
         fail_type(*value, "a boolean");
         return std::nullopt;
     }
@@ -289,19 +291,20 @@ tl::expected<void, keygen::ClientError> RecordReader::finish() const {
     return {};
 }
 
-tl::expected<JsonValue, keygen::ClientError> envelope_data(const JsonValue& document,
-                                                           std::string_view envelope) {
+tl::expected<jsonio::JsonValue, keygen::ClientError> envelope_data(
+    const jsonio::JsonValue& document, std::string_view envelope) {
     RecordReader reader(document, envelope);
     auto data = reader.present("data");
     if (auto done = reader.finish(); !done) return tl::unexpected(std::move(done.error()));
     return *data;
 }
 
-tl::expected<JsonValue, keygen::ClientError> envelope_list(const JsonValue& document,
-                                                           std::string_view envelope) {
+tl::expected<jsonio::JsonValue, keygen::ClientError> envelope_list(
+    const jsonio::JsonValue& document, std::string_view envelope) {
     auto data = envelope_data(document, envelope);
     if (data && !data->is_array())
-        return tl::unexpected(keygen::ClientError::json_error(invalid_type(*data, "a sequence")));
+        return tl::unexpected(
+            keygen::ClientError::json_error(jsonio::invalid_type(*data, "a sequence")));
     return data;
 }
 

@@ -30,15 +30,15 @@ using json = nlohmann::json;
 class RecordReader {
   public:
     /// Fails unless value is an object.
-    RecordReader(const JsonValue& value, std::string_view struct_name);
+    RecordReader(const jsonio::JsonValue& value, std::string_view struct_name);
 
     /// A resource object read as the record named struct_name: "id" (stored into id) and "type"
     /// must be strings, the type is not kept; unknown enumerated texts are logged under
     /// log_target with the id.
-    static RecordReader resource(const JsonValue& value, std::string_view struct_name,
+    static RecordReader resource(const jsonio::JsonValue& value, std::string_view struct_name,
                                  std::string_view log_target, std::string& id);
     /// Another object read under this reader's failure and log context.
-    RecordReader sibling(const JsonValue& value, std::string_view struct_name) const;
+    RecordReader sibling(const jsonio::JsonValue& value, std::string_view struct_name) const;
 
     bool has(std::string_view name) const;
 
@@ -63,7 +63,7 @@ class RecordReader {
     /// Any JSON value, null included, that must be present.
     json value(std::string_view name);
     /// The same, as it stands in the document.
-    std::optional<JsonValue> present(std::string_view name) { return required(name); }
+    std::optional<jsonio::JsonValue> present(std::string_view name) { return required(name); }
 
     // Optional members: absent and null both give nothing.
     std::optional<std::string> optional_text(std::string_view name);
@@ -106,61 +106,60 @@ class RecordReader {
         std::string resource_id;
     };
 
-    RecordReader(const JsonValue& value, std::string_view struct_name,
+    RecordReader(const jsonio::JsonValue& value, std::string_view struct_name,
                  std::shared_ptr<State> state);
 
     /// Unknown enumerated texts from here on are logged under log_target with resource_id.
     void log_unknown_texts_as(std::string_view log_target, std::string resource_id);
     /// The member, or nothing when absent (also once a read has failed).
-    std::optional<JsonValue> find(std::string_view name) const;
+    std::optional<jsonio::JsonValue> find(std::string_view name) const;
     /// The member, or nothing after "missing field `name`".
-    std::optional<JsonValue> required(std::string_view name);
+    std::optional<jsonio::JsonValue> required(std::string_view name);
     /// The member, or nothing when absent or null.
-    std::optional<JsonValue> optional(std::string_view name) const;
+    std::optional<jsonio::JsonValue> optional(std::string_view name) const;
     /// Keeps the first failure only.
     void fail(std::string reason);
     /// "invalid type: <kind of value>, expected <expected>".
-    void fail_type(const JsonValue& value, std::string_view expected);
+    void fail_type(const jsonio::JsonValue& value, std::string_view expected);
 
-    std::optional<std::string> read_text(const JsonValue& value);
+    std::optional<std::string> read_text(const jsonio::JsonValue& value);
     template <class Int>
-    std::optional<Int> read_integer(const JsonValue& value, std::string_view kind);
-    std::optional<std::vector<std::string>> read_texts(const JsonValue& value);
-    std::optional<Instant> read_datetime(const JsonValue& value);
-    std::optional<json> read_map(const JsonValue& value);
+    std::optional<Int> read_integer(const jsonio::JsonValue& value, std::string_view kind);
+    std::optional<std::vector<std::string>> read_texts(const jsonio::JsonValue& value);
+    std::optional<Instant> read_datetime(const jsonio::JsonValue& value);
+    std::optional<json> read_map(const jsonio::JsonValue& value);
 
-    std::optional<JsonValue> m_object;  // nothing: the empty object
+    std::optional<jsonio::JsonValue> m_object;  // nothing: the empty object
     std::shared_ptr<State> m_state;
 };
 
 /// The "data" member of the document read as the record named envelope, or a JSON error.
-tl::expected<JsonValue, keygen::ClientError> envelope_data(const JsonValue& document,
-                                                           std::string_view envelope);
+tl::expected<jsonio::JsonValue, keygen::ClientError> envelope_data(
+    const jsonio::JsonValue& document, std::string_view envelope);
 
 /// {"data": resource} read with read_data.
 template <class T, class F>
-tl::expected<T, keygen::ClientError> read_single_document(const JsonValue& document,
+tl::expected<T, keygen::ClientError> read_single_document(const jsonio::JsonValue& document,
                                                           std::string_view envelope, F read_data) {
-    return envelope_data(document, envelope).and_then([&](const JsonValue& data) {
+    return envelope_data(document, envelope).and_then([&](const jsonio::JsonValue& data) {
         return read_data(data);
     });
 }
 
 /// The "data" member, which must be an array, of the document read as the record named envelope.
-tl::expected<JsonValue, keygen::ClientError> envelope_list(const JsonValue& document,
-                                                           std::string_view envelope);
+tl::expected<jsonio::JsonValue, keygen::ClientError> envelope_list(
+    const jsonio::JsonValue& document, std::string_view envelope);
 
 /// {"data": [resources]} read with read_data, in the service's order; one bad resource fails all.
 template <class T, class F>
-tl::expected<std::vector<T>, keygen::ClientError> read_list_document(const JsonValue& document,
-                                                                     std::string_view envelope,
-                                                                     F read_data) {
+tl::expected<std::vector<T>, keygen::ClientError> read_list_document(
+    const jsonio::JsonValue& document, std::string_view envelope, F read_data) {
     auto data = envelope_list(document, envelope);
     if (!data) return tl::unexpected(std::move(data.error()));
-    const std::vector<JsonValue> elements = data->elements();
+    const std::vector<jsonio::JsonValue> elements = data->elements();
     std::vector<T> records;
     records.reserve(elements.size());
-    for (const JsonValue& element : elements) {
+    for (const jsonio::JsonValue& element : elements) {
         auto record = read_data(element);
         if (!record) return tl::unexpected(std::move(record.error()));
         records.push_back(std::move(*record));
@@ -175,20 +174,21 @@ template <class T>
 struct DocumentReader {
     std::string_view single_name;
     std::string_view list_name;
-    tl::expected<T, keygen::ClientError> (*read_data)(const JsonValue& value);
+    tl::expected<T, keygen::ClientError> (*read_data)(const jsonio::JsonValue& value);
 
-    tl::expected<T, keygen::ClientError> one(const JsonValue& document) const {
+    tl::expected<T, keygen::ClientError> one(const jsonio::JsonValue& document) const {
         return read_single_document<T>(document, single_name, read_data);
     }
-    tl::expected<std::vector<T>, keygen::ClientError> list(const JsonValue& document) const {
+    tl::expected<std::vector<T>, keygen::ClientError> list(
+        const jsonio::JsonValue& document) const {
         return read_list_document<T>(document, list_name, read_data);
     }
     /// The same for a document already held as the JSON library's tree.
     tl::expected<T, keygen::ClientError> one(const json& document) const {
-        return one(JsonDocument::of(document).root());
+        return one(jsonio::JsonDocument::of(document).root());
     }
     tl::expected<std::vector<T>, keygen::ClientError> list(const json& document) const {
-        return list(JsonDocument::of(document).root());
+        return list(jsonio::JsonDocument::of(document).root());
     }
 };
 

@@ -3,7 +3,7 @@
 namespace api::records {
 namespace {
 
-tl::expected<Resource, keygen::ClientError> read_resource_data(const JsonValue& value) {
+tl::expected<Resource, keygen::ClientError> read_resource_data(const jsonio::JsonValue& value) {
     Resource r;
     RecordReader data(value, "ResourceData");
     r.id = data.text("id");

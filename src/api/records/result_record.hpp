@@ -5,13 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "api/json.hpp"
 #include "api/records/encode.hpp"
 #include "json/decode.hpp"
 
 namespace api::records {
 
 template <class T>
-concept ResultRecord = DecodableRecord<T> && T::is_result;
+concept ResultRecord = jsonio::DecodableRecord<T> && T::is_result;
 
 template <ResultRecord T>
 void to_json(nlohmann::json& out, const T& record) {

@@ -76,7 +76,7 @@ std::string_view user_status_service_text(UserStatus status) {
 
 namespace {
 
-tl::expected<UserResponse, keygen::ClientError> read_user_data(const JsonValue& value) {
+tl::expected<UserResponse, keygen::ClientError> read_user_data(const jsonio::JsonValue& value) {
     UserResponse out;
     RecordReader data = RecordReader::resource(value, "UserData", kUserLogTarget, out.id);
     RecordReader read = data.record_or_empty("attributes", "UserAttributes");

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "api/json.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "json/decode.hpp"
@@ -33,10 +34,10 @@ struct CreateUserRequestDto {
     static constexpr std::string_view type_name = "CreateUserRequestDto";
     static constexpr auto fields() {
         using R = CreateUserRequestDto;
-        return std::make_tuple(field("email", &R::email), field("first_name", &R::first_name),
-                               field("last_name", &R::last_name), field("role", &R::role),
-                               field("permissions", &R::permissions),
-                               field("metadata", &R::metadata));
+        return std::make_tuple(
+            jsonio::field("email", &R::email), jsonio::field("first_name", &R::first_name),
+            jsonio::field("last_name", &R::last_name), jsonio::field("role", &R::role),
+            jsonio::field("permissions", &R::permissions), jsonio::field("metadata", &R::metadata));
     }
 };
 
@@ -51,9 +52,10 @@ struct UpdateUserRequestDto {
     static constexpr std::string_view type_name = "UpdateUserRequestDto";
     static constexpr auto fields() {
         using R = UpdateUserRequestDto;
-        return std::make_tuple(field("email", &R::email), field("first_name", &R::first_name),
-                               field("last_name", &R::last_name), field("role", &R::role),
-                               field("metadata", &R::metadata));
+        return std::make_tuple(
+            jsonio::field("email", &R::email), jsonio::field("first_name", &R::first_name),
+            jsonio::field("last_name", &R::last_name), jsonio::field("role", &R::role),
+            jsonio::field("metadata", &R::metadata));
     }
 };
 
@@ -73,11 +75,12 @@ struct ListUsersFiltersDto {
     static constexpr std::string_view type_name = "ListUsersFiltersDto";
     static constexpr auto fields() {
         using R = ListUsersFiltersDto;
-        return std::make_tuple(field("limit", &R::limit), field("page_size", &R::page_size),
-                               field("page_number", &R::page_number), field("status", &R::status),
-                               field("assigned", &R::assigned), field("product", &R::product),
-                               field("group", &R::group), field("roles", &R::roles),
-                               field("metadata", &R::metadata), field("cursor", &R::cursor));
+        return std::make_tuple(
+            jsonio::field("limit", &R::limit), jsonio::field("page_size", &R::page_size),
+            jsonio::field("page_number", &R::page_number), jsonio::field("status", &R::status),
+            jsonio::field("assigned", &R::assigned), jsonio::field("product", &R::product),
+            jsonio::field("group", &R::group), jsonio::field("roles", &R::roles),
+            jsonio::field("metadata", &R::metadata), jsonio::field("cursor", &R::cursor));
     }
 };
 
@@ -128,11 +131,12 @@ struct UserResponse {
     static constexpr auto fields() {
         using R = UserResponse;
         return std::make_tuple(
-            field("id", &R::id), field("email", &R::email), field("first_name", &R::first_name),
-            field("last_name", &R::last_name), field("full_name", &R::full_name),
-            field("status", &R::status), field("role", &R::role),
-            field("permissions", &R::permissions), field("metadata", &R::metadata),
-            field("created", &R::created), field("updated", &R::updated));
+            jsonio::field("id", &R::id), jsonio::field("email", &R::email),
+            jsonio::field("first_name", &R::first_name), jsonio::field("last_name", &R::last_name),
+            jsonio::field("full_name", &R::full_name), jsonio::field("status", &R::status),
+            jsonio::field("role", &R::role), jsonio::field("permissions", &R::permissions),
+            jsonio::field("metadata", &R::metadata), jsonio::field("created", &R::created),
+            jsonio::field("updated", &R::updated));
     }
 };
 

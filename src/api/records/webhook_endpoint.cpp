@@ -74,7 +74,7 @@ json endpoint_attributes(const std::optional<std::string>& url,
 }
 
 tl::expected<WebhookEndpointResponse, keygen::ClientError> read_webhook_endpoint_data(
-    const JsonValue& value) {
+    const jsonio::JsonValue& value) {
     WebhookEndpointResponse out;
     RecordReader data =
         RecordReader::resource(value, "WebhookEndpointData", kWebhookEndpointLogTarget, out.id);

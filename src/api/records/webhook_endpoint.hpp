@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "api/json.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "api/records/webhook_list.hpp"
@@ -30,9 +31,10 @@ struct CreateWebhookEndpointRequestDto {
     static constexpr std::string_view type_name = "CreateWebhookEndpointRequestDto";
     static constexpr auto fields() {
         using R = CreateWebhookEndpointRequestDto;
-        return std::make_tuple(field("url", &R::url), field("subscriptions", &R::subscriptions),
-                               field("signature_algorithm", &R::signature_algorithm),
-                               field("environment_id", &R::environment_id));
+        return std::make_tuple(jsonio::field("url", &R::url),
+                               jsonio::field("subscriptions", &R::subscriptions),
+                               jsonio::field("signature_algorithm", &R::signature_algorithm),
+                               jsonio::field("environment_id", &R::environment_id));
     }
 };
 
@@ -45,8 +47,9 @@ struct UpdateWebhookEndpointRequestDto {
     static constexpr std::string_view type_name = "UpdateWebhookEndpointRequestDto";
     static constexpr auto fields() {
         using R = UpdateWebhookEndpointRequestDto;
-        return std::make_tuple(field("url", &R::url), field("subscriptions", &R::subscriptions),
-                               field("signature_algorithm", &R::signature_algorithm));
+        return std::make_tuple(jsonio::field("url", &R::url),
+                               jsonio::field("subscriptions", &R::subscriptions),
+                               jsonio::field("signature_algorithm", &R::signature_algorithm));
     }
 };
 
@@ -80,11 +83,13 @@ struct WebhookEndpointResponse {
     static constexpr std::string_view type_name = "WebhookEndpointResponse";
     static constexpr auto fields() {
         using R = WebhookEndpointResponse;
-        return std::make_tuple(
-            field("id", &R::id), field("url", &R::url), field("subscriptions", &R::subscriptions),
-            field("signature_algorithm", &R::signature_algorithm), field("created", &R::created),
-            field("updated", &R::updated), field("account_id", &R::account_id),
-            field("environment_id", &R::environment_id));
+        return std::make_tuple(jsonio::field("id", &R::id), jsonio::field("url", &R::url),
+                               jsonio::field("subscriptions", &R::subscriptions),
+                               jsonio::field("signature_algorithm", &R::signature_algorithm),
+                               jsonio::field("created", &R::created),
+                               jsonio::field("updated", &R::updated),
+                               jsonio::field("account_id", &R::account_id),
+                               jsonio::field("environment_id", &R::environment_id));
     }
 };
 

@@ -16,7 +16,7 @@ constexpr std::array<VocabularyEntry, 4> kDeliveryStatusEntries = {{
 }};
 
 tl::expected<WebhookEventResponse, keygen::ClientError> read_webhook_event_data(
-    const JsonValue& value) {
+    const jsonio::JsonValue& value) {
     WebhookEventResponse out;
     RecordReader data =
         RecordReader::resource(value, "WebhookEventData", kWebhookEventLogTarget, out.id);

@@ -10,6 +10,7 @@
 #include <tl/expected.hpp>
 #include <tuple>
 
+#include "api/json.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "api/records/webhook_list.hpp"
@@ -39,11 +40,13 @@ struct WebhookEventResponse {
     static constexpr auto fields() {
         using R = WebhookEventResponse;
         return std::make_tuple(
-            field("id", &R::id), field("endpoint", &R::endpoint), field("payload", &R::payload),
-            field("event", &R::event), field("status", &R::status),
-            field("last_response_code", &R::last_response_code),
-            field("last_response_body", &R::last_response_body), field("created", &R::created),
-            field("updated", &R::updated), field("account_id", &R::account_id));
+            jsonio::field("id", &R::id), jsonio::field("endpoint", &R::endpoint),
+            jsonio::field("payload", &R::payload), jsonio::field("event", &R::event),
+            jsonio::field("status", &R::status),
+            jsonio::field("last_response_code", &R::last_response_code),
+            jsonio::field("last_response_body", &R::last_response_body),
+            jsonio::field("created", &R::created), jsonio::field("updated", &R::updated),
+            jsonio::field("account_id", &R::account_id));
     }
 };
 

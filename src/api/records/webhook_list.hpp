@@ -8,6 +8,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "api/json.hpp"
 #include "api/records/paging.hpp"
 #include "json/decode.hpp"
 #include "keygen/client.hpp"
@@ -25,8 +26,9 @@ struct WebhookListRequest {
     static constexpr std::string_view type_name = Name::value;
     static constexpr auto fields() {
         using R = WebhookListRequest;
-        return std::make_tuple(field("limit", &R::limit), field("page_size", &R::page_size),
-                               field("page_number", &R::page_number), field("cursor", &R::cursor));
+        return std::make_tuple(
+            jsonio::field("limit", &R::limit), jsonio::field("page_size", &R::page_size),
+            jsonio::field("page_number", &R::page_number), jsonio::field("cursor", &R::cursor));
     }
 };
 

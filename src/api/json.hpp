@@ -1,0 +1,10 @@
+#pragma once
+// The JSON library's value type, as the api layer names it (jsonio::json).
+
+#include <nlohmann/json.hpp>
+
+namespace api {
+
+using json = nlohmann::json;
+
+}  // namespace api

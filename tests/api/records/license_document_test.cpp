@@ -1,0 +1,162 @@
+#include "api/records/license_document.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "api/records/license_samples.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+/// The result the page receives for a single-license document, or the reading's error text.
+std::string read_single(const json& document) {
+    auto record = api::records::kLicenseDocuments.one(document);
+    if (!record) return keygen::display_text(record.error());
+    return json(api::records::LicenseResponse::from_record(std::move(*record))).dump();
+}
+
+json with_attributes(json attributes) {
+    json resource = test_support::bare_license_resource("lic-9");
+    resource["attributes"] = std::move(attributes);
+    return {{"data", resource}};
+}
+
+json with_relationships(json relationships) {
+    json resource = test_support::bare_license_resource("lic-9");
+    resource["relationships"] = std::move(relationships);
+    return {{"data", resource}};
+}
+
+json bare_with(const char* member, json value) {
+    json result = test_support::bare_license_result("lic-9");
+    result[member] = std::move(value);
+    return result;
+}
+
+struct DocumentCase {
+    std::string label;
+    json document;
+    std::string expected;  // the result's compact JSON, or the error text
+};
+
+class ReadsLicenseDocument : public ::testing::TestWithParam<DocumentCase> {};
+
+TEST_P(ReadsLicenseDocument, GivesTheResultOrTheReadersMessage) {
+    EXPECT_EQ(read_single(GetParam().document), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, ReadsLicenseDocument,
+    ::testing::Values(
+        DocumentCase{"full",
+                     {{"data", test_support::full_license_resource()}},
+                     test_support::full_license_result().dump()},
+        DocumentCase{"bare",
+                     {{"data", test_support::bare_license_resource("lic-9")}},
+                     test_support::bare_license_result("lic-9").dump()},
+        DocumentCase{
+            "any_type_word",
+            {{"data", {{"id", "lic-9"}, {"type", "widgets"}, {"attributes", json::object()}}}},
+            test_support::bare_license_result("lic-9").dump()},
+        DocumentCase{"zero_fraction_dropped",
+                     with_attributes({{"expiry", "2025-12-31T23:59:59.000Z"}}),
+                     bare_with("expiry", "2025-12-31T23:59:59+00:00").dump()},
+        DocumentCase{"microseconds_kept",
+                     with_attributes({{"expiry", "2025-12-31T23:59:59.000120Z"}}),
+                     bare_with("expiry", "2025-12-31T23:59:59.000120+00:00").dump()},
+        DocumentCase{"empty_metadata_is_null", with_attributes({{"metadata", json::object()}}),
+                     test_support::bare_license_result("lic-9").dump()},
+        DocumentCase{"null_limit_unset", with_attributes({{"maxMachines", nullptr}}),
+                     test_support::bare_license_result("lic-9").dump()},
+        DocumentCase{"empty_strings_kept",
+                     with_attributes({{"name", ""}, {"permissions", json::array()}}),
+                     [] {
+                         json r = bare_with("name", "");
+                         r["permissions"] = json::array();
+                         return r.dump();
+                     }()},
+        DocumentCase{"unknown_status_kept", with_attributes({{"status", "LAPSED"}}),
+                     bare_with("status", "LAPSED").dump()},
+        DocumentCase{"relationship_without_data",
+                     with_relationships({{"group", {{"links", json::object()}}}}),
+                     test_support::bare_license_result("lic-9").dump()},
+        DocumentCase{"relationship_null", with_relationships({{"owner", nullptr}}),
+                     test_support::bare_license_result("lic-9").dump()},
+        DocumentCase{"relationship_ids",
+                     with_relationships({{"group", {{"data", {{"id", "grp-1"}}}}},
+                                         {"account", {{"data", {{"id", "acc-1"}, {"type", 5}}}}}}),
+                     [] {
+                         json r = bare_with("group_id", "grp-1");
+                         r["account_id"] = "acc-1";
+                         return r.dump();
+                     }()},
+        DocumentCase{
+            "repeated_member_last_wins",
+            json::parse(
+                R"({"data": {"id": "a", "id": "lic-9", "type": "licenses", "attributes": {}}})"),
+            test_support::bare_license_result("lic-9").dump()},
+        // Unreadable documents.
+        DocumentCase{"no_data", json::object(), "JSON error: missing field `data`"},
+        DocumentCase{"data_null",
+                     {{"data", nullptr}},
+                     "JSON error: invalid type: null, expected struct LicenseData"},
+        DocumentCase{"data_array",
+                     {{"data", json::array()}},
+                     "JSON error: invalid type: sequence, expected struct LicenseData"},
+        DocumentCase{"not_an_object", "ok",
+                     "JSON error: invalid type: string, expected struct LicenseResponseEnvelope"},
+        DocumentCase{"empty_body", nullptr,
+                     "JSON error: invalid type: null, expected struct LicenseResponseEnvelope"},
+        DocumentCase{"no_id",
+                     {{"data", {{"type", "licenses"}, {"attributes", json::object()}}}},
+                     "JSON error: missing field `id`"},
+        DocumentCase{"no_attributes",
+                     {{"data", {{"id", "x"}, {"type", "licenses"}}}},
+                     "JSON error: missing field `attributes`"},
+        DocumentCase{"null_attributes",
+                     {{"data", {{"id", "x"}, {"type", "licenses"}, {"attributes", nullptr}}}},
+                     "JSON error: invalid type: null, expected struct LicenseAttributes"},
+        DocumentCase{"null_relationships", with_relationships(nullptr),
+                     "JSON error: invalid type: null, expected struct LicenseRelationships"},
+        DocumentCase{"linkage_without_id",
+                     with_relationships({{"policy", {{"data", {{"type", "policies"}}}}}}),
+                     "JSON error: missing field `id`"},
+        DocumentCase{"linkage_id_number", with_relationships({{"policy", {{"data", {{"id", 7}}}}}}),
+                     "JSON error: invalid type: integer, expected a string"},
+        DocumentCase{"null_metadata", with_attributes({{"metadata", nullptr}}),
+                     "JSON error: invalid type: null, expected a map"},
+        DocumentCase{"fraction_limit", with_attributes({{"maxMachines", 2.5}}),
+                     "JSON error: invalid type: floating point, expected i32"},
+        DocumentCase{"limit_beyond_32_bits", with_attributes({{"maxMachines", 3000000000LL}}),
+                     "JSON error: invalid value: integer out of range, expected i32"},
+        DocumentCase{"expiry_not_a_date", with_attributes({{"expiry", "tomorrow"}}),
+                     "JSON error: invalid value: string, expected an RFC 3339 date-time"},
+        DocumentCase{"suspended_string", with_attributes({{"suspended", "no"}}),
+                     "JSON error: invalid type: string, expected a boolean"}),
+    [](const auto& info) { return info.param.label; });
+
+TEST(ReadsLicenseList, KeepsTheServiceOrderAndFailsWhole) {
+    json list = {{"data", json::array({test_support::bare_license_resource("b"),
+                                       test_support::bare_license_resource("a")})}};
+    auto records = api::records::kLicenseDocuments.list(list);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 2u);
+    EXPECT_EQ((*records)[0].id, "b");
+    EXPECT_EQ((*records)[1].id, "a");
+
+    list["data"].push_back({{"id", 5}, {"type", "licenses"}, {"attributes", json::object()}});
+    auto broken = api::records::kLicenseDocuments.list(list);
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(keygen::display_text(broken.error()),
+              "JSON error: invalid type: integer, expected a string");
+
+    auto single =
+        api::records::kLicenseDocuments.list({{"data", test_support::bare_license_resource("a")}});
+    ASSERT_FALSE(single);
+    EXPECT_EQ(keygen::display_text(single.error()),
+              "JSON error: invalid type: map, expected a sequence");
+}
+
+}  // namespace

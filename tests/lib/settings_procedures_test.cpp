@@ -1,0 +1,261 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "api/handlers/modules.hpp"
+#include "keygen/config.hpp"
+#include "logging/backend.hpp"
+#include "plugins/log.hpp"
+#include "services/account.hpp"
+#include "services/factory.hpp"
+#include "support/read_only_folder.hpp"
+#include "support/temp_data_home.hpp"
+
+namespace {
+
+using api::json;
+using api::RpcProcedureKind;
+
+constexpr RpcProcedureKind Q = RpcProcedureKind::Query;
+constexpr RpcProcedureKind M = RpcProcedureKind::Mutation;
+
+/// A finished answer, "ERR <code> <message>" for an error, so tables compare one text.
+std::string answer_text(const api::ResolverOutcome& outcome) {
+    if (const auto* value = std::get_if<json>(&outcome)) return value->dump();
+    if (const auto* error = std::get_if<api::RpcError>(&outcome)) {
+        return "ERR " + std::to_string(static_cast<int>(error->code)) + " " + error->message;
+    }
+    return "PENDING";  // the settings procedures must never hand over a pending handler
+}
+
+class SettingsProceduresTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(keygen::install_config(keygen::default_config()));
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(services::register_services(app));
+    }
+    void TearDown() override { testing::internal::GetCapturedStdout(); }
+
+    std::string call(RpcProcedureKind kind, const std::string& name, const json& input = nullptr) {
+        const auto* procedure = router.find(kind, name);
+        if (procedure == nullptr) return "MISSING " + name;
+        return answer_text(procedure->resolver(app, input));
+    }
+
+    std::string add(const std::string& name) {
+        EXPECT_EQ(call(M, "add_account",
+                       json{{"name", name},
+                            {"account_id", "acc-" + name},
+                            {"token", "tok-" + name},
+                            {"domain", ""}}),
+                  R"({"message":"Account added successfully","success":true})");
+        for (const auto& account : app.state<services::AccountService>()->get_accounts()) {
+            if (account.name == name) return account.id;
+        }
+        return "";
+    }
+
+    test_support::TempDataHome home;
+    core::AppHandle app;
+    api::RpcRouter router = api::handlers::settings_router();
+};
+
+TEST_F(SettingsProceduresTest, AnEmptyRegistry) {
+    const std::vector<std::tuple<RpcProcedureKind, std::string, json, std::string>> cases{
+        {Q, "get_accounts", nullptr, "[]"},
+        {Q, "get_active_account", nullptr, "null"},
+        {Q, "test_current_configuration", nullptr, "true"},
+        {Q, "get_store_notice", nullptr, "null"},
+        {M, "clear_all_accounts", nullptr,
+         R"({"message":"All accounts cleared successfully","success":true})"},
+        {Q, "get_accounts", json::object(), "ERR 400 error deserializing procedure arguments"},
+        {Q, "test_current_configuration", json::array(),
+         "ERR 400 error deserializing procedure arguments"},
+        {M, "clear_all_accounts", 0, "ERR 400 error deserializing procedure arguments"},
+    };
+    for (const auto& [kind, name, input, expected] : cases) {
+        EXPECT_EQ(call(kind, name, input), expected) << name << " " << input.dump();
+    }
+}
+
+TEST_F(SettingsProceduresTest, TheConfigurationTestWritesOneInfoRecord) {
+    ASSERT_TRUE(plugins::build_log_plugin().setup(app));
+    EXPECT_EQ(call(Q, "test_current_configuration"), "true");
+    logging::uninstall();
+    const std::string log = test_support::read_file(home.app_dir() / "logs" / "quorlan.log");
+    ASSERT_GT(log.size(), 22u);
+    EXPECT_EQ(log.substr(22),
+              "[INFO][quorlan_lib::api::handlers::settings] Testing keygen configuration...\n");
+}
+
+TEST_F(SettingsProceduresTest, AccountsComeBackWithoutTheirTokens) {
+    const std::string beta = add("Beta");
+    const std::string alpha = add("Alpha");
+    const std::string expected =
+        R"([{"account_id":"acc-Alpha","domain":"","id":")" + alpha +
+        R"(","is_active":false,"name":"Alpha","permissions":[],"token":"","token_kind":null},)" +
+        R"({"account_id":"acc-Beta","domain":"","id":")" + beta +
+        R"(","is_active":true,"name":"Beta","permissions":[],"token":"","token_kind":null}])";
+    EXPECT_EQ(call(Q, "get_accounts"), expected);
+    EXPECT_EQ(
+        call(Q, "get_active_account"),
+        R"({"account_id":"acc-Beta","domain":"","id":")" + beta +
+            R"(","is_active":true,"name":"Beta","permissions":[],"token":"","token_kind":null})");
+    // The token is kept where requests need it.
+    EXPECT_EQ(keygen::config_snapshot()->token->reveal(), "tok-Beta");
+}
+
+TEST_F(SettingsProceduresTest, AddAccountInputs) {
+    const std::vector<std::pair<json, std::string>> cases{
+        {nullptr, "ERR 400 error deserializing procedure arguments"},
+        {json{{"name", "n"}, {"account_id", "a"}, {"token", "t"}},
+         "ERR 400 error deserializing procedure arguments"},
+        {json{{"name", "n"}, {"account_id", "a"}, {"token", 5}, {"domain", ""}},
+         "ERR 400 error deserializing procedure arguments"},
+        {json::array({"n", "a", "t"}), "ERR 400 error deserializing procedure arguments"},
+        {json::array({"n", "a", "t", ""}),
+         R"({"message":"Account added successfully","success":true})"},
+        {json{{"name", ""}, {"account_id", ""}, {"token", ""}, {"domain", ""}, {"extra", 1}},
+         R"({"message":"Account added successfully","success":true})"},
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(call(M, "add_account", input), expected) << input.dump();
+    EXPECT_EQ(app.state<services::AccountService>()->get_accounts().size(), 2u);
+}
+
+TEST_F(SettingsProceduresTest, RemoveAndSwitchSelectors) {
+    const std::string a = add("A");
+    const std::string b = add("B");
+    for (const std::string name : {"remove_account", "switch_account"}) {
+        const std::vector<std::pair<json, std::string>> cases{
+            {nullptr, "ERR 400 error deserializing procedure arguments"},
+            {json::object(), "ERR 400 account_id is required"},
+            {json{{"account_id", 5}}, "ERR 400 error deserializing procedure arguments"},
+            {json{{"account_id", b}, {"extra", 1}},
+             "ERR 400 error deserializing procedure arguments"},
+            {json{{"account_id", "nope"}}, "ERR 404 Account with id 'nope' not found"},
+            {json{{"account_id", ""}}, "ERR 404 Account with id '' not found"},
+        };
+        for (const auto& [input, expected] : cases)
+            EXPECT_EQ(call(M, name, input), expected) << name << input.dump();
+    }
+    EXPECT_EQ(call(M, "switch_account", json{{"account_id", b}, {"note", "x"}}),
+              R"({"message":"Account switched successfully","success":true})");
+    EXPECT_EQ(app.state<services::AccountService>()->get_active_account()->id, b);
+    EXPECT_EQ(call(M, "remove_account", json{{"account_id", b}}),
+              R"({"message":"Account removed successfully","success":true})");
+    EXPECT_EQ(app.state<services::AccountService>()->get_active_account()->id, a);
+}
+
+TEST_F(SettingsProceduresTest, RegistryFailuresAnswer500WithTheirText) {
+    add("A");
+    // Every later change fails: the settings file's name is taken by a folder with content.
+    const auto settings = home.app_dir() / "settings.dat";
+    std::filesystem::remove(settings);
+    std::filesystem::create_directories(settings / "child");
+    const std::string unreadable = "ERR 500 Cannot save the settings: " + settings.string() +
+                                   " cannot be read (Is a directory)";
+    EXPECT_EQ(call(M, "add_account", json::array({"n", "a", "t", ""})), unreadable);
+    EXPECT_EQ(call(M, "clear_all_accounts"), unreadable);
+}
+
+TEST_F(SettingsProceduresTest, OverlongFieldsAreRefusedAndNothingIsStored) {
+    const json fits{{"name", std::string(200, 'n')},
+                    {"account_id", std::string(255, 'a')},
+                    {"token", std::string(4096, 't')},
+                    {"domain", std::string(2048, 'd')}};
+    auto with = [&](const char* field, std::string value) {
+        json input = fits;
+        input[field] = std::move(value);
+        return input;
+    };
+    std::string two_hundred_accented;
+    for (int i = 0; i < 200; ++i) two_hundred_accented += "\xc3\xa9";  // 400 bytes
+    const std::vector<std::pair<json, std::string>> cases{
+        {with("name", std::string(201, 'n')), "ERR 400 name is too long: at most 200 characters"},
+        {with("name", std::string(50 << 20, 'n')),
+         "ERR 400 name is too long: at most 200 characters"},
+        {with("account_id", std::string(256, 'a')),
+         "ERR 400 account_id is too long: at most 255 bytes"},
+        {with("token", std::string(4097, 't')), "ERR 400 token is too long: at most 4096 bytes"},
+        {with("domain", std::string(2049, 'd')), "ERR 400 domain is too long: at most 2048 bytes"},
+    };
+    for (const auto& [input, expected] : cases) {
+        EXPECT_EQ(call(M, "add_account", input), expected);
+        EXPECT_FALSE(std::filesystem::exists(home.app_dir() / "settings.dat"))
+            << "something was stored for " << expected;
+    }
+    EXPECT_EQ(call(M, "add_account", fits),
+              R"({"message":"Account added successfully","success":true})");
+    EXPECT_EQ(call(M, "add_account", with("name", two_hundred_accented)),
+              R"({"message":"Account added successfully","success":true})")
+        << "a name is counted in characters";
+    EXPECT_EQ(app.state<services::AccountService>()->get_accounts().size(), 2u);
+}
+
+TEST_F(SettingsProceduresTest, AReadOnlyDataFolderStartsAndEveryChangeSaysWhyItCannotBeSaved) {
+    const std::string a = add("A");
+    const std::string b = add("B");
+    // A new start over the same folder, now read-only.
+    test_support::ReadOnlyFolder read_only(home.app_dir());
+    app = core::AppHandle{};
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(plugins::build_log_plugin().setup(app));
+    ASSERT_TRUE(services::register_services(app));
+    EXPECT_EQ(call(Q, "get_store_notice"), "null");
+    EXPECT_EQ(app.state<services::AccountService>()->get_accounts().size(), 2u);
+
+    const std::string refused =
+        "ERR 500 Cannot save the settings: " + home.app_dir().string() + ": Permission denied";
+    EXPECT_EQ(call(M, "add_account", json::array({"n", "a", "t", ""})), refused);
+    EXPECT_EQ(call(M, "remove_account", json{{"account_id", a}}), refused);
+    EXPECT_EQ(call(M, "switch_account", json{{"account_id", b}}), refused);
+    EXPECT_EQ(app.state<services::AccountService>()->get_active_account()->id, a);
+    logging::uninstall();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, testing::HasSubstr("[WARN][quorlan_lib::plugins::log] Logging to standard "
+                                        "error only: cannot open log file "));
+    EXPECT_THAT(err, testing::HasSubstr("Keygen config initialized for account: A"));
+}
+
+TEST_F(SettingsProceduresTest, ADamagedSettingsFileIsReportedOnceItIsMovedAside) {
+    const auto settings = home.app_dir() / "settings.dat";
+    test_support::write_file(settings, "{\"nonce\":");
+    app = core::AppHandle{};
+    ASSERT_TRUE(services::register_services(app));
+    const json notice = json::parse(call(Q, "get_store_notice"));
+    ASSERT_TRUE(notice.is_object()) << notice.dump();
+    const std::filesystem::path aside = notice.at("file").get<std::string>();
+    EXPECT_EQ(aside.parent_path(), home.app_dir());
+    EXPECT_EQ(test_support::read_file(aside), "{\"nonce\":");
+    EXPECT_THAT(notice.at("message").get<std::string>(),
+                testing::StartsWith("The settings file could not be read ([json.exception"));
+    EXPECT_EQ(call(Q, "get_accounts"), "[]");
+    add("After");
+    EXPECT_EQ(test_support::read_file(aside), "{\"nonce\":");
+}
+
+TEST_F(SettingsProceduresTest, TheTypeMapDescribesTheRecords) {
+    const auto& types = router.types();
+    ASSERT_TRUE(types.contains("AccountConfig"));
+    ASSERT_TRUE(types.contains("AddAccountRequest"));
+    ASSERT_TRUE(types.contains("SettingsResponse"));
+    using Members = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(types.at("AccountConfig").members, (Members{{"id", "string"},
+                                                          {"name", "string"},
+                                                          {"account_id", "string"},
+                                                          {"token", "string"},
+                                                          {"domain", "string"},
+                                                          {"token_kind", "string | null"},
+                                                          {"permissions", "string[]"},
+                                                          {"is_active", "boolean"}}));
+    EXPECT_EQ(types.at("SettingsResponse").members,
+              (Members{{"success", "boolean"}, {"message", "string"}}));
+    EXPECT_EQ(router.find(Q, "get_active_account")->description.result, "AccountConfig | null");
+    ASSERT_TRUE(types.contains("StoreNotice"));
+    EXPECT_EQ(types.at("StoreNotice").members,
+              (Members{{"message", "string"}, {"file", "string"}}));
+    EXPECT_EQ(router.find(Q, "get_store_notice")->description.result, "StoreNotice | null");
+}
+
+}  // namespace
