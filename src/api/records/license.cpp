@@ -1,6 +1,5 @@
 #include "api/records/license.hpp"
 
-#include <algorithm>
 #include <sstream>
 
 #include "api/records/encode.hpp"
@@ -93,17 +92,15 @@ LicenseResponse LicenseResponse::from_record(LicenseRecord r) {
 
 std::optional<keygen::QueryPairs> license_list_query(
     const std::optional<LicenseListOptions>& options) {
-    auto query = paging_query(options, PagingOrder::CursorFirst);
-    if (!query) return std::nullopt;
-    append_given(*query, "status", options->status);
-    append_given(*query, "product", options->product);
-    append_given(*query, "policy", options->policy);
-    append_given(*query, "owner", options->owner);
-    append_given(*query, "user", options->user);
-    if (query->empty()) return std::nullopt;
-    // The license module has always sent its query in name order.
-    std::stable_sort(query->begin(), query->end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!options) return std::nullopt;
+    keygen::QueryPairs filters;
+    append_given(filters, "status", options->status);
+    append_given(filters, "product", options->product);
+    append_given(filters, "policy", options->policy);
+    append_given(filters, "owner", options->owner);
+    append_given(filters, "user", options->user);
+    auto query = list_query(paging_of(*options), PagingOrder::ByName, std::move(filters));
+    if (query.empty()) return std::nullopt;
     return query;
 }
 

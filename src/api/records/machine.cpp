@@ -100,9 +100,9 @@ std::optional<keygen::QueryPairs> machine_filter_pairs(
             pairs.emplace_back("metadata[" + key + "]", value.dump());
         }
     }
-    append_paging(pairs, *filters, PagingOrder::LimitLast);
-    if (pairs.empty()) return std::nullopt;
-    return pairs;
+    auto query = list_query(paging_of(*filters), PagingOrder::LimitLast, std::move(pairs));
+    if (query.empty()) return std::nullopt;
+    return query;
 }
 
 json machine_create_document(const CreateMachineRequestDto& r) {

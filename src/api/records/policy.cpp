@@ -123,9 +123,10 @@ const DocumentReader<PolicyResponse> kPolicyDocuments{"PolicyDocument", "PolicyL
 
 std::optional<keygen::QueryPairs> policy_list_query(
     const std::optional<ListPoliciesRequestDto>& in) {
-    auto query = paging_query(in, PagingOrder::SizeFirst);
-    if (query) append_given(*query, "product", in->product_id);
-    return query;
+    if (!in) return std::nullopt;
+    keygen::QueryPairs filters;
+    append_given(filters, "product", in->product_id);
+    return list_query(paging_of(*in), PagingOrder::SizeFirst, std::move(filters));
 }
 
 json policy_create_document(const CreatePolicyRequestDto& in) {

@@ -102,7 +102,6 @@ const DocumentReader<UserResponse> kUserDocuments{"UserDocument", "UserListDocum
 tl::expected<keygen::QueryPairs, keygen::ClientError> user_list_query(
     const ListUsersFiltersDto& in) {
     keygen::QueryPairs pairs;
-    append_paging(pairs, in, PagingOrder::SizeFirst);
     if (in.status) {
         if (auto status = parse_user_status(*in.status)) {
             pairs.emplace_back("status", std::string(user_status_service_text(*status)));
@@ -124,7 +123,7 @@ tl::expected<keygen::QueryPairs, keygen::ClientError> user_list_query(
             pairs.emplace_back("metadata[" + key + "]", std::move(*text));
         }
     }
-    return pairs;
+    return list_query(paging_of(in), PagingOrder::SizeFirst, std::move(pairs));
 }
 
 json user_create_document(const CreateUserRequestDto& in) {
