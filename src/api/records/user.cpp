@@ -59,10 +59,6 @@ std::optional<UserRole> parse_user_role(std::string_view text) {
     return std::nullopt;
 }
 
-std::string_view user_role_text(UserRole role) {
-    return kRoleEntries[static_cast<std::size_t>(role)].service;
-}
-
 std::optional<UserStatus> parse_user_status(std::string_view text) {
     for (std::size_t i = 0; i < kStatusEntries.size(); ++i) {
         if (kStatusEntries[i].display == text) return static_cast<UserStatus>(i);

@@ -100,8 +100,6 @@ inline constexpr std::array<std::string_view, 6> kListedUserRoles = {
 
 /// Exact, case-sensitive match of the nine role texts; anything else gives nothing.
 std::optional<UserRole> parse_user_role(std::string_view text);
-/// The role's text, which is also what the service is sent and sends.
-std::string_view user_role_text(UserRole role);
 
 enum class UserStatus { Active, Inactive, Banned };
 
