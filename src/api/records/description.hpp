@@ -75,13 +75,16 @@ struct FieldSpec {
     const Vocabulary* vocabulary = nullptr;
     /// A required text input that is left out when empty.
     bool omit_empty = false;
+    /// Whether the inputs' member goes into the request documents.
+    bool sent = true;
     /// A relationship's linkage: the related collection, and whether the read carries a type.
     std::string_view related{};
     RecordReader::Linkage linkage = RecordReader::Linkage::IdOnly;
 
     template <class R, class C, class U>
     constexpr FieldSpec<R, C, U> with(R r, C c, U u) const {
-        return {name, service, source, r, c, u, read_as, vocabulary, omit_empty, related, linkage};
+        return {name,    service,    source,     r,    c,       u,
+                read_as, vocabulary, omit_empty, sent, related, linkage};
     }
     /// The member of the result record.
     template <class M, class R>
@@ -111,6 +114,12 @@ struct FieldSpec {
     constexpr FieldSpec known(const Vocabulary* texts) const {
         FieldSpec out = *this;
         out.vocabulary = texts;
+        return out;
+    }
+    /// An input member the service is not sent: it is only decoded.
+    constexpr FieldSpec never_sent() const {
+        FieldSpec out = *this;
+        out.sent = false;
         return out;
     }
     constexpr FieldSpec unless_empty() const {
@@ -251,12 +260,12 @@ constexpr auto fields_of(const Fields& fields) {
 
 /// How a resource object sits in the service's documents.
 struct ResourceShape {
-    std::string_view collection;  // the request documents' type
-    std::string_view log_target;
+    std::string_view collection{};  // the request documents' type
+    std::string_view log_target{};
     // The records' names as the reader's messages give them.
-    std::string_view data_name;
-    std::string_view attributes_name;
-    std::string_view relationships_name;
+    std::string_view data_name{};
+    std::string_view attributes_name{};
+    std::string_view relationships_name{};
     /// What an absent "attributes" or "relationships" member means.
     enum class Member { Required, AbsentIsEmpty, Optional };
     Member attributes = Member::AbsentIsEmpty;
@@ -337,7 +346,7 @@ nlohmann::json attributes_of(const Input& in, const Fields& fields) {
                 [&] {
                     using Spec = std::remove_cvref_t<decltype(f)>;
                     if constexpr (description::holds<S, Spec>) {
-                        if (f.source != Source::Attribute) return;
+                        if (f.source != Source::Attribute || !f.sent) return;
                         const auto& member = in.*(description::member_of<S>(f));
                         using M = std::remove_cvref_t<decltype(member)>;
                         if constexpr (IsOptional<M>::value) {

@@ -11,9 +11,10 @@
 #include <tuple>
 #include <vector>
 
+#include "api/records/description.hpp"
+#include "api/records/product_vocabulary.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
-#include "api/records/shared_fields.hpp"
 #include "json/decode.hpp"
 #include "keygen/client.hpp"
 #include "keygen/client_error.hpp"
@@ -42,17 +43,6 @@ struct ProductSettings {
     std::optional<std::vector<std::string>> platforms;
     std::optional<std::vector<std::string>> permissions;
     std::optional<json> metadata;
-
-    template <class Record>
-    static constexpr auto fields_of() {
-        using S = ProductSettings;
-        return std::make_tuple(
-            inherited_field<Record>("distribution_strategy", &S::distribution_strategy),
-            inherited_field<Record>("url", &S::url),
-            inherited_field<Record>("platforms", &S::platforms),
-            inherited_field<Record>("permissions", &S::permissions),
-            inherited_field<Record>("metadata", &S::metadata));
-    }
 };
 
 struct CreateProductRequestDto : ProductSettings {
@@ -60,11 +50,7 @@ struct CreateProductRequestDto : ProductSettings {
     std::string code;  // may be empty: then no code is sent
 
     static constexpr std::string_view type_name = "CreateProductRequestDto";
-    static constexpr auto fields() {
-        using T = CreateProductRequestDto;
-        return std::tuple_cat(std::make_tuple(field("name", &T::name), field("code", &T::code)),
-                              fields_of<T>());
-    }
+    static constexpr auto fields();
 };
 
 struct UpdateProductRequestDto : ProductSettings {
@@ -72,11 +58,7 @@ struct UpdateProductRequestDto : ProductSettings {
     std::optional<std::string> code;  // an empty code is sent
 
     static constexpr std::string_view type_name = "UpdateProductRequestDto";
-    static constexpr auto fields() {
-        using T = UpdateProductRequestDto;
-        return std::tuple_cat(std::make_tuple(field("name", &T::name), field("code", &T::code)),
-                              fields_of<T>());
-    }
+    static constexpr auto fields();
 };
 
 struct ProductResponse {
@@ -93,16 +75,52 @@ struct ProductResponse {
 
     static constexpr std::string_view type_name = "ProductResponse";
     static constexpr bool is_result = true;
-    static constexpr auto fields() {
-        using T = ProductResponse;
-        return std::make_tuple(
-            field("id", &T::id), field("name", &T::name), field("code", &T::code),
-            field("distribution_strategy", &T::distribution_strategy), field("url", &T::url),
-            field("platforms", &T::platforms), field("permissions", &T::permissions),
-            field("metadata", &T::metadata), field("created", &T::created),
-            field("updated", &T::updated));
-    }
+    static constexpr auto fields();
 };
+
+/// Every product field: the interface's member, the service's attribute, and which records carry
+/// it.
+inline constexpr auto kProductFields = [] {
+    using R = ProductResponse;
+    using C = CreateProductRequestDto;
+    using U = UpdateProductRequestDto;
+    using S = ProductSettings;
+    return std::make_tuple(
+        resource_id().in_result(&R::id),
+        attribute("name", "name").in_result(&R::name).in_create(&C::name).in_update(&U::name),
+        attribute("code", "code")
+            .in_result(&R::code)
+            .in_create(&C::code)
+            .in_update(&U::code)
+            .unless_empty(),
+        attribute("distribution_strategy", "distributionStrategy")
+            .in_result(&R::distribution_strategy)
+            .in_inputs(&S::distribution_strategy)
+            .known(&kDistributionStrategyTexts),
+        attribute("url", "url").in_result(&R::url).in_inputs(&S::url),
+        attribute("platforms", "platforms")
+            .in_result(&R::platforms)
+            .in_inputs(&S::platforms)
+            .known(&kPlatformTexts),
+        // Taken from the interface but never sent: the service is not asked to change them.
+        attribute("permissions", "permissions")
+            .in_result(&R::permissions)
+            .in_inputs(&S::permissions)
+            .never_sent(),
+        attribute("metadata", "metadata").in_result(&R::metadata).in_inputs(&S::metadata),
+        attribute("created", "created").in_result(&R::created),
+        attribute("updated", "updated").in_result(&R::updated));
+}();
+
+constexpr auto CreateProductRequestDto::fields() {
+    return fields_of<Slot::Create, CreateProductRequestDto>(kProductFields);
+}
+constexpr auto UpdateProductRequestDto::fields() {
+    return fields_of<Slot::Update, UpdateProductRequestDto>(kProductFields);
+}
+constexpr auto ProductResponse::fields() {
+    return fields_of<Slot::Result, ProductResponse>(kProductFields);
+}
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: a missing required
 /// attribute or a value of the wrong kind is the client's JSON error; an unknown strategy or
