@@ -4,7 +4,6 @@
 
 #include "api/records/paging.hpp"
 #include "api/vocabulary.hpp"
-#include "keygen/document.hpp"
 
 namespace api::records {
 
@@ -22,8 +21,6 @@ constexpr std::array<VocabularyEntry, 3> kStatusEntries = {{
     {"BANNED", "banned"},
 }};
 
-constexpr std::string_view kCollection = "users";
-
 /// A metadata filter value as the query carries it; containers and null have no text.
 tl::expected<std::string, keygen::ClientError> metadata_query_value(const json& value) {
     if (value.is_string()) return value.get<std::string>();
@@ -35,22 +32,15 @@ tl::expected<std::string, keygen::ClientError> metadata_query_value(const json& 
         keygen::ClientError::with_text(keygen::ClientErrorKind::UrlEncode, "unsupported value"));
 }
 
-/// The attributes that creation and update share; unset fields are left out.
-json common_attributes(const std::optional<std::string>& email,
-                       const std::optional<std::string>& first_name,
-                       const std::optional<std::string>& last_name,
-                       const std::optional<std::string>& role,
-                       const std::optional<json>& metadata) {
-    json attributes = json::object();
-    if (email) attributes["email"] = *email;
-    if (first_name) attributes["firstName"] = *first_name;
-    if (last_name) attributes["lastName"] = *last_name;
-    if (metadata) attributes["metadata"] = *metadata;
-    if (role) attributes["role"] = *role;
-    return attributes;
-}
+constexpr ResourceShape kShape{.collection = "users",
+                               .log_target = kUserLogTarget,
+                               .data_name = "UserData",
+                               .attributes_name = "UserAttributes"};
 
 }  // namespace
+
+const Vocabulary kUserRoleTexts{"user role", kRoleEntries};
+const Vocabulary kUserStatusTexts{"user status", kStatusEntries};
 
 std::optional<UserRole> parse_user_role(std::string_view text) {
     for (std::size_t i = 0; i < kRoleEntries.size(); ++i) {
@@ -73,21 +63,7 @@ std::string_view user_status_service_text(UserStatus status) {
 namespace {
 
 tl::expected<UserResponse, keygen::ClientError> read_user_data(const JsonValue& value) {
-    UserResponse out;
-    RecordReader data = RecordReader::resource(value, "UserData", kUserLogTarget, out.id);
-    RecordReader read = data.record_or_empty("attributes", "UserAttributes");
-    out.email = read.text("email");
-    out.first_name = read.optional_text("firstName");
-    out.last_name = read.optional_text("lastName");
-    out.full_name = read.optional_text("fullName");
-    out.status = read.vocabulary("status", kStatusEntries, "user status");
-    out.role = read.vocabulary("role", kRoleEntries, "user role");
-    out.permissions = read.optional_texts("permissions");
-    out.metadata = read.optional_object("metadata");
-    out.created = read.text("created");
-    out.updated = read.text("updated");
-    if (auto read_all = read.finish(); !read_all) return tl::unexpected(read_all.error());
-    return out;
+    return read_resource<UserResponse>(value, kShape, kUserFields);
 }
 
 }  // namespace
@@ -123,16 +99,11 @@ tl::expected<keygen::QueryPairs, keygen::ClientError> user_list_query(
 }
 
 json user_create_document(const CreateUserRequestDto& in) {
-    json attributes =
-        common_attributes(in.email, in.first_name, in.last_name, in.role, in.metadata);
-    if (in.permissions) attributes["permissions"] = *in.permissions;
-    return keygen::resource_document(kCollection, std::move(attributes));
+    return resource_document_of<Slot::Create>(in, kShape, kUserFields);
 }
 
 json user_update_document(const std::string& id, const UpdateUserRequestDto& in) {
-    json document = keygen::resource_document(
-        kCollection,
-        common_attributes(in.email, in.first_name, in.last_name, in.role, in.metadata));
+    json document = resource_document_of<Slot::Update>(in, kShape, kUserFields);
     document["data"]["id"] = id;
     return document;
 }

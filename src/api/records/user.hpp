@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "api/records/description.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "json/decode.hpp"
@@ -31,13 +32,7 @@ struct CreateUserRequestDto {
     std::optional<nlohmann::json> metadata;
 
     static constexpr std::string_view type_name = "CreateUserRequestDto";
-    static constexpr auto fields() {
-        using R = CreateUserRequestDto;
-        return std::make_tuple(field("email", &R::email), field("first_name", &R::first_name),
-                               field("last_name", &R::last_name), field("role", &R::role),
-                               field("permissions", &R::permissions),
-                               field("metadata", &R::metadata));
-    }
+    static constexpr auto fields();
 };
 
 /// No permissions: they cannot be changed by an update.
@@ -49,12 +44,7 @@ struct UpdateUserRequestDto {
     std::optional<nlohmann::json> metadata;
 
     static constexpr std::string_view type_name = "UpdateUserRequestDto";
-    static constexpr auto fields() {
-        using R = UpdateUserRequestDto;
-        return std::make_tuple(field("email", &R::email), field("first_name", &R::first_name),
-                               field("last_name", &R::last_name), field("role", &R::role),
-                               field("metadata", &R::metadata));
-    }
+    static constexpr auto fields();
 };
 
 struct ListUsersFiltersDto {
@@ -123,16 +113,57 @@ struct UserResponse {
 
     static constexpr bool is_result = true;
     static constexpr std::string_view type_name = "UserResponse";
-    static constexpr auto fields() {
-        using R = UserResponse;
-        return std::make_tuple(
-            field("id", &R::id), field("email", &R::email), field("first_name", &R::first_name),
-            field("last_name", &R::last_name), field("full_name", &R::full_name),
-            field("status", &R::status), field("role", &R::role),
-            field("permissions", &R::permissions), field("metadata", &R::metadata),
-            field("created", &R::created), field("updated", &R::updated));
-    }
+    static constexpr auto fields();
 };
+
+/// Roles read the same on both sides and a role the host does not know is sent as given, so that
+/// the service refuses it rather than another role being created; states are read only.
+extern const Vocabulary kUserRoleTexts;
+extern const Vocabulary kUserStatusTexts;
+
+/// Every user field: the interface's member, the service's attribute, and which records carry it.
+inline constexpr auto kUserFields = [] {
+    using R = UserResponse;
+    using C = CreateUserRequestDto;
+    using U = UpdateUserRequestDto;
+    return std::make_tuple(
+        resource_id().in_result(&R::id),
+        attribute("email", "email").in_result(&R::email).in_create(&C::email).in_update(&U::email),
+        attribute("first_name", "firstName")
+            .in_result(&R::first_name)
+            .in_create(&C::first_name)
+            .in_update(&U::first_name),
+        attribute("last_name", "lastName")
+            .in_result(&R::last_name)
+            .in_create(&C::last_name)
+            .in_update(&U::last_name),
+        attribute("full_name", "fullName").in_result(&R::full_name),
+        attribute("status", "status").in_result(&R::status).known(&kUserStatusTexts),
+        attribute("role", "role")
+            .in_result(&R::role)
+            .in_create(&C::role)
+            .in_update(&U::role)
+            .known(&kUserRoleTexts),
+        attribute("permissions", "permissions")
+            .in_result(&R::permissions)
+            .in_create(&C::permissions),
+        attribute("metadata", "metadata")
+            .in_result(&R::metadata)
+            .in_create(&C::metadata)
+            .in_update(&U::metadata),
+        attribute("created", "created").in_result(&R::created),
+        attribute("updated", "updated").in_result(&R::updated));
+}();
+
+constexpr auto CreateUserRequestDto::fields() {
+    return fields_of<Slot::Create, CreateUserRequestDto>(kUserFields);
+}
+constexpr auto UpdateUserRequestDto::fields() {
+    return fields_of<Slot::Update, UpdateUserRequestDto>(kUserFields);
+}
+constexpr auto UserResponse::fields() {
+    return fields_of<Slot::Result, UserResponse>(kUserFields);
+}
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: a role or state outside the
 /// tables is passed on as sent (and logged); a missing required attribute or a wrongly typed one
