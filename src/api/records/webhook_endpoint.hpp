@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "api/records/description.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "api/records/webhook_list.hpp"
@@ -28,12 +29,7 @@ struct CreateWebhookEndpointRequestDto {
     std::optional<std::string> environment_id;
 
     static constexpr std::string_view type_name = "CreateWebhookEndpointRequestDto";
-    static constexpr auto fields() {
-        using R = CreateWebhookEndpointRequestDto;
-        return std::make_tuple(field("url", &R::url), field("subscriptions", &R::subscriptions),
-                               field("signature_algorithm", &R::signature_algorithm),
-                               field("environment_id", &R::environment_id));
-    }
+    static constexpr auto fields();
 };
 
 /// No environment: an endpoint keeps the one it was created in.
@@ -43,11 +39,7 @@ struct UpdateWebhookEndpointRequestDto {
     std::optional<std::string> signature_algorithm;
 
     static constexpr std::string_view type_name = "UpdateWebhookEndpointRequestDto";
-    static constexpr auto fields() {
-        using R = UpdateWebhookEndpointRequestDto;
-        return std::make_tuple(field("url", &R::url), field("subscriptions", &R::subscriptions),
-                               field("signature_algorithm", &R::signature_algorithm));
-    }
+    static constexpr auto fields();
 };
 
 enum class SignatureAlgorithm { Ed25519, RsaPssSha256, RsaSha256 };
@@ -78,15 +70,52 @@ struct WebhookEndpointResponse {
 
     static constexpr bool is_result = true;
     static constexpr std::string_view type_name = "WebhookEndpointResponse";
-    static constexpr auto fields() {
-        using R = WebhookEndpointResponse;
-        return std::make_tuple(
-            field("id", &R::id), field("url", &R::url), field("subscriptions", &R::subscriptions),
-            field("signature_algorithm", &R::signature_algorithm), field("created", &R::created),
-            field("updated", &R::updated), field("account_id", &R::account_id),
-            field("environment_id", &R::environment_id));
-    }
+    static constexpr auto fields();
 };
+
+/// Event names read the same on both sides, an algorithm as the service or the interface writes
+/// it; only the names and algorithms the host knows are sent.
+extern const Vocabulary kWebhookEventNameTexts;
+extern const Vocabulary kSignatureAlgorithmTexts;
+
+/// Every webhook-endpoint field: the interface's member, the service's attribute or
+/// relationship, and which records carry it.
+inline constexpr auto kWebhookEndpointFields = [] {
+    using R = WebhookEndpointResponse;
+    using C = CreateWebhookEndpointRequestDto;
+    using U = UpdateWebhookEndpointRequestDto;
+    using Linkage = RecordReader::Linkage;
+    return std::make_tuple(
+        resource_id().in_result(&R::id),
+        attribute("url", "url").in_result(&R::url).in_create(&C::url).in_update(&U::url),
+        // Passed on as sent; the table only tells which names to report as unknown.
+        attribute("subscriptions", "subscriptions")
+            .in_result(&R::subscriptions)
+            .in_create(&C::subscriptions)
+            .in_update(&U::subscriptions)
+            .known(&kWebhookEventNameTexts),
+        attribute("signature_algorithm", "signatureAlgorithm")
+            .in_result(&R::signature_algorithm)
+            .in_create(&C::signature_algorithm)
+            .in_update(&U::signature_algorithm)
+            .known(&kSignatureAlgorithmTexts),
+        attribute("created", "created").in_result(&R::created).read(ReadAs::UtcDatetime),
+        attribute("updated", "updated").in_result(&R::updated).read(ReadAs::UtcDatetime),
+        relationship("account_id", "account", {}, Linkage::IdAndType).in_result(&R::account_id),
+        relationship("environment_id", "environment", "environments", Linkage::IdAndType)
+            .in_result(&R::environment_id)
+            .in_create(&C::environment_id));
+}();
+
+constexpr auto CreateWebhookEndpointRequestDto::fields() {
+    return fields_of<Slot::Create, CreateWebhookEndpointRequestDto>(kWebhookEndpointFields);
+}
+constexpr auto UpdateWebhookEndpointRequestDto::fields() {
+    return fields_of<Slot::Update, UpdateWebhookEndpointRequestDto>(kWebhookEndpointFields);
+}
+constexpr auto WebhookEndpointResponse::fields() {
+    return fields_of<Slot::Result, WebhookEndpointResponse>(kWebhookEndpointFields);
+}
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: an algorithm or
 /// subscription name the host does not know is passed on as sent (and logged); the timestamps are
