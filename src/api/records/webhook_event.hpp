@@ -10,6 +10,7 @@
 #include <tl/expected.hpp>
 #include <tuple>
 
+#include "api/records/description.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "api/records/webhook_list.hpp"
@@ -36,16 +37,31 @@ struct WebhookEventResponse {
 
     static constexpr bool is_result = true;
     static constexpr std::string_view type_name = "WebhookEventResponse";
-    static constexpr auto fields() {
-        using R = WebhookEventResponse;
-        return std::make_tuple(
-            field("id", &R::id), field("endpoint", &R::endpoint), field("payload", &R::payload),
-            field("event", &R::event), field("status", &R::status),
-            field("last_response_code", &R::last_response_code),
-            field("last_response_body", &R::last_response_body), field("created", &R::created),
-            field("updated", &R::updated), field("account_id", &R::account_id));
-    }
+    static constexpr auto fields();
 };
+
+/// The delivery states the service writes upper-case, shown lower-case.
+extern const Vocabulary kDeliveryStatusTexts;
+
+/// Every webhook-event field: the interface's member and the service's attribute or relationship.
+inline constexpr auto kWebhookEventFields = [] {
+    using R = WebhookEventResponse;
+    return std::make_tuple(
+        resource_id().in_result(&R::id), attribute("endpoint", "endpoint").in_result(&R::endpoint),
+        attribute("payload", "payload").in_result(&R::payload),
+        attribute("event", "event").in_result(&R::event),
+        attribute("status", "status").in_result(&R::status).known(&kDeliveryStatusTexts),
+        attribute("last_response_code", "lastResponseCode").in_result(&R::last_response_code),
+        attribute("last_response_body", "lastResponseBody").in_result(&R::last_response_body),
+        attribute("created", "created").in_result(&R::created).read(ReadAs::UtcDatetime),
+        attribute("updated", "updated").in_result(&R::updated).read(ReadAs::UtcDatetime),
+        relationship("account_id", "account", {}, RecordReader::Linkage::IdAndType)
+            .in_result(&R::account_id));
+}();
+
+constexpr auto WebhookEventResponse::fields() {
+    return fields_of<Slot::Result, WebhookEventResponse>(kWebhookEventFields);
+}
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: a delivery state the host
 /// does not know is passed on as sent (and logged); the timestamps are written again in UTC.
