@@ -235,6 +235,18 @@ M read_member(RecordReader& r, const Spec& f) {
     }
 }
 
+/// Whether the field's member in slot S is one of Record's: a member of a record built on Record
+/// (kept for the host alone) is not.
+template <Slot S, class Spec, class Record>
+constexpr bool owned_by() {
+    if constexpr (!holds<S, Spec>) {
+        return false;
+    } else {
+        using Owner = typename MemberPointer<decltype(member_of<S>(std::declval<Spec>()))>::owner;
+        return std::is_base_of_v<Owner, Record>;
+    }
+}
+
 }  // namespace description
 
 /// The members of Record that the description's fields hold in slot S, in the description's
@@ -245,7 +257,7 @@ constexpr auto fields_of(const Fields& fields) {
         [](const auto&... f) {
             return std::tuple_cat([&f] {
                 using Spec = std::remove_cvref_t<decltype(f)>;
-                if constexpr (description::holds<S, Spec>) {
+                if constexpr (description::owned_by<S, Spec, Record>()) {
                     auto member = description::member_of<S>(f);
                     using M = typename description::MemberPointer<decltype(member)>::member;
                     return std::make_tuple(
@@ -345,7 +357,7 @@ nlohmann::json attributes_of(const Input& in, const Fields& fields) {
             (
                 [&] {
                     using Spec = std::remove_cvref_t<decltype(f)>;
-                    if constexpr (description::holds<S, Spec>) {
+                    if constexpr (description::owned_by<S, Spec, Record>()) {
                         if (f.source != Source::Attribute || !f.sent) return;
                         const auto& member = in.*(description::member_of<S>(f));
                         using M = std::remove_cvref_t<decltype(member)>;
@@ -380,7 +392,7 @@ std::optional<nlohmann::json> relationships_of(const Input& in, const Fields& fi
             (
                 [&] {
                     using Spec = std::remove_cvref_t<decltype(f)>;
-                    if constexpr (description::holds<S, Spec>) {
+                    if constexpr (description::owned_by<S, Spec, Record>()) {
                         if (f.source != Source::Relationship) return;
                         const auto& member = in.*(description::member_of<S>(f));
                         using M = std::remove_cvref_t<decltype(member)>;
