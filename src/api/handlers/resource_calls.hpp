@@ -56,18 +56,14 @@ Result<std::vector<Record>> request_list(const keygen::Request& request,
         request, [&documents](const JsonValue& d) { return documents.list(d); }, context, policy);
 }
 
-/// The response form of records read from the service (licenses, machines), in their order: a
-/// record built on its response loses what only the host keeps.
+/// The response form of records read from the service, in their order: a record built on its
+/// response (a machine with its license) loses what only the host keeps.
 template <class Response, class Record>
 std::vector<Response> responses_of(std::vector<Record> records) {
+    static_assert(std::is_base_of_v<Response, Record>);
     std::vector<Response> out;
     out.reserve(records.size());
-    for (auto& record : records) {
-        if constexpr (std::is_base_of_v<Response, Record>)
-            out.push_back(std::move(record));
-        else
-            out.push_back(Response::from_record(std::move(record)));
-    }
+    for (auto& record : records) out.push_back(std::move(record));
     return out;
 }
 

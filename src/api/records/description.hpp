@@ -73,6 +73,8 @@ struct FieldSpec {
     ReadAs read_as = ReadAs::AsTyped;
     /// Set: an enumerated text, or a list of them, read and written through it.
     const Vocabulary* vocabulary = nullptr;
+    /// Set: a text input goes out through it (a vocabulary's own writer comes first).
+    WriteText write = nullptr;
     /// A required text input that is left out when empty.
     bool omit_empty = false;
     /// Whether the inputs' member goes into the request documents.
@@ -83,8 +85,19 @@ struct FieldSpec {
 
     template <class R, class C, class U>
     constexpr FieldSpec<R, C, U> with(R r, C c, U u) const {
-        return {name,    service,    source,     r,    c,       u,
-                read_as, vocabulary, omit_empty, sent, related, linkage};
+        return {.name = name,
+                .service = service,
+                .source = source,
+                .result = r,
+                .create = c,
+                .update = u,
+                .read_as = read_as,
+                .vocabulary = vocabulary,
+                .write = write,
+                .omit_empty = omit_empty,
+                .sent = sent,
+                .related = related,
+                .linkage = linkage};
     }
     /// The member of the result record.
     template <class M, class R>
@@ -114,6 +127,11 @@ struct FieldSpec {
     constexpr FieldSpec known(const Vocabulary* texts) const {
         FieldSpec out = *this;
         out.vocabulary = texts;
+        return out;
+    }
+    constexpr FieldSpec written(WriteText through) const {
+        FieldSpec out = *this;
+        out.write = through;
         return out;
     }
     /// An input member the service is not sent: it is only decoded.
@@ -204,6 +222,11 @@ M read_member(RecordReader& r, const Spec& f) {
         if (f.read_as == ReadAs::UtcDatetime) return r.utc_datetime(n);
         return v ? r.vocabulary(n, v->service, v->what) : r.text(n);
     } else if constexpr (std::is_same_v<M, std::optional<std::string>>) {
+        if (f.read_as == ReadAs::UtcDatetime) {
+            auto instant = r.optional_datetime(n);
+            if (!instant) return std::nullopt;
+            return format_rfc3339(*instant, OffsetForm::NumericUtc);
+        }
         return v ? r.optional_vocabulary(n, v->service, v->what) : r.optional_text(n);
     } else if constexpr (std::is_same_v<M, std::vector<std::string>>) {
         return r.vocabulary_list_or_empty(n, v->service, v->what);
@@ -357,21 +380,21 @@ nlohmann::json attributes_of(const Input& in, const Fields& fields) {
             (
                 [&] {
                     using Spec = std::remove_cvref_t<decltype(f)>;
-                    if constexpr (description::owned_by<S, Spec, Record>()) {
+                    if constexpr (description::holds<S, Spec>) {
                         if (f.source != Source::Attribute || !f.sent) return;
                         const auto& member = in.*(description::member_of<S>(f));
                         using M = std::remove_cvref_t<decltype(member)>;
                         if constexpr (IsOptional<M>::value) {
                             if (!member) return;
                             if (auto value = description::written_value<typename M::value_type>(
-                                    *member, (f.vocabulary ? f.vocabulary->write : nullptr)))
+                                    *member, (f.vocabulary ? f.vocabulary->write : f.write)))
                                 out[std::string(f.service)] = std::move(*value);
                         } else {
                             if constexpr (std::is_same_v<M, std::string>) {
                                 if (f.omit_empty && member.empty()) return;
                             }
                             if (auto value = description::written_value<M>(
-                                    member, (f.vocabulary ? f.vocabulary->write : nullptr)))
+                                    member, (f.vocabulary ? f.vocabulary->write : f.write)))
                                 out[std::string(f.service)] = std::move(*value);
                         }
                     }
@@ -392,7 +415,7 @@ std::optional<nlohmann::json> relationships_of(const Input& in, const Fields& fi
             (
                 [&] {
                     using Spec = std::remove_cvref_t<decltype(f)>;
-                    if constexpr (description::owned_by<S, Spec, Record>()) {
+                    if constexpr (description::holds<S, Spec>) {
                         if (f.source != Source::Relationship) return;
                         const auto& member = in.*(description::member_of<S>(f));
                         using M = std::remove_cvref_t<decltype(member)>;
