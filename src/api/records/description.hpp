@@ -293,6 +293,14 @@ constexpr auto fields_of(const Fields& fields) {
         fields);
 }
 
+/// Gives Record, the record of slot S, its member list from the description Fields (a type whose
+/// static list is the resource's field table): fields(), which decoding, the result writer and
+/// the type map read.
+template <class Record, Slot S, class Fields>
+struct Described {
+    static constexpr auto fields() { return fields_of<S, Record>(Fields::list); }
+};
+
 /// How a resource object sits in the service's documents.
 struct ResourceShape {
     std::string_view collection{};  // the request documents' type
@@ -434,6 +442,12 @@ std::optional<nlohmann::json> relationships_of(const Input& in, const Fields& fi
         },
         fields);
     return out;
+}
+
+/// read_resource() for a DocumentReader: the resource read with the shape and table named.
+template <class Record, const ResourceShape& Shape, const auto& Fields>
+tl::expected<Record, keygen::ClientError> read_described(const JsonValue& value) {
+    return read_resource<Record>(value, Shape, Fields);
 }
 
 /// The create or update document of an input: its attributes and relationships.

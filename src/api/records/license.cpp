@@ -19,10 +19,6 @@ constexpr ResourceShape kShape{.collection = "licenses",
 constexpr auto kLicenseStatuses =
     same_on_both_sides({"ACTIVE", "INACTIVE", "EXPIRING", "EXPIRED", "SUSPENDED", "BANNED"});
 
-tl::expected<LicenseResponse, keygen::ClientError> read_license_data(const JsonValue& value) {
-    return read_resource<LicenseResponse>(value, kShape, kLicenseFields);
-}
-
 /// Fails with 400 and the message given when the expiry is set but does not read.
 Result<void> check_expiry(const std::optional<std::string>& expiry, std::string_view message) {
     if (expiry && !parse_rfc3339(*expiry))
@@ -50,8 +46,9 @@ std::string debug_value(const std::optional<json>& v) {
 
 const Vocabulary kLicenseStatusTexts{"license status", kLicenseStatuses};
 
-const DocumentReader<LicenseResponse> kLicenseDocuments{"LicenseResponseEnvelope",
-                                                        "LicenseListEnvelope", read_license_data};
+const DocumentReader<LicenseResponse> kLicenseDocuments{
+    "LicenseResponseEnvelope", "LicenseListEnvelope",
+    &read_described<LicenseResponse, kShape, LicenseFields::list>};
 
 std::optional<std::string> zulu_expiry(std::string_view text) {
     auto instant = parse_rfc3339(std::string(text));
@@ -75,13 +72,13 @@ std::optional<keygen::QueryPairs> license_list_query(
 
 Result<json> license_create_document(const CreateLicenseRequestDto& in) {
     return check_expiry(in.expiry, kCreateExpiryError).map([&] {
-        return resource_document_of<Slot::Create>(in, kShape, kLicenseFields);
+        return resource_document_of<Slot::Create>(in, kShape, LicenseFields::list);
     });
 }
 
 Result<json> license_update_document(const UpdateLicenseRequestDto& in) {
     return check_expiry(in.expiry, kUpdateExpiryError).map([&] {
-        return resource_document_of<Slot::Update>(in, kShape, kLicenseFields);
+        return resource_document_of<Slot::Update>(in, kShape, LicenseFields::list);
     });
 }
 

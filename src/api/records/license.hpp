@@ -21,10 +21,12 @@
 
 namespace api::records {
 
+struct LicenseFields;
+
 using json = nlohmann::json;
 using Strings = std::vector<std::string>;
 
-struct LicenseResponse {
+struct LicenseResponse : Described<LicenseResponse, Slot::Result, LicenseFields> {
     std::string id;
     std::optional<std::string> key;
     std::optional<std::string> name;
@@ -48,10 +50,9 @@ struct LicenseResponse {
 
     static constexpr std::string_view type_name = "LicenseResponse";
     static constexpr bool is_result = true;
-    static constexpr auto fields();
 };
 
-struct CreateLicenseRequestDto {
+struct CreateLicenseRequestDto : Described<CreateLicenseRequestDto, Slot::Create, LicenseFields> {
     std::string policy;
     std::optional<std::string> owner;
     std::optional<std::string> group;
@@ -69,10 +70,9 @@ struct CreateLicenseRequestDto {
     std::optional<json> metadata;
 
     static constexpr std::string_view type_name = "CreateLicenseRequestDto";
-    static constexpr auto fields();
 };
 
-struct UpdateLicenseRequestDto {
+struct UpdateLicenseRequestDto : Described<UpdateLicenseRequestDto, Slot::Update, LicenseFields> {
     std::optional<std::string> name;
     std::optional<std::string> expiry;
     std::optional<std::int32_t> max_machines;
@@ -86,7 +86,6 @@ struct UpdateLicenseRequestDto {
     std::optional<json> metadata;
 
     static constexpr std::string_view type_name = "UpdateLicenseRequestDto";
-    static constexpr auto fields();
 };
 
 /// The status words the service documents, each kept as sent.
@@ -98,78 +97,70 @@ std::optional<std::string> zulu_expiry(std::string_view text);
 /// Every license field: the interface's member, the service's attribute or relationship, and
 /// which records carry it. The create input names its relationships first and its name before
 /// its key, the result the other way: those fields stand at both places, once for each.
-inline constexpr auto kLicenseFields = [] {
-    using R = LicenseResponse;
-    using C = CreateLicenseRequestDto;
-    using U = UpdateLicenseRequestDto;
-    return std::make_tuple(
-        relationship("policy", "policy", "policies").in_create(&C::policy),
-        relationship("owner", "owner", "users").in_create(&C::owner),
-        relationship("group", "group", "groups").in_create(&C::group),
-        resource_id().in_result(&R::id), attribute("key", "key").in_result(&R::key),
-        attribute("name", "name").in_result(&R::name).in_create(&C::name).in_update(&U::name),
-        attribute("key", "key").in_create(&C::key),
-        attribute("expiry", "expiry")
-            .in_result(&R::expiry)
-            .in_create(&C::expiry)
-            .in_update(&U::expiry)
-            .read(ReadAs::UtcDatetime)
-            .written(&zulu_expiry),
-        attribute("status", "status").in_result(&R::status).known(&kLicenseStatusTexts),
-        attribute("uses", "uses").in_result(&R::uses),
-        attribute("max_machines", "maxMachines")
-            .in_result(&R::max_machines)
-            .in_create(&C::max_machines)
-            .in_update(&U::max_machines),
-        attribute("max_cores", "maxCores")
-            .in_result(&R::max_cores)
-            .in_create(&C::max_cores)
-            .in_update(&U::max_cores),
-        attribute("max_uses", "maxUses")
-            .in_result(&R::max_uses)
-            .in_create(&C::max_uses)
-            .in_update(&U::max_uses),
-        attribute("max_processes", "maxProcesses")
-            .in_result(&R::max_processes)
-            .in_create(&C::max_processes)
-            .in_update(&U::max_processes),
-        attribute("max_users", "maxUsers")
-            .in_result(&R::max_users)
-            .in_create(&C::max_users)
-            .in_update(&U::max_users),
-        attribute("protected", "protected")
-            .in_result(&R::is_protected)
-            .in_create(&C::is_protected)
-            .in_update(&U::is_protected),
-        attribute("suspended", "suspended")
-            .in_result(&R::suspended)
-            .in_create(&C::suspended)
-            .in_update(&U::suspended),
-        attribute("permissions", "permissions")
-            .in_result(&R::permissions)
-            .in_create(&C::permissions)
-            .in_update(&U::permissions),
-        relationship("policy", "policy").in_result(&R::policy),
-        attribute("metadata", "metadata")
-            .in_result(&R::metadata)
-            .in_create(&C::metadata)
-            .in_update(&U::metadata)
-            .read(ReadAs::NonEmptyMap),
-        relationship("account_id", "account").in_result(&R::account_id),
-        relationship("product_id", "product").in_result(&R::product_id),
-        relationship("group_id", "group").in_result(&R::group_id),
-        relationship("owner_id", "owner").in_result(&R::owner_id));
-}();
-
-constexpr auto LicenseResponse::fields() {
-    return fields_of<Slot::Result, LicenseResponse>(kLicenseFields);
-}
-constexpr auto CreateLicenseRequestDto::fields() {
-    return fields_of<Slot::Create, CreateLicenseRequestDto>(kLicenseFields);
-}
-constexpr auto UpdateLicenseRequestDto::fields() {
-    return fields_of<Slot::Update, UpdateLicenseRequestDto>(kLicenseFields);
-}
+struct LicenseFields {
+    static constexpr auto list = [] {
+        using R = LicenseResponse;
+        using C = CreateLicenseRequestDto;
+        using U = UpdateLicenseRequestDto;
+        return std::make_tuple(
+            relationship("policy", "policy", "policies").in_create(&C::policy),
+            relationship("owner", "owner", "users").in_create(&C::owner),
+            relationship("group", "group", "groups").in_create(&C::group),
+            resource_id().in_result(&R::id), attribute("key", "key").in_result(&R::key),
+            attribute("name", "name").in_result(&R::name).in_create(&C::name).in_update(&U::name),
+            attribute("key", "key").in_create(&C::key),
+            attribute("expiry", "expiry")
+                .in_result(&R::expiry)
+                .in_create(&C::expiry)
+                .in_update(&U::expiry)
+                .read(ReadAs::UtcDatetime)
+                .written(&zulu_expiry),
+            attribute("status", "status").in_result(&R::status).known(&kLicenseStatusTexts),
+            attribute("uses", "uses").in_result(&R::uses),
+            attribute("max_machines", "maxMachines")
+                .in_result(&R::max_machines)
+                .in_create(&C::max_machines)
+                .in_update(&U::max_machines),
+            attribute("max_cores", "maxCores")
+                .in_result(&R::max_cores)
+                .in_create(&C::max_cores)
+                .in_update(&U::max_cores),
+            attribute("max_uses", "maxUses")
+                .in_result(&R::max_uses)
+                .in_create(&C::max_uses)
+                .in_update(&U::max_uses),
+            attribute("max_processes", "maxProcesses")
+                .in_result(&R::max_processes)
+                .in_create(&C::max_processes)
+                .in_update(&U::max_processes),
+            attribute("max_users", "maxUsers")
+                .in_result(&R::max_users)
+                .in_create(&C::max_users)
+                .in_update(&U::max_users),
+            attribute("protected", "protected")
+                .in_result(&R::is_protected)
+                .in_create(&C::is_protected)
+                .in_update(&U::is_protected),
+            attribute("suspended", "suspended")
+                .in_result(&R::suspended)
+                .in_create(&C::suspended)
+                .in_update(&U::suspended),
+            attribute("permissions", "permissions")
+                .in_result(&R::permissions)
+                .in_create(&C::permissions)
+                .in_update(&U::permissions),
+            relationship("policy", "policy").in_result(&R::policy),
+            attribute("metadata", "metadata")
+                .in_result(&R::metadata)
+                .in_create(&C::metadata)
+                .in_update(&U::metadata)
+                .read(ReadAs::NonEmptyMap),
+            relationship("account_id", "account").in_result(&R::account_id),
+            relationship("product_id", "product").in_result(&R::product_id),
+            relationship("group_id", "group").in_result(&R::group_id),
+            relationship("owner_id", "owner").in_result(&R::owner_id));
+    }();
+};
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: a document that does not
 /// fit is a JsonError carrying the reader's message, and one bad resource makes a whole list

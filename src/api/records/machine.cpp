@@ -19,16 +19,13 @@ constexpr ResourceShape kShape{.collection = "machines",
                                .attributes = ResourceShape::Member::Required,
                                .relationships = ResourceShape::Member::Required};
 
-tl::expected<MachineRecord, keygen::ClientError> read_machine_data(const JsonValue& value) {
-    return read_resource<MachineRecord>(value, kShape, kMachineFields);
-}
-
 }  // namespace
 
 const Vocabulary kHeartbeatStatusTexts{"machine heartbeat status", kHeartbeatStatuses};
 
-const DocumentReader<MachineRecord> kMachineDocuments{"MachineDocument", "MachineListDocument",
-                                                      read_machine_data};
+const DocumentReader<MachineRecord> kMachineDocuments{
+    "MachineDocument", "MachineListDocument",
+    &read_described<MachineRecord, kShape, MachineFields::list>};
 
 std::optional<keygen::QueryPairs> machine_filter_pairs(
     const std::optional<MachineListFiltersDto>& filters) {
@@ -55,22 +52,23 @@ std::optional<keygen::QueryPairs> machine_filter_pairs(
 }
 
 json machine_create_document(const CreateMachineRequestDto& r) {
-    return resource_document_of<Slot::Create>(r, kShape, kMachineFields);
+    return resource_document_of<Slot::Create>(r, kShape, MachineFields::list);
 }
 
 json machine_create_document(const ActivateMachineRequest& r) {
-    return machine_create_document(CreateMachineRequestDto{.fingerprint = r.fingerprint,
-                                                           .name = r.name,
-                                                           .platform = r.platform,
-                                                           .hostname = r.hostname,
-                                                           .ip = r.ip,
-                                                           .cores = r.cores,
-                                                           .metadata = std::nullopt,
-                                                           .license_id = r.license_id});
+    CreateMachineRequestDto create;
+    create.fingerprint = r.fingerprint;
+    create.name = r.name;
+    create.platform = r.platform;
+    create.hostname = r.hostname;
+    create.ip = r.ip;
+    create.cores = r.cores;
+    create.license_id = r.license_id;
+    return machine_create_document(create);
 }
 
 json machine_update_document(const UpdateMachineRequestDto& r) {
-    return resource_document_of<Slot::Update>(r, kShape, kMachineFields);
+    return resource_document_of<Slot::Update>(r, kShape, MachineFields::list);
 }
 
 }  // namespace api::records

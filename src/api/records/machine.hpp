@@ -22,9 +22,11 @@
 
 namespace api::records {
 
+struct MachineFields;
+
 using json = nlohmann::json;
 
-struct MachineResponse {
+struct MachineResponse : Described<MachineResponse, Slot::Result, MachineFields> {
     std::string id;
     std::string fingerprint;
     std::optional<std::string> name;
@@ -41,7 +43,6 @@ struct MachineResponse {
 
     static constexpr std::string_view type_name = "MachineResponse";
     static constexpr bool is_result = true;
-    static constexpr auto fields();
 };
 
 /// A machine as the service holds it: the result record, and the license it belongs to, which
@@ -50,7 +51,7 @@ struct MachineRecord : MachineResponse {
     std::optional<std::string> license_id;  // the "license" relationship
 };
 
-struct CreateMachineRequestDto {
+struct CreateMachineRequestDto : Described<CreateMachineRequestDto, Slot::Create, MachineFields> {
     std::string fingerprint;
     std::optional<std::string> name;
     std::optional<std::string> platform;
@@ -61,10 +62,9 @@ struct CreateMachineRequestDto {
     std::string license_id;
 
     static constexpr std::string_view type_name = "CreateMachineRequestDto";
-    static constexpr auto fields();
 };
 
-struct UpdateMachineRequestDto {
+struct UpdateMachineRequestDto : Described<UpdateMachineRequestDto, Slot::Update, MachineFields> {
     std::optional<std::string> name;
     std::optional<std::string> platform;
     std::optional<std::string> hostname;
@@ -73,7 +73,6 @@ struct UpdateMachineRequestDto {
     std::optional<json> metadata;
 
     static constexpr std::string_view type_name = "UpdateMachineRequestDto";
-    static constexpr auto fields();
 };
 
 /// Heartbeat states read the same on both sides.
@@ -81,51 +80,46 @@ extern const Vocabulary kHeartbeatStatusTexts;
 
 /// Every machine field: the interface's member, the service's attribute or relationship, and
 /// which records carry it. Date-times are written again in UTC with "+00:00".
-inline constexpr auto kMachineFields = [] {
-    using R = MachineResponse;
-    using C = CreateMachineRequestDto;
-    using U = UpdateMachineRequestDto;
-    return std::make_tuple(
-        resource_id().in_result(&R::id),
-        attribute("fingerprint", "fingerprint")
-            .in_result(&R::fingerprint)
-            .in_create(&C::fingerprint),
-        attribute("name", "name").in_result(&R::name).in_create(&C::name).in_update(&U::name),
-        attribute("platform", "platform")
-            .in_result(&R::platform)
-            .in_create(&C::platform)
-            .in_update(&U::platform),
-        attribute("hostname", "hostname")
-            .in_result(&R::hostname)
-            .in_create(&C::hostname)
-            .in_update(&U::hostname),
-        attribute("ip", "ip").in_result(&R::ip).in_create(&C::ip).in_update(&U::ip),
-        attribute("cores", "cores").in_result(&R::cores).in_create(&C::cores).in_update(&U::cores),
-        attribute("metadata", "metadata")
-            .in_result(&R::metadata)
-            .in_create(&C::metadata)
-            .in_update(&U::metadata),
-        attribute("require_heartbeat", "requireHeartbeat").in_result(&R::require_heartbeat),
-        attribute("heartbeat_status", "heartbeatStatus")
-            .in_result(&R::heartbeat_status)
-            .known(&kHeartbeatStatusTexts),
-        attribute("heartbeat_duration", "heartbeatDuration").in_result(&R::heartbeat_duration),
-        attribute("created", "created").in_result(&R::created).read(ReadAs::UtcDatetime),
-        attribute("updated", "updated").in_result(&R::updated).read(ReadAs::UtcDatetime),
-        relationship("license_id", "license", "licenses")
-            .in_result(&MachineRecord::license_id)
-            .in_create(&C::license_id));
-}();
-
-constexpr auto MachineResponse::fields() {
-    return fields_of<Slot::Result, MachineResponse>(kMachineFields);
-}
-constexpr auto CreateMachineRequestDto::fields() {
-    return fields_of<Slot::Create, CreateMachineRequestDto>(kMachineFields);
-}
-constexpr auto UpdateMachineRequestDto::fields() {
-    return fields_of<Slot::Update, UpdateMachineRequestDto>(kMachineFields);
-}
+struct MachineFields {
+    static constexpr auto list = [] {
+        using R = MachineResponse;
+        using C = CreateMachineRequestDto;
+        using U = UpdateMachineRequestDto;
+        return std::make_tuple(
+            resource_id().in_result(&R::id),
+            attribute("fingerprint", "fingerprint")
+                .in_result(&R::fingerprint)
+                .in_create(&C::fingerprint),
+            attribute("name", "name").in_result(&R::name).in_create(&C::name).in_update(&U::name),
+            attribute("platform", "platform")
+                .in_result(&R::platform)
+                .in_create(&C::platform)
+                .in_update(&U::platform),
+            attribute("hostname", "hostname")
+                .in_result(&R::hostname)
+                .in_create(&C::hostname)
+                .in_update(&U::hostname),
+            attribute("ip", "ip").in_result(&R::ip).in_create(&C::ip).in_update(&U::ip),
+            attribute("cores", "cores")
+                .in_result(&R::cores)
+                .in_create(&C::cores)
+                .in_update(&U::cores),
+            attribute("metadata", "metadata")
+                .in_result(&R::metadata)
+                .in_create(&C::metadata)
+                .in_update(&U::metadata),
+            attribute("require_heartbeat", "requireHeartbeat").in_result(&R::require_heartbeat),
+            attribute("heartbeat_status", "heartbeatStatus")
+                .in_result(&R::heartbeat_status)
+                .known(&kHeartbeatStatusTexts),
+            attribute("heartbeat_duration", "heartbeatDuration").in_result(&R::heartbeat_duration),
+            attribute("created", "created").in_result(&R::created).read(ReadAs::UtcDatetime),
+            attribute("updated", "updated").in_result(&R::updated).read(ReadAs::UtcDatetime),
+            relationship("license_id", "license", "licenses")
+                .in_result(&MachineRecord::license_id)
+                .in_create(&C::license_id));
+    }();
+};
 
 struct MachineListFiltersDto {
     std::optional<std::uint32_t> limit;

@@ -12,14 +12,11 @@ constexpr ResourceShape kShape{.collection = "policies",
                                .attributes_name = "PolicyAttributes",
                                .relationships_name = "PolicyRelationships"};
 
-tl::expected<PolicyResponse, keygen::ClientError> read_policy_data(const JsonValue& value) {
-    return read_resource<PolicyResponse>(value, kShape, kPolicyFields);
-}
-
 }  // namespace
 
-const DocumentReader<PolicyResponse> kPolicyDocuments{"PolicyDocument", "PolicyListDocument",
-                                                      read_policy_data};
+const DocumentReader<PolicyResponse> kPolicyDocuments{
+    "PolicyDocument", "PolicyListDocument",
+    &read_described<PolicyResponse, kShape, PolicyFields::list>};
 
 std::optional<keygen::QueryPairs> policy_list_query(
     const std::optional<ListPoliciesRequestDto>& in) {
@@ -30,11 +27,11 @@ std::optional<keygen::QueryPairs> policy_list_query(
 }
 
 json policy_create_document(const CreatePolicyRequestDto& in) {
-    return resource_document_of<Slot::Create>(in, kShape, kPolicyFields);
+    return resource_document_of<Slot::Create>(in, kShape, PolicyFields::list);
 }
 
 json policy_update_document(const UpdatePolicyRequestDto& in) {
-    return resource_document_of<Slot::Update>(in, kShape, kPolicyFields);
+    return resource_document_of<Slot::Update>(in, kShape, PolicyFields::list);
 }
 
 }  // namespace api::records

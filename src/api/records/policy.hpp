@@ -20,6 +20,8 @@
 
 namespace api::records {
 
+struct PolicyFields;
+
 /// The members create and update share, each optional. Strategy fields hold interface texts.
 struct PolicySettings {
     std::optional<std::int32_t> duration;
@@ -54,7 +56,8 @@ struct PolicySettings {
     std::optional<json> metadata;
 };
 
-struct CreatePolicyRequestDto : PolicySettings {
+struct CreatePolicyRequestDto : PolicySettings,
+                                Described<CreatePolicyRequestDto, Slot::Create, PolicyFields> {
     std::string name;
     std::optional<bool> encrypted;
     std::optional<bool> use_pool;
@@ -62,14 +65,13 @@ struct CreatePolicyRequestDto : PolicySettings {
     std::string product_id;
 
     static constexpr std::string_view type_name = "CreatePolicyRequestDto";
-    static constexpr auto fields();
 };
 
-struct UpdatePolicyRequestDto : PolicySettings {
+struct UpdatePolicyRequestDto : PolicySettings,
+                                Described<UpdatePolicyRequestDto, Slot::Update, PolicyFields> {
     std::optional<std::string> name;
 
     static constexpr std::string_view type_name = "UpdatePolicyRequestDto";
-    static constexpr auto fields();
 };
 
 struct ListPoliciesRequestDto {
@@ -89,7 +91,7 @@ struct ListPoliciesRequestDto {
     }
 };
 
-struct PolicyResponse {
+struct PolicyResponse : Described<PolicyResponse, Slot::Result, PolicyFields> {
     std::string id;
     std::string name;
     std::optional<std::int64_t> duration;  // exact: the service's value may exceed 32 bits
@@ -131,126 +133,117 @@ struct PolicyResponse {
 
     static constexpr std::string_view type_name = "PolicyResponse";
     static constexpr bool is_result = true;
-    static constexpr auto fields();
 };
 
 /// Every policy field: the interface's member, the service's attribute, and which records carry
 /// it. Results read 64-bit durations where the inputs take 32 bits, as the service's values may
 /// exceed them.
-inline constexpr auto kPolicyFields = [] {
-    using R = PolicyResponse;
-    using C = CreatePolicyRequestDto;
-    using U = UpdatePolicyRequestDto;
-    using S = PolicySettings;
-    return std::make_tuple(
-        resource_id().in_result(&R::id),
-        attribute("name", "name").in_result(&R::name).in_create(&C::name).in_update(&U::name),
-        attribute("duration", "duration").in_result(&R::duration).in_inputs(&S::duration),
-        attribute("strict", "strict").in_result(&R::strict).in_inputs(&S::strict),
-        attribute("floating", "floating").in_result(&R::floating).in_inputs(&S::floating),
-        attribute("require_heartbeat", "requireHeartbeat")
-            .in_result(&R::require_heartbeat)
-            .in_inputs(&S::require_heartbeat),
-        attribute("heartbeat_duration", "heartbeatDuration")
-            .in_result(&R::heartbeat_duration)
-            .in_inputs(&S::heartbeat_duration),
-        attribute("heartbeat_cull_strategy", "heartbeatCullStrategy")
-            .in_result(&R::heartbeat_cull_strategy)
-            .in_inputs(&S::heartbeat_cull_strategy),
-        attribute("heartbeat_resurrection_strategy", "heartbeatResurrectionStrategy")
-            .in_result(&R::heartbeat_resurrection_strategy)
-            .in_inputs(&S::heartbeat_resurrection_strategy),
-        attribute("heartbeat_basis", "heartbeatBasis")
-            .in_result(&R::heartbeat_basis)
-            .in_inputs(&S::heartbeat_basis),
-        attribute("machine_uniqueness_strategy", "machineUniquenessStrategy")
-            .in_result(&R::machine_uniqueness_strategy)
-            .in_inputs(&S::machine_uniqueness_strategy)
-            .known(&kUniquenessStrategy),
-        attribute("component_uniqueness_strategy", "componentUniquenessStrategy")
-            .in_result(&R::component_uniqueness_strategy)
-            .in_inputs(&S::component_uniqueness_strategy)
-            .known(&kUniquenessStrategy),
-        attribute("machine_matching_strategy", "machineMatchingStrategy")
-            .in_result(&R::machine_matching_strategy)
-            .in_inputs(&S::machine_matching_strategy)
-            .known(&kMatchingStrategy),
-        attribute("component_matching_strategy", "componentMatchingStrategy")
-            .in_result(&R::component_matching_strategy)
-            .in_inputs(&S::component_matching_strategy)
-            .known(&kMatchingStrategy),
-        attribute("expiration_strategy", "expirationStrategy")
-            .in_result(&R::expiration_strategy)
-            .in_inputs(&S::expiration_strategy)
-            .known(&kExpirationStrategy),
-        attribute("expiration_basis", "expirationBasis")
-            .in_result(&R::expiration_basis)
-            .in_inputs(&S::expiration_basis),
-        attribute("renewal_basis", "renewalBasis")
-            .in_result(&R::renewal_basis)
-            .in_inputs(&S::renewal_basis),
-        attribute("authentication_strategy", "authenticationStrategy")
-            .in_result(&R::authentication_strategy)
-            .in_inputs(&S::authentication_strategy)
-            .known(&kAuthenticationStrategy),
-        attribute("machine_leasing_strategy", "machineLeasingStrategy")
-            .in_result(&R::machine_leasing_strategy)
-            .in_inputs(&S::machine_leasing_strategy)
-            .known(&kLeasingStrategy),
-        attribute("process_leasing_strategy", "processLeasingStrategy")
-            .in_result(&R::process_leasing_strategy)
-            .in_inputs(&S::process_leasing_strategy)
-            .known(&kLeasingStrategy),
-        attribute("overage_strategy", "overageStrategy")
-            .in_result(&R::overage_strategy)
-            .in_inputs(&S::overage_strategy)
-            .known(&kOverageStrategy),
-        attribute("transfer_strategy", "transferStrategy")
-            .in_result(&R::transfer_strategy)
-            .in_inputs(&S::transfer_strategy)
-            .known(&kTransferStrategy),
-        attribute("max_machines", "maxMachines")
-            .in_result(&R::max_machines)
-            .in_inputs(&S::max_machines),
-        attribute("max_processes", "maxProcesses")
-            .in_result(&R::max_processes)
-            .in_inputs(&S::max_processes),
-        attribute("max_cores", "maxCores").in_result(&R::max_cores).in_inputs(&S::max_cores),
-        attribute("max_uses", "maxUses").in_result(&R::max_uses).in_inputs(&S::max_uses),
-        attribute("encrypted", "encrypted").in_result(&R::encrypted).in_create(&C::encrypted),
-        attribute("protected", "protected").in_result(&R::protected_).in_inputs(&S::protected_),
-        attribute("require_check_in", "requireCheckIn")
-            .in_result(&R::require_check_in)
-            .in_inputs(&S::require_check_in),
-        attribute("check_in_interval", "checkInInterval")
-            .in_result(&R::check_in_interval)
-            .in_inputs(&S::check_in_interval),
-        attribute("check_in_interval_count", "checkInIntervalCount")
-            .in_result(&R::check_in_interval_count)
-            .in_inputs(&S::check_in_interval_count),
-        attribute("use_pool", "usePool").in_result(&R::use_pool).in_create(&C::use_pool),
-        attribute("max_licenses", "maxLicenses")
-            .in_result(&R::max_licenses)
-            .in_create(&C::max_licenses),
-        attribute("max_users", "maxUsers").in_result(&R::max_users).in_inputs(&S::max_users),
-        attribute("metadata", "metadata").in_result(&R::metadata).in_inputs(&S::metadata),
-        attribute("created", "created").in_result(&R::created),
-        attribute("updated", "updated").in_result(&R::updated),
-        // Only the product relationship reaches the record; the others are not looked at.
-        relationship("product_id", "product", "products")
-            .in_result(&R::product_id)
-            .in_create(&C::product_id));
-}();
-
-constexpr auto CreatePolicyRequestDto::fields() {
-    return fields_of<Slot::Create, CreatePolicyRequestDto>(kPolicyFields);
-}
-constexpr auto UpdatePolicyRequestDto::fields() {
-    return fields_of<Slot::Update, UpdatePolicyRequestDto>(kPolicyFields);
-}
-constexpr auto PolicyResponse::fields() {
-    return fields_of<Slot::Result, PolicyResponse>(kPolicyFields);
-}
+struct PolicyFields {
+    static constexpr auto list = [] {
+        using R = PolicyResponse;
+        using C = CreatePolicyRequestDto;
+        using U = UpdatePolicyRequestDto;
+        using S = PolicySettings;
+        return std::make_tuple(
+            resource_id().in_result(&R::id),
+            attribute("name", "name").in_result(&R::name).in_create(&C::name).in_update(&U::name),
+            attribute("duration", "duration").in_result(&R::duration).in_inputs(&S::duration),
+            attribute("strict", "strict").in_result(&R::strict).in_inputs(&S::strict),
+            attribute("floating", "floating").in_result(&R::floating).in_inputs(&S::floating),
+            attribute("require_heartbeat", "requireHeartbeat")
+                .in_result(&R::require_heartbeat)
+                .in_inputs(&S::require_heartbeat),
+            attribute("heartbeat_duration", "heartbeatDuration")
+                .in_result(&R::heartbeat_duration)
+                .in_inputs(&S::heartbeat_duration),
+            attribute("heartbeat_cull_strategy", "heartbeatCullStrategy")
+                .in_result(&R::heartbeat_cull_strategy)
+                .in_inputs(&S::heartbeat_cull_strategy),
+            attribute("heartbeat_resurrection_strategy", "heartbeatResurrectionStrategy")
+                .in_result(&R::heartbeat_resurrection_strategy)
+                .in_inputs(&S::heartbeat_resurrection_strategy),
+            attribute("heartbeat_basis", "heartbeatBasis")
+                .in_result(&R::heartbeat_basis)
+                .in_inputs(&S::heartbeat_basis),
+            attribute("machine_uniqueness_strategy", "machineUniquenessStrategy")
+                .in_result(&R::machine_uniqueness_strategy)
+                .in_inputs(&S::machine_uniqueness_strategy)
+                .known(&kUniquenessStrategy),
+            attribute("component_uniqueness_strategy", "componentUniquenessStrategy")
+                .in_result(&R::component_uniqueness_strategy)
+                .in_inputs(&S::component_uniqueness_strategy)
+                .known(&kUniquenessStrategy),
+            attribute("machine_matching_strategy", "machineMatchingStrategy")
+                .in_result(&R::machine_matching_strategy)
+                .in_inputs(&S::machine_matching_strategy)
+                .known(&kMatchingStrategy),
+            attribute("component_matching_strategy", "componentMatchingStrategy")
+                .in_result(&R::component_matching_strategy)
+                .in_inputs(&S::component_matching_strategy)
+                .known(&kMatchingStrategy),
+            attribute("expiration_strategy", "expirationStrategy")
+                .in_result(&R::expiration_strategy)
+                .in_inputs(&S::expiration_strategy)
+                .known(&kExpirationStrategy),
+            attribute("expiration_basis", "expirationBasis")
+                .in_result(&R::expiration_basis)
+                .in_inputs(&S::expiration_basis),
+            attribute("renewal_basis", "renewalBasis")
+                .in_result(&R::renewal_basis)
+                .in_inputs(&S::renewal_basis),
+            attribute("authentication_strategy", "authenticationStrategy")
+                .in_result(&R::authentication_strategy)
+                .in_inputs(&S::authentication_strategy)
+                .known(&kAuthenticationStrategy),
+            attribute("machine_leasing_strategy", "machineLeasingStrategy")
+                .in_result(&R::machine_leasing_strategy)
+                .in_inputs(&S::machine_leasing_strategy)
+                .known(&kLeasingStrategy),
+            attribute("process_leasing_strategy", "processLeasingStrategy")
+                .in_result(&R::process_leasing_strategy)
+                .in_inputs(&S::process_leasing_strategy)
+                .known(&kLeasingStrategy),
+            attribute("overage_strategy", "overageStrategy")
+                .in_result(&R::overage_strategy)
+                .in_inputs(&S::overage_strategy)
+                .known(&kOverageStrategy),
+            attribute("transfer_strategy", "transferStrategy")
+                .in_result(&R::transfer_strategy)
+                .in_inputs(&S::transfer_strategy)
+                .known(&kTransferStrategy),
+            attribute("max_machines", "maxMachines")
+                .in_result(&R::max_machines)
+                .in_inputs(&S::max_machines),
+            attribute("max_processes", "maxProcesses")
+                .in_result(&R::max_processes)
+                .in_inputs(&S::max_processes),
+            attribute("max_cores", "maxCores").in_result(&R::max_cores).in_inputs(&S::max_cores),
+            attribute("max_uses", "maxUses").in_result(&R::max_uses).in_inputs(&S::max_uses),
+            attribute("encrypted", "encrypted").in_result(&R::encrypted).in_create(&C::encrypted),
+            attribute("protected", "protected").in_result(&R::protected_).in_inputs(&S::protected_),
+            attribute("require_check_in", "requireCheckIn")
+                .in_result(&R::require_check_in)
+                .in_inputs(&S::require_check_in),
+            attribute("check_in_interval", "checkInInterval")
+                .in_result(&R::check_in_interval)
+                .in_inputs(&S::check_in_interval),
+            attribute("check_in_interval_count", "checkInIntervalCount")
+                .in_result(&R::check_in_interval_count)
+                .in_inputs(&S::check_in_interval_count),
+            attribute("use_pool", "usePool").in_result(&R::use_pool).in_create(&C::use_pool),
+            attribute("max_licenses", "maxLicenses")
+                .in_result(&R::max_licenses)
+                .in_create(&C::max_licenses),
+            attribute("max_users", "maxUsers").in_result(&R::max_users).in_inputs(&S::max_users),
+            attribute("metadata", "metadata").in_result(&R::metadata).in_inputs(&S::metadata),
+            attribute("created", "created").in_result(&R::created),
+            attribute("updated", "updated").in_result(&R::updated),
+            // Only the product relationship reaches the record; the others are not looked at.
+            relationship("product_id", "product", "products")
+                .in_result(&R::product_id)
+                .in_create(&C::product_id));
+    }();
+};
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: a missing required
 /// attribute, a null required flag or strategy, or a value of the wrong kind or width is the

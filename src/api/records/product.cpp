@@ -11,14 +11,11 @@ constexpr ResourceShape kShape{.collection = "products",
                                .data_name = "ProductData",
                                .attributes_name = "ProductAttributes"};
 
-tl::expected<ProductResponse, keygen::ClientError> read_product_data(const JsonValue& value) {
-    return read_resource<ProductResponse>(value, kShape, kProductFields);
-}
-
 }  // namespace
 
-const DocumentReader<ProductResponse> kProductDocuments{"ProductDocument", "ProductListDocument",
-                                                        read_product_data};
+const DocumentReader<ProductResponse> kProductDocuments{
+    "ProductDocument", "ProductListDocument",
+    &read_described<ProductResponse, kShape, ProductFields::list>};
 
 std::optional<keygen::QueryPairs> product_list_query(
     const std::optional<ListProductsRequestDto>& in) {
@@ -26,11 +23,11 @@ std::optional<keygen::QueryPairs> product_list_query(
 }
 
 json product_create_document(const CreateProductRequestDto& in) {
-    return resource_document_of<Slot::Create>(in, kShape, kProductFields);
+    return resource_document_of<Slot::Create>(in, kShape, ProductFields::list);
 }
 
 json product_update_document(const UpdateProductRequestDto& in) {
-    return resource_document_of<Slot::Update>(in, kShape, kProductFields);
+    return resource_document_of<Slot::Update>(in, kShape, ProductFields::list);
 }
 
 }  // namespace api::records

@@ -21,6 +21,8 @@
 
 namespace api::records {
 
+struct ProductFields;
+
 struct ListProductsRequestDto {
     std::optional<std::uint32_t> limit;
     std::optional<std::uint32_t> page_size;
@@ -45,23 +47,23 @@ struct ProductSettings {
     std::optional<json> metadata;
 };
 
-struct CreateProductRequestDto : ProductSettings {
+struct CreateProductRequestDto : ProductSettings,
+                                 Described<CreateProductRequestDto, Slot::Create, ProductFields> {
     std::string name;
     std::string code;  // may be empty: then no code is sent
 
     static constexpr std::string_view type_name = "CreateProductRequestDto";
-    static constexpr auto fields();
 };
 
-struct UpdateProductRequestDto : ProductSettings {
+struct UpdateProductRequestDto : ProductSettings,
+                                 Described<UpdateProductRequestDto, Slot::Update, ProductFields> {
     std::optional<std::string> name;
     std::optional<std::string> code;  // an empty code is sent
 
     static constexpr std::string_view type_name = "UpdateProductRequestDto";
-    static constexpr auto fields();
 };
 
-struct ProductResponse {
+struct ProductResponse : Described<ProductResponse, Slot::Result, ProductFields> {
     std::string id;
     std::string name;
     std::optional<std::string> code;
@@ -75,52 +77,43 @@ struct ProductResponse {
 
     static constexpr std::string_view type_name = "ProductResponse";
     static constexpr bool is_result = true;
-    static constexpr auto fields();
 };
 
 /// Every product field: the interface's member, the service's attribute, and which records carry
 /// it.
-inline constexpr auto kProductFields = [] {
-    using R = ProductResponse;
-    using C = CreateProductRequestDto;
-    using U = UpdateProductRequestDto;
-    using S = ProductSettings;
-    return std::make_tuple(
-        resource_id().in_result(&R::id),
-        attribute("name", "name").in_result(&R::name).in_create(&C::name).in_update(&U::name),
-        attribute("code", "code")
-            .in_result(&R::code)
-            .in_create(&C::code)
-            .in_update(&U::code)
-            .unless_empty(),
-        attribute("distribution_strategy", "distributionStrategy")
-            .in_result(&R::distribution_strategy)
-            .in_inputs(&S::distribution_strategy)
-            .known(&kDistributionStrategyTexts),
-        attribute("url", "url").in_result(&R::url).in_inputs(&S::url),
-        attribute("platforms", "platforms")
-            .in_result(&R::platforms)
-            .in_inputs(&S::platforms)
-            .known(&kPlatformTexts),
-        // Taken from the interface but never sent: the service is not asked to change them.
-        attribute("permissions", "permissions")
-            .in_result(&R::permissions)
-            .in_inputs(&S::permissions)
-            .never_sent(),
-        attribute("metadata", "metadata").in_result(&R::metadata).in_inputs(&S::metadata),
-        attribute("created", "created").in_result(&R::created),
-        attribute("updated", "updated").in_result(&R::updated));
-}();
-
-constexpr auto CreateProductRequestDto::fields() {
-    return fields_of<Slot::Create, CreateProductRequestDto>(kProductFields);
-}
-constexpr auto UpdateProductRequestDto::fields() {
-    return fields_of<Slot::Update, UpdateProductRequestDto>(kProductFields);
-}
-constexpr auto ProductResponse::fields() {
-    return fields_of<Slot::Result, ProductResponse>(kProductFields);
-}
+struct ProductFields {
+    static constexpr auto list = [] {
+        using R = ProductResponse;
+        using C = CreateProductRequestDto;
+        using U = UpdateProductRequestDto;
+        using S = ProductSettings;
+        return std::make_tuple(
+            resource_id().in_result(&R::id),
+            attribute("name", "name").in_result(&R::name).in_create(&C::name).in_update(&U::name),
+            attribute("code", "code")
+                .in_result(&R::code)
+                .in_create(&C::code)
+                .in_update(&U::code)
+                .unless_empty(),
+            attribute("distribution_strategy", "distributionStrategy")
+                .in_result(&R::distribution_strategy)
+                .in_inputs(&S::distribution_strategy)
+                .known(&kDistributionStrategyTexts),
+            attribute("url", "url").in_result(&R::url).in_inputs(&S::url),
+            attribute("platforms", "platforms")
+                .in_result(&R::platforms)
+                .in_inputs(&S::platforms)
+                .known(&kPlatformTexts),
+            // Taken from the interface but never sent: the service is not asked to change them.
+            attribute("permissions", "permissions")
+                .in_result(&R::permissions)
+                .in_inputs(&S::permissions)
+                .never_sent(),
+            attribute("metadata", "metadata").in_result(&R::metadata).in_inputs(&S::metadata),
+            attribute("created", "created").in_result(&R::created),
+            attribute("updated", "updated").in_result(&R::updated));
+    }();
+};
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: a missing required
 /// attribute or a value of the wrong kind is the client's JSON error; an unknown strategy or

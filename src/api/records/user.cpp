@@ -60,16 +60,10 @@ std::string_view user_status_service_text(UserStatus status) {
     return kStatusEntries[static_cast<std::size_t>(status)].service;
 }
 
-namespace {
+namespace {}  // namespace
 
-tl::expected<UserResponse, keygen::ClientError> read_user_data(const JsonValue& value) {
-    return read_resource<UserResponse>(value, kShape, kUserFields);
-}
-
-}  // namespace
-
-const DocumentReader<UserResponse> kUserDocuments{"UserDocument", "UserListDocument",
-                                                  read_user_data};
+const DocumentReader<UserResponse> kUserDocuments{
+    "UserDocument", "UserListDocument", &read_described<UserResponse, kShape, UserFields::list>};
 
 tl::expected<keygen::QueryPairs, keygen::ClientError> user_list_query(
     const ListUsersFiltersDto& in) {
@@ -99,11 +93,11 @@ tl::expected<keygen::QueryPairs, keygen::ClientError> user_list_query(
 }
 
 json user_create_document(const CreateUserRequestDto& in) {
-    return resource_document_of<Slot::Create>(in, kShape, kUserFields);
+    return resource_document_of<Slot::Create>(in, kShape, UserFields::list);
 }
 
 json user_update_document(const std::string& id, const UpdateUserRequestDto& in) {
-    json document = resource_document_of<Slot::Update>(in, kShape, kUserFields);
+    json document = resource_document_of<Slot::Update>(in, kShape, UserFields::list);
     document["data"]["id"] = id;
     return document;
 }

@@ -21,9 +21,11 @@
 
 namespace api::records {
 
+struct UserFields;
+
 inline constexpr std::string_view kUserLogTarget = "quorlan_lib::api::handlers::user";
 
-struct CreateUserRequestDto {
+struct CreateUserRequestDto : Described<CreateUserRequestDto, Slot::Create, UserFields> {
     std::string email;
     std::optional<std::string> first_name;
     std::optional<std::string> last_name;
@@ -32,11 +34,10 @@ struct CreateUserRequestDto {
     std::optional<nlohmann::json> metadata;
 
     static constexpr std::string_view type_name = "CreateUserRequestDto";
-    static constexpr auto fields();
 };
 
 /// No permissions: they cannot be changed by an update.
-struct UpdateUserRequestDto {
+struct UpdateUserRequestDto : Described<UpdateUserRequestDto, Slot::Update, UserFields> {
     std::optional<std::string> email;
     std::optional<std::string> first_name;
     std::optional<std::string> last_name;
@@ -44,7 +45,6 @@ struct UpdateUserRequestDto {
     std::optional<nlohmann::json> metadata;
 
     static constexpr std::string_view type_name = "UpdateUserRequestDto";
-    static constexpr auto fields();
 };
 
 struct ListUsersFiltersDto {
@@ -98,7 +98,7 @@ std::optional<UserStatus> parse_user_status(std::string_view text);
 /// "ACTIVE", "INACTIVE" or "BANNED": the service's text.
 std::string_view user_status_service_text(UserStatus status);
 
-struct UserResponse {
+struct UserResponse : Described<UserResponse, Slot::Result, UserFields> {
     std::string id;
     std::string email;
     std::optional<std::string> first_name;
@@ -113,7 +113,6 @@ struct UserResponse {
 
     static constexpr bool is_result = true;
     static constexpr std::string_view type_name = "UserResponse";
-    static constexpr auto fields();
 };
 
 /// Roles read the same on both sides and a role the host does not know is sent as given, so that
@@ -122,48 +121,43 @@ extern const Vocabulary kUserRoleTexts;
 extern const Vocabulary kUserStatusTexts;
 
 /// Every user field: the interface's member, the service's attribute, and which records carry it.
-inline constexpr auto kUserFields = [] {
-    using R = UserResponse;
-    using C = CreateUserRequestDto;
-    using U = UpdateUserRequestDto;
-    return std::make_tuple(
-        resource_id().in_result(&R::id),
-        attribute("email", "email").in_result(&R::email).in_create(&C::email).in_update(&U::email),
-        attribute("first_name", "firstName")
-            .in_result(&R::first_name)
-            .in_create(&C::first_name)
-            .in_update(&U::first_name),
-        attribute("last_name", "lastName")
-            .in_result(&R::last_name)
-            .in_create(&C::last_name)
-            .in_update(&U::last_name),
-        attribute("full_name", "fullName").in_result(&R::full_name),
-        attribute("status", "status").in_result(&R::status).known(&kUserStatusTexts),
-        attribute("role", "role")
-            .in_result(&R::role)
-            .in_create(&C::role)
-            .in_update(&U::role)
-            .known(&kUserRoleTexts),
-        attribute("permissions", "permissions")
-            .in_result(&R::permissions)
-            .in_create(&C::permissions),
-        attribute("metadata", "metadata")
-            .in_result(&R::metadata)
-            .in_create(&C::metadata)
-            .in_update(&U::metadata),
-        attribute("created", "created").in_result(&R::created),
-        attribute("updated", "updated").in_result(&R::updated));
-}();
-
-constexpr auto CreateUserRequestDto::fields() {
-    return fields_of<Slot::Create, CreateUserRequestDto>(kUserFields);
-}
-constexpr auto UpdateUserRequestDto::fields() {
-    return fields_of<Slot::Update, UpdateUserRequestDto>(kUserFields);
-}
-constexpr auto UserResponse::fields() {
-    return fields_of<Slot::Result, UserResponse>(kUserFields);
-}
+struct UserFields {
+    static constexpr auto list = [] {
+        using R = UserResponse;
+        using C = CreateUserRequestDto;
+        using U = UpdateUserRequestDto;
+        return std::make_tuple(
+            resource_id().in_result(&R::id),
+            attribute("email", "email")
+                .in_result(&R::email)
+                .in_create(&C::email)
+                .in_update(&U::email),
+            attribute("first_name", "firstName")
+                .in_result(&R::first_name)
+                .in_create(&C::first_name)
+                .in_update(&U::first_name),
+            attribute("last_name", "lastName")
+                .in_result(&R::last_name)
+                .in_create(&C::last_name)
+                .in_update(&U::last_name),
+            attribute("full_name", "fullName").in_result(&R::full_name),
+            attribute("status", "status").in_result(&R::status).known(&kUserStatusTexts),
+            attribute("role", "role")
+                .in_result(&R::role)
+                .in_create(&C::role)
+                .in_update(&U::role)
+                .known(&kUserRoleTexts),
+            attribute("permissions", "permissions")
+                .in_result(&R::permissions)
+                .in_create(&C::permissions),
+            attribute("metadata", "metadata")
+                .in_result(&R::metadata)
+                .in_create(&C::metadata)
+                .in_update(&U::metadata),
+            attribute("created", "created").in_result(&R::created),
+            attribute("updated", "updated").in_result(&R::updated));
+    }();
+};
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: a role or state outside the
 /// tables is passed on as sent (and logged); a missing required attribute or a wrongly typed one

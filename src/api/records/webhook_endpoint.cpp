@@ -55,11 +55,6 @@ constexpr ResourceShape kShape{.collection = "webhook-endpoints",
                                .attributes_name = "WebhookEndpointAttributes",
                                .relationships_name = "WebhookEndpointRelationships"};
 
-tl::expected<WebhookEndpointResponse, keygen::ClientError> read_webhook_endpoint_data(
-    const JsonValue& value) {
-    return read_resource<WebhookEndpointResponse>(value, kShape, kWebhookEndpointFields);
-}
-
 std::optional<std::string> known_event_name(std::string_view text) {
     auto name = parse_webhook_event_type(text);
     if (!name) return std::nullopt;
@@ -79,7 +74,8 @@ const Vocabulary kSignatureAlgorithmTexts{"signature algorithm", kAlgorithmEntri
                                           &known_algorithm};
 
 const DocumentReader<WebhookEndpointResponse> kWebhookEndpointDocuments{
-    "WebhookEndpointDocument", "WebhookEndpointListDocument", read_webhook_endpoint_data};
+    "WebhookEndpointDocument", "WebhookEndpointListDocument",
+    &read_described<WebhookEndpointResponse, kShape, WebhookEndpointFields::list>};
 
 std::optional<SignatureAlgorithm> parse_signature_algorithm(std::string_view text) {
     for (std::size_t i = 0; i < kAlgorithmInputTexts.size(); ++i) {
@@ -107,11 +103,11 @@ std::vector<WebhookEventType> parse_subscriptions(const std::vector<std::string>
 }
 
 json webhook_endpoint_create_document(const CreateWebhookEndpointRequestDto& in) {
-    return resource_document_of<Slot::Create>(in, kShape, kWebhookEndpointFields);
+    return resource_document_of<Slot::Create>(in, kShape, WebhookEndpointFields::list);
 }
 
 json webhook_endpoint_update_document(const UpdateWebhookEndpointRequestDto& in) {
-    return resource_document_of<Slot::Update>(in, kShape, kWebhookEndpointFields);
+    return resource_document_of<Slot::Update>(in, kShape, WebhookEndpointFields::list);
 }
 
 }  // namespace api::records

@@ -21,16 +21,12 @@ constexpr ResourceShape kShape{.collection = "webhook-events",
                                .attributes_name = "WebhookEventAttributes",
                                .relationships_name = "WebhookEventRelationships"};
 
-tl::expected<WebhookEventResponse, keygen::ClientError> read_webhook_event_data(
-    const JsonValue& value) {
-    return read_resource<WebhookEventResponse>(value, kShape, kWebhookEventFields);
-}
-
 }  // namespace
 
 const Vocabulary kDeliveryStatusTexts{"delivery status", kDeliveryStatusEntries};
 
 const DocumentReader<WebhookEventResponse> kWebhookEventDocuments{
-    "WebhookEventDocument", "WebhookEventListDocument", read_webhook_event_data};
+    "WebhookEventDocument", "WebhookEventListDocument",
+    &read_described<WebhookEventResponse, kShape, WebhookEventFields::list>};
 
 }  // namespace api::records

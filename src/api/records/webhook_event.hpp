@@ -19,10 +19,12 @@
 
 namespace api::records {
 
+struct WebhookEventFields;
+
 inline constexpr std::string_view kWebhookEventLogTarget =
     "quorlan_lib::api::handlers::webhook_event";
 
-struct WebhookEventResponse {
+struct WebhookEventResponse : Described<WebhookEventResponse, Slot::Result, WebhookEventFields> {
     std::string id;
     std::string endpoint;
     /// As the service sent it: a JSON text stays a string, an object stays an object.
@@ -37,31 +39,29 @@ struct WebhookEventResponse {
 
     static constexpr bool is_result = true;
     static constexpr std::string_view type_name = "WebhookEventResponse";
-    static constexpr auto fields();
 };
 
 /// The delivery states the service writes upper-case, shown lower-case.
 extern const Vocabulary kDeliveryStatusTexts;
 
 /// Every webhook-event field: the interface's member and the service's attribute or relationship.
-inline constexpr auto kWebhookEventFields = [] {
-    using R = WebhookEventResponse;
-    return std::make_tuple(
-        resource_id().in_result(&R::id), attribute("endpoint", "endpoint").in_result(&R::endpoint),
-        attribute("payload", "payload").in_result(&R::payload),
-        attribute("event", "event").in_result(&R::event),
-        attribute("status", "status").in_result(&R::status).known(&kDeliveryStatusTexts),
-        attribute("last_response_code", "lastResponseCode").in_result(&R::last_response_code),
-        attribute("last_response_body", "lastResponseBody").in_result(&R::last_response_body),
-        attribute("created", "created").in_result(&R::created).read(ReadAs::UtcDatetime),
-        attribute("updated", "updated").in_result(&R::updated).read(ReadAs::UtcDatetime),
-        relationship("account_id", "account", {}, RecordReader::Linkage::IdAndType)
-            .in_result(&R::account_id));
-}();
-
-constexpr auto WebhookEventResponse::fields() {
-    return fields_of<Slot::Result, WebhookEventResponse>(kWebhookEventFields);
-}
+struct WebhookEventFields {
+    static constexpr auto list = [] {
+        using R = WebhookEventResponse;
+        return std::make_tuple(
+            resource_id().in_result(&R::id),
+            attribute("endpoint", "endpoint").in_result(&R::endpoint),
+            attribute("payload", "payload").in_result(&R::payload),
+            attribute("event", "event").in_result(&R::event),
+            attribute("status", "status").in_result(&R::status).known(&kDeliveryStatusTexts),
+            attribute("last_response_code", "lastResponseCode").in_result(&R::last_response_code),
+            attribute("last_response_body", "lastResponseBody").in_result(&R::last_response_body),
+            attribute("created", "created").in_result(&R::created).read(ReadAs::UtcDatetime),
+            attribute("updated", "updated").in_result(&R::updated).read(ReadAs::UtcDatetime),
+            relationship("account_id", "account", {}, RecordReader::Linkage::IdAndType)
+                .in_result(&R::account_id));
+    }();
+};
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: a delivery state the host
 /// does not know is passed on as sent (and logged); the timestamps are written again in UTC.
