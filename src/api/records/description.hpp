@@ -207,8 +207,6 @@ std::optional<nlohmann::json> written_value(const T& value, WriteText through) {
             if (auto text = through(each)) out.push_back(*text);
         }
         return out;
-    } else if constexpr (std::is_same_v<T, Instant>) {
-        return nlohmann::json(format_rfc3339(value, OffsetForm::Zulu));
     } else {
         return nlohmann::json(value);
     }
