@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "api/handlers/resource_calls.hpp"
-#include "api/records/license_document.hpp"
+#include "api/records/license.hpp"
 #include "api/result_text.hpp"
 #include "api/wire.hpp"
 #include "json/json_document.hpp"
 
 namespace {
 
-using api::records::LicenseRecord;
 using api::records::LicenseResponse;
 using nlohmann::json;
 
@@ -106,7 +105,7 @@ const std::string& body() {
     return text;
 }
 
-std::vector<LicenseRecord> records() {
+std::vector<LicenseResponse> records() {
     return *api::records::kLicenseDocuments.list(jsonio::JsonDocument::parse(body())->root());
 }
 
@@ -138,7 +137,7 @@ BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMicrosecond);
 void BM_EncodeIntoLibraryTree(benchmark::State& state) {
     const auto read = records();
     for (auto _ : state) {
-        json encoded(api::handlers::responses_of<LicenseResponse, LicenseRecord>(read));
+        json encoded(api::handlers::responses_of<LicenseResponse, LicenseResponse>(read));
         benchmark::DoNotOptimize(encoded.dump());
     }
 }
@@ -147,7 +146,7 @@ BENCHMARK(BM_EncodeIntoLibraryTree)->Unit(benchmark::kMicrosecond);
 void BM_WriteResultText(benchmark::State& state) {
     const auto read = records();
     for (auto _ : state) {
-        auto responses = api::handlers::responses_of<LicenseResponse, LicenseRecord>(read);
+        auto responses = api::handlers::responses_of<LicenseResponse, LicenseResponse>(read);
         benchmark::DoNotOptimize(api::write_result_text(responses));
     }
 }
@@ -155,7 +154,7 @@ BENCHMARK(BM_WriteResultText)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteResponseFrame(benchmark::State& state) {
     const auto text = api::write_result_text(
-        api::handlers::responses_of<LicenseResponse, LicenseRecord>(records()));
+        api::handlers::responses_of<LicenseResponse, LicenseResponse>(records()));
     std::size_t size = 0;
     for (auto _ : state) {
         std::string frame = api::write_response(

@@ -1,7 +1,5 @@
 #include "keygen/url.hpp"
 
-#include <algorithm>
-
 #include "http/curl_handles.hpp"
 
 namespace keygen {
@@ -126,19 +124,6 @@ tl::expected<QueryPairs, ClientError> to_query_pairs(const nlohmann::json& param
     return pairs;
 }
 
-void apply_paging_rule(QueryPairs& query) {
-    auto named = [](std::string_view name) {
-        return [name](const auto& pair) { return pair.first == name; };
-    };
-    if (std::any_of(query.begin(), query.end(), named("page[cursor]"))) {
-        std::erase_if(query, named("page[number]"));
-        return;
-    }
-    if (std::any_of(query.begin(), query.end(), named("page[number]"))) return;
-    auto size = std::find_if(query.begin(), query.end(), named("page[size]"));
-    if (size != query.end()) query.emplace(size, "page[number]", "1");
-}
-
 bool account_in_path(const ClientConfig& config) {
     return config.api_url == public_api_url() || config.mode == ServiceMode::Multiplayer;
 }
@@ -193,11 +178,9 @@ tl::expected<std::string, ClientError> build_url(const ClientConfig& config,
     for (const auto& segment : segments) append(segment);
 
     // Also an empty query is written: the request then ends in "?".
-    if (query) {
-        QueryPairs pairs = *query;
-        apply_paging_rule(pairs);
-        result += "?" + form_encode_query(pairs);
-    } else if (base_query)
+    if (query)
+        result += "?" + form_encode_query(*query);
+    else if (base_query)
         result += "?" + *base_query;
     return result;
 }

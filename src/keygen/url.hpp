@@ -35,21 +35,16 @@ std::string form_encode_query(const QueryPairs& pairs);
 /// ("top-level serializer supports only maps and structs").
 tl::expected<QueryPairs, ClientError> to_query_pairs(const nlohmann::json& parameters);
 
-/// The service's paging rule, for every list of every resource: with a "page[cursor]" no
-/// "page[number]" is sent (keyset paging), else a "page[size]" always goes with a "page[number]",
-/// 1 (put before the size) when none is given, since the service refuses a size alone.
-void apply_paging_rule(QueryPairs& query);
-
 /// Whether requests name the account in their path ("accounts/<account>/..."): when api_url is
 /// byte for byte the public address, or the service said it is multiplayer. Any other service
 /// (a singleplayer one, a custom domain of the public one) knows the account from its address.
 bool account_in_path(const ClientConfig& config);
 
 /// The request URL: api_url, then api_prefix, then "accounts" and the account when
-/// account_in_path(), then each segment encoded as one path segment. With a query
-/// (under the paging rule) it replaces the base URL's query, also when empty (the URL then ends
-/// in "?"). The fragment is dropped. UrlParse when api_url does not parse, InvalidUrl when it
-/// cannot take path segments.
+/// account_in_path(), then each segment encoded as one path segment. With a query (sent as
+/// given: the lists' own records write their paging) it replaces the base URL's query, also when
+/// empty (the URL then ends in "?"). The fragment is dropped. UrlParse when api_url does not parse,
+/// InvalidUrl when it cannot take path segments.
 tl::expected<std::string, ClientError> build_url(const ClientConfig& config,
                                                  const std::vector<std::string>& segments,
                                                  const std::optional<QueryPairs>& query);

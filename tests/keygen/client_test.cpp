@@ -44,9 +44,8 @@ TEST(ClientRequest, GetWithParametersSendsTheQueryAndEveryHeaderInOrder) {
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     const auto& r = requests[0];
-    // A size alone is refused by the service: page 1 goes with it.
-    EXPECT_EQ(r.request_line,
-              "GET /v1/licenses?limit=10&page%5Bnumber%5D=1&page%5Bsize%5D=5 HTTP/1.1");
+    // The query goes as given: the lists' records write their paging.
+    EXPECT_EQ(r.request_line, "GET /v1/licenses?limit=10&page%5Bsize%5D=5 HTTP/1.1");
     EXPECT_EQ(r.header_names(), (Names{"Host", "Accept", "Content-Type", "User-Agent",
                                        "Keygen-Environment", "Keygen-Version", "Authorization"}));
     EXPECT_EQ(r.headers[1].second, "application/vnd.api+json");

@@ -136,11 +136,12 @@ TEST(RequestUrl, FollowsTheAccountsTrailingSlashAndQueryRules) {
         {"http://h", "", {}, std::nullopt, "http://h/v1"},
         // A query, also an empty one, replaces the base URL's; the fragment never travels.
         {"http://h", "", {"licenses"}, QueryPairs{}, "http://h/v1/licenses?"},
+        // The client knows no paging: a query goes as given, in its order.
         {"http://h",
          "",
          {"licenses"},
-         QueryPairs{{"page[size]", "5"}},
-         "http://h/v1/licenses?page%5Bnumber%5D=1&page%5Bsize%5D=5"},
+         QueryPairs{{"page[size]", "5"}, {"limit", "2"}},
+         "http://h/v1/licenses?page%5Bsize%5D=5&limit=2"},
         {"http://h/x?old=1#frag", "", {"ping"}, QueryPairs{{"a", "1"}}, "http://h/x/v1/ping?a=1"},
         {"http://h/x?old=1#frag", "", {"ping"}, std::nullopt, "http://h/x/v1/ping?old=1"},
     };
@@ -176,31 +177,6 @@ TEST(RequestUrl, AMultiplayerServiceIsAddressedWithTheAccount) {
         auto url = keygen::build_url(config, {"licenses"}, std::nullopt);
         ASSERT_TRUE(url) << c.api_url << ": " << url.error().text;
         EXPECT_EQ(*url, c.expected) << c.api_url;
-    }
-}
-
-TEST(PagingRule, ASizeGoesWithANumberAndACursorWithNone) {
-    struct Case {
-        QueryPairs given;
-        QueryPairs sent;
-    };
-    const Case cases[] = {
-        {{}, {}},
-        {{{"limit", "10"}}, {{"limit", "10"}}},
-        {{{"page[size]", "5"}}, {{"page[number]", "1"}, {"page[size]", "5"}}},
-        {{{"a", "1"}, {"page[size]", "5"}, {"b", "2"}},
-         {{"a", "1"}, {"page[number]", "1"}, {"page[size]", "5"}, {"b", "2"}}},
-        {{{"page[size]", "5"}, {"page[number]", "3"}},
-         {{"page[size]", "5"}, {"page[number]", "3"}}},
-        {{{"page[number]", "3"}}, {{"page[number]", "3"}}},
-        {{{"page[cursor]", "x"}, {"page[number]", "3"}, {"page[size]", "5"}},
-         {{"page[cursor]", "x"}, {"page[size]", "5"}}},
-        {{{"page[cursor]", "x"}}, {{"page[cursor]", "x"}}},
-    };
-    for (const auto& c : cases) {
-        QueryPairs query = c.given;
-        keygen::apply_paging_rule(query);
-        EXPECT_EQ(query, c.sent) << keygen::form_encode_query(c.given);
     }
 }
 

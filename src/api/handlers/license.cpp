@@ -3,7 +3,7 @@
 #include "api/handlers/machine.hpp"
 #include "api/handlers/modules.hpp"
 #include "api/handlers/resource_calls.hpp"
-#include "api/records/license_document.hpp"
+#include "api/records/license.hpp"
 #include "logging/log.hpp"
 
 namespace api::handlers {
@@ -14,8 +14,7 @@ constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::license";
 
 /// One license request under the license module's own policy, its answer read as a license.
 Result<LicenseResponse> license_call(const keygen::Request& request, std::string_view context) {
-    return request_one(request, records::kLicenseDocuments, context, keygen::kLicensePolicy)
-        .map(&LicenseResponse::from_record);
+    return request_one(request, records::kLicenseDocuments, context, keygen::kLicensePolicy);
 }
 
 /// The shared body of suspend, reinstate and renew: POST licenses/<id>/actions/<action>.
@@ -33,8 +32,7 @@ Result<std::vector<LicenseResponse>> list_licenses(const AppContext&,
                          .segments = {"licenses"},
                          .query = records::license_list_query(options)},
                         records::kLicenseDocuments, "Failed to fetch licenses",
-                        keygen::kLicensePolicy)
-        .map(&responses_of<LicenseResponse, records::LicenseRecord>);
+                        keygen::kLicensePolicy);
 }
 
 Result<LicenseResponse> get_license(const AppContext&, std::string id) {
@@ -43,25 +41,24 @@ Result<LicenseResponse> get_license(const AppContext&, std::string id) {
 }
 
 Result<LicenseResponse> create_license(const AppContext&, CreateLicenseRequestDto request) {
-    auto create = records::build_license_create_request(std::move(request));
-    if (!create) return tl::unexpected(std::move(create.error()));
-    return license_call({.method = keygen::Method::Post,
-                         .segments = {"licenses"},
-                         .body = records::license_create_document(*create)},
-                        "Failed to create license");
+    auto document = records::license_create_document(request);
+    if (!document) return tl::unexpected(std::move(document.error()));
+    return license_call(
+        {.method = keygen::Method::Post, .segments = {"licenses"}, .body = std::move(*document)},
+        "Failed to create license");
 }
 
 Result<LicenseResponse> update_license(const AppContext&, std::string id,
                                        UpdateLicenseRequestDto request) {
-    auto update = records::build_license_update_request(std::move(request));
-    if (!update) return tl::unexpected(std::move(update.error()));
+    auto document = records::license_update_document(request);
+    if (!document) return tl::unexpected(std::move(document.error()));
     if (logging::enabled(logging::Level::Debug)) {
         logging::debug(kLogTarget,
-                       "Updating license " + id + " with request: " + records::debug_text(*update));
+                       "Updating license " + id + " with request: " + records::debug_text(request));
     }
     return license_call({.method = keygen::Method::Patch,
                          .segments = {"licenses", id},
-                         .body = records::license_update_document(*update)},
+                         .body = std::move(*document)},
                         "Failed to update license");
 }
 

@@ -19,9 +19,13 @@ Result<records::MachineRecord> find_machine(const std::string& id, std::string_v
                        records::kMachineDocuments, context);
 }
 
+/// What the interface is shown of a machine: all but its license.
+MachineResponse shown(records::MachineRecord record) {
+    return static_cast<MachineResponse&&>(record);
+}
+
 Result<MachineResponse> machine_call(const keygen::Request& request, std::string_view context) {
-    return request_one(request, records::kMachineDocuments, context)
-        .map(&MachineResponse::from_record);
+    return request_one(request, records::kMachineDocuments, context).map(&shown);
 }
 
 }  // namespace
@@ -54,7 +58,7 @@ Result<std::vector<MachineResponse>> list_machines(const AppContext&,
 }
 
 Result<MachineResponse> get_machine(const AppContext&, std::string id) {
-    return find_machine(id, "Failed to fetch machine").map(&MachineResponse::from_record);
+    return find_machine(id, "Failed to fetch machine").map(&shown);
 }
 
 Result<MachineResponse> create_machine(const AppContext&, CreateMachineRequestDto request) {

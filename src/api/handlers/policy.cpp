@@ -17,44 +17,30 @@ using records::UpdatePolicyRequestDto;
 
 namespace {
 
-constexpr std::string_view kCollection = "policies";
+const CollectionCalls<PolicyResponse> kPolicies{"policies", records::kPolicyDocuments, "policy",
+                                                "policies"};
 
 }  // namespace
 
 Result<std::vector<PolicyResponse>> list_policies(const AppContext&,
                                                   std::optional<ListPoliciesRequestDto> in) {
-    return request_list({.method = keygen::Method::Get,
-                         .segments = {std::string(kCollection)},
-                         .query = records::policy_list_query(in)},
-                        records::kPolicyDocuments, "Failed to fetch policies");
+    return kPolicies.list(records::policy_list_query(in));
 }
 
 Result<PolicyResponse> get_policy(const AppContext&, std::string id) {
-    return request_one(
-        {.method = keygen::Method::Get, .segments = {std::string(kCollection), std::move(id)}},
-        records::kPolicyDocuments, "Failed to fetch policy");
+    return kPolicies.get(std::move(id));
 }
 
 Result<PolicyResponse> create_policy(const AppContext&, CreatePolicyRequestDto in) {
-    return request_one({.method = keygen::Method::Post,
-                        .segments = {std::string(kCollection)},
-                        .body = records::policy_create_document(in)},
-                       records::kPolicyDocuments, "Failed to create policy");
+    return kPolicies.create(records::policy_create_document(in));
 }
 
 Result<PolicyResponse> update_policy(const AppContext&, std::string id, UpdatePolicyRequestDto in) {
-    auto found = find_resource_id(kCollection, std::move(id), "Failed to find policy");
-    if (!found) return tl::unexpected(std::move(found.error()));
-    return request_one({.method = keygen::Method::Patch,
-                        .segments = {std::string(kCollection), std::move(*found)},
-                        .body = records::policy_update_document(in)},
-                       records::kPolicyDocuments, "Failed to update policy");
+    return kPolicies.update_found(std::move(id), records::policy_update_document(in));
 }
 
 Result<Unit> delete_policy(const AppContext&, std::string id) {
-    auto found = find_resource_id(kCollection, std::move(id), "Failed to find policy");
-    if (!found) return tl::unexpected(std::move(found.error()));
-    return delete_resource(kCollection, std::move(*found), "Failed to delete policy");
+    return kPolicies.delete_found(std::move(id));
 }
 
 }  // namespace api::handlers::policy

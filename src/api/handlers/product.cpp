@@ -17,45 +17,31 @@ using records::UpdateProductRequestDto;
 
 namespace {
 
-constexpr std::string_view kCollection = "products";
+const CollectionCalls<ProductResponse> kProducts{"products", records::kProductDocuments, "product",
+                                                 "products"};
 
 }  // namespace
 
 Result<std::vector<ProductResponse>> list_products(const AppContext&,
                                                    std::optional<ListProductsRequestDto> in) {
-    return request_list({.method = keygen::Method::Get,
-                         .segments = {std::string(kCollection)},
-                         .query = records::product_list_query(in)},
-                        records::kProductDocuments, "Failed to fetch products");
+    return kProducts.list(records::product_list_query(in));
 }
 
 Result<ProductResponse> get_product(const AppContext&, std::string id) {
-    return request_one(
-        {.method = keygen::Method::Get, .segments = {std::string(kCollection), std::move(id)}},
-        records::kProductDocuments, "Failed to fetch product");
+    return kProducts.get(std::move(id));
 }
 
 Result<ProductResponse> create_product(const AppContext&, CreateProductRequestDto in) {
-    return request_one({.method = keygen::Method::Post,
-                        .segments = {std::string(kCollection)},
-                        .body = records::product_create_document(in)},
-                       records::kProductDocuments, "Failed to create product");
+    return kProducts.create(records::product_create_document(in));
 }
 
 Result<ProductResponse> update_product(const AppContext&, std::string id,
                                        UpdateProductRequestDto in) {
-    auto found = find_resource_id(kCollection, std::move(id), "Failed to find product");
-    if (!found) return tl::unexpected(std::move(found.error()));
-    return request_one({.method = keygen::Method::Patch,
-                        .segments = {std::string(kCollection), std::move(*found)},
-                        .body = records::product_update_document(in)},
-                       records::kProductDocuments, "Failed to update product");
+    return kProducts.update_found(std::move(id), records::product_update_document(in));
 }
 
 Result<Unit> delete_product(const AppContext&, std::string id) {
-    auto found = find_resource_id(kCollection, std::move(id), "Failed to find product");
-    if (!found) return tl::unexpected(std::move(found.error()));
-    return delete_resource(kCollection, std::move(*found), "Failed to delete product");
+    return kProducts.delete_found(std::move(id));
 }
 
 }  // namespace api::handlers::product

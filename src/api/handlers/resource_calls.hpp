@@ -3,9 +3,11 @@
 // reader reads, the fetch that precedes a change, and the deletions. Every client failure becomes
 // the procedure's error under the context text of the step that failed.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tl/expected.hpp>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -57,12 +59,14 @@ Result<std::vector<Record>> request_list(const keygen::Request& request,
         policy);
 }
 
-/// The response form of records read from the service (licenses, machines), in their order.
+/// The response form of records read from the service, in their order: a record built on its
+/// response (a machine with its license) loses what only the host keeps.
 template <class Response, class Record>
 std::vector<Response> responses_of(std::vector<Record> records) {
+    static_assert(std::is_base_of_v<Response, Record>);
     std::vector<Response> out;
     out.reserve(records.size());
-    for (auto& record : records) out.push_back(Response::from_record(std::move(record)));
+    for (auto& record : records) out.push_back(std::move(record));
     return out;
 }
 
@@ -86,5 +90,70 @@ Result<Unit> delete_resource(std::string_view collection, std::string id, std::s
 /// other success answer is the client's JSON error (the user and webhook deletions).
 Result<Unit> delete_resource_without_content(std::string_view collection, std::string id,
                                              std::string_view context);
+
+/// The calls of a resource the service keeps under collection: each step's failure reads
+/// "Failed to <step> <singular>" ("<plural>" for the list).
+template <class Record>
+struct CollectionCalls {
+    std::string_view collection;
+    const records::DocumentReader<Record>& documents;
+    std::string_view singular;
+    std::string_view plural;
+
+    std::string context(std::string_view step, std::string_view noun) const {
+        return "Failed to " + std::string(step) + " " + std::string(noun);
+    }
+    /// GET collection with the query (none: no "?").
+    Result<std::vector<Record>> list(std::optional<keygen::QueryPairs> query) const {
+        return request_list({.method = keygen::Method::Get,
+                             .segments = {std::string(collection)},
+                             .query = std::move(query)},
+                            documents, context("fetch", plural));
+    }
+    /// GET collection/id read as the record, failing under the step named.
+    Result<Record> fetch(std::string id, std::string_view step) const {
+        return request_one(
+            {.method = keygen::Method::Get, .segments = {std::string(collection), std::move(id)}},
+            documents, context(step, singular));
+    }
+    Result<Record> get(std::string id) const { return fetch(std::move(id), "fetch"); }
+    /// POST collection with the document.
+    Result<Record> create(nlohmann::json document) const {
+        return request_one({.method = keygen::Method::Post,
+                            .segments = {std::string(collection)},
+                            .body = std::move(document)},
+                           documents, context("create", singular));
+    }
+    /// PATCH collection/<the id the service gives for id> with the document.
+    Result<Record> update_found(std::string id, nlohmann::json document) const {
+        auto found = find_resource_id(collection, std::move(id), context("find", singular));
+        if (!found) return tl::unexpected(std::move(found.error()));
+        return request_one({.method = keygen::Method::Patch,
+                            .segments = {std::string(collection), std::move(*found)},
+                            .body = std::move(document)},
+                           documents, context("update", singular));
+    }
+    /// The request make gives for the id of the record fetched first ("find"), read as the record
+    /// under the step named.
+    template <class MakeRequest>
+    Result<Record> change_fetched(std::string id, std::string_view step, MakeRequest make) const {
+        auto found = fetch(std::move(id), "find");
+        if (!found) return tl::unexpected(std::move(found.error()));
+        return request_one(make(std::move(found->id)), documents, context(step, singular));
+    }
+    /// DELETE collection/<the id of the record fetched first>, where only no content succeeds.
+    Result<Unit> delete_fetched(std::string id) const {
+        auto found = fetch(std::move(id), "find");
+        if (!found) return tl::unexpected(std::move(found.error()));
+        return delete_resource_without_content(collection, std::move(found->id),
+                                               context("delete", singular));
+    }
+    /// DELETE collection/<the id the service gives for id>.
+    Result<Unit> delete_found(std::string id) const {
+        auto found = find_resource_id(collection, std::move(id), context("find", singular));
+        if (!found) return tl::unexpected(std::move(found.error()));
+        return delete_resource(collection, std::move(*found), context("delete", singular));
+    }
+};
 
 }  // namespace api::handlers

@@ -22,55 +22,37 @@ using records::WebhookEndpointResponse;
 
 namespace {
 
-constexpr std::string_view kCollection = "webhook-endpoints";
-constexpr std::string_view kFindContext = "Failed to find webhook endpoint";
-
-Result<WebhookEndpointResponse> fetch_endpoint(std::string id, std::string_view context) {
-    keygen::Request request{.method = keygen::Method::Get,
-                            .segments = {std::string(kCollection), std::move(id)}};
-    return request_one(request, records::kWebhookEndpointDocuments, context);
-}
+const CollectionCalls<WebhookEndpointResponse> kEndpoints{"webhook-endpoints",
+                                                          records::kWebhookEndpointDocuments,
+                                                          "webhook endpoint", "webhook endpoints"};
 
 }  // namespace
 
 Result<std::vector<WebhookEndpointResponse>> list_webhook_endpoints(
     const AppContext&, std::optional<ListWebhookEndpointsRequestDto> in) {
-    keygen::Request request{.method = keygen::Method::Get,
-                            .segments = {std::string(kCollection)},
-                            .query = records::webhook_list_query(in)};
-    return request_list(request, records::kWebhookEndpointDocuments,
-                        "Failed to fetch webhook endpoints");
+    return kEndpoints.list(records::webhook_list_query(in));
 }
 
 Result<WebhookEndpointResponse> get_webhook_endpoint(const AppContext&, std::string id) {
-    return fetch_endpoint(std::move(id), "Failed to fetch webhook endpoint");
+    return kEndpoints.get(std::move(id));
 }
 
 Result<WebhookEndpointResponse> create_webhook_endpoint(const AppContext&,
                                                         CreateWebhookEndpointRequestDto in) {
-    keygen::Request request{.method = keygen::Method::Post,
-                            .segments = {std::string(kCollection)},
-                            .body = records::webhook_endpoint_create_document(in)};
-    return request_one(request, records::kWebhookEndpointDocuments,
-                       "Failed to create webhook endpoint");
+    return kEndpoints.create(records::webhook_endpoint_create_document(in));
 }
 
 Result<WebhookEndpointResponse> update_webhook_endpoint(const AppContext&, std::string id,
                                                         UpdateWebhookEndpointRequestDto in) {
-    auto found = fetch_endpoint(std::move(id), kFindContext);
-    if (!found) return tl::unexpected(std::move(found.error()));
-    keygen::Request request{.method = keygen::Method::Patch,
-                            .segments = {std::string(kCollection), found->id},
-                            .body = records::webhook_endpoint_update_document(in)};
-    return request_one(request, records::kWebhookEndpointDocuments,
-                       "Failed to update webhook endpoint");
+    return kEndpoints.change_fetched(std::move(id), "update", [&](std::string found) {
+        return keygen::Request{.method = keygen::Method::Patch,
+                               .segments = {std::string(kEndpoints.collection), std::move(found)},
+                               .body = records::webhook_endpoint_update_document(in)};
+    });
 }
 
 Result<Unit> delete_webhook_endpoint(const AppContext&, std::string id) {
-    auto found = fetch_endpoint(std::move(id), kFindContext);
-    if (!found) return tl::unexpected(std::move(found.error()));
-    return delete_resource_without_content(kCollection, std::move(found->id),
-                                           "Failed to delete webhook endpoint");
+    return kEndpoints.delete_fetched(std::move(id));
 }
 
 }  // namespace webhook_endpoint

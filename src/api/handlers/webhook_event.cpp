@@ -20,42 +20,30 @@ using records::WebhookEventResponse;
 
 namespace {
 
-constexpr std::string_view kCollection = "webhook-events";
-constexpr std::string_view kFindContext = "Failed to find webhook event";
-
-Result<WebhookEventResponse> fetch_event(std::string id, std::string_view context) {
-    keygen::Request request{.method = keygen::Method::Get,
-                            .segments = {std::string(kCollection), std::move(id)}};
-    return request_one(request, records::kWebhookEventDocuments, context);
-}
+const CollectionCalls<WebhookEventResponse> kEvents{
+    "webhook-events", records::kWebhookEventDocuments, "webhook event", "webhook events"};
 
 }  // namespace
 
 Result<std::vector<WebhookEventResponse>> list_webhook_events(
     const AppContext&, std::optional<ListWebhookEventsRequestDto> in) {
-    keygen::Request request{.method = keygen::Method::Get,
-                            .segments = {std::string(kCollection)},
-                            .query = records::webhook_list_query(in)};
-    return request_list(request, records::kWebhookEventDocuments, "Failed to fetch webhook events");
+    return kEvents.list(records::webhook_list_query(in));
 }
 
 Result<WebhookEventResponse> get_webhook_event(const AppContext&, std::string id) {
-    return fetch_event(std::move(id), "Failed to fetch webhook event");
+    return kEvents.get(std::move(id));
 }
 
 Result<WebhookEventResponse> retry_webhook_event(const AppContext&, std::string id) {
-    auto found = fetch_event(std::move(id), kFindContext);
-    if (!found) return tl::unexpected(std::move(found.error()));
-    keygen::Request request{.method = keygen::Method::Post,
-                            .segments = {std::string(kCollection), found->id, "actions", "retry"}};
-    return request_one(request, records::kWebhookEventDocuments, "Failed to retry webhook event");
+    return kEvents.change_fetched(std::move(id), "retry", [](std::string found) {
+        return keygen::Request{
+            .method = keygen::Method::Post,
+            .segments = {std::string(kEvents.collection), std::move(found), "actions", "retry"}};
+    });
 }
 
 Result<Unit> delete_webhook_event(const AppContext&, std::string id) {
-    auto found = fetch_event(std::move(id), kFindContext);
-    if (!found) return tl::unexpected(std::move(found.error()));
-    return delete_resource_without_content(kCollection, std::move(found->id),
-                                           "Failed to delete webhook event");
+    return kEvents.delete_fetched(std::move(id));
 }
 
 }  // namespace webhook_event

@@ -25,12 +25,6 @@ nlohmann::json encode_member(const T& value) {
 }
 }  // namespace detail
 
-/// Sets out[name] only when the value is set: request documents carry only what was given.
-template <class T>
-void set_if_given(nlohmann::json& out, const char* name, const std::optional<T>& value) {
-    if (value) out[name] = *value;
-}
-
 template <jsonio::DecodableRecord T>
 nlohmann::json encode_record(const T& record) {
     nlohmann::json out = nlohmann::json::object();

@@ -1,7 +1,7 @@
 #pragma once
 // The license records: what the page sends (create, update, list options), what it receives
-// (LicenseResponse), the flat record read from the service's documents, and the service's
-// license-create and license-update documents.
+// (LicenseResponse, read from the service's documents), and the service's license-create and
+// license-update documents.
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -13,6 +13,8 @@
 
 #include "api/datetime.hpp"
 #include "api/json.hpp"
+#include "api/records/description.hpp"
+#include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "api/rpc_error.hpp"
 #include "json/decode.hpp"
@@ -20,15 +22,16 @@
 
 namespace api::records {
 
+struct LicenseFields;
+
 using json = nlohmann::json;
 using Strings = std::vector<std::string>;
 
-/// A license as the service holds it, read from one license resource.
-struct LicenseRecord {
+struct LicenseResponse : Described<LicenseResponse, Slot::Result, LicenseFields> {
     std::string id;
     std::optional<std::string> key;
     std::optional<std::string> name;
-    std::optional<Instant> expiry;
+    std::optional<std::string> expiry;
     std::optional<std::string> status;
     std::optional<std::int32_t> uses;
     std::optional<std::int32_t> max_machines;
@@ -45,54 +48,12 @@ struct LicenseRecord {
     std::optional<std::string> product_id;
     std::optional<std::string> group_id;
     std::optional<std::string> owner_id;
-};
-
-struct LicenseResponse {
-    std::string id;
-    std::optional<std::string> key;
-    std::optional<std::string> name;
-    std::optional<std::string> expiry;
-    std::optional<std::string> status;
-    std::optional<std::int32_t> uses;
-    std::optional<std::int32_t> max_machines;
-    std::optional<std::int32_t> max_cores;
-    std::optional<std::int32_t> max_uses;
-    std::optional<std::int32_t> max_processes;
-    std::optional<std::int32_t> max_users;
-    std::optional<bool> is_protected;
-    std::optional<bool> suspended;
-    std::optional<Strings> permissions;
-    std::optional<std::string> policy;
-    std::optional<json> metadata;
-    std::optional<std::string> account_id;
-    std::optional<std::string> product_id;
-    std::optional<std::string> group_id;
-    std::optional<std::string> owner_id;
 
     static constexpr std::string_view type_name = "LicenseResponse";
     static constexpr bool is_result = true;
-    static constexpr auto fields() {
-        using R = LicenseResponse;
-        return std::make_tuple(
-            jsonio::field("id", &R::id), jsonio::field("key", &R::key),
-            jsonio::field("name", &R::name), jsonio::field("expiry", &R::expiry),
-            jsonio::field("status", &R::status), jsonio::field("uses", &R::uses),
-            jsonio::field("max_machines", &R::max_machines),
-            jsonio::field("max_cores", &R::max_cores), jsonio::field("max_uses", &R::max_uses),
-            jsonio::field("max_processes", &R::max_processes),
-            jsonio::field("max_users", &R::max_users), jsonio::field("protected", &R::is_protected),
-            jsonio::field("suspended", &R::suspended),
-            jsonio::field("permissions", &R::permissions), jsonio::field("policy", &R::policy),
-            jsonio::field("metadata", &R::metadata), jsonio::field("account_id", &R::account_id),
-            jsonio::field("product_id", &R::product_id), jsonio::field("group_id", &R::group_id),
-            jsonio::field("owner_id", &R::owner_id));
-    }
-
-    /// The expiry becomes RFC 3339 text in UTC with the numeric offset; the rest moves over.
-    static LicenseResponse from_record(LicenseRecord record);
 };
 
-struct CreateLicenseRequestDto {
+struct CreateLicenseRequestDto : Described<CreateLicenseRequestDto, Slot::Create, LicenseFields> {
     std::string policy;
     std::optional<std::string> owner;
     std::optional<std::string> group;
@@ -110,22 +71,9 @@ struct CreateLicenseRequestDto {
     std::optional<json> metadata;
 
     static constexpr std::string_view type_name = "CreateLicenseRequestDto";
-    static constexpr auto fields() {
-        using R = CreateLicenseRequestDto;
-        return std::make_tuple(
-            jsonio::field("policy", &R::policy), jsonio::field("owner", &R::owner),
-            jsonio::field("group", &R::group), jsonio::field("name", &R::name),
-            jsonio::field("key", &R::key), jsonio::field("expiry", &R::expiry),
-            jsonio::field("max_machines", &R::max_machines),
-            jsonio::field("max_cores", &R::max_cores), jsonio::field("max_uses", &R::max_uses),
-            jsonio::field("max_processes", &R::max_processes),
-            jsonio::field("max_users", &R::max_users), jsonio::field("protected", &R::is_protected),
-            jsonio::field("suspended", &R::suspended),
-            jsonio::field("permissions", &R::permissions), jsonio::field("metadata", &R::metadata));
-    }
 };
 
-struct UpdateLicenseRequestDto {
+struct UpdateLicenseRequestDto : Described<UpdateLicenseRequestDto, Slot::Update, LicenseFields> {
     std::optional<std::string> name;
     std::optional<std::string> expiry;
     std::optional<std::int32_t> max_machines;
@@ -139,18 +87,86 @@ struct UpdateLicenseRequestDto {
     std::optional<json> metadata;
 
     static constexpr std::string_view type_name = "UpdateLicenseRequestDto";
-    static constexpr auto fields() {
-        using R = UpdateLicenseRequestDto;
-        return std::make_tuple(
-            jsonio::field("name", &R::name), jsonio::field("expiry", &R::expiry),
-            jsonio::field("max_machines", &R::max_machines),
-            jsonio::field("max_cores", &R::max_cores), jsonio::field("max_uses", &R::max_uses),
-            jsonio::field("max_processes", &R::max_processes),
-            jsonio::field("max_users", &R::max_users), jsonio::field("protected", &R::is_protected),
-            jsonio::field("suspended", &R::suspended),
-            jsonio::field("permissions", &R::permissions), jsonio::field("metadata", &R::metadata));
-    }
 };
+
+/// The status words the service documents, each kept as sent.
+extern const Vocabulary kLicenseStatusTexts;
+
+/// An expiry the interface sends (checked before) as the service is sent it, with "Z".
+std::optional<std::string> zulu_expiry(std::string_view text);
+
+/// Every license field: the interface's member, the service's attribute or relationship, and
+/// which records carry it. The create input names its relationships first and its name before
+/// its key, the result the other way: those fields stand at both places, once for each.
+struct LicenseFields {
+    static constexpr auto list = [] {
+        using R = LicenseResponse;
+        using C = CreateLicenseRequestDto;
+        using U = UpdateLicenseRequestDto;
+        return std::make_tuple(
+            relationship("policy", "policy", "policies").in_create(&C::policy),
+            relationship("owner", "owner", "users").in_create(&C::owner),
+            relationship("group", "group", "groups").in_create(&C::group),
+            resource_id().in_result(&R::id), attribute("key", "key").in_result(&R::key),
+            attribute("name", "name").in_result(&R::name).in_create(&C::name).in_update(&U::name),
+            attribute("key", "key").in_create(&C::key),
+            attribute("expiry", "expiry")
+                .in_result(&R::expiry)
+                .in_create(&C::expiry)
+                .in_update(&U::expiry)
+                .read(ReadAs::UtcDatetime)
+                .written(&zulu_expiry),
+            attribute("status", "status").in_result(&R::status).known(&kLicenseStatusTexts),
+            attribute("uses", "uses").in_result(&R::uses),
+            attribute("max_machines", "maxMachines")
+                .in_result(&R::max_machines)
+                .in_create(&C::max_machines)
+                .in_update(&U::max_machines),
+            attribute("max_cores", "maxCores")
+                .in_result(&R::max_cores)
+                .in_create(&C::max_cores)
+                .in_update(&U::max_cores),
+            attribute("max_uses", "maxUses")
+                .in_result(&R::max_uses)
+                .in_create(&C::max_uses)
+                .in_update(&U::max_uses),
+            attribute("max_processes", "maxProcesses")
+                .in_result(&R::max_processes)
+                .in_create(&C::max_processes)
+                .in_update(&U::max_processes),
+            attribute("max_users", "maxUsers")
+                .in_result(&R::max_users)
+                .in_create(&C::max_users)
+                .in_update(&U::max_users),
+            attribute("protected", "protected")
+                .in_result(&R::is_protected)
+                .in_create(&C::is_protected)
+                .in_update(&U::is_protected),
+            attribute("suspended", "suspended")
+                .in_result(&R::suspended)
+                .in_create(&C::suspended)
+                .in_update(&U::suspended),
+            attribute("permissions", "permissions")
+                .in_result(&R::permissions)
+                .in_create(&C::permissions)
+                .in_update(&U::permissions),
+            relationship("policy", "policy").in_result(&R::policy),
+            attribute("metadata", "metadata")
+                .in_result(&R::metadata)
+                .in_create(&C::metadata)
+                .in_update(&U::metadata)
+                .read(ReadAs::NonEmptyMap),
+            relationship("account_id", "account").in_result(&R::account_id),
+            relationship("product_id", "product").in_result(&R::product_id),
+            relationship("group_id", "group").in_result(&R::group_id),
+            relationship("owner_id", "owner").in_result(&R::owner_id));
+    }();
+};
+
+/// Thread: any. Reading {"data": resource} and {"data": [resources]}: a document that does not
+/// fit is a JsonError carrying the reader's message, and one bad resource makes a whole list
+/// unreadable; a status word outside the host's table is kept as sent and logged at Warn.
+extern const DocumentReader<LicenseResponse> kLicenseDocuments;
 
 struct LicenseListOptions {
     std::optional<std::int32_t> limit;
@@ -181,56 +197,22 @@ struct LicenseListOptions {
 std::optional<keygen::QueryPairs> license_list_query(
     const std::optional<LicenseListOptions>& options);
 
-/// The attribute values that a create or update sends; unset values are not sent.
-struct LicenseAttributesChange {
-    std::optional<std::string> name;
-    std::optional<std::string> key;
-    std::optional<Instant> expiry;
-    std::optional<std::int32_t> max_machines;
-    std::optional<std::int32_t> max_processes;
-    std::optional<std::int32_t> max_users;
-    std::optional<std::int32_t> max_cores;
-    std::optional<std::int32_t> max_uses;
-    std::optional<bool> is_protected;
-    std::optional<bool> suspended;
-    std::optional<Strings> permissions;
-    std::optional<json> metadata;
-};
-
-struct LicenseCreateRequest {
-    std::string policy_id;
-    std::optional<std::string> owner_id;
-    std::optional<std::string> group_id;
-    LicenseAttributesChange attributes;
-};
-
-/// An update has no key and no relationships; the license id goes into the path.
-struct LicenseUpdateRequest {
-    LicenseAttributesChange attributes;
-};
-
 inline constexpr std::string_view kCreateExpiryError =
     "Invalid datetime format. Use RFC3339 format (e.g., '2025-12-31T23:59:59Z')";
 inline constexpr std::string_view kUpdateExpiryError =
     "Invalid expiry date format. Use RFC3339 format (e.g., '2025-12-31T23:59:59Z')";
 
-/// Unset text gives unset; unreadable text gives 400 with the create message.
-Result<std::optional<Instant>> parse_optional_rfc3339(const std::optional<std::string>& text);
-
-/// Fails (400, the create message) only on an unreadable expiry.
-Result<LicenseCreateRequest> build_license_create_request(CreateLicenseRequestDto dto);
-
-/// Fails (400, the update message) only on an unreadable expiry.
-Result<LicenseUpdateRequest> build_license_update_request(UpdateLicenseRequestDto dto);
-
 /// {"data": {"attributes": {...}, "relationships": {"policy": ..., ["owner"], ["group"]},
-/// "type": "licenses"}}, the expiry written with "Z".
-json license_create_document(const LicenseCreateRequest& request);
+/// "type": "licenses"}}, the expiry written with "Z"; 400 with the create message for an
+/// unreadable expiry.
+Result<json> license_create_document(const CreateLicenseRequestDto& in);
 
-/// {"data": {"attributes": {...}, "type": "licenses"}}.
-json license_update_document(const LicenseUpdateRequest& request);
+/// {"data": {"attributes": {...}, "type": "licenses"}}; 400 with the update message for an
+/// unreadable expiry.
+Result<json> license_update_document(const UpdateLicenseRequestDto& in);
 
-/// One line for the debug log: LicenseUpdateRequest { name: Some("x"), expiry: None, ... }.
-std::string debug_text(const LicenseUpdateRequest& request);
+/// One line for the debug log of an update whose expiry reads:
+/// LicenseUpdateRequest { name: Some("x"), expiry: None, ... }.
+std::string debug_text(const UpdateLicenseRequestDto& in);
 
 }  // namespace api::records

@@ -14,6 +14,7 @@
 
 #include "api/datetime.hpp"
 #include "api/json.hpp"
+#include "api/records/description.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "json/decode.hpp"
@@ -22,27 +23,11 @@
 
 namespace api::records {
 
+struct MachineFields;
+
 using json = nlohmann::json;
 
-/// A machine as the service holds it, read from one machine resource.
-struct MachineRecord {
-    std::string id;
-    std::string fingerprint;
-    std::optional<std::string> name;
-    std::optional<std::string> platform;
-    std::optional<std::string> hostname;
-    std::optional<std::string> ip;
-    std::optional<std::int32_t> cores;
-    std::optional<json> metadata;
-    bool require_heartbeat = false;
-    std::string heartbeat_status;
-    std::optional<std::int32_t> heartbeat_duration;
-    Instant created;
-    Instant updated;
-    std::optional<std::string> license_id;  // the "license" relationship
-};
-
-struct MachineResponse {
+struct MachineResponse : Described<MachineResponse, Slot::Result, MachineFields> {
     std::string id;
     std::string fingerprint;
     std::optional<std::string> name;
@@ -59,24 +44,15 @@ struct MachineResponse {
 
     static constexpr std::string_view type_name = "MachineResponse";
     static constexpr bool is_result = true;
-    static constexpr auto fields() {
-        using R = MachineResponse;
-        return std::make_tuple(
-            jsonio::field("id", &R::id), jsonio::field("fingerprint", &R::fingerprint),
-            jsonio::field("name", &R::name), jsonio::field("platform", &R::platform),
-            jsonio::field("hostname", &R::hostname), jsonio::field("ip", &R::ip),
-            jsonio::field("cores", &R::cores), jsonio::field("metadata", &R::metadata),
-            jsonio::field("require_heartbeat", &R::require_heartbeat),
-            jsonio::field("heartbeat_status", &R::heartbeat_status),
-            jsonio::field("heartbeat_duration", &R::heartbeat_duration),
-            jsonio::field("created", &R::created), jsonio::field("updated", &R::updated));
-    }
-
-    /// Date-times become RFC 3339 text in UTC with the numeric offset; relationships are dropped.
-    static MachineResponse from_record(MachineRecord record);
 };
 
-struct CreateMachineRequestDto {
+/// A machine as the service holds it: the result record, and the license it belongs to, which
+/// the interface is not shown.
+struct MachineRecord : MachineResponse {
+    std::optional<std::string> license_id;  // the "license" relationship
+};
+
+struct CreateMachineRequestDto : Described<CreateMachineRequestDto, Slot::Create, MachineFields> {
     std::string fingerprint;
     std::optional<std::string> name;
     std::optional<std::string> platform;
@@ -87,17 +63,9 @@ struct CreateMachineRequestDto {
     std::string license_id;
 
     static constexpr std::string_view type_name = "CreateMachineRequestDto";
-    static constexpr auto fields() {
-        using R = CreateMachineRequestDto;
-        return std::make_tuple(
-            jsonio::field("fingerprint", &R::fingerprint), jsonio::field("name", &R::name),
-            jsonio::field("platform", &R::platform), jsonio::field("hostname", &R::hostname),
-            jsonio::field("ip", &R::ip), jsonio::field("cores", &R::cores),
-            jsonio::field("metadata", &R::metadata), jsonio::field("license_id", &R::license_id));
-    }
 };
 
-struct UpdateMachineRequestDto {
+struct UpdateMachineRequestDto : Described<UpdateMachineRequestDto, Slot::Update, MachineFields> {
     std::optional<std::string> name;
     std::optional<std::string> platform;
     std::optional<std::string> hostname;
@@ -106,13 +74,52 @@ struct UpdateMachineRequestDto {
     std::optional<json> metadata;
 
     static constexpr std::string_view type_name = "UpdateMachineRequestDto";
-    static constexpr auto fields() {
-        using R = UpdateMachineRequestDto;
+};
+
+/// Heartbeat states read the same on both sides.
+extern const Vocabulary kHeartbeatStatusTexts;
+
+/// Every machine field: the interface's member, the service's attribute or relationship, and
+/// which records carry it. Date-times are written again in UTC with "+00:00".
+struct MachineFields {
+    static constexpr auto list = [] {
+        using R = MachineResponse;
+        using C = CreateMachineRequestDto;
+        using U = UpdateMachineRequestDto;
         return std::make_tuple(
-            jsonio::field("name", &R::name), jsonio::field("platform", &R::platform),
-            jsonio::field("hostname", &R::hostname), jsonio::field("ip", &R::ip),
-            jsonio::field("cores", &R::cores), jsonio::field("metadata", &R::metadata));
-    }
+            resource_id().in_result(&R::id),
+            attribute("fingerprint", "fingerprint")
+                .in_result(&R::fingerprint)
+                .in_create(&C::fingerprint),
+            attribute("name", "name").in_result(&R::name).in_create(&C::name).in_update(&U::name),
+            attribute("platform", "platform")
+                .in_result(&R::platform)
+                .in_create(&C::platform)
+                .in_update(&U::platform),
+            attribute("hostname", "hostname")
+                .in_result(&R::hostname)
+                .in_create(&C::hostname)
+                .in_update(&U::hostname),
+            attribute("ip", "ip").in_result(&R::ip).in_create(&C::ip).in_update(&U::ip),
+            attribute("cores", "cores")
+                .in_result(&R::cores)
+                .in_create(&C::cores)
+                .in_update(&U::cores),
+            attribute("metadata", "metadata")
+                .in_result(&R::metadata)
+                .in_create(&C::metadata)
+                .in_update(&U::metadata),
+            attribute("require_heartbeat", "requireHeartbeat").in_result(&R::require_heartbeat),
+            attribute("heartbeat_status", "heartbeatStatus")
+                .in_result(&R::heartbeat_status)
+                .known(&kHeartbeatStatusTexts),
+            attribute("heartbeat_duration", "heartbeatDuration").in_result(&R::heartbeat_duration),
+            attribute("created", "created").in_result(&R::created).read(ReadAs::UtcDatetime),
+            attribute("updated", "updated").in_result(&R::updated).read(ReadAs::UtcDatetime),
+            relationship("license_id", "license", "licenses")
+                .in_result(&MachineRecord::license_id)
+                .in_create(&C::license_id));
+    }();
 };
 
 struct MachineListFiltersDto {

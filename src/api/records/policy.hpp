@@ -11,14 +11,17 @@
 #include <tuple>
 
 #include "api/json.hpp"
+#include "api/records/description.hpp"
+#include "api/records/policy_strategies.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
-#include "api/records/shared_fields.hpp"
 #include "json/decode.hpp"
 #include "keygen/client.hpp"
 #include "keygen/client_error.hpp"
 
 namespace api::records {
+
+struct PolicyFields;
 
 /// The members create and update share, each optional. Strategy fields hold interface texts.
 struct PolicySettings {
@@ -52,57 +55,10 @@ struct PolicySettings {
     std::optional<std::int32_t> check_in_interval_count;
     std::optional<std::int32_t> max_users;
     std::optional<json> metadata;
-
-    // The shared members come in three runs, between which create has members of its own.
-    template <class Record>
-    static constexpr auto leading_fields_of() {
-        using S = PolicySettings;
-        return std::make_tuple(
-            inherited_field<Record>("duration", &S::duration),
-            inherited_field<Record>("strict", &S::strict),
-            inherited_field<Record>("floating", &S::floating),
-            inherited_field<Record>("require_heartbeat", &S::require_heartbeat),
-            inherited_field<Record>("heartbeat_duration", &S::heartbeat_duration),
-            inherited_field<Record>("heartbeat_cull_strategy", &S::heartbeat_cull_strategy),
-            inherited_field<Record>("heartbeat_resurrection_strategy",
-                                    &S::heartbeat_resurrection_strategy),
-            inherited_field<Record>("heartbeat_basis", &S::heartbeat_basis),
-            inherited_field<Record>("machine_uniqueness_strategy", &S::machine_uniqueness_strategy),
-            inherited_field<Record>("component_uniqueness_strategy",
-                                    &S::component_uniqueness_strategy),
-            inherited_field<Record>("machine_matching_strategy", &S::machine_matching_strategy),
-            inherited_field<Record>("component_matching_strategy", &S::component_matching_strategy),
-            inherited_field<Record>("expiration_strategy", &S::expiration_strategy),
-            inherited_field<Record>("expiration_basis", &S::expiration_basis),
-            inherited_field<Record>("renewal_basis", &S::renewal_basis),
-            inherited_field<Record>("authentication_strategy", &S::authentication_strategy),
-            inherited_field<Record>("machine_leasing_strategy", &S::machine_leasing_strategy),
-            inherited_field<Record>("process_leasing_strategy", &S::process_leasing_strategy),
-            inherited_field<Record>("overage_strategy", &S::overage_strategy),
-            inherited_field<Record>("transfer_strategy", &S::transfer_strategy),
-            inherited_field<Record>("max_machines", &S::max_machines),
-            inherited_field<Record>("max_processes", &S::max_processes),
-            inherited_field<Record>("max_cores", &S::max_cores),
-            inherited_field<Record>("max_uses", &S::max_uses));
-    }
-    template <class Record>
-    static constexpr auto check_in_fields_of() {
-        using S = PolicySettings;
-        return std::make_tuple(
-            inherited_field<Record>("protected", &S::protected_),
-            inherited_field<Record>("require_check_in", &S::require_check_in),
-            inherited_field<Record>("check_in_interval", &S::check_in_interval),
-            inherited_field<Record>("check_in_interval_count", &S::check_in_interval_count));
-    }
-    template <class Record>
-    static constexpr auto closing_fields_of() {
-        using S = PolicySettings;
-        return std::make_tuple(inherited_field<Record>("max_users", &S::max_users),
-                               inherited_field<Record>("metadata", &S::metadata));
-    }
 };
 
-struct CreatePolicyRequestDto : PolicySettings {
+struct CreatePolicyRequestDto : PolicySettings,
+                                Described<CreatePolicyRequestDto, Slot::Create, PolicyFields> {
     std::string name;
     std::optional<bool> encrypted;
     std::optional<bool> use_pool;
@@ -110,27 +66,13 @@ struct CreatePolicyRequestDto : PolicySettings {
     std::string product_id;
 
     static constexpr std::string_view type_name = "CreatePolicyRequestDto";
-    static constexpr auto fields() {
-        using T = CreatePolicyRequestDto;
-        return std::tuple_cat(
-            std::make_tuple(jsonio::field("name", &T::name)), leading_fields_of<T>(),
-            std::make_tuple(jsonio::field("encrypted", &T::encrypted)), check_in_fields_of<T>(),
-            std::make_tuple(jsonio::field("use_pool", &T::use_pool),
-                            jsonio::field("max_licenses", &T::max_licenses)),
-            closing_fields_of<T>(), std::make_tuple(jsonio::field("product_id", &T::product_id)));
-    }
 };
 
-struct UpdatePolicyRequestDto : PolicySettings {
+struct UpdatePolicyRequestDto : PolicySettings,
+                                Described<UpdatePolicyRequestDto, Slot::Update, PolicyFields> {
     std::optional<std::string> name;
 
     static constexpr std::string_view type_name = "UpdatePolicyRequestDto";
-    static constexpr auto fields() {
-        using T = UpdatePolicyRequestDto;
-        return std::tuple_cat(std::make_tuple(jsonio::field("name", &T::name)),
-                              leading_fields_of<T>(), check_in_fields_of<T>(),
-                              closing_fields_of<T>());
-    }
 };
 
 struct ListPoliciesRequestDto {
@@ -151,7 +93,7 @@ struct ListPoliciesRequestDto {
     }
 };
 
-struct PolicyResponse {
+struct PolicyResponse : Described<PolicyResponse, Slot::Result, PolicyFields> {
     std::string id;
     std::string name;
     std::optional<std::int64_t> duration;  // exact: the service's value may exceed 32 bits
@@ -193,42 +135,116 @@ struct PolicyResponse {
 
     static constexpr std::string_view type_name = "PolicyResponse";
     static constexpr bool is_result = true;
-    static constexpr auto fields() {
-        using T = PolicyResponse;
+};
+
+/// Every policy field: the interface's member, the service's attribute, and which records carry
+/// it. Results read 64-bit durations where the inputs take 32 bits, as the service's values may
+/// exceed them.
+struct PolicyFields {
+    static constexpr auto list = [] {
+        using R = PolicyResponse;
+        using C = CreatePolicyRequestDto;
+        using U = UpdatePolicyRequestDto;
+        using S = PolicySettings;
         return std::make_tuple(
-            jsonio::field("id", &T::id), jsonio::field("name", &T::name),
-            jsonio::field("duration", &T::duration), jsonio::field("strict", &T::strict),
-            jsonio::field("floating", &T::floating),
-            jsonio::field("require_heartbeat", &T::require_heartbeat),
-            jsonio::field("heartbeat_duration", &T::heartbeat_duration),
-            jsonio::field("heartbeat_cull_strategy", &T::heartbeat_cull_strategy),
-            jsonio::field("heartbeat_resurrection_strategy", &T::heartbeat_resurrection_strategy),
-            jsonio::field("heartbeat_basis", &T::heartbeat_basis),
-            jsonio::field("machine_uniqueness_strategy", &T::machine_uniqueness_strategy),
-            jsonio::field("component_uniqueness_strategy", &T::component_uniqueness_strategy),
-            jsonio::field("machine_matching_strategy", &T::machine_matching_strategy),
-            jsonio::field("component_matching_strategy", &T::component_matching_strategy),
-            jsonio::field("expiration_strategy", &T::expiration_strategy),
-            jsonio::field("expiration_basis", &T::expiration_basis),
-            jsonio::field("renewal_basis", &T::renewal_basis),
-            jsonio::field("authentication_strategy", &T::authentication_strategy),
-            jsonio::field("machine_leasing_strategy", &T::machine_leasing_strategy),
-            jsonio::field("process_leasing_strategy", &T::process_leasing_strategy),
-            jsonio::field("overage_strategy", &T::overage_strategy),
-            jsonio::field("transfer_strategy", &T::transfer_strategy),
-            jsonio::field("max_machines", &T::max_machines),
-            jsonio::field("max_processes", &T::max_processes),
-            jsonio::field("max_cores", &T::max_cores), jsonio::field("max_uses", &T::max_uses),
-            jsonio::field("encrypted", &T::encrypted), jsonio::field("protected", &T::protected_),
-            jsonio::field("require_check_in", &T::require_check_in),
-            jsonio::field("check_in_interval", &T::check_in_interval),
-            jsonio::field("check_in_interval_count", &T::check_in_interval_count),
-            jsonio::field("use_pool", &T::use_pool),
-            jsonio::field("max_licenses", &T::max_licenses),
-            jsonio::field("max_users", &T::max_users), jsonio::field("metadata", &T::metadata),
-            jsonio::field("created", &T::created), jsonio::field("updated", &T::updated),
-            jsonio::field("product_id", &T::product_id));
-    }
+            resource_id().in_result(&R::id),
+            attribute("name", "name").in_result(&R::name).in_create(&C::name).in_update(&U::name),
+            attribute("duration", "duration").in_result(&R::duration).in_inputs(&S::duration),
+            attribute("strict", "strict").in_result(&R::strict).in_inputs(&S::strict),
+            attribute("floating", "floating").in_result(&R::floating).in_inputs(&S::floating),
+            attribute("require_heartbeat", "requireHeartbeat")
+                .in_result(&R::require_heartbeat)
+                .in_inputs(&S::require_heartbeat),
+            attribute("heartbeat_duration", "heartbeatDuration")
+                .in_result(&R::heartbeat_duration)
+                .in_inputs(&S::heartbeat_duration),
+            attribute("heartbeat_cull_strategy", "heartbeatCullStrategy")
+                .in_result(&R::heartbeat_cull_strategy)
+                .in_inputs(&S::heartbeat_cull_strategy),
+            attribute("heartbeat_resurrection_strategy", "heartbeatResurrectionStrategy")
+                .in_result(&R::heartbeat_resurrection_strategy)
+                .in_inputs(&S::heartbeat_resurrection_strategy),
+            attribute("heartbeat_basis", "heartbeatBasis")
+                .in_result(&R::heartbeat_basis)
+                .in_inputs(&S::heartbeat_basis),
+            attribute("machine_uniqueness_strategy", "machineUniquenessStrategy")
+                .in_result(&R::machine_uniqueness_strategy)
+                .in_inputs(&S::machine_uniqueness_strategy)
+                .known(&kUniquenessStrategy),
+            attribute("component_uniqueness_strategy", "componentUniquenessStrategy")
+                .in_result(&R::component_uniqueness_strategy)
+                .in_inputs(&S::component_uniqueness_strategy)
+                .known(&kUniquenessStrategy),
+            attribute("machine_matching_strategy", "machineMatchingStrategy")
+                .in_result(&R::machine_matching_strategy)
+                .in_inputs(&S::machine_matching_strategy)
+                .known(&kMatchingStrategy),
+            attribute("component_matching_strategy", "componentMatchingStrategy")
+                .in_result(&R::component_matching_strategy)
+                .in_inputs(&S::component_matching_strategy)
+                .known(&kMatchingStrategy),
+            attribute("expiration_strategy", "expirationStrategy")
+                .in_result(&R::expiration_strategy)
+                .in_inputs(&S::expiration_strategy)
+                .known(&kExpirationStrategy),
+            attribute("expiration_basis", "expirationBasis")
+                .in_result(&R::expiration_basis)
+                .in_inputs(&S::expiration_basis),
+            attribute("renewal_basis", "renewalBasis")
+                .in_result(&R::renewal_basis)
+                .in_inputs(&S::renewal_basis),
+            attribute("authentication_strategy", "authenticationStrategy")
+                .in_result(&R::authentication_strategy)
+                .in_inputs(&S::authentication_strategy)
+                .known(&kAuthenticationStrategy),
+            attribute("machine_leasing_strategy", "machineLeasingStrategy")
+                .in_result(&R::machine_leasing_strategy)
+                .in_inputs(&S::machine_leasing_strategy)
+                .known(&kLeasingStrategy),
+            attribute("process_leasing_strategy", "processLeasingStrategy")
+                .in_result(&R::process_leasing_strategy)
+                .in_inputs(&S::process_leasing_strategy)
+                .known(&kLeasingStrategy),
+            attribute("overage_strategy", "overageStrategy")
+                .in_result(&R::overage_strategy)
+                .in_inputs(&S::overage_strategy)
+                .known(&kOverageStrategy),
+            attribute("transfer_strategy", "transferStrategy")
+                .in_result(&R::transfer_strategy)
+                .in_inputs(&S::transfer_strategy)
+                .known(&kTransferStrategy),
+            attribute("max_machines", "maxMachines")
+                .in_result(&R::max_machines)
+                .in_inputs(&S::max_machines),
+            attribute("max_processes", "maxProcesses")
+                .in_result(&R::max_processes)
+                .in_inputs(&S::max_processes),
+            attribute("max_cores", "maxCores").in_result(&R::max_cores).in_inputs(&S::max_cores),
+            attribute("max_uses", "maxUses").in_result(&R::max_uses).in_inputs(&S::max_uses),
+            attribute("encrypted", "encrypted").in_result(&R::encrypted).in_create(&C::encrypted),
+            attribute("protected", "protected").in_result(&R::protected_).in_inputs(&S::protected_),
+            attribute("require_check_in", "requireCheckIn")
+                .in_result(&R::require_check_in)
+                .in_inputs(&S::require_check_in),
+            attribute("check_in_interval", "checkInInterval")
+                .in_result(&R::check_in_interval)
+                .in_inputs(&S::check_in_interval),
+            attribute("check_in_interval_count", "checkInIntervalCount")
+                .in_result(&R::check_in_interval_count)
+                .in_inputs(&S::check_in_interval_count),
+            attribute("use_pool", "usePool").in_result(&R::use_pool).in_create(&C::use_pool),
+            attribute("max_licenses", "maxLicenses")
+                .in_result(&R::max_licenses)
+                .in_create(&C::max_licenses),
+            attribute("max_users", "maxUsers").in_result(&R::max_users).in_inputs(&S::max_users),
+            attribute("metadata", "metadata").in_result(&R::metadata).in_inputs(&S::metadata),
+            attribute("created", "created").in_result(&R::created),
+            attribute("updated", "updated").in_result(&R::updated),
+            // Only the product relationship reaches the record; the others are not looked at.
+            relationship("product_id", "product", "products")
+                .in_result(&R::product_id)
+                .in_create(&C::product_id));
+    }();
 };
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: a missing required

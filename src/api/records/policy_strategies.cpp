@@ -103,22 +103,35 @@ constexpr std::array<InterfaceText, 4> kMatchingInterface{{
     {"MATCH_ALL", "MatchAll"},
 }};
 
+// A strategy goes out as its service text, and only when the interface text names a value.
+template <const StrategyVocabulary& V>
+std::optional<std::string> service_text(std::string_view text) {
+    auto value = parse_strategy(V, text);
+    if (!value) return std::nullopt;
+    return std::string(value->service);
+}
+
 }  // namespace
 
-const StrategyVocabulary kExpirationStrategy{"policy expiration strategy", kExpirationRead,
-                                             kExpirationInterface};
-const StrategyVocabulary kAuthenticationStrategy{"policy authentication strategy",
-                                                 kAuthenticationRead, kAuthenticationInterface};
-const StrategyVocabulary kOverageStrategy{"policy overage strategy", kOverageRead,
-                                          kOverageInterface};
-const StrategyVocabulary kTransferStrategy{"policy transfer strategy", kTransferRead,
-                                           kTransferInterface};
-const StrategyVocabulary kLeasingStrategy{"policy leasing strategy", kLeasingRead,
-                                          kLeasingInterface};
-const StrategyVocabulary kUniquenessStrategy{"policy uniqueness strategy", kUniquenessRead,
-                                             kUniquenessInterface};
-const StrategyVocabulary kMatchingStrategy{"policy matching strategy", kMatchingRead,
-                                           kMatchingInterface};
+const StrategyVocabulary kExpirationStrategy{
+    {"policy expiration strategy", kExpirationRead, &service_text<kExpirationStrategy>},
+    kExpirationInterface};
+const StrategyVocabulary kAuthenticationStrategy{
+    {"policy authentication strategy", kAuthenticationRead, &service_text<kAuthenticationStrategy>},
+    kAuthenticationInterface};
+const StrategyVocabulary kOverageStrategy{
+    {"policy overage strategy", kOverageRead, &service_text<kOverageStrategy>}, kOverageInterface};
+const StrategyVocabulary kTransferStrategy{
+    {"policy transfer strategy", kTransferRead, &service_text<kTransferStrategy>},
+    kTransferInterface};
+const StrategyVocabulary kLeasingStrategy{
+    {"policy leasing strategy", kLeasingRead, &service_text<kLeasingStrategy>}, kLeasingInterface};
+const StrategyVocabulary kUniquenessStrategy{
+    {"policy uniqueness strategy", kUniquenessRead, &service_text<kUniquenessStrategy>},
+    kUniquenessInterface};
+const StrategyVocabulary kMatchingStrategy{
+    {"policy matching strategy", kMatchingRead, &service_text<kMatchingStrategy>},
+    kMatchingInterface};
 
 std::optional<VocabularyEntry> parse_strategy(const StrategyVocabulary& vocabulary,
                                               std::string_view text) {

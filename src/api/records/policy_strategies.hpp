@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "api/records/description.hpp"
 #include "api/vocabulary.hpp"
 
 namespace api::records {
@@ -18,9 +19,9 @@ struct InterfaceText {
     std::string_view display;
 };
 
-struct StrategyVocabulary {
-    std::string_view what;                     // names the attribute in a Warn record
-    std::span<const VocabularyEntry> service;  // service text and display name
+/// what names the attribute in a Warn record; service holds each service text and display name;
+/// write is parse_strategy() on this vocabulary.
+struct StrategyVocabulary : Vocabulary {
     std::span<const InterfaceText> interface;  // accepted from the interface
 };
 

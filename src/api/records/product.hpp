@@ -12,14 +12,17 @@
 #include <vector>
 
 #include "api/json.hpp"
+#include "api/records/description.hpp"
+#include "api/records/product_vocabulary.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
-#include "api/records/shared_fields.hpp"
 #include "json/decode.hpp"
 #include "keygen/client.hpp"
 #include "keygen/client_error.hpp"
 
 namespace api::records {
+
+struct ProductFields;
 
 struct ListProductsRequestDto {
     std::optional<std::uint32_t> limit;
@@ -44,46 +47,25 @@ struct ProductSettings {
     std::optional<std::vector<std::string>> platforms;
     std::optional<std::vector<std::string>> permissions;
     std::optional<json> metadata;
-
-    template <class Record>
-    static constexpr auto fields_of() {
-        using S = ProductSettings;
-        return std::make_tuple(
-            inherited_field<Record>("distribution_strategy", &S::distribution_strategy),
-            inherited_field<Record>("url", &S::url),
-            inherited_field<Record>("platforms", &S::platforms),
-            inherited_field<Record>("permissions", &S::permissions),
-            inherited_field<Record>("metadata", &S::metadata));
-    }
 };
 
-struct CreateProductRequestDto : ProductSettings {
+struct CreateProductRequestDto : ProductSettings,
+                                 Described<CreateProductRequestDto, Slot::Create, ProductFields> {
     std::string name;
     std::string code;  // may be empty: then no code is sent
 
     static constexpr std::string_view type_name = "CreateProductRequestDto";
-    static constexpr auto fields() {
-        using T = CreateProductRequestDto;
-        return std::tuple_cat(
-            std::make_tuple(jsonio::field("name", &T::name), jsonio::field("code", &T::code)),
-            fields_of<T>());
-    }
 };
 
-struct UpdateProductRequestDto : ProductSettings {
+struct UpdateProductRequestDto : ProductSettings,
+                                 Described<UpdateProductRequestDto, Slot::Update, ProductFields> {
     std::optional<std::string> name;
     std::optional<std::string> code;  // an empty code is sent
 
     static constexpr std::string_view type_name = "UpdateProductRequestDto";
-    static constexpr auto fields() {
-        using T = UpdateProductRequestDto;
-        return std::tuple_cat(
-            std::make_tuple(jsonio::field("name", &T::name), jsonio::field("code", &T::code)),
-            fields_of<T>());
-    }
 };
 
-struct ProductResponse {
+struct ProductResponse : Described<ProductResponse, Slot::Result, ProductFields> {
     std::string id;
     std::string name;
     std::optional<std::string> code;
@@ -97,16 +79,42 @@ struct ProductResponse {
 
     static constexpr std::string_view type_name = "ProductResponse";
     static constexpr bool is_result = true;
-    static constexpr auto fields() {
-        using T = ProductResponse;
+};
+
+/// Every product field: the interface's member, the service's attribute, and which records carry
+/// it.
+struct ProductFields {
+    static constexpr auto list = [] {
+        using R = ProductResponse;
+        using C = CreateProductRequestDto;
+        using U = UpdateProductRequestDto;
+        using S = ProductSettings;
         return std::make_tuple(
-            jsonio::field("id", &T::id), jsonio::field("name", &T::name),
-            jsonio::field("code", &T::code),
-            jsonio::field("distribution_strategy", &T::distribution_strategy),
-            jsonio::field("url", &T::url), jsonio::field("platforms", &T::platforms),
-            jsonio::field("permissions", &T::permissions), jsonio::field("metadata", &T::metadata),
-            jsonio::field("created", &T::created), jsonio::field("updated", &T::updated));
-    }
+            resource_id().in_result(&R::id),
+            attribute("name", "name").in_result(&R::name).in_create(&C::name).in_update(&U::name),
+            attribute("code", "code")
+                .in_result(&R::code)
+                .in_create(&C::code)
+                .in_update(&U::code)
+                .unless_empty(),
+            attribute("distribution_strategy", "distributionStrategy")
+                .in_result(&R::distribution_strategy)
+                .in_inputs(&S::distribution_strategy)
+                .known(&kDistributionStrategyTexts),
+            attribute("url", "url").in_result(&R::url).in_inputs(&S::url),
+            attribute("platforms", "platforms")
+                .in_result(&R::platforms)
+                .in_inputs(&S::platforms)
+                .known(&kPlatformTexts),
+            // Taken from the interface but never sent: the service is not asked to change them.
+            attribute("permissions", "permissions")
+                .in_result(&R::permissions)
+                .in_inputs(&S::permissions)
+                .never_sent(),
+            attribute("metadata", "metadata").in_result(&R::metadata).in_inputs(&S::metadata),
+            attribute("created", "created").in_result(&R::created),
+            attribute("updated", "updated").in_result(&R::updated));
+    }();
 };
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: a missing required

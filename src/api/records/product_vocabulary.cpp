@@ -33,10 +33,19 @@ std::optional<VocabularyEntry> parse_lower_cased(std::span<const VocabularyEntry
     return std::nullopt;
 }
 
+template <const auto& Table>
+std::optional<std::string> service_text(std::string_view text) {
+    auto entry = parse_lower_cased(Table, text);
+    if (!entry) return std::nullopt;
+    return std::string(entry->service);
+}
+
 }  // namespace
 
-const std::span<const VocabularyEntry> kDistributionStrategies{kDistributionStrategyTable};
-const std::span<const VocabularyEntry> kPlatforms{kPlatformTable};
+const Vocabulary kDistributionStrategyTexts{"product distribution strategy",
+                                            kDistributionStrategyTable,
+                                            &service_text<kDistributionStrategyTable>};
+const Vocabulary kPlatformTexts{"product platform", kPlatformTable, &service_text<kPlatformTable>};
 
 std::optional<VocabularyEntry> parse_distribution_strategy(std::string_view text) {
     return parse_lower_cased(kDistributionStrategyTable, text);

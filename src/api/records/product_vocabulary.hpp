@@ -7,13 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "api/records/description.hpp"
 #include "api/vocabulary.hpp"
 
 namespace api::records {
 
-/// Service text and the text results show, in table order.
-extern const std::span<const VocabularyEntry> kDistributionStrategies;
-extern const std::span<const VocabularyEntry> kPlatforms;
+/// Service text and the text results show, in table order; a known interface text goes out as
+/// its service text, an unknown one is left out.
+extern const Vocabulary kDistributionStrategyTexts;
+extern const Vocabulary kPlatformTexts;
 
 /// An interface text, lower-cased, matched against "open", "closed", "licensed".
 std::optional<VocabularyEntry> parse_distribution_strategy(std::string_view text);

@@ -4,7 +4,6 @@
 
 #include "api/records/paging.hpp"
 #include "api/vocabulary.hpp"
-#include "keygen/document.hpp"
 
 namespace api::records {
 
@@ -22,8 +21,6 @@ constexpr std::array<VocabularyEntry, 3> kStatusEntries = {{
     {"BANNED", "banned"},
 }};
 
-constexpr std::string_view kCollection = "users";
-
 /// A metadata filter value as the query carries it; containers and null have no text.
 tl::expected<std::string, keygen::ClientError> metadata_query_value(const json& value) {
     if (value.is_string()) return value.get<std::string>();
@@ -35,32 +32,21 @@ tl::expected<std::string, keygen::ClientError> metadata_query_value(const json& 
         keygen::ClientError::with_text(keygen::ClientErrorKind::UrlEncode, "unsupported value"));
 }
 
-/// The attributes that creation and update share; unset fields are left out.
-json common_attributes(const std::optional<std::string>& email,
-                       const std::optional<std::string>& first_name,
-                       const std::optional<std::string>& last_name,
-                       const std::optional<std::string>& role,
-                       const std::optional<json>& metadata) {
-    json attributes = json::object();
-    if (email) attributes["email"] = *email;
-    if (first_name) attributes["firstName"] = *first_name;
-    if (last_name) attributes["lastName"] = *last_name;
-    if (metadata) attributes["metadata"] = *metadata;
-    if (role) attributes["role"] = *role;
-    return attributes;
-}
+constexpr ResourceShape kShape{.collection = "users",
+                               .log_target = kUserLogTarget,
+                               .data_name = "UserData",
+                               .attributes_name = "UserAttributes"};
 
 }  // namespace
+
+const Vocabulary kUserRoleTexts{"user role", kRoleEntries};
+const Vocabulary kUserStatusTexts{"user status", kStatusEntries};
 
 std::optional<UserRole> parse_user_role(std::string_view text) {
     for (std::size_t i = 0; i < kRoleEntries.size(); ++i) {
         if (kRoleEntries[i].display == text) return static_cast<UserRole>(i);
     }
     return std::nullopt;
-}
-
-std::string_view user_role_text(UserRole role) {
-    return kRoleEntries[static_cast<std::size_t>(role)].service;
 }
 
 std::optional<UserStatus> parse_user_status(std::string_view text) {
@@ -74,35 +60,14 @@ std::string_view user_status_service_text(UserStatus status) {
     return kStatusEntries[static_cast<std::size_t>(status)].service;
 }
 
-namespace {
+namespace {}  // namespace
 
-tl::expected<UserResponse, keygen::ClientError> read_user_data(const jsonio::JsonValue& value) {
-    UserResponse out;
-    RecordReader data = RecordReader::resource(value, "UserData", kUserLogTarget, out.id);
-    RecordReader read = data.record_or_empty("attributes", "UserAttributes");
-    out.email = read.text("email");
-    out.first_name = read.optional_text("firstName");
-    out.last_name = read.optional_text("lastName");
-    out.full_name = read.optional_text("fullName");
-    out.status = read.vocabulary("status", kStatusEntries, "user status");
-    out.role = read.vocabulary("role", kRoleEntries, "user role");
-    out.permissions = read.optional_texts("permissions");
-    out.metadata = read.optional_object("metadata");
-    out.created = read.text("created");
-    out.updated = read.text("updated");
-    if (auto read_all = read.finish(); !read_all) return tl::unexpected(read_all.error());
-    return out;
-}
-
-}  // namespace
-
-const DocumentReader<UserResponse> kUserDocuments{"UserDocument", "UserListDocument",
-                                                  read_user_data};
+const DocumentReader<UserResponse> kUserDocuments{
+    "UserDocument", "UserListDocument", &read_described<UserResponse, kShape, UserFields::list>};
 
 tl::expected<keygen::QueryPairs, keygen::ClientError> user_list_query(
     const ListUsersFiltersDto& in) {
     keygen::QueryPairs pairs;
-    append_paging(pairs, in, PagingOrder::SizeFirst);
     if (in.status) {
         if (auto status = parse_user_status(*in.status)) {
             pairs.emplace_back("status", std::string(user_status_service_text(*status)));
@@ -124,20 +89,15 @@ tl::expected<keygen::QueryPairs, keygen::ClientError> user_list_query(
             pairs.emplace_back("metadata[" + key + "]", std::move(*text));
         }
     }
-    return pairs;
+    return list_query(paging_of(in), PagingOrder::SizeFirst, std::move(pairs));
 }
 
 json user_create_document(const CreateUserRequestDto& in) {
-    json attributes =
-        common_attributes(in.email, in.first_name, in.last_name, in.role, in.metadata);
-    if (in.permissions) attributes["permissions"] = *in.permissions;
-    return keygen::resource_document(kCollection, std::move(attributes));
+    return resource_document_of<Slot::Create>(in, kShape, UserFields::list);
 }
 
 json user_update_document(const std::string& id, const UpdateUserRequestDto& in) {
-    json document = keygen::resource_document(
-        kCollection,
-        common_attributes(in.email, in.first_name, in.last_name, in.role, in.metadata));
+    json document = resource_document_of<Slot::Update>(in, kShape, UserFields::list);
     document["data"]["id"] = id;
     return document;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "api/json.hpp"
+#include "api/records/description.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "json/decode.hpp"
@@ -21,9 +22,11 @@
 
 namespace api::records {
 
+struct UserFields;
+
 inline constexpr std::string_view kUserLogTarget = "quorlan_lib::api::handlers::user";
 
-struct CreateUserRequestDto {
+struct CreateUserRequestDto : Described<CreateUserRequestDto, Slot::Create, UserFields> {
     std::string email;
     std::optional<std::string> first_name;
     std::optional<std::string> last_name;
@@ -32,17 +35,10 @@ struct CreateUserRequestDto {
     std::optional<nlohmann::json> metadata;
 
     static constexpr std::string_view type_name = "CreateUserRequestDto";
-    static constexpr auto fields() {
-        using R = CreateUserRequestDto;
-        return std::make_tuple(
-            jsonio::field("email", &R::email), jsonio::field("first_name", &R::first_name),
-            jsonio::field("last_name", &R::last_name), jsonio::field("role", &R::role),
-            jsonio::field("permissions", &R::permissions), jsonio::field("metadata", &R::metadata));
-    }
 };
 
 /// No permissions: they cannot be changed by an update.
-struct UpdateUserRequestDto {
+struct UpdateUserRequestDto : Described<UpdateUserRequestDto, Slot::Update, UserFields> {
     std::optional<std::string> email;
     std::optional<std::string> first_name;
     std::optional<std::string> last_name;
@@ -50,13 +46,6 @@ struct UpdateUserRequestDto {
     std::optional<nlohmann::json> metadata;
 
     static constexpr std::string_view type_name = "UpdateUserRequestDto";
-    static constexpr auto fields() {
-        using R = UpdateUserRequestDto;
-        return std::make_tuple(
-            jsonio::field("email", &R::email), jsonio::field("first_name", &R::first_name),
-            jsonio::field("last_name", &R::last_name), jsonio::field("role", &R::role),
-            jsonio::field("metadata", &R::metadata));
-    }
 };
 
 struct ListUsersFiltersDto {
@@ -103,8 +92,6 @@ inline constexpr std::array<std::string_view, 6> kListedUserRoles = {
 
 /// Exact, case-sensitive match of the nine role texts; anything else gives nothing.
 std::optional<UserRole> parse_user_role(std::string_view text);
-/// The role's text, which is also what the service is sent and sends.
-std::string_view user_role_text(UserRole role);
 
 enum class UserStatus { Active, Inactive, Banned };
 
@@ -113,7 +100,7 @@ std::optional<UserStatus> parse_user_status(std::string_view text);
 /// "ACTIVE", "INACTIVE" or "BANNED": the service's text.
 std::string_view user_status_service_text(UserStatus status);
 
-struct UserResponse {
+struct UserResponse : Described<UserResponse, Slot::Result, UserFields> {
     std::string id;
     std::string email;
     std::optional<std::string> first_name;
@@ -128,16 +115,50 @@ struct UserResponse {
 
     static constexpr bool is_result = true;
     static constexpr std::string_view type_name = "UserResponse";
-    static constexpr auto fields() {
+};
+
+/// Roles read the same on both sides and a role the host does not know is sent as given, so that
+/// the service refuses it rather than another role being created; states are read only.
+extern const Vocabulary kUserRoleTexts;
+extern const Vocabulary kUserStatusTexts;
+
+/// Every user field: the interface's member, the service's attribute, and which records carry it.
+struct UserFields {
+    static constexpr auto list = [] {
         using R = UserResponse;
+        using C = CreateUserRequestDto;
+        using U = UpdateUserRequestDto;
         return std::make_tuple(
-            jsonio::field("id", &R::id), jsonio::field("email", &R::email),
-            jsonio::field("first_name", &R::first_name), jsonio::field("last_name", &R::last_name),
-            jsonio::field("full_name", &R::full_name), jsonio::field("status", &R::status),
-            jsonio::field("role", &R::role), jsonio::field("permissions", &R::permissions),
-            jsonio::field("metadata", &R::metadata), jsonio::field("created", &R::created),
-            jsonio::field("updated", &R::updated));
-    }
+            resource_id().in_result(&R::id),
+            attribute("email", "email")
+                .in_result(&R::email)
+                .in_create(&C::email)
+                .in_update(&U::email),
+            attribute("first_name", "firstName")
+                .in_result(&R::first_name)
+                .in_create(&C::first_name)
+                .in_update(&U::first_name),
+            attribute("last_name", "lastName")
+                .in_result(&R::last_name)
+                .in_create(&C::last_name)
+                .in_update(&U::last_name),
+            attribute("full_name", "fullName").in_result(&R::full_name),
+            attribute("status", "status").in_result(&R::status).known(&kUserStatusTexts),
+            attribute("role", "role")
+                .in_result(&R::role)
+                .in_create(&C::role)
+                .in_update(&U::role)
+                .known(&kUserRoleTexts),
+            attribute("permissions", "permissions")
+                .in_result(&R::permissions)
+                .in_create(&C::permissions),
+            attribute("metadata", "metadata")
+                .in_result(&R::metadata)
+                .in_create(&C::metadata)
+                .in_update(&U::metadata),
+            attribute("created", "created").in_result(&R::created),
+            attribute("updated", "updated").in_result(&R::updated));
+    }();
 };
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: a role or state outside the

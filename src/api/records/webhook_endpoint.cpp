@@ -3,7 +3,6 @@
 #include <array>
 
 #include "api/vocabulary.hpp"
-#include "keygen/document.hpp"
 
 namespace api::records {
 
@@ -50,56 +49,33 @@ constexpr std::string_view kEventNames[] = {"account.billing.updated",
                                             "*"};
 constexpr auto kEventEntries = same_on_both_sides(kEventNames);
 
-constexpr std::string_view kCollection = "webhook-endpoints";
+constexpr ResourceShape kShape{.collection = "webhook-endpoints",
+                               .log_target = kWebhookEndpointLogTarget,
+                               .data_name = "WebhookEndpointData",
+                               .attributes_name = "WebhookEndpointAttributes",
+                               .relationships_name = "WebhookEndpointRelationships"};
 
-/// Unset fields, and an algorithm text the host does not know, are left out; a set subscription
-/// list is sent with its known names only, also when none is left.
-json endpoint_attributes(const std::optional<std::string>& url,
-                         const std::optional<std::vector<std::string>>& subscriptions,
-                         const std::optional<std::string>& signature_algorithm) {
-    json attributes = json::object();
-    if (url) attributes["url"] = *url;
-    if (subscriptions) {
-        json names = json::array();
-        for (auto name : parse_subscriptions(*subscriptions)) names.push_back(name);
-        attributes["subscriptions"] = std::move(names);
-    }
-    if (signature_algorithm) {
-        if (auto algorithm = parse_signature_algorithm(*signature_algorithm)) {
-            attributes["signatureAlgorithm"] =
-                std::string(signature_algorithm_wire_text(*algorithm));
-        }
-    }
-    return attributes;
+std::optional<std::string> known_event_name(std::string_view text) {
+    auto name = parse_webhook_event_type(text);
+    if (!name) return std::nullopt;
+    return std::string(*name);
 }
 
-tl::expected<WebhookEndpointResponse, keygen::ClientError> read_webhook_endpoint_data(
-    const jsonio::JsonValue& value) {
-    WebhookEndpointResponse out;
-    RecordReader data =
-        RecordReader::resource(value, "WebhookEndpointData", kWebhookEndpointLogTarget, out.id);
-    RecordReader read = data.record_or_empty("attributes", "WebhookEndpointAttributes");
-    out.url = read.text("url");
-    // Passed on as sent; the table only tells which names to report as unknown.
-    out.subscriptions =
-        read.vocabulary_list_or_empty("subscriptions", kEventEntries, "webhook event name");
-    out.signature_algorithm =
-        read.vocabulary("signatureAlgorithm", kAlgorithmEntries, "signature algorithm");
-    out.created = read.utc_datetime("created");
-    out.updated = read.utc_datetime("updated");
-    RecordReader relationships =
-        data.record_or_empty("relationships", "WebhookEndpointRelationships");
-    out.account_id = relationships.relationship_id("account", RecordReader::Linkage::IdAndType);
-    out.environment_id =
-        relationships.relationship_id("environment", RecordReader::Linkage::IdAndType);
-    if (auto read_all = read.finish(); !read_all) return tl::unexpected(read_all.error());
-    return out;
+std::optional<std::string> known_algorithm(std::string_view text) {
+    auto algorithm = parse_signature_algorithm(text);
+    if (!algorithm) return std::nullopt;
+    return std::string(signature_algorithm_wire_text(*algorithm));
 }
 
 }  // namespace
 
+const Vocabulary kWebhookEventNameTexts{"webhook event name", kEventEntries, &known_event_name};
+const Vocabulary kSignatureAlgorithmTexts{"signature algorithm", kAlgorithmEntries,
+                                          &known_algorithm};
+
 const DocumentReader<WebhookEndpointResponse> kWebhookEndpointDocuments{
-    "WebhookEndpointDocument", "WebhookEndpointListDocument", read_webhook_endpoint_data};
+    "WebhookEndpointDocument", "WebhookEndpointListDocument",
+    &read_described<WebhookEndpointResponse, kShape, WebhookEndpointFields::list>};
 
 std::optional<SignatureAlgorithm> parse_signature_algorithm(std::string_view text) {
     for (std::size_t i = 0; i < kAlgorithmInputTexts.size(); ++i) {
@@ -127,18 +103,11 @@ std::vector<WebhookEventType> parse_subscriptions(const std::vector<std::string>
 }
 
 json webhook_endpoint_create_document(const CreateWebhookEndpointRequestDto& in) {
-    std::optional<json> relationships;
-    if (in.environment_id) {
-        relationships = json{{"environment", keygen::linkage("environments", *in.environment_id)}};
-    }
-    return keygen::resource_document(
-        kCollection, endpoint_attributes(in.url, in.subscriptions, in.signature_algorithm),
-        std::move(relationships));
+    return resource_document_of<Slot::Create>(in, kShape, WebhookEndpointFields::list);
 }
 
 json webhook_endpoint_update_document(const UpdateWebhookEndpointRequestDto& in) {
-    return keygen::resource_document(
-        kCollection, endpoint_attributes(in.url, in.subscriptions, in.signature_algorithm));
+    return resource_document_of<Slot::Update>(in, kShape, WebhookEndpointFields::list);
 }
 
 }  // namespace api::records

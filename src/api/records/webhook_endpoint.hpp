@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/json.hpp"
+#include "api/records/description.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "api/records/webhook_list.hpp"
@@ -19,38 +20,29 @@
 
 namespace api::records {
 
+struct WebhookEndpointFields;
+
 inline constexpr std::string_view kWebhookEndpointLogTarget =
     "quorlan_lib::api::handlers::webhook_endpoint";
 
-struct CreateWebhookEndpointRequestDto {
+struct CreateWebhookEndpointRequestDto
+    : Described<CreateWebhookEndpointRequestDto, Slot::Create, WebhookEndpointFields> {
     std::string url;
     std::optional<std::vector<std::string>> subscriptions;
     std::optional<std::string> signature_algorithm;
     std::optional<std::string> environment_id;
 
     static constexpr std::string_view type_name = "CreateWebhookEndpointRequestDto";
-    static constexpr auto fields() {
-        using R = CreateWebhookEndpointRequestDto;
-        return std::make_tuple(jsonio::field("url", &R::url),
-                               jsonio::field("subscriptions", &R::subscriptions),
-                               jsonio::field("signature_algorithm", &R::signature_algorithm),
-                               jsonio::field("environment_id", &R::environment_id));
-    }
 };
 
 /// No environment: an endpoint keeps the one it was created in.
-struct UpdateWebhookEndpointRequestDto {
+struct UpdateWebhookEndpointRequestDto
+    : Described<UpdateWebhookEndpointRequestDto, Slot::Update, WebhookEndpointFields> {
     std::optional<std::string> url;
     std::optional<std::vector<std::string>> subscriptions;
     std::optional<std::string> signature_algorithm;
 
     static constexpr std::string_view type_name = "UpdateWebhookEndpointRequestDto";
-    static constexpr auto fields() {
-        using R = UpdateWebhookEndpointRequestDto;
-        return std::make_tuple(jsonio::field("url", &R::url),
-                               jsonio::field("subscriptions", &R::subscriptions),
-                               jsonio::field("signature_algorithm", &R::signature_algorithm));
-    }
 };
 
 enum class SignatureAlgorithm { Ed25519, RsaPssSha256, RsaSha256 };
@@ -69,7 +61,8 @@ std::optional<WebhookEventType> parse_webhook_event_type(std::string_view text);
 /// The names that parse, in input order, duplicates kept; the others are dropped.
 std::vector<WebhookEventType> parse_subscriptions(const std::vector<std::string>& texts);
 
-struct WebhookEndpointResponse {
+struct WebhookEndpointResponse
+    : Described<WebhookEndpointResponse, Slot::Result, WebhookEndpointFields> {
     std::string id;
     std::string url;
     std::vector<std::string> subscriptions;
@@ -81,16 +74,42 @@ struct WebhookEndpointResponse {
 
     static constexpr bool is_result = true;
     static constexpr std::string_view type_name = "WebhookEndpointResponse";
-    static constexpr auto fields() {
+};
+
+/// Event names read the same on both sides, an algorithm as the service or the interface writes
+/// it; only the names and algorithms the host knows are sent.
+extern const Vocabulary kWebhookEventNameTexts;
+extern const Vocabulary kSignatureAlgorithmTexts;
+
+/// Every webhook-endpoint field: the interface's member, the service's attribute or
+/// relationship, and which records carry it.
+struct WebhookEndpointFields {
+    static constexpr auto list = [] {
         using R = WebhookEndpointResponse;
-        return std::make_tuple(jsonio::field("id", &R::id), jsonio::field("url", &R::url),
-                               jsonio::field("subscriptions", &R::subscriptions),
-                               jsonio::field("signature_algorithm", &R::signature_algorithm),
-                               jsonio::field("created", &R::created),
-                               jsonio::field("updated", &R::updated),
-                               jsonio::field("account_id", &R::account_id),
-                               jsonio::field("environment_id", &R::environment_id));
-    }
+        using C = CreateWebhookEndpointRequestDto;
+        using U = UpdateWebhookEndpointRequestDto;
+        using Linkage = RecordReader::Linkage;
+        return std::make_tuple(
+            resource_id().in_result(&R::id),
+            attribute("url", "url").in_result(&R::url).in_create(&C::url).in_update(&U::url),
+            // Passed on as sent; the table only tells which names to report as unknown.
+            attribute("subscriptions", "subscriptions")
+                .in_result(&R::subscriptions)
+                .in_create(&C::subscriptions)
+                .in_update(&U::subscriptions)
+                .known(&kWebhookEventNameTexts),
+            attribute("signature_algorithm", "signatureAlgorithm")
+                .in_result(&R::signature_algorithm)
+                .in_create(&C::signature_algorithm)
+                .in_update(&U::signature_algorithm)
+                .known(&kSignatureAlgorithmTexts),
+            attribute("created", "created").in_result(&R::created).read(ReadAs::UtcDatetime),
+            attribute("updated", "updated").in_result(&R::updated).read(ReadAs::UtcDatetime),
+            relationship("account_id", "account", {}, Linkage::IdAndType).in_result(&R::account_id),
+            relationship("environment_id", "environment", "environments", Linkage::IdAndType)
+                .in_result(&R::environment_id)
+                .in_create(&C::environment_id));
+    }();
 };
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: an algorithm or

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "api/json.hpp"
+#include "api/records/description.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "api/records/webhook_list.hpp"
@@ -19,10 +20,12 @@
 
 namespace api::records {
 
+struct WebhookEventFields;
+
 inline constexpr std::string_view kWebhookEventLogTarget =
     "quorlan_lib::api::handlers::webhook_event";
 
-struct WebhookEventResponse {
+struct WebhookEventResponse : Described<WebhookEventResponse, Slot::Result, WebhookEventFields> {
     std::string id;
     std::string endpoint;
     /// As the service sent it: a JSON text stays a string, an object stays an object.
@@ -37,17 +40,28 @@ struct WebhookEventResponse {
 
     static constexpr bool is_result = true;
     static constexpr std::string_view type_name = "WebhookEventResponse";
-    static constexpr auto fields() {
+};
+
+/// The delivery states the service writes upper-case, shown lower-case.
+extern const Vocabulary kDeliveryStatusTexts;
+
+/// Every webhook-event field: the interface's member and the service's attribute or relationship.
+struct WebhookEventFields {
+    static constexpr auto list = [] {
         using R = WebhookEventResponse;
         return std::make_tuple(
-            jsonio::field("id", &R::id), jsonio::field("endpoint", &R::endpoint),
-            jsonio::field("payload", &R::payload), jsonio::field("event", &R::event),
-            jsonio::field("status", &R::status),
-            jsonio::field("last_response_code", &R::last_response_code),
-            jsonio::field("last_response_body", &R::last_response_body),
-            jsonio::field("created", &R::created), jsonio::field("updated", &R::updated),
-            jsonio::field("account_id", &R::account_id));
-    }
+            resource_id().in_result(&R::id),
+            attribute("endpoint", "endpoint").in_result(&R::endpoint),
+            attribute("payload", "payload").in_result(&R::payload),
+            attribute("event", "event").in_result(&R::event),
+            attribute("status", "status").in_result(&R::status).known(&kDeliveryStatusTexts),
+            attribute("last_response_code", "lastResponseCode").in_result(&R::last_response_code),
+            attribute("last_response_body", "lastResponseBody").in_result(&R::last_response_body),
+            attribute("created", "created").in_result(&R::created).read(ReadAs::UtcDatetime),
+            attribute("updated", "updated").in_result(&R::updated).read(ReadAs::UtcDatetime),
+            relationship("account_id", "account", {}, RecordReader::Linkage::IdAndType)
+                .in_result(&R::account_id));
+    }();
 };
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}: a delivery state the host

@@ -36,10 +36,8 @@ struct WebhookListRequest {
 /// order; no record gives the empty query, which is still sent.
 template <class Name>
 keygen::QueryPairs webhook_list_query(const std::optional<WebhookListRequest<Name>>& in) {
-    keygen::QueryPairs pairs;
-    if (!in) return pairs;
-    append_paging(pairs, *in, PagingOrder::CursorFirst);
-    return pairs;
+    if (!in) return {};
+    return list_query(paging_of(*in), PagingOrder::CursorFirst);
 }
 
 struct WebhookEndpointListName {

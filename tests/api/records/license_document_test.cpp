@@ -1,9 +1,8 @@
-#include "api/records/license_document.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "api/records/license.hpp"
 #include "api/records/license_samples.hpp"
 
 namespace {
@@ -14,7 +13,7 @@ using nlohmann::json;
 std::string read_single(const json& document) {
     auto record = api::records::kLicenseDocuments.one(document);
     if (!record) return keygen::display_text(record.error());
-    return json(api::records::LicenseResponse::from_record(std::move(*record))).dump();
+    return json(*record).dump();
 }
 
 json with_attributes(json attributes) {

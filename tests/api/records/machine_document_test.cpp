@@ -12,7 +12,7 @@ using nlohmann::json;
 std::string read_single(const json& document) {
     auto record = api::records::kMachineDocuments.one(document);
     if (!record) return keygen::display_text(record.error());
-    return json(api::records::MachineResponse::from_record(std::move(*record))).dump();
+    return json(static_cast<const api::records::MachineResponse&>(*record)).dump();
 }
 
 json bare_with_attribute(const char* name, json value) {
