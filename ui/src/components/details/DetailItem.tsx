@@ -59,3 +59,21 @@ export function DetailPair({ children }: { children: ReactNode }) {
 }
 
 export const NONE = "—";
+
+/** When the record was created and last changed, side by side, each written by `format`. */
+export function RecordTimes({
+  record,
+  format,
+  updatedLabel = "Last Updated",
+}: {
+  record: { created: string; updated: string };
+  format: (time: string) => ReactNode;
+  updatedLabel?: string;
+}) {
+  return (
+    <DetailPair>
+      <DetailItem label="Created">{format(record.created)}</DetailItem>
+      <DetailItem label={updatedLabel}>{format(record.updated)}</DetailItem>
+    </DetailPair>
+  );
+}

@@ -11,8 +11,9 @@ import {
   DialogHeader,
   DialogTitle,
 } from "@/components/ui/Dialog";
+import type { UpdateInput } from "@/api/common";
 import { formFailureText } from "@/lib/failureText";
-import type { DialogProps } from "@/components/shared/recordDialog";
+import type { DialogProps, RecordDialogProps } from "@/components/shared/recordDialog";
 import { cn } from "@/lib/utils";
 
 export interface DialogAlert {
@@ -240,4 +241,82 @@ export function RecordFormDialog<V, I, R>({
       {children}
     </SavingFormDialog>
   );
+}
+
+interface SaveChange<I, R> {
+  mutateAsync: (input: I) => Promise<R>;
+  isPending: boolean;
+}
+
+/** What the form of a resource's create or edit dialog is given; `record` only when editing. */
+export type RecordFormBody<R, V, S> = { submit: (values: V) => void; busy: boolean; setting: S } & (
+  | { kind: "create"; record?: undefined }
+  | { kind: "edit"; record: R }
+);
+
+/** What a resource declares to have its create and edit dialogs made. */
+export interface RecordFormDialogsOf<R extends { id: string }, V, C, U, S = undefined> {
+  form: RecordForm<R>;
+  store: { useChange: <I, O>(change: "create" | "update") => SaveChange<I, O> };
+  /** A hook read by both dialogs, for what their inputs and form depend on beyond the values. */
+  useSetting?: () => S;
+  createInput: (values: V, setting: S) => C;
+  updateChanges: (record: R, values: V, setting: S) => U;
+  body: (body: RecordFormBody<R, V, S>) => ReactNode;
+  create?: { footerRule?: boolean };
+  edit?: {
+    clearAlertOnOpen?: boolean;
+    /** Another record starts the dialog afresh, without the last one's alert. */
+    keyed?: boolean;
+    /** Texts that follow the record. */
+    texts?: (record: R) => Partial<FormDialogTexts>;
+  };
+}
+
+const noSetting = () => undefined;
+
+/** A resource's create and edit dialogs, saving through its store's "create" and "update" changes. */
+export function recordFormDialogs<R extends { id: string }, V, C, U, S = undefined>(
+  spec: RecordFormDialogsOf<R, V, C, U, S>,
+) {
+  const useSetting = spec.useSetting ?? (noSetting as () => S);
+
+  function Create(props: DialogProps) {
+    const setting = useSetting();
+    const create = spec.store.useChange<C, R>("create");
+    return (
+      <RecordFormDialog
+        {...props}
+        kind="create"
+        form={spec.form}
+        change={create}
+        input={(values: V) => spec.createInput(values, setting)}
+        footerRule={spec.create?.footerRule}
+      >
+        {(submit) => spec.body({ kind: "create", submit, busy: create.isPending, setting })}
+      </RecordFormDialog>
+    );
+  }
+
+  function Edit({ record, ...dialog }: RecordDialogProps<R>) {
+    const setting = useSetting();
+    const update = spec.store.useChange<UpdateInput<U>, R>("update");
+    if (!record) return null;
+    return (
+      <RecordFormDialog
+        key={spec.edit?.keyed ? record.id : undefined}
+        {...dialog}
+        kind="edit"
+        form={spec.form}
+        texts={spec.edit?.texts?.(record)}
+        change={update}
+        input={(values: V): UpdateInput<U> => [record.id, spec.updateChanges(record, values, setting)]}
+        clearAlertOnOpen={spec.edit?.clearAlertOnOpen}
+      >
+        {(submit) => spec.body({ kind: "edit", record, submit, busy: update.isPending, setting })}
+      </RecordFormDialog>
+    );
+  }
+
+  return { Create, Edit };
 }

@@ -67,6 +67,11 @@ export async function confirmWithToasts(
 }
 
 /** The texts of a typed deletion, from the name of what is deleted as a title names it ("Webhook Endpoint"). */
+/** What a deletion shows of a named record: its name, the facts given, then its id. */
+export function namedRecordFacts(noun: string, record: { name: string; id: string }, between: ConfirmFact[] = []): ConfirmFact[] {
+  return [{ label: `${noun} Name`, value: record.name }, ...between, { label: `${noun} ID`, value: record.id, mono: true }];
+}
+
 export function deletionTexts(noun: string, warning: ReactNode, placeholder: string): TypeToConfirmTexts {
   return {
     title: `Delete ${noun}`,

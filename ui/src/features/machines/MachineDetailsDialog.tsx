@@ -1,5 +1,5 @@
 import type { MachineResponse } from "./machineApi";
-import { CopyableItem, DetailItem, DetailPair, NONE } from "@/components/details/DetailItem";
+import { CopyableItem, DetailItem, DetailPair, NONE, RecordTimes } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/Badge";
@@ -42,10 +42,7 @@ export function MachineDetailsDialog({ open, onClose, record: machine }: RecordD
         <DetailItem label="IP Address">{machine.ip || NONE}</DetailItem>
       </DetailPair>
       <DetailItem label="CPU Cores">{machine.cores || NONE}</DetailItem>
-      <DetailPair>
-        <DetailItem label="Created">{formatDate(machine.created)}</DetailItem>
-        <DetailItem label="Updated">{formatDate(machine.updated)}</DetailItem>
-      </DetailPair>
+      <RecordTimes record={machine} format={formatDate} updatedLabel="Updated" />
       <MetadataBlock metadata={machine.metadata} />
     </DetailsDialogFrame>
   );

@@ -1,5 +1,5 @@
 import type { PolicyResponse } from "./policyApi";
-import { TypeToConfirmDialog, confirmChange, confirmationTarget, deletionTexts } from "@/components/shared/TypeToConfirmDialog";
+import { TypeToConfirmDialog, confirmChange, confirmationTarget, deletionTexts, namedRecordFacts } from "@/components/shared/TypeToConfirmDialog";
 import { useRecordName } from "@/components/shared/RecordName";
 import { policyStore } from "./policyStore";
 import { PRODUCT_NAMES } from "@/features/products";
@@ -15,11 +15,7 @@ export function DeletePolicyDialog({ record: policy, ...dialog }: RecordDialogPr
     <TypeToConfirmDialog
       {...dialog}
       target={target}
-      facts={[
-        { label: "Policy Name", value: policy.name },
-        { label: "Product", value: product.name },
-        { label: "Policy ID", value: policy.id, mono: true },
-      ]}
+      facts={namedRecordFacts("Policy", policy, [{ label: "Product", value: product.name }])}
       texts={deletionTexts(
         "Policy",
         "All licenses using this policy may be affected. This action cannot be undone.",

@@ -1,7 +1,7 @@
 import { ChevronDownIcon, ChevronUpIcon } from "lucide-react";
 import type { ReactNode } from "react";
 import type { PolicyResponse } from "./policyApi";
-import { CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
+import { CopyableItem, DetailItem, DetailPair, RecordTimes } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/Badge";
@@ -222,10 +222,7 @@ export function PolicyDetailsDialog({
         {showAdvanced && <AdvancedSettings policy={policy} />}
       </DetailItem>
       <MetadataBlock metadata={policy.metadata} />
-      <DetailPair>
-        <DetailItem label="Created">{formatDateTime(policy.created)}</DetailItem>
-        <DetailItem label="Last Updated">{formatDateTime(policy.updated)}</DetailItem>
-      </DetailPair>
+      <RecordTimes record={policy} format={formatDateTime} />
     </DetailsDialogFrame>
   );
 }

@@ -1,5 +1,5 @@
 import type { ProductResponse } from "./productApi";
-import { TypeToConfirmDialog, confirmationTarget, deletionTexts } from "@/components/shared/TypeToConfirmDialog";
+import { TypeToConfirmDialog, confirmationTarget, deletionTexts, namedRecordFacts } from "@/components/shared/TypeToConfirmDialog";
 import { failureDetail } from "@/lib/failureText";
 import { productStore } from "./productStore";
 import type { RecordDialogProps } from "@/components/shared/recordDialog";
@@ -26,11 +26,7 @@ export function DeleteProductDialog({ record: product, ...dialog }: RecordDialog
     <TypeToConfirmDialog
       {...dialog}
       target={target}
-      facts={[
-        { label: "Product Name", value: product.name },
-        ...(product.code ? [{ label: "Product Code", value: product.code, mono: true }] : []),
-        { label: "Product ID", value: product.id, mono: true },
-      ]}
+      facts={namedRecordFacts("Product", product, product.code ? [{ label: "Product Code", value: product.code, mono: true }] : [])}
       texts={deletionTexts(
         "Product",
         "All associated licenses, policies, and data will also be permanently deleted.",

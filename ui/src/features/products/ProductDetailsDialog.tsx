@@ -1,7 +1,7 @@
 import { ChevronDownIcon, ChevronUpIcon } from "lucide-react";
 import { useState } from "react";
 import type { ProductResponse } from "./productApi";
-import { CodeValue, CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
+import { CodeValue, CopyableItem, DetailItem, DetailPair, RecordTimes } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { CopyButton } from "@/components/shared/CopyButton";
 import { ExternalLink } from "@/components/shared/ExternalLink";
@@ -99,10 +99,7 @@ export function ProductDetailsDialog({ open, onClose, record: product }: RecordD
       </DetailItem>
       <Permissions permissions={product.permissions ?? []} />
       <MetadataBlock metadata={product.metadata} />
-      <DetailPair>
-        <DetailItem label="Created">{formatDateTime(product.created)}</DetailItem>
-        <DetailItem label="Last Updated">{formatDateTime(product.updated)}</DetailItem>
-      </DetailPair>
+      <RecordTimes record={product} format={formatDateTime} />
     </DetailsDialogFrame>
   );
 }

@@ -1,22 +1,9 @@
-import type { UpdateInput } from "@/api/common";
 import type { CreateProductRequestDto, ProductResponse, UpdateProductRequestDto } from "./productApi";
-import { RecordFormDialog, type RecordForm } from "@/components/forms/FormDialog";
-import type { DialogProps, RecordDialogProps } from "@/components/shared/recordDialog";
+import { recordFormDialogs } from "@/components/forms/FormDialog";
 import { jsonToText } from "@/components/forms/jsonText";
 import { PRODUCT_FORM_ID, ProductForm, type ProductFormResult, type ProductFormValues } from "./ProductForm";
 import { generateProductCode } from "./productCode";
 import { productStore, useProductCodeSupport } from "./productStore";
-
-const PRODUCT_FORM: RecordForm<ProductResponse> = {
-  noun: "Product",
-  formId: PRODUCT_FORM_ID,
-  className: "sm:max-w-[525px]",
-  savedText: (product, done) => `Product "${product.name}" ${done} successfully!`,
-  texts: {
-    create: { description: "Add a new product to your Quorlan account." },
-    edit: { description: "Update the product information." },
-  },
-};
 
 function describedFields(values: ProductFormResult) {
   return {
@@ -29,24 +16,12 @@ function describedFields(values: ProductFormResult) {
 }
 
 /** Without code support the service is sent no code; with it, a blank code is made from the name. */
-function productCreate(codeSupported: boolean) {
-  return (values: ProductFormResult): CreateProductRequestDto => ({
+function productCreateInput(values: ProductFormResult, codeSupported: boolean): CreateProductRequestDto {
+  return {
     ...describedFields(values),
     code: codeSupported ? values.code || generateProductCode(values.name) : "",
     permissions: [],
-  });
-}
-
-export function CreateProductDialog(props: DialogProps) {
-  const { supported } = useProductCodeSupport();
-  const create = productStore.useChange<CreateProductRequestDto, ProductResponse>("create");
-  return (
-    <RecordFormDialog {...props} kind="create" form={PRODUCT_FORM} change={create} input={productCreate(supported)}>
-      {(submit) => (
-        <ProductForm onSubmit={submit} disabled={create.isPending} hideCodeField={!supported} showSubmitButton={false} />
-      )}
-    </RecordFormDialog>
-  );
+  };
 }
 
 function formValuesOf(product: ProductResponse): ProductFormValues {
@@ -61,28 +36,36 @@ function formValuesOf(product: ProductResponse): ProductFormValues {
   };
 }
 
-function productUpdate(product: ProductResponse) {
-  return (values: ProductFormResult): UpdateInput<UpdateProductRequestDto> => [
-    product.id,
-    { ...describedFields(values), code: values.code || null, permissions: values.permissions },
-  ];
+function productChanges(_product: ProductResponse, values: ProductFormResult): UpdateProductRequestDto {
+  return { ...describedFields(values), code: values.code || null, permissions: values.permissions };
 }
 
-export function EditProductDialog({ record: product, ...dialog }: RecordDialogProps<ProductResponse>) {
-  const { supported } = useProductCodeSupport();
-  const update = productStore.useChange<UpdateInput<UpdateProductRequestDto>, ProductResponse>("update");
-  if (!product) return null;
-  return (
-    <RecordFormDialog {...dialog} kind="edit" form={PRODUCT_FORM} change={update} input={productUpdate(product)} clearAlertOnOpen>
-      {(submit) => (
-        <ProductForm
-          onSubmit={submit}
-          initialValues={formValuesOf(product)}
-          disabled={update.isPending}
-          hideCodeGeneration={!supported}
-          showSubmitButton={false}
-        />
-      )}
-    </RecordFormDialog>
-  );
-}
+export const { Create: CreateProductDialog, Edit: EditProductDialog } = recordFormDialogs({
+  form: {
+    noun: "Product",
+    formId: PRODUCT_FORM_ID,
+    className: "sm:max-w-[525px]",
+    savedText: (product: ProductResponse, done) => `Product "${product.name}" ${done} successfully!`,
+    texts: {
+      create: { description: "Add a new product to your Quorlan account." },
+      edit: { description: "Update the product information." },
+    },
+  },
+  store: productStore,
+  useSetting: () => useProductCodeSupport().supported,
+  createInput: productCreateInput,
+  updateChanges: productChanges,
+  body: ({ kind, record, submit, busy, setting: supported }) =>
+    kind === "create" ? (
+      <ProductForm onSubmit={submit} disabled={busy} hideCodeField={!supported} showSubmitButton={false} />
+    ) : (
+      <ProductForm
+        onSubmit={submit}
+        initialValues={formValuesOf(record)}
+        disabled={busy}
+        hideCodeGeneration={!supported}
+        showSubmitButton={false}
+      />
+    ),
+  edit: { clearAlertOnOpen: true },
+});

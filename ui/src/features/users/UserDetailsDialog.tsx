@@ -1,5 +1,5 @@
 import type { UserResponse } from "./userApi";
-import { CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
+import { CopyableItem, DetailItem, DetailPair, RecordTimes } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { Badge } from "@/components/ui/Badge";
@@ -42,10 +42,7 @@ export function UserDetailsDialog({ open, onClose, record: user }: RecordDialogP
           {user.last_name ? <DetailItem label="Last Name">{user.last_name}</DetailItem> : <div />}
         </DetailPair>
       )}
-      <DetailPair>
-        <DetailItem label="Created">{formatDate(user.created)}</DetailItem>
-        <DetailItem label="Last Updated">{formatDate(user.updated)}</DetailItem>
-      </DetailPair>
+      <RecordTimes record={user} format={formatDate} />
       <MetadataBlock metadata={user.metadata} />
     </DetailsDialogFrame>
   );

@@ -1,7 +1,5 @@
-import type { UpdateInput } from "@/api/common";
 import type { CreateUserRequestDto, UpdateUserRequestDto, UserResponse } from "./userApi";
-import { RecordFormDialog, type RecordForm } from "@/components/forms/FormDialog";
-import type { DialogProps, RecordDialogProps } from "@/components/shared/recordDialog";
+import { recordFormDialogs } from "@/components/forms/FormDialog";
 import { USER_FORM_ID, UserForm, userFormValues, type UserFormResult } from "./UserForm";
 import { userToastName } from "./UserDisplay";
 import { userStore } from "./userStore";
@@ -23,16 +21,6 @@ export function userChanges(user: UserResponse, values: UserFormResult): UpdateU
   };
 }
 
-const USER_FORM: RecordForm<UserResponse> = {
-  noun: "User",
-  formId: USER_FORM_ID,
-  savedText: (user, done) => `User "${userToastName(user)}" ${done} successfully!`,
-  texts: {
-    create: { description: "Create a new user account for your system." },
-    edit: { description: "Update the user account information." },
-  },
-};
-
 function userCreateInput(values: UserFormResult): CreateUserRequestDto {
   return {
     email: values.email,
@@ -44,28 +32,21 @@ function userCreateInput(values: UserFormResult): CreateUserRequestDto {
   };
 }
 
-export function CreateUserDialog(props: DialogProps) {
-  const create = userStore.useChange<CreateUserRequestDto, UserResponse>("create");
-  return (
-    <RecordFormDialog {...props} kind="create" form={USER_FORM} change={create} input={userCreateInput}>
-      {(submit) => <UserForm mode="create" onSubmit={submit} />}
-    </RecordFormDialog>
-  );
-}
-
-export function EditUserDialog({ record: user, ...dialog }: RecordDialogProps<UserResponse>) {
-  const update = userStore.useChange<UpdateInput<UpdateUserRequestDto>, UserResponse>("update");
-  if (!user) return null;
-  return (
-    <RecordFormDialog
-      {...dialog}
-      kind="edit"
-      form={USER_FORM}
-      change={update}
-      input={(values: UserFormResult): UpdateInput<UpdateUserRequestDto> => [user.id, userChanges(user, values)]}
-      clearAlertOnOpen
-    >
-      {(submit) => <UserForm mode="edit" initialValues={userFormValues(user)} onSubmit={submit} />}
-    </RecordFormDialog>
-  );
-}
+export const { Create: CreateUserDialog, Edit: EditUserDialog } = recordFormDialogs({
+  form: {
+    noun: "User",
+    formId: USER_FORM_ID,
+    savedText: (user: UserResponse, done) => `User "${userToastName(user)}" ${done} successfully!`,
+    texts: {
+      create: { description: "Create a new user account for your system." },
+      edit: { description: "Update the user account information." },
+    },
+  },
+  store: userStore,
+  createInput: userCreateInput,
+  updateChanges: userChanges,
+  body: ({ kind, record, submit }) => (
+    <UserForm mode={kind} initialValues={record && userFormValues(record)} onSubmit={submit} />
+  ),
+  edit: { clearAlertOnOpen: true },
+});

@@ -1,6 +1,6 @@
 import { ExternalLinkIcon } from "lucide-react";
 import type { WebhookEndpointResponse } from "./webhookEndpointApi";
-import { CodeValue, CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
+import { CodeValue, CopyableItem, DetailItem, RecordTimes } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { CopyButton } from "@/components/shared/CopyButton";
 import { Badge } from "@/components/ui/Badge";
@@ -58,14 +58,7 @@ export function WebhookEndpointDetailsDialog({ open, onClose, record: endpoint }
           <span className="text-muted-foreground">No event subscriptions configured</span>
         )}
       </DetailItem>
-      <DetailPair>
-        <DetailItem label="Created">
-          <When text={endpoint.created} />
-        </DetailItem>
-        <DetailItem label="Last Updated">
-          <When text={endpoint.updated} />
-        </DetailItem>
-      </DetailPair>
+      <RecordTimes record={endpoint} format={(time) => <When text={time} />} />
     </DetailsDialogFrame>
   );
 }

@@ -1,11 +1,9 @@
-import type { UpdateInput } from "@/api/common";
 import type {
   CreateWebhookEndpointRequestDto,
   UpdateWebhookEndpointRequestDto,
   WebhookEndpointResponse,
 } from "./webhookEndpointApi";
-import { RecordFormDialog, type RecordForm } from "@/components/forms/FormDialog";
-import type { DialogProps, RecordDialogProps } from "@/components/shared/recordDialog";
+import { recordFormDialogs } from "@/components/forms/FormDialog";
 import {
   NEW_ENDPOINT_FORM,
   WEBHOOK_ENDPOINT_FORM_ID,
@@ -37,17 +35,6 @@ export function endpointChanges(
   };
 }
 
-const ENDPOINT_FORM: RecordForm<WebhookEndpointResponse> = {
-  noun: "Webhook Endpoint",
-  formId: WEBHOOK_ENDPOINT_FORM_ID,
-  className: "sm:max-w-2xl",
-  savedText: (_endpoint, done) => `Webhook endpoint ${done} successfully`,
-  texts: {
-    create: { description: "Create a new webhook endpoint to receive events from Keygen." },
-    edit: { description: "Update the webhook endpoint configuration." },
-  },
-};
-
 function endpointCreateInput(values: WebhookEndpointFormValues): CreateWebhookEndpointRequestDto {
   return {
     url: values.url,
@@ -57,33 +44,22 @@ function endpointCreateInput(values: WebhookEndpointFormValues): CreateWebhookEn
   };
 }
 
-export function CreateWebhookEndpointDialog(props: DialogProps) {
-  const create = webhookEndpointStore.useChange<CreateWebhookEndpointRequestDto, WebhookEndpointResponse>("create");
-  return (
-    <RecordFormDialog {...props} kind="create" form={ENDPOINT_FORM} change={create} input={endpointCreateInput} footerRule>
-      {(submit) => <WebhookEndpointForm initialValues={NEW_ENDPOINT_FORM} onSubmit={submit} />}
-    </RecordFormDialog>
-  );
-}
-
-export function EditWebhookEndpointDialog({ record: endpoint, ...dialog }: RecordDialogProps<WebhookEndpointResponse>) {
-  const update = webhookEndpointStore.useChange<
-    UpdateInput<UpdateWebhookEndpointRequestDto>,
-    WebhookEndpointResponse
-  >("update");
-  if (!endpoint) return null;
-  return (
-    <RecordFormDialog
-      {...dialog}
-      kind="edit"
-      form={ENDPOINT_FORM}
-      change={update}
-      input={(values: WebhookEndpointFormValues): UpdateInput<UpdateWebhookEndpointRequestDto> => [
-        endpoint.id,
-        endpointChanges(endpoint, values),
-      ]}
-    >
-      {(submit) => <WebhookEndpointForm initialValues={endpointFormValues(endpoint)} onSubmit={submit} />}
-    </RecordFormDialog>
-  );
-}
+export const { Create: CreateWebhookEndpointDialog, Edit: EditWebhookEndpointDialog } = recordFormDialogs({
+  form: {
+    noun: "Webhook Endpoint",
+    formId: WEBHOOK_ENDPOINT_FORM_ID,
+    className: "sm:max-w-2xl",
+    savedText: (_endpoint: WebhookEndpointResponse, done) => `Webhook endpoint ${done} successfully`,
+    texts: {
+      create: { description: "Create a new webhook endpoint to receive events from Keygen." },
+      edit: { description: "Update the webhook endpoint configuration." },
+    },
+  },
+  store: webhookEndpointStore,
+  createInput: endpointCreateInput,
+  updateChanges: endpointChanges,
+  body: ({ record, submit }) => (
+    <WebhookEndpointForm initialValues={record ? endpointFormValues(record) : NEW_ENDPOINT_FORM} onSubmit={submit} />
+  ),
+  create: { footerRule: true },
+});

@@ -1,6 +1,6 @@
 import type { JsonValue } from "@/api/common";
 import type { WebhookEventResponse } from "./webhookEventApi";
-import { CopyableItem, DetailItem, DetailPair } from "@/components/details/DetailItem";
+import { CopyableItem, DetailItem, DetailPair, RecordTimes } from "@/components/details/DetailItem";
 import { DetailsDialogFrame } from "@/components/details/DetailsDialogFrame";
 import { formatDateTime } from "@/lib/dates";
 import { JsonTextView, JsonTree } from "./JsonTree";
@@ -37,10 +37,7 @@ export function WebhookEventDetailsDialog({ open, onClose, record: event }: Reco
       <DetailItem label="Endpoint">
         <span className="break-all">{event.endpoint}</span>
       </DetailItem>
-      <DetailPair>
-        <DetailItem label="Created">{formatDateTime(event.created)}</DetailItem>
-        <DetailItem label="Updated">{formatDateTime(event.updated)}</DetailItem>
-      </DetailPair>
+      <RecordTimes record={event} format={formatDateTime} updatedLabel="Updated" />
       <DetailItem label="Response Code">
         <ResponseCode code={event.last_response_code} />
       </DetailItem>
