@@ -256,3 +256,8 @@ export function pagedByLimit<F extends { limit?: number | null }>(extra: (filter
 export function orNull<F, K extends keyof F>(filters: F, keys: readonly K[]) {
   return Object.fromEntries(keys.map((key) => [key, filters[key] ?? null]));
 }
+
+/** The given keys, each null: a filter record with nothing chosen. */
+export function emptyFilters<K extends PropertyKey>(keys: readonly K[]) {
+  return orNull({} as Partial<Record<K, null>>, keys) as Record<K, null>;
+}

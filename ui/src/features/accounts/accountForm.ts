@@ -1,16 +1,8 @@
 import { z } from "zod";
+import { isAbsoluteUrl } from "@/components/forms/fieldText";
 
 /** Address of the public licensing service, the domain a new account starts with. */
 export const DEFAULT_DOMAIN = "https://api.keygen.sh";
-
-function isAbsoluteUrl(text: string): boolean {
-  try {
-    new URL(text);
-    return true;
-  } catch {
-    return false;
-  }
-}
 
 // Nothing is trimmed: the host stores the values as typed.
 export const accountFormSchema = z.object({

@@ -49,19 +49,8 @@ export interface CreateLicenseRequestDto {
   metadata?: JsonValue;
 }
 
-export interface UpdateLicenseRequestDto {
-  name?: string | null;
-  expiry?: string | null;
-  max_machines?: number | null;
-  max_cores?: number | null;
-  max_uses?: number | null;
-  max_processes?: number | null;
-  max_users?: number | null;
-  protected?: boolean | null;
-  suspended?: boolean | null;
-  permissions?: string[] | null;
-  metadata?: JsonValue;
-}
+// An update takes what a creation takes but the relationships (policy, owner, group) and the key.
+export type UpdateLicenseRequestDto = Omit<CreateLicenseRequestDto, "policy" | "owner" | "group" | "key">;
 
 export const licenseApi = {
   list: query<LicenseListOptions | null, LicenseResponse[]>("license.list_licenses"),

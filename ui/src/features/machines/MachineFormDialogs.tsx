@@ -1,17 +1,16 @@
 import type { CreateMachineRequestDto, MachineResponse, UpdateMachineRequestDto } from "./machineApi";
 import { recordFormDialogs } from "@/components/forms/FormDialog";
+import { emptyAsNull } from "@/components/forms/fieldText";
 import { MACHINE_FORM_ID, MachineForm, machineFormValues, type MachineFormResult } from "./MachineForm";
 import { machineDisplayName, shortId } from "./MachineDisplay";
 import { machineStore } from "./machineStore";
 
-const orNull = (text: string) => (text === "" ? null : text);
-
 function descriptiveChanges(values: MachineFormResult): UpdateMachineRequestDto {
   return {
-    name: orNull(values.name),
-    platform: orNull(values.platform),
-    hostname: orNull(values.hostname),
-    ip: orNull(values.ip),
+    name: emptyAsNull(values.name),
+    platform: emptyAsNull(values.platform),
+    hostname: emptyAsNull(values.hostname),
+    ip: emptyAsNull(values.ip),
     cores: values.cores,
     metadata: values.metadata as UpdateMachineRequestDto["metadata"],
   };

@@ -41,14 +41,8 @@ export interface CreateMachineRequestDto {
   license_id: string;
 }
 
-export interface UpdateMachineRequestDto {
-  name?: string | null;
-  platform?: string | null;
-  hostname?: string | null;
-  ip?: string | null;
-  cores?: number | null;
-  metadata?: JsonObject | null;
-}
+// An update takes what a creation takes but the fingerprint and the license.
+export type UpdateMachineRequestDto = Omit<CreateMachineRequestDto, "fingerprint" | "license_id">;
 
 export const machineApi = {
   list: query<MachineListFiltersDto | null, MachineResponse[]>("machine.list_machines"),

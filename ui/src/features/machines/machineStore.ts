@@ -1,4 +1,4 @@
-import { change, defineResourceStore, orNull, pagedByLimit } from "@/stores/resourceStore";
+import { change, defineResourceStore, emptyFilters, orNull, pagedByLimit } from "@/stores/resourceStore";
 import { machineApi, type MachineListFiltersDto, type MachineResponse } from "./machineApi";
 
 const MACHINE_FILTER_KEYS = [
@@ -19,7 +19,7 @@ export const MACHINE_FILTERS: MachineListFiltersDto = {
   limit: 20,
   page_size: null,
   page_number: null,
-  ...(Object.fromEntries(MACHINE_FILTER_KEYS.map((key) => [key, null])) as object),
+  ...emptyFilters(MACHINE_FILTER_KEYS),
 };
 
 export const machineStore = defineResourceStore<MachineResponse, MachineListFiltersDto, string>({

@@ -5,6 +5,7 @@ import { z } from "zod";
 import type { JsonValue } from "@/api/common";
 import { FormChoice } from "@/components/forms/ChoiceSelect";
 import { FormItem } from "@/components/forms/FormItem";
+import { isAbsoluteUrl } from "@/components/forms/fieldText";
 import { blankOrJson, isBlankOrJson } from "@/components/forms/jsonText";
 import { Button } from "@/components/ui/Button";
 import { Checkbox } from "@/components/ui/Checkbox";
@@ -14,15 +15,6 @@ import { Textarea } from "@/components/ui/Textarea";
 import { optionsKeeping } from "@/lib/vocabulary";
 import { DISTRIBUTION_STRATEGIES, OFFERED_PLATFORMS } from "./ProductDisplay";
 import { generateProductCode } from "./productCode";
-
-function isAbsoluteUrl(text: string): boolean {
-  try {
-    new URL(text);
-    return true;
-  } catch {
-    return false;
-  }
-}
 
 const productFormSchema = z.object({
   name: z.string().min(1, "Product name is required").min(2, "Product name must be at least 2 characters"),

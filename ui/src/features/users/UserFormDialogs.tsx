@@ -1,10 +1,9 @@
 import type { CreateUserRequestDto, UpdateUserRequestDto, UserResponse } from "./userApi";
 import { recordFormDialogs } from "@/components/forms/FormDialog";
+import { emptyAsNull } from "@/components/forms/fieldText";
 import { USER_FORM_ID, UserForm, userFormValues, type UserFormResult } from "./UserForm";
 import { userToastName } from "./UserDisplay";
 import { userStore } from "./userStore";
-
-const orNull = (text: string) => (text === "" ? null : text);
 
 /** Only what changed; an emptied name or role is not a change (the service keeps it). */
 export function userChanges(user: UserResponse, values: UserFormResult): UpdateUserRequestDto {
@@ -24,9 +23,9 @@ export function userChanges(user: UserResponse, values: UserFormResult): UpdateU
 function userCreateInput(values: UserFormResult): CreateUserRequestDto {
   return {
     email: values.email,
-    first_name: orNull(values.first_name),
-    last_name: orNull(values.last_name),
-    role: orNull(values.role),
+    first_name: emptyAsNull(values.first_name),
+    last_name: emptyAsNull(values.last_name),
+    role: emptyAsNull(values.role),
     permissions: values.permissions.length > 0 ? values.permissions : null,
     metadata: values.metadata as CreateUserRequestDto["metadata"],
   };

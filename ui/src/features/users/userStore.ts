@@ -1,5 +1,5 @@
 import { defineLookup } from "@/stores/lookups";
-import { change, recordChanges, defineResourceStore, orNull, pagedByLimit } from "@/stores/resourceStore";
+import { change, recordChanges, defineResourceStore, emptyFilters, orNull, pagedByLimit } from "@/stores/resourceStore";
 import { userApi, type ListUsersFiltersDto, type UserResponse } from "./userApi";
 
 const USER_FILTER_KEYS = ["status", "assigned", "product", "group", "roles", "metadata"] as const;
@@ -8,7 +8,7 @@ export const USER_FILTERS: ListUsersFiltersDto = {
   limit: 20,
   page_size: null,
   page_number: null,
-  ...(Object.fromEntries(USER_FILTER_KEYS.map((key) => [key, null])) as object),
+  ...emptyFilters(USER_FILTER_KEYS),
 };
 
 export const userStore = defineResourceStore<UserResponse, ListUsersFiltersDto, string>({

@@ -4,6 +4,7 @@ import { z } from "zod";
 import type { WebhookEndpointResponse } from "./webhookEndpointApi";
 import { FormChoice } from "@/components/forms/ChoiceSelect";
 import { FormItem } from "@/components/forms/FormItem";
+import { isAbsoluteUrl } from "@/components/forms/fieldText";
 import { Checkbox } from "@/components/ui/Checkbox";
 import { Input } from "@/components/ui/Input";
 import { Label } from "@/components/ui/Label";
@@ -15,15 +16,6 @@ import {
   algorithmLabel,
   subscriptionText,
 } from "./webhookEndpointDisplay";
-
-function isAbsoluteUrl(text: string): boolean {
-  try {
-    new URL(text);
-    return true;
-  } catch {
-    return false;
-  }
-}
 
 const endpointFormSchema = z.object({
   url: z.string().refine(isAbsoluteUrl, "Please enter a valid URL"),
