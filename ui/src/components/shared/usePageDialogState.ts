@@ -1,6 +1,7 @@
 import { useCallback, useMemo } from "react";
 import { useActiveAccountId } from "@/stores/accounts";
 import { CLOSED_DIALOGS, storedDialog, useUiStore } from "@/stores/uiStore";
+import type { RowDialogs } from "@/components/lists/ResourceRowMenu";
 import type { RecordDialogProps } from "./recordDialog";
 
 // Which dialog of a screen is open and for which row. Kept in the state store for the whole
@@ -24,15 +25,22 @@ export function usePageDialogState<T>(screen: string) {
     [account, screen, setDialog, dialog],
   );
 
-  return useMemo(
-    () => ({
+  return useMemo(() => {
+    const rowDialogs: RowDialogs<T> = {
+      onView: (item: T) => open("view", item),
+      onEdit: (item: T) => open("edit", item),
+      onDelete: (item: T) => open("delete", item),
+    };
+    return {
       isOpen: (kind: DialogKind) => dialog.flags[kind] === true,
       selected: dialog.selected as T | undefined,
       setSelected,
       openCreate: () => open("create"),
-      openView: (item: T) => open("view", item),
-      openEdit: (item: T) => open("edit", item),
-      openDelete: (item: T) => open("delete", item),
+      openView: rowDialogs.onView,
+      openEdit: rowDialogs.onEdit,
+      openDelete: rowDialogs.onDelete,
+      /** What a row opens, for a table's row menu. */
+      rowDialogs,
       open,
       closeAll,
       /** The props of the dialog of this kind, about the selected row. */
@@ -41,7 +49,6 @@ export function usePageDialogState<T>(screen: string) {
         onClose: closeAll,
         record: dialog.selected as T | undefined,
       }),
-    }),
-    [dialog, setSelected, open, closeAll],
-  );
+    };
+  }, [dialog, setSelected, open, closeAll]);
 }

@@ -4,8 +4,8 @@ import { AddButton } from "@/components/lists/AddButton";
 import { FilterChoice, FilterCount, RecordFilterChoice } from "@/components/lists/ListFilters";
 import { Input } from "@/components/ui/Input";
 import { LICENSE_STATUSES } from "./LicenseDisplay";
-import { policyName, policyLookup } from "@/features/policies";
-import { productName, productLookup } from "@/features/products";
+import { POLICY_CHOICES } from "@/features/policies";
+import { PRODUCT_FILTER } from "@/features/products";
 
 /** How many of the filters the bar offers are set. */
 export function licenseFilterCount(filters: LicenseListOptions): number {
@@ -46,22 +46,12 @@ export function LicenseFilterBar({
           }}
         />
       </div>
+      <RecordFilterChoice {...PRODUCT_FILTER} value={filters.product} onChange={(product) => setFilters({ product })} />
       <RecordFilterChoice
-        label="Filter by product"
-        allText="All Products"
-        value={filters.product}
-        lookup={productLookup}
-        text={productName}
-        things="products"
-        onChange={(product) => setFilters({ product })}
-      />
-      <RecordFilterChoice
+        {...POLICY_CHOICES}
         label="Filter by policy"
         allText="All Policies"
         value={filters.policy}
-        lookup={policyLookup}
-        text={policyName}
-        things="policies"
         onChange={(policy) => setFilters({ policy })}
       />
       <FilterChoice

@@ -8,8 +8,8 @@ import { Input } from "@/components/ui/Input";
 import { Switch } from "@/components/ui/Switch";
 import { Textarea } from "@/components/ui/Textarea";
 import { LIMIT_FIELDS, licenseFormSchema, type LicenseFormValues } from "./licenseFormValues";
-import { policyName, policyLookup } from "@/features/policies";
-import { userEmail, userLookup } from "@/features/users";
+import { POLICY_CHOICES } from "@/features/policies";
+import { USER_CHOICES } from "@/features/users";
 
 export const LICENSE_FORM_ID = "license-form";
 
@@ -36,7 +36,8 @@ export function LicenseForm({
     defaultValues: initialValues,
   });
   const errors = formState.errors;
-  const locked = editing ? "bg-muted" : undefined;
+  // The policy and the owner are chosen at creation only: shown greyed and fixed when editing.
+  const fixedOnEdit = { className: editing ? "bg-muted" : undefined, disabled: editing };
 
   return (
     <form id={LICENSE_FORM_ID} className="grid gap-5" noValidate onSubmit={(event) => void handleSubmit(onSubmit)(event)}>
@@ -54,12 +55,9 @@ export function LicenseForm({
           control={control}
           name="policy"
           id="license-policy"
-          className={locked}
-          lookup={policyLookup}
-          text={policyName}
-          things="policies"
+          {...POLICY_CHOICES}
           placeholder="Select a policy"
-          disabled={editing}
+          {...fixedOnEdit}
         />
       </FormItem>
 
@@ -72,12 +70,9 @@ export function LicenseForm({
           control={control}
           name="owner"
           id="license-owner"
-          className={locked}
-          lookup={userLookup}
-          text={userEmail}
-          things="users"
+          {...USER_CHOICES}
           placeholder="Select an owner (optional)"
-          disabled={editing}
+          {...fixedOnEdit}
         />
       </FormItem>
 

@@ -21,10 +21,8 @@ export function LicensesPage() {
     <LicenseFilterBar filters={filters} setFilters={setFilters} clearFilters={clearFilters} onCreate={dialogs.openCreate} />
   );
   const handlers: LicenseRowHandlers = {
-    onView: dialogs.openView,
-    onEdit: dialogs.openEdit,
+    ...dialogs.rowDialogs,
     onRevoke: (license) => dialogs.open("revoke", license),
-    onDelete: dialogs.openDelete,
     runAction: (name, license, done) => void rowActions.run(name, license, done),
     isRunning: rowActions.isRunning,
   };

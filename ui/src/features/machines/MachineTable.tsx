@@ -8,7 +8,7 @@ import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/Dropdow
 import { CutText } from "@/components/shared/CutText";
 import { formatDate } from "@/lib/dates";
 import { HeartbeatBadges, PlatformIcon, machineDisplayName } from "./MachineDisplay";
-import { productName, productLookup } from "@/features/products";
+import { PRODUCT_FILTER } from "@/features/products";
 import { machineStore } from "./machineStore";
 
 const columns = withoutSorting<MachineResponse>([
@@ -64,15 +64,7 @@ function FilterBar({ onCreate }: { onCreate: () => void }) {
   const { filters, setFilters, clearFilters } = machineStore.useFilters();
   return (
     <div className="flex items-center gap-2">
-      <RecordFilterChoice
-        label="Filter by product"
-        allText="All Products"
-        value={filters.product}
-        lookup={productLookup}
-        text={productName}
-        things="products"
-        onChange={(product) => setFilters({ product })}
-      />
+      <RecordFilterChoice {...PRODUCT_FILTER} value={filters.product} onChange={(product) => setFilters({ product })} />
       <FilterCount count={filters.product ? 1 : 0} onClear={clearFilters} />
       <AddButton text="Add Machine" onClick={onCreate} />
     </div>

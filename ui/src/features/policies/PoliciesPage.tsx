@@ -17,7 +17,6 @@ export function PoliciesPage() {
 
   const close = dialogs.closeAll;
   const onProductFilter = (productId: string | null) => setFilters({ product_id: productId, limit: filters.limit ?? 20 });
-  const rowDialogs = { onView: dialogs.openView, onEdit: dialogs.openEdit, onDelete: dialogs.openDelete };
   return (
     // The paged list alone: a second list query of the same page would ask for it twice. The
     // license screens' policy names and choices come from the unfiltered look-up instead.
@@ -31,7 +30,7 @@ export function PoliciesPage() {
           productId={filters.product_id ?? null}
           onProductFilter={onProductFilter}
           onCreate={dialogs.openCreate}
-          dialogs={rowDialogs}
+          dialogs={dialogs.rowDialogs}
         />
       )}
     >

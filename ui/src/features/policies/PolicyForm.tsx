@@ -23,7 +23,7 @@ import {
   UNIQUENESS_STRATEGIES,
   type StrategyOption,
 } from "./policyDisplay";
-import { productName, productLookup } from "@/features/products";
+import { PRODUCT_CHOICES } from "@/features/products";
 
 export const POLICY_FORM_ID = "policy-form";
 
@@ -191,9 +191,7 @@ export function PolicyForm({
           control={control}
           name="product_id"
           id="policy-product"
-          lookup={productLookup}
-          text={productName}
-          things="products"
+          {...PRODUCT_CHOICES}
           placeholder="Select a product"
           disabled={editing}
         />

@@ -5,9 +5,8 @@ import { ActivityCell } from "@/components/lists/ActivityCell";
 import { AddButton } from "@/components/lists/AddButton";
 import { RecordFilterChoice, emptyState } from "@/components/lists/ListFilters";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
-import { ResourceRowMenu, type RowDialogs } from "@/components/lists/ResourceRowMenu";
+import { useResourceRowMenu, type RowDialogs } from "@/components/lists/ResourceRowMenu";
 import { RecordName } from "@/components/shared/RecordName";
-import { useCopyAction } from "@/components/shared/useCopyAction";
 import { Badge } from "@/components/ui/Badge";
 import { CutText } from "@/components/shared/CutText";
 import { termLabel } from "@/lib/vocabulary";
@@ -18,7 +17,7 @@ import {
   machineLimitText,
   policyAttributeBadges,
 } from "./policyDisplay";
-import { PRODUCT_NAMES, productName, productLookup } from "@/features/products";
+import { PRODUCT_FILTER, PRODUCT_NAMES } from "@/features/products";
 
 /** The watched row stands this many places from the end of the current row order. */
 const SENTINEL_FROM_END = 3;
@@ -100,7 +99,7 @@ export function PolicyTable({
   onCreate: () => void;
   dialogs: RowDialogs<PolicyResponse>;
 }) {
-  const { copy } = useCopyAction({ consoleFailure: "Failed to copy policy ID:" });
+  const rowMenu = useResourceRowMenu("Policy", <SquarePenIcon />, dialogs);
 
   return (
     <PagedTableCard
@@ -111,15 +110,7 @@ export function PolicyTable({
       description="Manage and monitor all your license policies"
       headerAction={
         <div className="flex items-center gap-2">
-          <RecordFilterChoice
-            label="Filter by product"
-            allText="All Products"
-            value={productId}
-            lookup={productLookup}
-            text={productName}
-            things="products"
-            onChange={onProductFilter}
-          />
+          <RecordFilterChoice {...PRODUCT_FILTER} value={productId} onChange={onProductFilter} />
           <AddButton text="Add Policy" onClick={onCreate} />
         </div>
       }
@@ -134,16 +125,7 @@ export function PolicyTable({
         "policies",
       )}
       rowLabel={(policy) => policy.name}
-      rowMenu={(policy, close) => (
-        <ResourceRowMenu
-          row={policy}
-          close={close}
-          copyId={copy}
-          texts={{ copy: "Copy Policy ID", edit: "Edit Policy", delete: "Delete Policy" }}
-          editIcon={<SquarePenIcon />}
-          dialogs={dialogs}
-        />
-      )}
+      rowMenu={rowMenu}
     />
   );
 }

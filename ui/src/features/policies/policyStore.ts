@@ -23,3 +23,5 @@ export const policyLookup = defineLookup(policyStore, policyApi.get);
 // How a policy is named where another record refers to it (RecordName, RecordChoice).
 export const policyName = (policy: PolicyResponse) => policy.name;
 export const POLICY_NAMES = { lookup: policyLookup, text: policyName, missing: "Unknown Policy" };
+// The choice of a policy in a form or a list filter (FormRecordChoice, RecordFilterChoice).
+export const POLICY_CHOICES = { lookup: policyLookup, text: policyName, things: "policies" };

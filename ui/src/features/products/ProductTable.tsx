@@ -5,8 +5,7 @@ import type { ProductResponse } from "./productApi";
 import { ActivityCell } from "@/components/lists/ActivityCell";
 import { AddButton } from "@/components/lists/AddButton";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
-import { ResourceRowMenu, type RowDialogs } from "@/components/lists/ResourceRowMenu";
-import { useCopyAction } from "@/components/shared/useCopyAction";
+import { useResourceRowMenu, type RowDialogs } from "@/components/lists/ResourceRowMenu";
 import { CutText } from "@/components/shared/CutText";
 import { DistributionBadge, PlatformName } from "./ProductDisplay";
 
@@ -88,7 +87,7 @@ export function ProductTable({
   onCreate: () => void;
   dialogs: RowDialogs<ProductResponse>;
 }) {
-  const { copy } = useCopyAction({ consoleFailure: "Failed to copy product ID:" });
+  const rowMenu = useResourceRowMenu("Product", <PenIcon />, dialogs);
   const columns = useMemo(() => productColumns(withCode), [withCode]);
   return (
     <PagedTableCard
@@ -104,16 +103,7 @@ export function ProductTable({
         description: "Get started by creating your first product to manage your software licenses.",
       }}
       rowLabel={(product) => product.name}
-      rowMenu={(product, close) => (
-        <ResourceRowMenu
-          row={product}
-          close={close}
-          copyId={copy}
-          texts={{ copy: "Copy Product ID", edit: "Edit Product", delete: "Delete Product" }}
-          editIcon={<PenIcon />}
-          dialogs={dialogs}
-        />
-      )}
+      rowMenu={rowMenu}
     />
   );
 }

@@ -17,7 +17,6 @@ export function ProductsPage() {
   }, [refetchCodeSupport]);
 
   const close = dialogs.closeAll;
-  const rowDialogs = { onView: dialogs.openView, onEdit: dialogs.openEdit, onDelete: dialogs.openDelete };
   return (
     <PagedListPage
       store={productStore}
@@ -25,7 +24,7 @@ export function ProductsPage() {
       skeleton={{ columns: 5, rows: 3 }}
       failureLog="Products error:"
       table={(pages) => (
-        <ProductTable pages={pages} withCode={codeSupport.supported} onCreate={dialogs.openCreate} dialogs={rowDialogs} />
+        <ProductTable pages={pages} withCode={codeSupport.supported} onCreate={dialogs.openCreate} dialogs={dialogs.rowDialogs} />
       )}
     >
       <CreateProductDialog open={dialogs.isOpen("create")} onClose={close} />

@@ -1,3 +1,3 @@
 // What the other features may use of this one.
 export type { ProductResponse } from "./productApi";
-export { PRODUCT_NAMES, productLookup, productName } from "./productStore";
+export { PRODUCT_CHOICES, PRODUCT_FILTER, PRODUCT_NAMES, productLookup, productName } from "./productStore";

@@ -23,6 +23,9 @@ export const productLookup = defineLookup(productStore, productApi.get);
 // How a product is named where another record refers to it (RecordName, RecordChoice).
 export const productName = (product: ProductResponse) => product.name;
 export const PRODUCT_NAMES = { lookup: productLookup, text: productName, missing: "Unknown Product" };
+// The choice of a product in a form (FormRecordChoice), and the list filter of the screens that offer one.
+export const PRODUCT_CHOICES = { lookup: productLookup, text: productName, things: "products" };
+export const PRODUCT_FILTER = { ...PRODUCT_CHOICES, label: "Filter by product", allText: "All Products" };
 
 export function useProductCodeSupport() {
   const client = useProcedureClient();

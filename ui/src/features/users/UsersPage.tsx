@@ -13,11 +13,9 @@ export function UsersPage() {
   const close = dialogs.closeAll;
   const actions = {
     onCreate: dialogs.openCreate,
-    onView: dialogs.openView,
-    onEdit: dialogs.openEdit,
+    ...dialogs.rowDialogs,
     onBan: (user: UserResponse) => dialogs.open("ban", user),
     onUnban: (user: UserResponse) => dialogs.open("unban", user),
-    onDelete: dialogs.openDelete,
   };
   return (
     <PagedListPage

@@ -1,3 +1,3 @@
 // What the other features may use of this one.
 export type { UserResponse } from "./userApi";
-export { userEmail, userLookup } from "./userStore";
+export { USER_CHOICES, userEmail, userLookup } from "./userStore";

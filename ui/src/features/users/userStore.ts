@@ -28,3 +28,5 @@ export const userLookup = defineLookup(userStore, userApi.get);
 
 // A user is named by its e-mail address where another record refers to it.
 export const userEmail = (user: UserResponse) => user.email;
+// The choice of a user in a form (FormRecordChoice).
+export const USER_CHOICES = { lookup: userLookup, text: userEmail, things: "users" };
