@@ -184,7 +184,8 @@ struct CollectionCalls {
     }
 };
 
-/// The names of a collection's procedures; an empty one is not entered.
+/// The names of a collection's procedures: create and update are entered when their inputs are
+/// given, delete when it is named.
 struct CollectionProcedureNames {
     std::string list;
     std::string get;
