@@ -1,16 +1,32 @@
-#include "api/handlers/license.hpp"
+// license.* procedures: input record -> the one send path under the license module's policy ->
+// LicenseResponse; and the machines of one license, through the machine procedures' steps.
+#include "api/records/license.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "api/handlers/machine.hpp"
 #include "api/handlers/modules.hpp"
 #include "api/handlers/resource_calls.hpp"
-#include "api/records/license.hpp"
+#include "api/records/machine.hpp"
 #include "logging/log.hpp"
 
 namespace api::handlers {
-namespace license {
 namespace {
 
+using records::ActivateMachineRequest;
+using records::CreateLicenseRequestDto;
+using records::LicenseListOptions;
+using records::LicenseResponse;
+using records::MachineResponse;
+using records::UpdateLicenseRequestDto;
+
 constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::license";
+
+const CollectionCalls<LicenseResponse> kLicenses{"licenses",         records::kLicenseDocuments,
+                                                 "license",          "licenses",
+                                                 Lookup::ResourceId, keygen::kLicensePolicy};
 
 /// One license request under the license module's own policy, its answer read as a license.
 Result<LicenseResponse> license_call(const keygen::Request& request, std::string_view context) {
@@ -24,30 +40,23 @@ Result<LicenseResponse> license_action(const std::string& id, const char* action
         {.method = keygen::Method::Post, .segments = {"licenses", id, "actions", action}}, context);
 }
 
-}  // namespace
-
 Result<std::vector<LicenseResponse>> list_licenses(const AppContext&,
                                                    std::optional<LicenseListOptions> options) {
-    return request_list({.method = keygen::Method::Get,
-                         .segments = {"licenses"},
-                         .query = records::license_list_query(options)},
-                        records::kLicenseDocuments, "Failed to fetch licenses",
-                        keygen::kLicensePolicy);
+    return kLicenses.list_of(options);
 }
 
 Result<LicenseResponse> get_license(const AppContext&, std::string id) {
-    return license_call({.method = keygen::Method::Get, .segments = {"licenses", id}},
-                        "Failed to fetch license");
+    return kLicenses.get(std::move(id));
 }
 
+/// An unreadable expiry answers 400 before anything is sent.
 Result<LicenseResponse> create_license(const AppContext&, CreateLicenseRequestDto request) {
     auto document = records::license_create_document(request);
     if (!document) return tl::unexpected(std::move(document.error()));
-    return license_call(
-        {.method = keygen::Method::Post, .segments = {"licenses"}, .body = std::move(*document)},
-        "Failed to create license");
+    return kLicenses.create(std::move(*document));
 }
 
+/// An unreadable expiry answers 400 before anything is sent; unset members are not sent.
 Result<LicenseResponse> update_license(const AppContext&, std::string id,
                                        UpdateLicenseRequestDto request) {
     auto document = records::license_update_document(request);
@@ -85,6 +94,7 @@ Result<Unit> revoke_license(const AppContext&, std::string id) {
         "Failed to revoke license", keygen::kLicensePolicy);
 }
 
+/// At most 100 machines: one request, no paging.
 Result<std::vector<MachineResponse>> get_license_machines(const AppContext&,
                                                           std::string license_id) {
     keygen::QueryPairs filters{{"license", std::move(license_id)}, {"limit", "100"}};
@@ -96,6 +106,7 @@ Result<MachineResponse> activate_machine(const AppContext&, ActivateMachineReque
                                         "Failed to activate machine");
 }
 
+/// Deactivates the machine even when it belongs to another license; that is logged at Warn.
 Result<Unit> deactivate_machine(const AppContext&, std::string license_id, std::string machine_id) {
     auto fetched = machine::find_and_deactivate(machine_id);
     if (!fetched) return tl::unexpected(std::move(fetched.error()));
@@ -107,10 +118,9 @@ Result<Unit> deactivate_machine(const AppContext&, std::string license_id, std::
     return Unit{};
 }
 
-}  // namespace license
+}  // namespace
 
 RpcRouter license_router() {
-    using namespace license;
     RpcRouter r;
     r.query<jsonio::OptionalRecord<LicenseListOptions>>("list_licenses", &list_licenses);
     r.query<std::string>("get_license", &get_license);

@@ -1,11 +1,19 @@
+// machine.* procedures: input record -> "machines" -> MachineResponse. Editing, deactivating and
+// resetting fetch the machine first and act on the fetched id.
 #include "api/handlers/machine.hpp"
 
 #include "api/handlers/modules.hpp"
 #include "api/handlers/resource_calls.hpp"
+#include "api/map_client_error.hpp"
 
 namespace api::handlers {
 namespace machine {
 namespace {
+
+using records::CreateMachineRequestDto;
+using records::MachineListFiltersDto;
+using records::MachineResponse;
+using records::UpdateMachineRequestDto;
 
 constexpr std::string_view kFindContext = "Failed to find machine";
 
@@ -52,9 +60,15 @@ Result<records::MachineRecord> find_and_deactivate(const std::string& id) {
     return std::move(*fetched);
 }
 
+namespace {
+
 Result<std::vector<MachineResponse>> list_machines(const AppContext&,
                                                    std::optional<MachineListFiltersDto> filters) {
-    return list_machines_with(records::machine_filter_pairs(filters));
+    auto query = records::list_query_of(filters);
+    if (!query)
+        return tl::unexpected(
+            map_client_error(std::move(query.error()), "Failed to fetch machines"));
+    return list_machines_with(std::move(*query));
 }
 
 Result<MachineResponse> get_machine(const AppContext&, std::string id) {
@@ -62,8 +76,7 @@ Result<MachineResponse> get_machine(const AppContext&, std::string id) {
 }
 
 Result<MachineResponse> create_machine(const AppContext&, CreateMachineRequestDto request) {
-    return create_machine_with(records::machine_create_document(request),
-                               "Failed to create machine");
+    return create_machine_with(records::document_of(request), "Failed to create machine");
 }
 
 Result<MachineResponse> update_machine(const AppContext&, std::string id,
@@ -71,7 +84,7 @@ Result<MachineResponse> update_machine(const AppContext&, std::string id,
     auto fetched = find_machine(id, kFindContext);
     if (!fetched) return tl::unexpected(std::move(fetched.error()));
     return machine_call(machine_request(keygen::Method::Patch, {"machines", fetched->id},
-                                        records::machine_update_document(request)),
+                                        records::document_of(request)),
                         "Failed to update machine");
 }
 
@@ -89,6 +102,7 @@ Result<MachineResponse> reset_machine_heartbeat(const AppContext&, std::string i
         "Failed to reset machine heartbeat");
 }
 
+}  // namespace
 }  // namespace machine
 
 RpcRouter machine_router() {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "api/map_client_error.hpp"
+#include "api/records/description.hpp"
+#include "api/records/list_input.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/router.hpp"
 #include "api/rpc_error.hpp"
@@ -91,14 +93,26 @@ Result<Unit> delete_resource(std::string_view collection, std::string id, std::s
 Result<Unit> delete_resource_without_content(std::string_view collection, std::string id,
                                              std::string_view context);
 
-/// The calls of a resource the service keeps under collection: each step's failure reads
-/// "Failed to <step> <singular>" ("<plural>" for the list).
+/// How a change or a deletion finds what it addresses.
+enum class Lookup {
+    /// GET collection/id read as a bare resource; the change addresses the id the service gives,
+    /// and a deletion succeeds on any 2xx answer.
+    ResourceId,
+    /// GET collection/id read as the whole record; the change addresses the record's id, and a
+    /// deletion succeeds only with no content (webhooks).
+    WholeRecord,
+};
+
+/// The calls of a resource the service keeps under collection, sent under policy: each step's
+/// failure reads "Failed to <step> <singular>" ("<plural>" for the list).
 template <class Record>
 struct CollectionCalls {
     std::string_view collection;
     const records::DocumentReader<Record>& documents;
     std::string_view singular;
     std::string_view plural;
+    Lookup lookup = Lookup::ResourceId;
+    keygen::SendPolicy policy = keygen::kServicePolicy;
 
     std::string context(std::string_view step, std::string_view noun) const {
         return "Failed to " + std::string(step) + " " + std::string(noun);
@@ -108,13 +122,23 @@ struct CollectionCalls {
         return request_list({.method = keygen::Method::Get,
                              .segments = {std::string(collection)},
                              .query = std::move(query)},
-                            documents, context("fetch", plural));
+                            documents, context("fetch", plural), policy);
+    }
+    /// GET collection with the list query of the input (list_query_of()); a query that cannot be
+    /// written fails the list.
+    template <class ListInput>
+    Result<std::vector<Record>> list_of(const std::optional<ListInput>& in) const {
+        auto query = records::list_query_of(in);
+        if (!query)
+            return tl::unexpected(
+                map_client_error(std::move(query.error()), context("fetch", plural)));
+        return list(std::move(*query));
     }
     /// GET collection/id read as the record, failing under the step named.
     Result<Record> fetch(std::string id, std::string_view step) const {
         return request_one(
             {.method = keygen::Method::Get, .segments = {std::string(collection), std::move(id)}},
-            documents, context(step, singular));
+            documents, context(step, singular), policy);
     }
     Result<Record> get(std::string id) const { return fetch(std::move(id), "fetch"); }
     /// POST collection with the document.
@@ -122,38 +146,82 @@ struct CollectionCalls {
         return request_one({.method = keygen::Method::Post,
                             .segments = {std::string(collection)},
                             .body = std::move(document)},
-                           documents, context("create", singular));
+                           documents, context("create", singular), policy);
     }
-    /// PATCH collection/<the id the service gives for id> with the document.
-    Result<Record> update_found(std::string id, nlohmann::json document) const {
-        auto found = find_resource_id(collection, std::move(id), context("find", singular));
-        if (!found) return tl::unexpected(std::move(found.error()));
-        return request_one({.method = keygen::Method::Patch,
-                            .segments = {std::string(collection), std::move(*found)},
-                            .body = std::move(document)},
-                           documents, context("update", singular));
+    /// PATCH collection/<the id found for id> with the document.
+    Result<Record> update(std::string id, nlohmann::json document) const {
+        return change_found(std::move(id), "update", [&](std::string found) {
+            return keygen::Request{.method = keygen::Method::Patch,
+                                   .segments = {std::string(collection), std::move(found)},
+                                   .body = std::move(document)};
+        });
     }
-    /// The request make gives for the id of the record fetched first ("find"), read as the record
-    /// under the step named.
-    template <class MakeRequest>
-    Result<Record> change_fetched(std::string id, std::string_view step, MakeRequest make) const {
-        auto found = fetch(std::move(id), "find");
+    /// DELETE collection/<the id found for id>.
+    Result<Unit> remove(std::string id) const {
+        auto found = find(std::move(id));
         if (!found) return tl::unexpected(std::move(found.error()));
-        return request_one(make(std::move(found->id)), documents, context(step, singular));
-    }
-    /// DELETE collection/<the id of the record fetched first>, where only no content succeeds.
-    Result<Unit> delete_fetched(std::string id) const {
-        auto found = fetch(std::move(id), "find");
-        if (!found) return tl::unexpected(std::move(found.error()));
-        return delete_resource_without_content(collection, std::move(found->id),
-                                               context("delete", singular));
-    }
-    /// DELETE collection/<the id the service gives for id>.
-    Result<Unit> delete_found(std::string id) const {
-        auto found = find_resource_id(collection, std::move(id), context("find", singular));
-        if (!found) return tl::unexpected(std::move(found.error()));
+        if (lookup == Lookup::WholeRecord)
+            return delete_resource_without_content(collection, std::move(*found),
+                                                   context("delete", singular));
         return delete_resource(collection, std::move(*found), context("delete", singular));
     }
+    /// The request make gives for the id found for id ("find"), read as the record under the
+    /// step named.
+    template <class MakeRequest>
+    Result<Record> change_found(std::string id, std::string_view step, MakeRequest make) const {
+        auto found = find(std::move(id));
+        if (!found) return tl::unexpected(std::move(found.error()));
+        return request_one(make(std::move(*found)), documents, context(step, singular), policy);
+    }
+
+  private:
+    Result<std::string> find(std::string id) const {
+        if (lookup == Lookup::ResourceId)
+            return find_resource_id(collection, std::move(id), context("find", singular));
+        auto found = fetch(std::move(id), "find");
+        if (!found) return tl::unexpected(std::move(found.error()));
+        return std::move(found->id);
+    }
 };
+
+/// The names of a collection's procedures: create and update are entered when their inputs are
+/// given, delete when it is named.
+struct CollectionProcedureNames {
+    std::string list;
+    std::string get;
+    std::string create{};
+    std::string update{};
+    std::string remove{};
+};
+
+/// Enters the procedures a collection answers the plain way: list (an optional ListInput), get
+/// (an id), create (a Create input), update (an id and an Update input) and delete (an id). The
+/// create and update documents are the inputs' own (document_of()).
+template <class ListInput, class Create = void, class Update = void, class Record>
+void add_collection_procedures(RpcRouter& r, const CollectionCalls<Record>& calls,
+                               const CollectionProcedureNames& names) {
+    r.query<jsonio::OptionalRecord<ListInput>>(
+        names.list,
+        [&calls](const AppContext&, std::optional<ListInput> in) { return calls.list_of(in); });
+    r.query<std::string>(names.get, [&calls](const AppContext&, std::string id) {
+        return calls.get(std::move(id));
+    });
+    if constexpr (!std::is_void_v<Create>) {
+        r.mutation<Create>(names.create, [&calls](const AppContext&, Create in) {
+            return calls.create(records::document_of(in));
+        });
+    }
+    if constexpr (!std::is_void_v<Update>) {
+        r.mutation<jsonio::IdAndRecord<Update>>(
+            names.update, [&calls](const AppContext&, std::string id, Update in) {
+                return calls.update(std::move(id), records::document_of(in));
+            });
+    }
+    if (!names.remove.empty()) {
+        r.mutation<std::string>(names.remove, [&calls](const AppContext&, std::string id) {
+            return calls.remove(std::move(id));
+        });
+    }
+}
 
 }  // namespace api::handlers

@@ -25,6 +25,8 @@ namespace {
 
 constexpr std::string_view kCollection = "users";
 
+const CollectionCalls<UserResponse> kUsers{kCollection, records::kUserDocuments, "user", "users"};
+
 /// Nothing is fetched before a change, so an empty id would address the collection itself.
 std::optional<RpcError> empty_id_error(std::string_view id, std::string_view context) {
     if (!id.empty()) return std::nullopt;
@@ -45,28 +47,16 @@ Result<UserResponse> user_action(const std::string& id, std::string_view action,
 
 Result<std::vector<UserResponse>> list_users(const AppContext&,
                                              std::optional<ListUsersFiltersDto> filters) {
-    constexpr std::string_view context = "Failed to fetch users";
-    auto query = records::user_list_query(filters.value_or(ListUsersFiltersDto{}));
-    if (!query) return tl::unexpected(map_client_error(std::move(query.error()), context));
-    keygen::Request request{.method = keygen::Method::Get,
-                            .segments = {std::string(kCollection)},
-                            .query = std::move(*query)};
-    return request_list(request, records::kUserDocuments, context);
+    return kUsers.list_of(filters);
 }
 
 Result<UserResponse> get_user(const AppContext&, std::string id) {
-    constexpr std::string_view context = "Failed to fetch user";
-    if (auto refused = empty_id_error(id, context)) return tl::unexpected(*refused);
-    keygen::Request request{.method = keygen::Method::Get,
-                            .segments = {std::string(kCollection), std::move(id)}};
-    return request_one(request, records::kUserDocuments, context);
+    if (auto refused = empty_id_error(id, "Failed to fetch user")) return tl::unexpected(*refused);
+    return kUsers.get(std::move(id));
 }
 
 Result<UserResponse> create_user(const AppContext&, CreateUserRequestDto in) {
-    keygen::Request request{.method = keygen::Method::Post,
-                            .segments = {std::string(kCollection)},
-                            .body = records::user_create_document(in)};
-    return request_one(request, records::kUserDocuments, "Failed to create user");
+    return kUsers.create(records::document_of(in));
 }
 
 Result<UserResponse> update_user(const AppContext&, std::string id, UpdateUserRequestDto in) {

@@ -297,6 +297,8 @@ constexpr auto fields_of(const Fields& fields) {
 /// the type map read.
 template <class Record, Slot S, class Fields>
 struct Described {
+    using Description = Fields;
+    static constexpr Slot slot = S;
     static constexpr auto fields() { return fields_of<S, Record>(Fields::list); }
 };
 
@@ -304,6 +306,9 @@ struct Described {
 struct ResourceShape {
     std::string_view collection{};  // the request documents' type
     std::string_view log_target{};
+    // The answer documents' names as the reader's messages give them: one resource, a list.
+    std::string_view single_document{};
+    std::string_view list_document{};
     // The records' names as the reader's messages give them.
     std::string_view data_name{};
     std::string_view attributes_name{};
@@ -443,18 +448,22 @@ std::optional<nlohmann::json> relationships_of(const Input& in, const Fields& fi
     return out;
 }
 
-/// read_resource() for a DocumentReader: the resource read with the shape and table named.
-template <class Record, const ResourceShape& Shape, const auto& Fields>
-tl::expected<Record, keygen::ClientError> read_described(const jsonio::JsonValue& value) {
-    return read_resource<Record>(value, Shape, Fields);
+/// The reader of Record's answer documents, from its description (the type whose static shape
+/// and list describe the resource).
+template <class Record, class Fields = typename Record::Description>
+constexpr DocumentReader<Record> documents_of() {
+    return {Fields::shape.single_document, Fields::shape.list_document,
+            [](const jsonio::JsonValue& value) {
+                return read_resource<Record>(value, Fields::shape, Fields::list);
+            }};
 }
 
 /// The create or update document of an input: its attributes and relationships.
-template <Slot S, class Input, class Fields>
-nlohmann::json resource_document_of(const Input& in, const ResourceShape& shape,
-                                    const Fields& fields) {
-    return keygen::resource_document(shape.collection, attributes_of<S>(in, fields),
-                                     relationships_of<S>(in, fields));
+template <class Input, class Fields = typename Input::Description>
+nlohmann::json document_of(const Input& in) {
+    return keygen::resource_document(Fields::shape.collection,
+                                     attributes_of<Input::slot>(in, Fields::list),
+                                     relationships_of<Input::slot>(in, Fields::list));
 }
 
 }  // namespace api::records

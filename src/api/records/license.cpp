@@ -2,18 +2,8 @@
 
 #include <sstream>
 
-#include "api/records/paging.hpp"
-
 namespace api::records {
 namespace {
-
-constexpr ResourceShape kShape{.collection = "licenses",
-                               .log_target = "quorlan_lib::api::handlers::license",
-                               .data_name = "LicenseData",
-                               .attributes_name = "LicenseAttributes",
-                               .relationships_name = "LicenseRelationships",
-                               .attributes = ResourceShape::Member::Required,
-                               .relationships = ResourceShape::Member::Optional};
 
 // The status words the service documents; the host keeps each as sent.
 constexpr auto kLicenseStatuses =
@@ -46,9 +36,7 @@ std::string debug_value(const std::optional<json>& v) {
 
 const Vocabulary kLicenseStatusTexts{"license status", kLicenseStatuses};
 
-const DocumentReader<LicenseResponse> kLicenseDocuments{
-    "LicenseResponseEnvelope", "LicenseListEnvelope",
-    &read_described<LicenseResponse, kShape, LicenseFields::list>};
+const DocumentReader<LicenseResponse> kLicenseDocuments = documents_of<LicenseResponse>();
 
 std::optional<std::string> zulu_expiry(std::string_view text) {
     auto instant = parse_rfc3339(std::string(text));
@@ -56,30 +44,12 @@ std::optional<std::string> zulu_expiry(std::string_view text) {
     return format_rfc3339(*instant, OffsetForm::Zulu);
 }
 
-std::optional<keygen::QueryPairs> license_list_query(
-    const std::optional<LicenseListOptions>& options) {
-    if (!options) return std::nullopt;
-    keygen::QueryPairs filters;
-    append_given(filters, "status", options->status);
-    append_given(filters, "product", options->product);
-    append_given(filters, "policy", options->policy);
-    append_given(filters, "owner", options->owner);
-    append_given(filters, "user", options->user);
-    auto query = list_query(paging_of(*options), PagingOrder::ByName, std::move(filters));
-    if (query.empty()) return std::nullopt;
-    return query;
-}
-
 Result<json> license_create_document(const CreateLicenseRequestDto& in) {
-    return check_expiry(in.expiry, kCreateExpiryError).map([&] {
-        return resource_document_of<Slot::Create>(in, kShape, LicenseFields::list);
-    });
+    return check_expiry(in.expiry, kCreateExpiryError).map([&] { return document_of(in); });
 }
 
 Result<json> license_update_document(const UpdateLicenseRequestDto& in) {
-    return check_expiry(in.expiry, kUpdateExpiryError).map([&] {
-        return resource_document_of<Slot::Update>(in, kShape, LicenseFields::list);
-    });
+    return check_expiry(in.expiry, kUpdateExpiryError).map([&] { return document_of(in); });
 }
 
 std::string debug_text(const UpdateLicenseRequestDto& in) {

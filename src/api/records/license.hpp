@@ -14,6 +14,7 @@
 #include "api/datetime.hpp"
 #include "api/json.hpp"
 #include "api/records/description.hpp"
+#include "api/records/list_input.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "api/rpc_error.hpp"
@@ -99,6 +100,15 @@ std::optional<std::string> zulu_expiry(std::string_view text);
 /// which records carry it. The create input names its relationships first and its name before
 /// its key, the result the other way: those fields stand at both places, once for each.
 struct LicenseFields {
+    static constexpr ResourceShape shape{.collection = "licenses",
+                                         .log_target = "quorlan_lib::api::handlers::license",
+                                         .single_document = "LicenseResponseEnvelope",
+                                         .list_document = "LicenseListEnvelope",
+                                         .data_name = "LicenseData",
+                                         .attributes_name = "LicenseAttributes",
+                                         .relationships_name = "LicenseRelationships",
+                                         .attributes = ResourceShape::Member::Required,
+                                         .relationships = ResourceShape::Member::Optional};
     static constexpr auto list = [] {
         using R = LicenseResponse;
         using C = CreateLicenseRequestDto;
@@ -168,7 +178,9 @@ struct LicenseFields {
 /// unreadable; a status word outside the host's table is kept as sent and logged at Warn.
 extern const DocumentReader<LicenseResponse> kLicenseDocuments;
 
-struct LicenseListOptions {
+struct LicenseListFields;
+
+struct LicenseListOptions : DescribedList<LicenseListOptions, LicenseListFields> {
     std::optional<std::int32_t> limit;
     std::optional<std::int32_t> page_number;
     std::optional<std::int32_t> page_size;
@@ -181,21 +193,23 @@ struct LicenseListOptions {
     std::optional<std::string> cursor;
 
     static constexpr std::string_view type_name = "LicenseListOptions";
-    static constexpr auto fields() {
-        using R = LicenseListOptions;
-        return std::make_tuple(
-            jsonio::field("limit", &R::limit), jsonio::field("page_number", &R::page_number),
-            jsonio::field("page_size", &R::page_size), jsonio::field("status", &R::status),
-            jsonio::field("product", &R::product), jsonio::field("policy", &R::policy),
-            jsonio::field("owner", &R::owner), jsonio::field("user", &R::user),
-            jsonio::field("cursor", &R::cursor));
-    }
 };
 
 /// The list query in name order ("limit", "owner", "page[cursor]", "page[number]", "page[size]",
 /// "policy", ...); nothing when no member is set. An empty string counts as set.
-std::optional<keygen::QueryPairs> license_list_query(
-    const std::optional<LicenseListOptions>& options);
+struct LicenseListFields {
+    static constexpr PagingOrder order = PagingOrder::ByName;
+    static constexpr Unasked unasked = Unasked::NoQueryWhenEmpty;
+    static constexpr auto list = [] {
+        using R = LicenseListOptions;
+        return std::make_tuple(
+            paging_member("limit", &R::limit), paging_member("page_number", &R::page_number),
+            paging_member("page_size", &R::page_size), filter("status", "status", &R::status),
+            filter("product", "product", &R::product), filter("policy", "policy", &R::policy),
+            filter("owner", "owner", &R::owner), filter("user", "user", &R::user),
+            paging_member("cursor", &R::cursor));
+    }();
+};
 
 inline constexpr std::string_view kCreateExpiryError =
     "Invalid datetime format. Use RFC3339 format (e.g., '2025-12-31T23:59:59Z')";

@@ -15,6 +15,7 @@
 #include "api/datetime.hpp"
 #include "api/json.hpp"
 #include "api/records/description.hpp"
+#include "api/records/list_input.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "json/decode.hpp"
@@ -80,8 +81,19 @@ struct UpdateMachineRequestDto : Described<UpdateMachineRequestDto, Slot::Update
 extern const Vocabulary kHeartbeatStatusTexts;
 
 /// Every machine field: the interface's member, the service's attribute or relationship, and
-/// which records carry it. Date-times are written again in UTC with "+00:00".
+/// which records carry it. Date-times are written again in UTC with "+00:00". The create
+/// document (document_of()) carries the given attributes and the license relationship, the update
+/// document the given attributes only: no id, no relationships.
 struct MachineFields {
+    static constexpr ResourceShape shape{.collection = "machines",
+                                         .log_target = "quorlan_lib::api::handlers::machine",
+                                         .single_document = "MachineDocument",
+                                         .list_document = "MachineListDocument",
+                                         .data_name = "Machine",
+                                         .attributes_name = "MachineAttributes",
+                                         .relationships_name = "MachineRelationships",
+                                         .attributes = ResourceShape::Member::Required,
+                                         .relationships = ResourceShape::Member::Required};
     static constexpr auto list = [] {
         using R = MachineResponse;
         using C = CreateMachineRequestDto;
@@ -122,7 +134,9 @@ struct MachineFields {
     }();
 };
 
-struct MachineListFiltersDto {
+struct MachineListFields;
+
+struct MachineListFiltersDto : DescribedList<MachineListFiltersDto, MachineListFields> {
     std::optional<std::uint32_t> limit;
     std::optional<std::uint32_t> page_size;
     std::optional<std::uint32_t> page_number;
@@ -141,25 +155,28 @@ struct MachineListFiltersDto {
     std::optional<std::string> cursor;
 
     static constexpr std::string_view type_name = "MachineListFiltersDto";
-    static constexpr auto fields() {
-        using R = MachineListFiltersDto;
-        return std::make_tuple(
-            jsonio::field("limit", &R::limit), jsonio::field("page_size", &R::page_size),
-            jsonio::field("page_number", &R::page_number), jsonio::field("license", &R::license),
-            jsonio::field("user", &R::user), jsonio::field("platform", &R::platform),
-            jsonio::field("name", &R::name), jsonio::field("fingerprint", &R::fingerprint),
-            jsonio::field("ip", &R::ip), jsonio::field("hostname", &R::hostname),
-            jsonio::field("product", &R::product), jsonio::field("owner", &R::owner),
-            jsonio::field("group", &R::group), jsonio::field("metadata", &R::metadata),
-            jsonio::field("cursor", &R::cursor));
-    }
 };
 
 /// The list query: the text filters, one "metadata[key]" pair per entry (its value as compact
 /// JSON), then "page[cursor]", "page[number]", "page[size]" and "limit"; nothing when no member
 /// is set.
-std::optional<keygen::QueryPairs> machine_filter_pairs(
-    const std::optional<MachineListFiltersDto>& filters);
+struct MachineListFields {
+    static constexpr PagingOrder order = PagingOrder::LimitLast;
+    static constexpr Unasked unasked = Unasked::NoQueryWhenEmpty;
+    static constexpr auto list = [] {
+        using R = MachineListFiltersDto;
+        return std::tuple_cat(
+            size_first_paging_members<R>(),
+            std::make_tuple(
+                filter("license", "license", &R::license), filter("user", "user", &R::user),
+                filter("platform", "platform", &R::platform), filter("name", "name", &R::name),
+                filter("fingerprint", "fingerprint", &R::fingerprint), filter("ip", "ip", &R::ip),
+                filter("hostname", "hostname", &R::hostname),
+                filter("product", "product", &R::product), filter("owner", "owner", &R::owner),
+                filter("group", "group", &R::group), filter("metadata", "metadata", &R::metadata),
+                paging_member("cursor", &R::cursor)));
+    }();
+};
 
 struct ActivateMachineRequest {
     std::string license_id;
@@ -181,12 +198,8 @@ struct ActivateMachineRequest {
     }
 };
 
-/// The machine-create document: the given attributes and the license relationship.
-json machine_create_document(const CreateMachineRequestDto& request);
-/// The same for an activation, which never carries metadata.
+/// The machine-create document of an activation, which never carries metadata.
 json machine_create_document(const ActivateMachineRequest& request);
-/// The machine-update document: the given attributes only, no id, no relationships.
-json machine_update_document(const UpdateMachineRequestDto& request);
 
 /// Thread: any. Reading {"data": resource} and {"data": [resources]}; a heartbeat status outside
 /// the host's table is kept as sent and logged at Warn. Attributes the record does not carry

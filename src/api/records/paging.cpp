@@ -12,7 +12,10 @@ keygen::QueryPairs paging_pairs(const Paging& paging, PagingOrder order) {
     auto number = [&query](const char* name, const std::optional<std::int64_t>& value) {
         if (value) query.emplace_back(name, std::to_string(*value));
     };
-    auto cursor = [&] { append_given(query, "page[cursor]", paging.cursor); };
+    auto cursor = [&] {
+        // An empty cursor counts as given.
+        if (paging.cursor) query.emplace_back("page[cursor]", *paging.cursor);
+    };
     switch (order) {
         case PagingOrder::SizeFirst:
             number("limit", paging.limit);
@@ -51,11 +54,6 @@ void apply_paging_rule(keygen::QueryPairs& query) {
 }
 
 }  // namespace
-
-void append_given(keygen::QueryPairs& query, const char* name,
-                  const std::optional<std::string>& value) {
-    if (value) query.emplace_back(name, *value);
-}
 
 keygen::QueryPairs list_query(const Paging& paging, PagingOrder order, keygen::QueryPairs filters) {
     keygen::QueryPairs query = paging_pairs(paging, order);

@@ -1,7 +1,6 @@
 #pragma once
 // The one owner of how a list asks the service for a page: the paging members every list input
-// carries, where each module writes their query pairs, and the service's paging rule; with the
-// one helper the list queries share for their text filters.
+// carries, where each module writes their query pairs, and the service's paging rule.
 // Thread: any; pure functions.
 
 #include <cstdint>
@@ -41,10 +40,6 @@ Paging paging_of(const ListInput& in) {
                   .cursor = in.cursor};
 }
 
-/// Appends name=value when the value is set (an empty text counts as set).
-void append_given(keygen::QueryPairs& query, const char* name,
-                  const std::optional<std::string>& value);
-
 /// The list query: the paging members that are set, numbers in decimal, placed with the filters
 /// in the module's order. The service's rule holds for every list: with a cursor (an empty one
 /// too) no "page[number]" is sent (keyset paging), else a "page[size]" always goes with a
@@ -52,14 +47,5 @@ void append_given(keygen::QueryPairs& query, const char* name,
 /// alone.
 keygen::QueryPairs list_query(const Paging& paging, PagingOrder order,
                               keygen::QueryPairs filters = {});
-
-/// The list query of a list input that may be absent: no input, no query (the request then
-/// carries no "?"); an input with nothing set, the empty query.
-template <class ListInput>
-std::optional<keygen::QueryPairs> paging_query(const std::optional<ListInput>& in,
-                                               PagingOrder order) {
-    if (!in) return std::nullopt;
-    return list_query(paging_of(*in), order);
-}
 
 }  // namespace api::records

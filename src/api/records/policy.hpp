@@ -12,6 +12,7 @@
 
 #include "api/json.hpp"
 #include "api/records/description.hpp"
+#include "api/records/list_input.hpp"
 #include "api/records/policy_strategies.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
@@ -75,7 +76,9 @@ struct UpdatePolicyRequestDto : PolicySettings,
     static constexpr std::string_view type_name = "UpdatePolicyRequestDto";
 };
 
-struct ListPoliciesRequestDto {
+struct ListPoliciesFields;
+
+struct ListPoliciesRequestDto : DescribedList<ListPoliciesRequestDto, ListPoliciesFields> {
     std::optional<std::uint32_t> limit;
     std::optional<std::uint32_t> page_size;
     std::optional<std::uint32_t> page_number;
@@ -84,13 +87,18 @@ struct ListPoliciesRequestDto {
     std::optional<std::string> cursor;
 
     static constexpr std::string_view type_name = "ListPoliciesRequestDto";
-    static constexpr auto fields() {
-        using T = ListPoliciesRequestDto;
-        return std::make_tuple(
-            jsonio::field("limit", &T::limit), jsonio::field("page_size", &T::page_size),
-            jsonio::field("page_number", &T::page_number),
-            jsonio::field("product_id", &T::product_id), jsonio::field("cursor", &T::cursor));
-    }
+};
+
+/// The list query: the paging members, then "product"; no input, no query.
+struct ListPoliciesFields {
+    static constexpr PagingOrder order = PagingOrder::SizeFirst;
+    static constexpr Unasked unasked = Unasked::NoQueryWithoutInput;
+    static constexpr auto list = [] {
+        using R = ListPoliciesRequestDto;
+        return std::tuple_cat(size_first_paging_members<R>(),
+                              std::make_tuple(filter("product_id", "product", &R::product_id),
+                                              paging_member("cursor", &R::cursor)));
+    }();
 };
 
 struct PolicyResponse : Described<PolicyResponse, Slot::Result, PolicyFields> {
@@ -139,8 +147,17 @@ struct PolicyResponse : Described<PolicyResponse, Slot::Result, PolicyFields> {
 
 /// Every policy field: the interface's member, the service's attribute, and which records carry
 /// it. Results read 64-bit durations where the inputs take 32 bits, as the service's values may
-/// exceed them.
+/// exceed them. The create document (document_of()) carries the name always, every other member
+/// when set (a strategy only when its interface text names a value), and the product
+/// relationship; the update document only the members set.
 struct PolicyFields {
+    static constexpr ResourceShape shape{.collection = "policies",
+                                         .log_target = "quorlan_lib::api::handlers::policy",
+                                         .single_document = "PolicyDocument",
+                                         .list_document = "PolicyListDocument",
+                                         .data_name = "PolicyData",
+                                         .attributes_name = "PolicyAttributes",
+                                         .relationships_name = "PolicyRelationships"};
     static constexpr auto list = [] {
         using R = PolicyResponse;
         using C = CreatePolicyRequestDto;
@@ -251,16 +268,5 @@ struct PolicyFields {
 /// attribute, a null required flag or strategy, or a value of the wrong kind or width is the
 /// client's JSON error; a strategy text the host does not know is passed on as sent and logged.
 extern const DocumentReader<PolicyResponse> kPolicyDocuments;
-
-/// The list query (the paging members, then "product"); no input, no query.
-std::optional<keygen::QueryPairs> policy_list_query(
-    const std::optional<ListPoliciesRequestDto>& in);
-
-/// The create document: name always, every other member when set (a strategy only when its
-/// interface text names a value), and the product relationship.
-json policy_create_document(const CreatePolicyRequestDto& in);
-
-/// The update document: only the members set.
-json policy_update_document(const UpdatePolicyRequestDto& in);
 
 }  // namespace api::records

@@ -145,26 +145,4 @@ std::optional<VocabularyEntry> parse_strategy(const StrategyVocabulary& vocabula
     return std::nullopt;
 }
 
-std::optional<VocabularyEntry> parse_expiration_strategy(std::string_view text) {
-    return parse_strategy(kExpirationStrategy, text);
-}
-std::optional<VocabularyEntry> parse_authentication_strategy(std::string_view text) {
-    return parse_strategy(kAuthenticationStrategy, text);
-}
-std::optional<VocabularyEntry> parse_overage_strategy(std::string_view text) {
-    return parse_strategy(kOverageStrategy, text);
-}
-std::optional<VocabularyEntry> parse_transfer_strategy(std::string_view text) {
-    return parse_strategy(kTransferStrategy, text);
-}
-std::optional<VocabularyEntry> parse_leasing_strategy(std::string_view text) {
-    return parse_strategy(kLeasingStrategy, text);
-}
-std::optional<VocabularyEntry> parse_uniqueness_strategy(std::string_view text) {
-    return parse_strategy(kUniquenessStrategy, text);
-}
-std::optional<VocabularyEntry> parse_matching_strategy(std::string_view text) {
-    return parse_strategy(kMatchingStrategy, text);
-}
-
 }  // namespace api::records

@@ -38,12 +38,4 @@ extern const StrategyVocabulary kMatchingStrategy;
 std::optional<VocabularyEntry> parse_strategy(const StrategyVocabulary& vocabulary,
                                               std::string_view text);
 
-std::optional<VocabularyEntry> parse_expiration_strategy(std::string_view text);
-std::optional<VocabularyEntry> parse_authentication_strategy(std::string_view text);
-std::optional<VocabularyEntry> parse_overage_strategy(std::string_view text);
-std::optional<VocabularyEntry> parse_transfer_strategy(std::string_view text);
-std::optional<VocabularyEntry> parse_leasing_strategy(std::string_view text);
-std::optional<VocabularyEntry> parse_uniqueness_strategy(std::string_view text);
-std::optional<VocabularyEntry> parse_matching_strategy(std::string_view text);
-
 }  // namespace api::records

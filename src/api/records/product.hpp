@@ -13,6 +13,7 @@
 
 #include "api/json.hpp"
 #include "api/records/description.hpp"
+#include "api/records/list_input.hpp"
 #include "api/records/product_vocabulary.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
@@ -24,21 +25,13 @@ namespace api::records {
 
 struct ProductFields;
 
-struct ListProductsRequestDto {
-    std::optional<std::uint32_t> limit;
-    std::optional<std::uint32_t> page_size;
-    std::optional<std::uint32_t> page_number;
-    /// The id of the last product already shown: the page after it.
-    std::optional<std::string> cursor;
-
+struct ProductListModule {
     static constexpr std::string_view type_name = "ListProductsRequestDto";
-    static constexpr auto fields() {
-        using T = ListProductsRequestDto;
-        return std::make_tuple(
-            jsonio::field("limit", &T::limit), jsonio::field("page_size", &T::page_size),
-            jsonio::field("page_number", &T::page_number), jsonio::field("cursor", &T::cursor));
-    }
+    /// "limit", "page[size]", "page[number]", "page[cursor]"; no input, no query.
+    static constexpr PagingOrder order = PagingOrder::SizeFirst;
+    static constexpr Unasked unasked = Unasked::NoQueryWithoutInput;
 };
+using ListProductsRequestDto = PagingInput<std::uint32_t, ProductListModule>;
 
 /// The members create and update share, each optional.
 struct ProductSettings {
@@ -82,8 +75,15 @@ struct ProductResponse : Described<ProductResponse, Slot::Result, ProductFields>
 };
 
 /// Every product field: the interface's member, the service's attribute, and which records carry
-/// it.
+/// it. The create document (document_of()) carries the name always and the code only when not
+/// empty; the update document the members present (an empty code included).
 struct ProductFields {
+    static constexpr ResourceShape shape{.collection = "products",
+                                         .log_target = "quorlan_lib::api::handlers::product",
+                                         .single_document = "ProductDocument",
+                                         .list_document = "ProductListDocument",
+                                         .data_name = "ProductData",
+                                         .attributes_name = "ProductAttributes"};
     static constexpr auto list = [] {
         using R = ProductResponse;
         using C = CreateProductRequestDto;
@@ -121,15 +121,5 @@ struct ProductFields {
 /// attribute or a value of the wrong kind is the client's JSON error; an unknown strategy or
 /// platform text is passed on as sent.
 extern const DocumentReader<ProductResponse> kProductDocuments;
-
-/// The list query ("limit", "page[size]", "page[number]", "page[cursor]"); no input, no query.
-std::optional<keygen::QueryPairs> product_list_query(
-    const std::optional<ListProductsRequestDto>& in);
-
-/// The create document: name always, code only when not empty.
-json product_create_document(const CreateProductRequestDto& in);
-
-/// The update document: only the members present (an empty code included).
-json product_update_document(const UpdateProductRequestDto& in);
 
 }  // namespace api::records

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "api/records/paging.hpp"
 #include "api/vocabulary.hpp"
 
 namespace api::records {
@@ -32,11 +31,6 @@ tl::expected<std::string, keygen::ClientError> metadata_query_value(const json& 
         keygen::ClientError::with_text(keygen::ClientErrorKind::UrlEncode, "unsupported value"));
 }
 
-constexpr ResourceShape kShape{.collection = "users",
-                               .log_target = kUserLogTarget,
-                               .data_name = "UserData",
-                               .attributes_name = "UserAttributes"};
-
 }  // namespace
 
 const Vocabulary kUserRoleTexts{"user role", kRoleEntries};
@@ -60,44 +54,43 @@ std::string_view user_status_service_text(UserStatus status) {
     return kStatusEntries[static_cast<std::size_t>(status)].service;
 }
 
-namespace {}  // namespace
+const DocumentReader<UserResponse> kUserDocuments = documents_of<UserResponse>();
 
-const DocumentReader<UserResponse> kUserDocuments{
-    "UserDocument", "UserListDocument", &read_described<UserResponse, kShape, UserFields::list>};
-
-tl::expected<keygen::QueryPairs, keygen::ClientError> user_list_query(
-    const ListUsersFiltersDto& in) {
-    keygen::QueryPairs pairs;
-    if (in.status) {
-        if (auto status = parse_user_status(*in.status)) {
-            pairs.emplace_back("status", std::string(user_status_service_text(*status)));
-        }
-    }
-    if (in.assigned) pairs.emplace_back("assigned", *in.assigned ? "true" : "false");
-    append_given(pairs, "product", in.product);
-    append_given(pairs, "group", in.group);
-    // A role the host does not know goes as given: the service accepts or refuses it.
-    if (in.roles && !in.roles->empty()) {
-        for (const auto& role : *in.roles) pairs.emplace_back("roles[]", role);
-    } else {
-        for (auto role : kListedUserRoles) pairs.emplace_back("roles[]", role);
-    }
-    if (in.metadata) {
-        for (const auto& [key, value] : in.metadata->items()) {
-            auto text = metadata_query_value(value);
-            if (!text) return tl::unexpected(std::move(text.error()));
-            pairs.emplace_back("metadata[" + key + "]", std::move(*text));
-        }
-    }
-    return list_query(paging_of(in), PagingOrder::SizeFirst, std::move(pairs));
+std::optional<keygen::ClientError> write_user_status(keygen::QueryPairs& query,
+                                                     std::string_view name,
+                                                     const std::optional<std::string>& status) {
+    if (!status) return std::nullopt;
+    if (auto known = parse_user_status(*status))
+        query.emplace_back(std::string(name), std::string(user_status_service_text(*known)));
+    return std::nullopt;
 }
 
-json user_create_document(const CreateUserRequestDto& in) {
-    return resource_document_of<Slot::Create>(in, kShape, UserFields::list);
+std::optional<keygen::ClientError> write_user_roles(
+    keygen::QueryPairs& query, std::string_view name,
+    const std::optional<std::vector<std::string>>& roles) {
+    // A role the host does not know goes as given: the service accepts or refuses it.
+    if (roles && !roles->empty()) {
+        for (const auto& role : *roles) query.emplace_back(std::string(name), role);
+    } else {
+        for (auto role : kListedUserRoles) query.emplace_back(std::string(name), role);
+    }
+    return std::nullopt;
+}
+
+std::optional<keygen::ClientError> write_metadata_texts(
+    keygen::QueryPairs& query, std::string_view name,
+    const std::optional<nlohmann::json>& metadata) {
+    if (!metadata) return std::nullopt;
+    for (const auto& [key, value] : metadata->items()) {
+        auto text = metadata_query_value(value);
+        if (!text) return std::move(text.error());
+        query.emplace_back(std::string(name) + "[" + key + "]", std::move(*text));
+    }
+    return std::nullopt;
 }
 
 json user_update_document(const std::string& id, const UpdateUserRequestDto& in) {
-    json document = resource_document_of<Slot::Update>(in, kShape, UserFields::list);
+    json document = document_of(in);
     document["data"]["id"] = id;
     return document;
 }

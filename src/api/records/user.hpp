@@ -14,6 +14,7 @@
 
 #include "api/json.hpp"
 #include "api/records/description.hpp"
+#include "api/records/list_input.hpp"
 #include "api/records/record_reader.hpp"
 #include "api/records/result_record.hpp"
 #include "json/decode.hpp"
@@ -48,7 +49,9 @@ struct UpdateUserRequestDto : Described<UpdateUserRequestDto, Slot::Update, User
     static constexpr std::string_view type_name = "UpdateUserRequestDto";
 };
 
-struct ListUsersFiltersDto {
+struct ListUsersFields;
+
+struct ListUsersFiltersDto : DescribedList<ListUsersFiltersDto, ListUsersFields> {
     std::optional<std::uint32_t> limit;
     std::optional<std::uint32_t> page_size;
     std::optional<std::uint32_t> page_number;
@@ -62,15 +65,6 @@ struct ListUsersFiltersDto {
     std::optional<std::string> cursor;
 
     static constexpr std::string_view type_name = "ListUsersFiltersDto";
-    static constexpr auto fields() {
-        using R = ListUsersFiltersDto;
-        return std::make_tuple(
-            jsonio::field("limit", &R::limit), jsonio::field("page_size", &R::page_size),
-            jsonio::field("page_number", &R::page_number), jsonio::field("status", &R::status),
-            jsonio::field("assigned", &R::assigned), jsonio::field("product", &R::product),
-            jsonio::field("group", &R::group), jsonio::field("roles", &R::roles),
-            jsonio::field("metadata", &R::metadata), jsonio::field("cursor", &R::cursor));
-    }
 };
 
 enum class UserRole {
@@ -123,7 +117,15 @@ extern const Vocabulary kUserRoleTexts;
 extern const Vocabulary kUserStatusTexts;
 
 /// Every user field: the interface's member, the service's attribute, and which records carry it.
+/// Unset members are left out of the documents; a role the host does not know is sent as given,
+/// so that the service refuses it rather than another role being created.
 struct UserFields {
+    static constexpr ResourceShape shape{.collection = "users",
+                                         .log_target = kUserLogTarget,
+                                         .single_document = "UserDocument",
+                                         .list_document = "UserListDocument",
+                                         .data_name = "UserData",
+                                         .attributes_name = "UserAttributes"};
     static constexpr auto list = [] {
         using R = UserResponse;
         using C = CreateUserRequestDto;
@@ -166,18 +168,42 @@ struct UserFields {
 /// is the client's JSON error. The timestamps are passed on as the service wrote them.
 extern const DocumentReader<UserResponse> kUserDocuments;
 
-/// The list query: the paging members, "status" (a known state only), "assigned", "product",
-/// "group", one "roles[]" per role (every listed role when none is named, a role the host does
-/// not know as given), one "metadata[key]" per entry. UrlEncode for a metadata value that is null
-/// or a container.
-tl::expected<keygen::QueryPairs, keygen::ClientError> user_list_query(
-    const ListUsersFiltersDto& in);
+/// "status" when it is a known state, as the service writes it; nothing otherwise.
+std::optional<keygen::ClientError> write_user_status(keygen::QueryPairs& query,
+                                                     std::string_view name,
+                                                     const std::optional<std::string>& status);
+/// One "roles[]" per role: every listed role when none is named, a role the host does not know as
+/// given.
+std::optional<keygen::ClientError> write_user_roles(
+    keygen::QueryPairs& query, std::string_view name,
+    const std::optional<std::vector<std::string>>& roles);
+/// One "metadata[key]" per entry, its value as text; UrlEncode for a value that is null or a
+/// container.
+std::optional<keygen::ClientError> write_metadata_texts(
+    keygen::QueryPairs& query, std::string_view name,
+    const std::optional<nlohmann::json>& metadata);
 
-/// The create document; unset members are left out, a role the host does not know is sent as
-/// given, so that the service refuses it rather than another role being created.
-nlohmann::json user_create_document(const CreateUserRequestDto& in);
+/// The list query: the paging members, then the filters in the table's order; no input reads as
+/// one that sets nothing, so every listed role is asked for.
+struct ListUsersFields {
+    static constexpr PagingOrder order = PagingOrder::SizeFirst;
+    static constexpr Unasked unasked = Unasked::InputDefaults;
+    static constexpr auto list = [] {
+        using R = ListUsersFiltersDto;
+        return std::tuple_cat(
+            size_first_paging_members<R>(),
+            std::make_tuple(
+                filter("status", "status", &R::status).written(&write_user_status),
+                filter("assigned", "assigned", &R::assigned),
+                filter("product", "product", &R::product), filter("group", "group", &R::group),
+                filter("roles", "roles[]", &R::roles).written(&write_user_roles),
+                filter("metadata", "metadata", &R::metadata).written(&write_metadata_texts),
+                paging_member("cursor", &R::cursor)));
+    }();
+};
 
-/// The update document, which also carries the id; unset members are left out.
+/// The update document, which also carries the id; unset members are left out. (The create
+/// document is document_of()'s, as every resource's.)
 nlohmann::json user_update_document(const std::string& id, const UpdateUserRequestDto& in);
 
 }  // namespace api::records

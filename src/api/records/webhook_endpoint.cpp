@@ -49,12 +49,6 @@ constexpr std::string_view kEventNames[] = {"account.billing.updated",
                                             "*"};
 constexpr auto kEventEntries = same_on_both_sides(kEventNames);
 
-constexpr ResourceShape kShape{.collection = "webhook-endpoints",
-                               .log_target = kWebhookEndpointLogTarget,
-                               .data_name = "WebhookEndpointData",
-                               .attributes_name = "WebhookEndpointAttributes",
-                               .relationships_name = "WebhookEndpointRelationships"};
-
 std::optional<std::string> known_event_name(std::string_view text) {
     auto name = parse_webhook_event_type(text);
     if (!name) return std::nullopt;
@@ -73,9 +67,8 @@ const Vocabulary kWebhookEventNameTexts{"webhook event name", kEventEntries, &kn
 const Vocabulary kSignatureAlgorithmTexts{"signature algorithm", kAlgorithmEntries,
                                           &known_algorithm};
 
-const DocumentReader<WebhookEndpointResponse> kWebhookEndpointDocuments{
-    "WebhookEndpointDocument", "WebhookEndpointListDocument",
-    &read_described<WebhookEndpointResponse, kShape, WebhookEndpointFields::list>};
+const DocumentReader<WebhookEndpointResponse> kWebhookEndpointDocuments =
+    documents_of<WebhookEndpointResponse>();
 
 std::optional<SignatureAlgorithm> parse_signature_algorithm(std::string_view text) {
     for (std::size_t i = 0; i < kAlgorithmInputTexts.size(); ++i) {
@@ -100,14 +93,6 @@ std::vector<WebhookEventType> parse_subscriptions(const std::vector<std::string>
         if (auto event = parse_webhook_event_type(text)) out.push_back(*event);
     }
     return out;
-}
-
-json webhook_endpoint_create_document(const CreateWebhookEndpointRequestDto& in) {
-    return resource_document_of<Slot::Create>(in, kShape, WebhookEndpointFields::list);
-}
-
-json webhook_endpoint_update_document(const UpdateWebhookEndpointRequestDto& in) {
-    return resource_document_of<Slot::Update>(in, kShape, WebhookEndpointFields::list);
 }
 
 }  // namespace api::records

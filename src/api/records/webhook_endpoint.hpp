@@ -82,8 +82,18 @@ extern const Vocabulary kWebhookEventNameTexts;
 extern const Vocabulary kSignatureAlgorithmTexts;
 
 /// Every webhook-endpoint field: the interface's member, the service's attribute or
-/// relationship, and which records carry it.
+/// relationship, and which records carry it. In the create and update documents (document_of()),
+/// unset members, and an algorithm text the host does not know, are left out; a set subscription
+/// list is sent with its known names only, also when none is left. Creation also carries the
+/// environment relationship when one is given.
 struct WebhookEndpointFields {
+    static constexpr ResourceShape shape{.collection = "webhook-endpoints",
+                                         .log_target = kWebhookEndpointLogTarget,
+                                         .single_document = "WebhookEndpointDocument",
+                                         .list_document = "WebhookEndpointListDocument",
+                                         .data_name = "WebhookEndpointData",
+                                         .attributes_name = "WebhookEndpointAttributes",
+                                         .relationships_name = "WebhookEndpointRelationships"};
     static constexpr auto list = [] {
         using R = WebhookEndpointResponse;
         using C = CreateWebhookEndpointRequestDto;
@@ -116,11 +126,5 @@ struct WebhookEndpointFields {
 /// subscription name the host does not know is passed on as sent (and logged); the timestamps are
 /// written again in UTC.
 extern const DocumentReader<WebhookEndpointResponse> kWebhookEndpointDocuments;
-
-/// The create and update documents: unset members, and an algorithm text the host does not know,
-/// are left out; a set subscription list is sent with its known names only, also when none is
-/// left. Creation also carries the environment relationship when one is given.
-json webhook_endpoint_create_document(const CreateWebhookEndpointRequestDto& in);
-json webhook_endpoint_update_document(const UpdateWebhookEndpointRequestDto& in);
 
 }  // namespace api::records

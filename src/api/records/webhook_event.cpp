@@ -15,18 +15,11 @@ constexpr std::array<VocabularyEntry, 4> kDeliveryStatusEntries = {{
     {"FAILED", "failed"},
 }};
 
-constexpr ResourceShape kShape{.collection = "webhook-events",
-                               .log_target = kWebhookEventLogTarget,
-                               .data_name = "WebhookEventData",
-                               .attributes_name = "WebhookEventAttributes",
-                               .relationships_name = "WebhookEventRelationships"};
-
 }  // namespace
 
 const Vocabulary kDeliveryStatusTexts{"delivery status", kDeliveryStatusEntries};
 
-const DocumentReader<WebhookEventResponse> kWebhookEventDocuments{
-    "WebhookEventDocument", "WebhookEventListDocument",
-    &read_described<WebhookEventResponse, kShape, WebhookEventFields::list>};
+const DocumentReader<WebhookEventResponse> kWebhookEventDocuments =
+    documents_of<WebhookEventResponse>();
 
 }  // namespace api::records

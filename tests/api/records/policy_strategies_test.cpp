@@ -91,14 +91,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(StrategyParsers, EachParsesItsOwnKind) {
-    EXPECT_EQ(parse_expiration_strategy("maintain_access")->service, "MAINTAIN_ACCESS");
-    EXPECT_EQ(parse_authentication_strategy("mixed")->service, "MIXED");
-    EXPECT_EQ(parse_overage_strategy("allow_1_5_x_overage")->service, "ALLOW_1_5X_OVERAGE");
-    EXPECT_EQ(parse_transfer_strategy("reset_policy")->service, "RESET_POLICY");
-    EXPECT_EQ(parse_leasing_strategy("per_machine")->service, "PER_MACHINE");
-    EXPECT_EQ(parse_uniqueness_strategy("unique_per_account")->service, "UNIQUE_PER_ACCOUNT");
-    EXPECT_EQ(parse_matching_strategy("match_all")->service, "MATCH_ALL");
-    EXPECT_FALSE(parse_matching_strategy("per_machine"));
+    EXPECT_EQ(parse_strategy(kExpirationStrategy, "maintain_access")->service, "MAINTAIN_ACCESS");
+    EXPECT_EQ(parse_strategy(kAuthenticationStrategy, "mixed")->service, "MIXED");
+    EXPECT_EQ(parse_strategy(kOverageStrategy, "allow_1_5_x_overage")->service,
+              "ALLOW_1_5X_OVERAGE");
+    EXPECT_EQ(parse_strategy(kTransferStrategy, "reset_policy")->service, "RESET_POLICY");
+    EXPECT_EQ(parse_strategy(kLeasingStrategy, "per_machine")->service, "PER_MACHINE");
+    EXPECT_EQ(parse_strategy(kUniquenessStrategy, "unique_per_account")->service,
+              "UNIQUE_PER_ACCOUNT");
+    EXPECT_EQ(parse_strategy(kMatchingStrategy, "match_all")->service, "MATCH_ALL");
+    EXPECT_FALSE(parse_strategy(kMatchingStrategy, "per_machine"));
 }
 
 }  // namespace
