@@ -116,9 +116,21 @@ struct DescribedList {
     }
 };
 
+/// Whether every filter of the table has its writing: a kind filter() does not write names its
+/// own through written().
+template <class Fields>
+constexpr bool every_filter_written() {
+    return std::apply(
+        [](const auto&... f) {
+            return ((!std::remove_cvref_t<decltype(f)>::is_filter || f.write != nullptr) && ...);
+        },
+        Fields::list);
+}
+
 /// The filter pairs of an input, in its table's order.
 template <class Input, class Fields = typename Input::ListDescription>
 tl::expected<keygen::QueryPairs, keygen::ClientError> filter_pairs(const Input& in) {
+    static_assert(every_filter_written<Fields>(), "a filter of this kind needs written()");
     keygen::QueryPairs pairs;
     std::optional<keygen::ClientError> failed;
     std::apply(
@@ -128,7 +140,7 @@ tl::expected<keygen::QueryPairs, keygen::ClientError> filter_pairs(const Input& 
                     if constexpr (std::remove_cvref_t<decltype(f)>::is_filter) {
                         if (failed) return;
                         const auto& member = in.*(f.member);
-                        if (f.write) failed = f.write(pairs, f.query, member);
+                        failed = f.write(pairs, f.query, member);
                     }
                 }(),
                 ...);
