@@ -38,10 +38,14 @@ struct ListFieldSpec {
     /// "name[key]" pair per entry with its value as compact JSON; any other kind names its own
     /// through written().
     FilterWriter<M> write = nullptr;
+    /// Kept beside write for the compile-time check: some compilers do not compare function
+    /// addresses in constant expressions.
+    bool has_writer = false;
 
     constexpr ListFieldSpec written(FilterWriter<M> through) const {
         ListFieldSpec out = *this;
         out.write = through;
+        out.has_writer = true;
         return out;
     }
 };
@@ -80,7 +84,10 @@ template <class Input, class M>
 constexpr ListFieldSpec<Input, M, true> filter(std::string_view name, std::string_view query,
                                                M Input::*member) {
     ListFieldSpec<Input, M, true> out{.name = name, .member = member, .query = query};
-    if constexpr (list_description::PlainFilter<M>) out.write = &list_description::write_filter<M>;
+    if constexpr (list_description::PlainFilter<M>) {
+        out.write = &list_description::write_filter<M>;
+        out.has_writer = true;
+    }
     return out;
 }
 
@@ -122,7 +129,7 @@ template <class Fields>
 constexpr bool every_filter_written() {
     return std::apply(
         [](const auto&... f) {
-            return ((!std::remove_cvref_t<decltype(f)>::is_filter || f.write != nullptr) && ...);
+            return ((!std::remove_cvref_t<decltype(f)>::is_filter || f.has_writer) && ...);
         },
         Fields::list);
 }
