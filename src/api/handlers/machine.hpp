@@ -1,13 +1,14 @@
 #pragma once
 // The machine steps the machine procedures and the license module's machine procedures share.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "api/app_context.hpp"
 #include "api/records/machine.hpp"
-#include "api/router.hpp"
+#include "api/rpc_error.hpp"
 #include "keygen/client.hpp"
 
 namespace api::handlers::machine {

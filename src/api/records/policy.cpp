@@ -2,8 +2,6 @@
 
 namespace api::records {
 
-namespace {}  // namespace
-
 const DocumentReader<PolicyResponse> kPolicyDocuments = documents_of<PolicyResponse>();
 
 }  // namespace api::records

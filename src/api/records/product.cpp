@@ -2,8 +2,6 @@
 
 namespace api::records {
 
-namespace {}  // namespace
-
 const DocumentReader<ProductResponse> kProductDocuments = documents_of<ProductResponse>();
 
 }  // namespace api::records
