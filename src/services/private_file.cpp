@@ -3,12 +3,20 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
 
 namespace services {
 namespace {
@@ -67,6 +75,34 @@ int rename_without_replacing(const std::filesystem::path& from, const std::files
     return ::unlink(from.c_str());
 }
 
+/// "process <pid> (<name>)" of the process that holds a flock on the file open as `fd`, as
+/// /proc/locks tells it; "another program" when it does not.
+std::string lock_holder(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return "another program";
+    char device[64];
+    std::snprintf(device, sizeof device, "%02x:%02x:%llu", ::major(info.st_dev),
+                  ::minor(info.st_dev), static_cast<unsigned long long>(info.st_ino));
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF"; waiters read "1: -> FLOCK ...".
+        std::istringstream fields(line);
+        std::string number, type, advisory, mode, pid, where;
+        if (!(fields >> number >> type >> advisory >> mode >> pid >> where)) continue;
+        if (type != "FLOCK" || where != device) continue;
+        std::ifstream comm("/proc/" + pid + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        return "process " + pid + (name.empty() ? "" : " (" + name + ")");
+    }
+    return "another program";
+}
+
+/// The failure for a lock that `fd`, open on `path`, did not get in time.
+LockFailure held_by_another(const std::string& path, int fd) {
+    return LockFailure{.held = true, .text = path + " is held by " + lock_holder(fd)};
+}
+
 }  // namespace
 
 tl::expected<void, std::string> replace_file(const std::filesystem::path& target,
@@ -94,17 +130,63 @@ tl::expected<void, std::string> replace_file(const std::filesystem::path& target
     return {};
 }
 
-tl::expected<FileLock, std::string> FileLock::take(const std::filesystem::path& target) {
+tl::expected<FileLock, LockFailure> FileLock::take(const std::filesystem::path& target,
+                                                   std::chrono::steady_clock::time_point deadline) {
     const auto path = target.string() + ".lock";
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return tl::unexpected(os_error(path));
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        std::string error = os_error(path);
+    if (fd < 0) return tl::unexpected(LockFailure{.text = os_error(path)});
+    auto failed = [&](int error) {
+        errno = error;
+        LockFailure failure{.text = os_error(path)};
         ::close(fd);
-        return tl::unexpected(error);
+        return tl::unexpected(std::move(failure));
+    };
+    int result = 0;
+    while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
+    if (result == 0) return FileLock(fd);
+    if (errno != EWOULDBLOCK) return failed(errno);
+    if (std::chrono::steady_clock::now() >= deadline) {
+        LockFailure failure = held_by_another(path, fd);
+        ::close(fd);
+        return tl::unexpected(std::move(failure));
+    }
+
+    // flock has no timed wait, and polling loses to a holder that takes it again at once: a
+    // thread of its own waits in the kernel's queue, and gives the lock back if it comes too late.
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::optional<int> error;  // set once flock returned: 0 when it took the lock
+        bool abandoned = false;
+    };
+    auto wait = std::make_shared<Wait>();
+    std::thread([fd, wait] {
+        int taken = 0;
+        while ((taken = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        const int error = taken == 0 ? 0 : errno;
+        std::lock_guard lock(wait->mutex);
+        if (wait->abandoned) {
+            ::close(fd);  // releases a lock that came too late
+            return;
+        }
+        wait->error = error;
+        wait->done.notify_one();
+    }).detach();
+    std::unique_lock lock(wait->mutex);
+    if (!wait->done.wait_until(lock, deadline, [&] { return wait->error.has_value(); })) {
+        // The thread closes fd once flock returns; it cannot before this lock is let go.
+        LockFailure failure = held_by_another(path, fd);
+        wait->abandoned = true;
+        return tl::unexpected(std::move(failure));
+    }
+    if (*wait->error != 0) return failed(*wait->error);
     return FileLock(fd);
+}
+
+tl::expected<FileLock, LockFailure> FileLock::take(const std::filesystem::path& target) {
+    return take(target, std::chrono::steady_clock::now() + kLockWait);
 }
 
 FileLock::FileLock(FileLock&& other) noexcept : m_fd(other.m_fd) {

@@ -128,7 +128,7 @@ tl::expected<SettingsKey, std::string> store_new_key(SecretService* service, GHa
 }  // namespace
 
 tl::expected<SecretServiceKey, std::string> secret_service_settings_key(
-    std::chrono::milliseconds wait) {
+    std::chrono::milliseconds wait, MissingKey missing) {
     Deadline deadline(wait);
     GError* raw = nullptr;
     // A proxy of our own rather than libsecret's shared one, so that none outlives the call.
@@ -146,6 +146,7 @@ tl::expected<SecretServiceKey, std::string> secret_service_settings_key(
         if (!key) return tl::unexpected(key.error());
         return SecretServiceKey{.key = std::move(*key), .created = false};
     }
+    if (missing == MissingKey::Fail) return Unexpected("no settings key is kept yet");
     auto key = store_new_key(service.get(), attributes.get(), deadline);
     if (!key) return tl::unexpected(key.error());
     return SecretServiceKey{.key = std::move(*key), .created = true};

@@ -19,12 +19,19 @@ struct SecretServiceKey {
     bool created = false;  // none was kept before: this one was made and stored now
 };
 
-/// The kept key, or a new random one stored first when there is none. Never prompts: a locked
-/// item or collection is a failure, as are no bus, no secret service, no default collection,
-/// a refusal, a malformed stored key and no answer within `wait`. The failure text comes from
-/// the bus or the service and never holds key material. Callers that may race to create the key
-/// (two starts at once) serialise the call themselves.
+/// What to do when no key is kept yet.
+enum class MissingKey {
+    Create,  // make and store one
+    Fail,    // for a caller that cannot keep others from making one at the same time
+};
+
+/// The kept key, or a new random one stored first when there is none (unless told to fail with
+/// "no settings key is kept yet"). Never prompts: a locked item or collection is a failure, as
+/// are no bus, no secret service, no default collection, a refusal, a malformed stored key and no
+/// answer within `wait`. The failure text comes from the bus or the service and never holds key
+/// material. Callers that may race to create the key (two starts at once) serialise the call
+/// themselves.
 tl::expected<SecretServiceKey, std::string> secret_service_settings_key(
-    std::chrono::milliseconds wait = kSecretServiceWait);
+    std::chrono::milliseconds wait = kSecretServiceWait, MissingKey missing = MissingKey::Create);
 
 }  // namespace services

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -30,21 +31,47 @@ struct EncryptedData {
     std::string ciphertext;
 };
 
-tl::expected<Bytes, std::string> read_whole_file(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::string over_limit(std::uintmax_t size) {
+    return std::to_string(size) + " bytes, over the limit of " +
+           std::to_string(kSettingsFileLimit / (1024 * 1024)) + " MiB";
+}
+
+/// Why a file of this kind is not read, or none for a regular file.
+std::optional<std::string> not_regular(mode_t mode) {
+    if (S_ISREG(mode)) return std::nullopt;
+    if (S_ISDIR(mode)) return std::strerror(EISDIR);
+    const char* kind = S_ISFIFO(mode)   ? "a named pipe"
+                       : S_ISSOCK(mode) ? "a socket"
+                       : S_ISCHR(mode)  ? "a character device"
+                       : S_ISBLK(mode)  ? "a block device"
+                                        : "something";
+    return std::string(kind) + ", not a regular file";
+}
+
+/// The whole file when it is a regular file within kSettingsFileLimit. Opened without blocking,
+/// so that a named pipe put in its place cannot hold the start-up.
+tl::expected<Bytes, std::string> read_settings_file(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return Unexpected(std::strerror(errno));
+    auto fail = [fd](std::string why) {
+        ::close(fd);
+        return Unexpected(std::move(why));
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return fail(std::strerror(errno));
+    if (auto why = not_regular(info.st_mode)) return fail(*why);
+    if (static_cast<std::uintmax_t>(info.st_size) > kSettingsFileLimit)
+        return fail(over_limit(static_cast<std::uintmax_t>(info.st_size)));
     Bytes bytes;
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            std::string error = std::strerror(errno);
-            ::close(fd);
-            return Unexpected(error);
-        }
+        if (n < 0) return fail(std::strerror(errno));
         if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
+        // It may grow while it is read.
+        if (bytes.size() > kSettingsFileLimit) return fail("more than " + over_limit(bytes.size()));
     }
     ::close(fd);
     return bytes;
@@ -132,8 +159,15 @@ std::string notice_text(const ReadFailure& failure, const std::string& what_happ
            what_happened + ", and Quorlan started with no accounts.";
 }
 
+/// "Cannot save the settings: ..." for a lock that was not taken.
+tl::unexpected<ServiceError> lock_failure(const LockFailure& failure) {
+    return save_failure(failure.held ? "another program holds them (" + failure.text + ")"
+                                     : failure.text);
+}
+
 /// Where the key comes from: the secret service, else the machine identifier (logged once).
-tl::expected<SettingsKeys, ServiceError> settings_keys(const std::filesystem::path& settings) {
+tl::expected<SettingsKeys, ServiceError> settings_keys(
+    const std::filesystem::path& settings, std::chrono::steady_clock::time_point lock_deadline) {
     auto machine_id = read_machine_id();
     std::optional<SettingsKey> machine_key;
     if (machine_id) machine_key = SettingsKey::from_machine_id(*machine_id);
@@ -141,10 +175,19 @@ tl::expected<SettingsKeys, ServiceError> settings_keys(const std::filesystem::pa
     {
         // Two starts at once must not each make a key of their own.
         std::optional<FileLock> lock;
+        auto missing = MissingKey::Create;
         if (platform::ensure_private_dir(settings.parent_path())) {
-            if (auto taken = FileLock::take(settings)) lock.emplace(std::move(*taken));
+            auto taken = FileLock::take(settings, lock_deadline);
+            if (taken) {
+                lock.emplace(std::move(*taken));
+            } else if (taken.error().held) {
+                // Whoever holds it may be making the key right now.
+                missing = MissingKey::Fail;
+                logging::warn(kTarget, "Another program holds the settings (" + taken.error().text +
+                                           "); a settings key is only looked up, none is made");
+            }
         }
-        kept = secret_service_settings_key();
+        kept = secret_service_settings_key(kSecretServiceWait, missing);
     }
     if (kept) {
         logging::info(kTarget, kept->created
@@ -173,7 +216,9 @@ tl::expected<std::optional<EncryptedStore::Content>, ReadFailure> EncryptedStore
         if (errno == ENOENT) return std::nullopt;
         return fail(Kind::Unreachable, std::strerror(errno));
     }
-    auto bytes = read_whole_file(path);
+    // Judged before it is opened: opening a device may itself do something.
+    if (auto why = not_regular(info.st_mode)) return fail(Kind::Damaged, *why);
+    auto bytes = read_settings_file(path);
     if (!bytes) return fail(Kind::Damaged, bytes.error());
     auto data = read_encrypted_data(*bytes);
     if (!data) return fail(Kind::Damaged, data.error());
@@ -211,7 +256,11 @@ tl::expected<void, std::string> EncryptedStore::save() const {
     nlohmann::ordered_json file;  // "nonce" first, as the file format fixes
     file["nonce"] = base64_encode(*nonce);
     file["ciphertext"] = base64_encode(*sealed);
-    return replace_file(path, file.dump());
+    const std::string bytes = file.dump();
+    // A larger file would be moved aside as damaged at the next start.
+    if (bytes.size() > kSettingsFileLimit)
+        return Unexpected("the settings would take " + over_limit(bytes.size()));
+    return replace_file(path, bytes);
 }
 
 tl::expected<std::shared_ptr<StoreService>, ServiceError> StoreService::create(
@@ -221,9 +270,11 @@ tl::expected<std::shared_ptr<StoreService>, ServiceError> StoreService::create(
         return tl::unexpected(
             ServiceError::make("Failed to get app data directory: " + folder.error()));
     const auto path = *folder / "settings.dat";
-    auto keys = settings_keys(path);
+    // The key choice and the load share one wait for the lock, so that a held lock costs it once.
+    const auto lock_deadline = std::chrono::steady_clock::now() + kLockWait;
+    auto keys = settings_keys(path, lock_deadline);
     if (!keys) return tl::unexpected(std::move(keys.error()));
-    return open(path, std::move(*keys));
+    return open(path, std::move(*keys), lock_deadline);
 }
 
 tl::expected<std::shared_ptr<StoreService>, ServiceError> StoreService::open(
@@ -237,17 +288,22 @@ tl::expected<std::shared_ptr<StoreService>, ServiceError> StoreService::open(
 }
 
 std::shared_ptr<StoreService> StoreService::open(std::filesystem::path path, SettingsKeys keys) {
+    return open(std::move(path), std::move(keys), std::chrono::steady_clock::now() + kLockWait);
+}
+
+std::shared_ptr<StoreService> StoreService::open(
+    std::filesystem::path path, SettingsKeys keys,
+    std::chrono::steady_clock::time_point lock_deadline) {
     EncryptedStore store{std::move(path), std::make_unique<SettingsCipher>(keys.key),
                          keys.earlier ? std::make_unique<SettingsCipher>(*keys.earlier) : nullptr,
                          json::object()};
-    // Each holds a whole earlier copy of the settings, tokens of since removed accounts included.
-    remove_stale_temporaries(store.path);
     std::shared_ptr<StoreService> service(new StoreService(std::move(store)));
-    service->load_at_start(keys.fallback_reason);
+    service->load_at_start(keys.fallback_reason, lock_deadline);
     return service;
 }
 
-void StoreService::load_at_start(const std::optional<std::string>& fallback_reason) {
+void StoreService::load_at_start(const std::optional<std::string>& fallback_reason,
+                                 std::chrono::steady_clock::time_point lock_deadline) {
     std::lock_guard lock(m_mutex);
     const auto& path = m_store.path;
     // Another process may be saving or moving the file meanwhile. Without a lock (a read-only
@@ -256,8 +312,23 @@ void StoreService::load_at_start(const std::optional<std::string>& fallback_reas
     std::error_code no_folder;
     if (std::filesystem::is_directory(path.has_parent_path() ? path.parent_path() : ".",
                                       no_folder)) {
-        if (auto taken = FileLock::take(path)) file_lock.emplace(std::move(*taken));
+        auto taken = FileLock::take(path, lock_deadline);
+        if (taken) {
+            file_lock.emplace(std::move(*taken));
+        } else if (taken.error().held) {
+            // Nothing is read without the lock: a damaged file could not be moved aside. Each
+            // change reads the file afresh once the lock is free.
+            m_notice = StoreNotice{"Another program holds the settings (" + taken.error().text +
+                                       "). They were left unread, and Quorlan started with no "
+                                       "accounts; a change is refused until they are free.",
+                                   path};
+            logging::error(kTarget, m_notice->message);
+            return;
+        }
     }
+    // Each holds a whole earlier copy of the settings, tokens of since removed accounts included.
+    // Only under the lock: a saver's fresh temporary file is not locked yet.
+    if (file_lock) remove_stale_temporaries(path);
     auto content = m_store.read();
     if (content) {
         if (!*content) return;
@@ -317,7 +388,7 @@ tl::expected<void, ServiceError> StoreService::update(const StoreEdit& edit) {
             return save_failure(path.parent_path().string() + ": " + made.error());
     }
     auto file_lock = FileLock::take(path);
-    if (!file_lock) return save_failure(file_lock.error());
+    if (!file_lock) return lock_failure(file_lock.error());
     auto content = m_store.read();
     if (!content) {
         return save_failure(path.string() + " cannot be read (" + content.error().text + ")");

@@ -5,6 +5,8 @@
 // so that processes which share the folder lose none of each other's changes.
 // Thread: any. One mutex serialises every get and change in the process, file work included.
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,6 +26,10 @@
 namespace services {
 
 using json = nlohmann::json;
+
+/// The largest settings file read: far above real use (about 1 KB an account). A larger file is
+/// treated as damaged without being read, and a save that would pass it is refused.
+inline constexpr std::size_t kSettingsFileLimit = 16 * 1024 * 1024;
 
 /// New values for several keys; a key given no value is removed.
 using StoreChanges = std::vector<std::pair<std::string, std::optional<json>>>;
@@ -71,10 +77,12 @@ struct EncryptedStore {
         Kind kind;
         std::string text;  // names no content: the plaintext holds the tokens
     };
-    /// The file's content, none when there is no file. Changes neither the file nor entries.
+    /// The file's content, none when there is no file. Changes neither the file nor entries, and
+    /// never blocks: anything but a regular file of kSettingsFileLimit at most is Damaged.
     tl::expected<std::optional<Content>, ReadFailure> read() const;
     /// Rewrites the file (temporary file, flush, rename; mode 0600 in a 0700 folder). Fails with
-    /// the path that failed and the operating system's text.
+    /// the path that failed and the operating system's text, or when the file would pass
+    /// kSettingsFileLimit.
     tl::expected<void, std::string> save() const;
 };
 
@@ -91,7 +99,10 @@ class StoreService {
     /// never stops it: it starts empty with a notice, and the file is moved aside unchanged (see
     /// move_aside) unless it may merely be sealed with a key that did not answer (a fallback)
     /// or cannot be moved; a file left in place refuses every change, as it cannot be read.
-    /// Temporary files that killed saves left beside the file are removed first.
+    /// Temporary files that killed saves left beside the file are removed first, under the lock.
+    /// The lock is waited for kLockWait at most: when another program holds it longer, the store
+    /// starts empty with a notice that names the holder, leaves the file unread, and refuses each
+    /// change with that reason until the lock is free.
     static std::shared_ptr<StoreService> open(std::filesystem::path path, SettingsKeys keys);
 
     /// The same with the key derived from a machine identifier alone, as where no secret service
@@ -108,6 +119,8 @@ class StoreService {
     /// once, so the file never holds some of them without the others. No changes: nothing is
     /// written. Any failure writes nothing, and the entries stay as the file holds them; those of
     /// the folder, the lock and the file begin "Cannot save the settings: " and name the path.
+    /// The lock is waited for kLockWait at most; then the change is refused with
+    /// "Cannot save the settings: another program holds them (<lock path> is held by ...)".
     tl::expected<void, ServiceError> update(const StoreEdit& edit);
     tl::expected<void, ServiceError> apply(const StoreChanges& changes);
     tl::expected<void, ServiceError> set(const std::string& key, json value);
@@ -121,8 +134,13 @@ class StoreService {
   private:
     explicit StoreService(EncryptedStore store) : m_store(std::move(store)) {}
 
+    /// open, with one deadline for every wait of the start-up's lock.
+    static std::shared_ptr<StoreService> open(std::filesystem::path path, SettingsKeys keys,
+                                              std::chrono::steady_clock::time_point lock_deadline);
+
     /// The start-up read; fills entries or the notice.
-    void load_at_start(const std::optional<std::string>& fallback_reason);
+    void load_at_start(const std::optional<std::string>& fallback_reason,
+                       std::chrono::steady_clock::time_point lock_deadline);
 
     mutable std::mutex m_mutex;
     EncryptedStore m_store;

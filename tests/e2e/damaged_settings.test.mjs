@@ -1,18 +1,52 @@
 import assert from "node:assert/strict";
-import { mkdir, readFile, readdir, writeFile } from "node:fs/promises";
+import { execFile, spawn } from "node:child_process";
+import { lstat, mkdir, readFile, readdir, writeFile } from "node:fs/promises";
 import path from "node:path";
+import readline from "node:readline";
 import { test } from "node:test";
+import { promisify } from "node:util";
 
 import { byText, containingText, launchApp, missingPrerequisite, privateFolders, removeFolders } from "./harness.mjs";
+
+const run = promisify(execFile);
 
 const skip = missingPrerequisite() ?? false;
 const NOTICE_TITLE = "Your saved accounts could not be loaded";
 
+/** The application's folder inside fresh private folders, made as the program makes it. */
+async function appFolder(folders) {
+  const appDir = path.join(folders.XDG_DATA_HOME, "studio.velmoray.quorlan");
+  await mkdir(appDir, { recursive: true, mode: 0o700 });
+  return appDir;
+}
+
+/** Holds an exclusive lock on `file` in a process of its own until release() ends it. */
+async function holdLock(file) {
+  await writeFile(file, "", { mode: 0o600 });
+  const holder = spawn("flock", ["--exclusive", file, "sh", "-c", "echo locked; exec sleep 600"], {
+    detached: true,
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const exited = new Promise((resolve) => holder.once("exit", resolve));
+  const lines = readline.createInterface({ input: holder.stdout });
+  for await (const line of lines) if (line === "locked") break;
+  const release = async () => {
+    try {
+      process.kill(-holder.pid, "SIGTERM");
+    } catch {
+      // already gone
+    }
+    await exited;
+  };
+  return { pid: holder.pid, release };
+}
+
+const ACCOUNT = { name: "Held", account_id: "held-account", token: "held-token", domain: "" };
+
 test("a damaged settings file is kept aside unchanged and the window says where", { skip }, async (t) => {
   const folders = await privateFolders();
   t.after(() => removeFolders(folders));
-  const appDir = path.join(folders.XDG_DATA_HOME, "studio.velmoray.quorlan");
-  await mkdir(appDir, { recursive: true, mode: 0o700 });
+  const appDir = await appFolder(folders);
   // A save cut short: the file ends inside its ciphertext.
   const damaged = Buffer.from('{"nonce":"AAECAwQFBgcICQoL","ciphertext":"5XO3S/vUhy8hWlGbdvtE3Svo', "latin1");
   await writeFile(path.join(appDir, "settings.dat"), damaged, { mode: 0o600 });
@@ -33,6 +67,69 @@ test("a damaged settings file is kept aside unchanged and the window says where"
     await session.waitFor(byText("Connect Your First Account", "button"));
     await session.click("//button[@aria-label='Dismiss']");
     await session.waitFor(byText(NOTICE_TITLE), false);
+  } finally {
+    await app.close();
+  }
+});
+
+test("a named pipe in place of the settings file is moved aside and the window opens", { skip }, async (t) => {
+  const folders = await privateFolders();
+  t.after(() => removeFolders(folders));
+  const appDir = await appFolder(folders);
+  // Opened the usual way, it would hold the start until someone writes to it.
+  await run("mkfifo", ["-m", "600", path.join(appDir, "settings.dat")]);
+
+  const app = await launchApp({ folders });
+  try {
+    const { session } = app;
+    await session.waitForShow();
+    await session.waitFor(byText(NOTICE_TITLE));
+    await session.waitFor(containingText("The settings file could not be read (a named pipe, not a regular file)."));
+    const asides = (await readdir(appDir)).filter((name) => name.startsWith("settings.dat.damaged-"));
+    assert.equal(asides.length, 1, `files: ${await readdir(appDir)}`);
+    assert.ok((await lstat(path.join(appDir, asides[0]))).isFIFO());
+  } finally {
+    await app.close();
+  }
+});
+
+test("a settings lock held by another program is waited for briefly, named, and refuses changes until free", { skip }, async (t) => {
+  const folders = await privateFolders();
+  t.after(() => removeFolders(folders));
+  const appDir = await appFolder(folders);
+  const lockFile = path.join(appDir, "settings.dat.lock");
+  const holder = await holdLock(lockFile);
+  t.after(() => holder.release());
+
+  const app = await launchApp({ folders });
+  try {
+    const { session } = app;
+    // Held for ten minutes: the window comes up long before, saying who holds the settings.
+    await session.waitForShow();
+    await session.waitFor(byText(NOTICE_TITLE));
+    const named = `Another program holds the settings (${lockFile} is held by process ${holder.pid} (flock)).`;
+    await session.waitFor(containingText(named));
+
+    const add = () =>
+      session.procedure({ id: "add-account", method: "mutation", params: { path: "settings.add_account", input: ACCOUNT } });
+    const refused = await add();
+    assert.equal(refused.payload?.result?.type, "error", JSON.stringify(refused));
+    assert.equal(
+      refused.payload.result.data.message,
+      `Cannot save the settings: another program holds them (${lockFile} is held by process ${holder.pid} (flock))`,
+    );
+    const settingsFiles = async () => (await readdir(appDir)).filter((name) => name.includes("settings.dat")).sort();
+    assert.deepEqual(await settingsFiles(), ["settings.dat.lock"]);
+
+    await holder.release();
+    const added = await add();
+    assert.equal(added.payload?.result?.type, "response", JSON.stringify(added));
+    const listed = await session.procedure({ id: "accounts", method: "query", params: { path: "settings.get_accounts" } });
+    assert.deepEqual(
+      listed.payload.result.data.map((account) => account.account_id),
+      [ACCOUNT.account_id],
+    );
+    assert.deepEqual(await settingsFiles(), ["settings.dat", "settings.dat.lock"]);
   } finally {
     await app.close();
   }

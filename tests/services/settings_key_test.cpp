@@ -2,13 +2,16 @@
 // store-probe program, against a secret service in a private session bus or none.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 
 #include "services/machine_id.hpp"
+#include "services/private_file.hpp"
 #include "services/store.hpp"
 #include "support/program_run.hpp"
 #include "support/secret_service_session.hpp"
@@ -170,6 +173,48 @@ TEST_F(SettingsKeyTest, ALockedKeyringLeavesTheFileInPlaceUntilItOpensAgain) {
     const json unlocked = listed();
     EXPECT_EQ(unlocked.at("names"), json({"kept-1"}));
     EXPECT_EQ(unlocked.at("notice"), nullptr);
+}
+
+TEST_F(SettingsKeyTest, AHeldLockIsWaitedForBrieflyThenNamedAndChangesWaitUntilItIsFree) {
+    use(Bus::Keyring);
+    const auto added = probe({"add", "kept", "1"});
+    ASSERT_EQ(added.exit_code, 0) << added.err;
+    const std::string file = test_support::read_file(settings());
+    std::string holder_name;
+    std::getline(std::ifstream("/proc/self/comm"), holder_name);
+    const std::string holder = settings().string() + ".lock is held by process " +
+                               std::to_string(::getpid()) + " (" + holder_name + ")";
+    {
+        auto lock = services::FileLock::take(settings());
+        ASSERT_TRUE(lock) << lock.error().text;
+        const json held = listed();
+        EXPECT_EQ(held.at("names"), json::array());
+        EXPECT_EQ(held.at("notice"), "Another program holds the settings (" + holder +
+                                         "). They were left unread, and Quorlan started with no "
+                                         "accounts; a change is refused until they are free.");
+        const auto refused = probe({"add", "refused", "1"});
+        EXPECT_EQ(refused.exit_code, 1);
+        EXPECT_THAT(refused.err, testing::HasSubstr("Cannot save the settings: another program "
+                                                    "holds them (" +
+                                                    holder + ")"));
+        EXPECT_EQ(test_support::read_file(settings()), file);
+    }
+    const auto after = probe({"add", "after", "1"});
+    ASSERT_EQ(after.exit_code, 0) << after.err;
+    const json freed = listed();
+    EXPECT_EQ(freed.at("names"), json({"after-1", "kept-1"}));
+    EXPECT_EQ(freed.at("notice"), nullptr);
+
+    // The holder may be a start that is making the key: none is made beside it.
+    session.reset();
+    use(Bus::Keyring);
+    auto lock = services::FileLock::take(settings());
+    ASSERT_TRUE(lock) << lock.error().text;
+    const auto first = probe({"list"});
+    EXPECT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_THAT(first.err, testing::HasSubstr("a settings key is only looked up, none is made"));
+    EXPECT_THAT(first.err, testing::HasSubstr("(no settings key is kept yet)"));
+    EXPECT_THAT(first.err, testing::Not(testing::HasSubstr("Settings key made")));
 }
 
 TEST_F(SettingsKeyTest, WithoutASecretServiceTheMachineKeyServesAndTheFactIsLoggedOnce) {

@@ -6,10 +6,14 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
 #include <set>
 
 #include "services/machine_id.hpp"
@@ -217,6 +221,79 @@ TEST_F(StoreTest, UnusableFilesAreMovedAsideUnchangedAndTheStoreStartsEmpty) {
         std::filesystem::remove(settings());
     }
     for (const auto& aside : asides) EXPECT_TRUE(std::filesystem::exists(home.app_dir() / aside));
+}
+
+TEST_F(StoreTest, WhatIsNoRegularFileOrPassesTheSizeLimitIsMovedAsideUnread) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string reason;
+        std::filesystem::file_type kept_as;
+    };
+    const std::vector<Case> cases{
+        // Opened for reading the usual way, a pipe holds the start until someone writes to it.
+        {"a named pipe", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "(a named pipe, not a regular file)", std::filesystem::file_type::fifo},
+        {"a socket",
+         [](const auto& path) {
+             int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+             ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         },
+         "(a socket, not a regular file)", std::filesystem::file_type::socket},
+        {"a link to a device",
+         [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); },
+         "(a character device, not a regular file)", std::filesystem::file_type::symlink},
+        // Sparse: read whole, it would take its size in memory before anything is judged.
+        {"a file past the limit",
+         [](const auto& path) {
+             write_file(path, "");
+             std::filesystem::resize_file(path, services::kSettingsFileLimit + 1);
+         },
+         "(16777217 bytes, over the limit of 16 MiB)", std::filesystem::file_type::regular},
+        {"a file at the limit",
+         [](const auto& path) {
+             write_file(path, "");
+             std::filesystem::resize_file(path, services::kSettingsFileLimit);
+         },
+         "([json.exception.parse_error", std::filesystem::file_type::regular},
+    };
+    std::filesystem::create_directories(home.app_dir());
+    for (const auto& c : cases) {
+        c.make(settings());
+        auto store = open_store();
+        const auto& notice = store->notice();
+        ASSERT_TRUE(notice) << c.name;
+        EXPECT_THAT(notice->message,
+                    testing::StartsWith("The settings file could not be read " + c.reason))
+            << c.name;
+        EXPECT_THAT(notice->message, testing::HasSubstr("It was kept unchanged as " +
+                                                        notice->file.filename().string()))
+            << c.name;
+        EXPECT_EQ(std::filesystem::symlink_status(notice->file).type(), c.kept_as) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(settings())))
+            << c.name;
+        ASSERT_TRUE(store->set("k", "v")) << c.name;
+        std::filesystem::remove(settings());
+    }
+}
+
+TEST_F(StoreTest, ASaveThatWouldPassTheSizeLimitIsRefusedAndChangesNothing) {
+    auto store = open_store();
+    ASSERT_TRUE(store->set("k", "old"));
+    const std::string before = read_file(settings());
+    // Base64 makes the file a third larger than what it seals.
+    auto saved = store->set("k", std::string(services::kSettingsFileLimit * 3 / 4, 'x'));
+    ASSERT_FALSE(saved);
+    EXPECT_THAT(saved.error().display(),
+                testing::MatchesRegex("Cannot save the settings: the settings would take [0-9]+ "
+                                      "bytes, over the limit of 16 MiB"));
+    EXPECT_EQ(store->get_string("k"), "old");
+    EXPECT_TRUE(read_file(settings()) == before);
+    EXPECT_EQ(files_beside(), (std::set<std::string>{"settings.dat", "settings.dat.lock"}));
 }
 
 TEST_F(StoreTest, AFileThatMayBeSealedWithAnAbsentKeyStaysInPlaceAndRefusesChanges) {
@@ -431,6 +508,43 @@ TEST_F(StoreTest, OpeningRemovesOnlyTheTemporaryFilesOfDeadSaves) {
     ::close(held);
     EXPECT_EQ(store->get_string("k"), "v");
     EXPECT_EQ(files_beside(), others);
+}
+
+TEST_F(StoreTest, AStartingProcessLeavesTheTemporaryFileOfASaveInProgress) {
+    {
+        auto store = open_store();
+        ASSERT_TRUE(store->set("k", "before"));
+    }
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        // A save caught where it has made its temporary file and not locked that file yet.
+        auto lock = services::FileLock::take(settings());
+        std::string temp = (home.app_dir() / ".settings.dat.XXXXXX").string();
+        int fd = lock ? ::mkostemp(temp.data(), O_CLOEXEC) : -1;
+        const std::string file = sealed_file(kMachine, R"({"k":"saved"})");
+        if (fd < 0 || ::write(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size()))
+            ::_exit(2);
+        ::close(fd);
+        (void)!::write(ready[1], "r", 1);
+        ::usleep(300000);  // the starting process meets the file in this gap
+        ::_exit(::rename(temp.c_str(), settings().c_str()) == 0 ? 0 : 1);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+
+    auto started = open_store();
+    int status = 0;
+    ::waitpid(saver, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save's rename failed: its file was taken for stale";
+    EXPECT_FALSE(started->notice());
+    EXPECT_EQ(started->get_string("k"), "saved");
+    EXPECT_EQ(files_beside(), (std::set<std::string>{"settings.dat", "settings.dat.lock"}));
 }
 
 TEST(MachineId, FirstReadableCandidateTrimmedAndNeverEmpty) {
