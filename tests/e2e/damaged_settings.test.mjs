@@ -13,11 +13,29 @@ const run = promisify(execFile);
 const skip = missingPrerequisite() ?? false;
 const NOTICE_TITLE = "Your saved accounts could not be loaded";
 
-/** The application's folder inside fresh private folders, made as the program makes it. */
-async function appFolder(folders) {
+/**
+ * Runs the program in fresh private folders, its application folder first filled by `prepare`,
+ * waits until the window shows the settings notice, then runs `check(session, appDir)`.
+ */
+async function startWithNotice(t, prepare, check) {
+  const folders = await privateFolders();
+  t.after(() => removeFolders(folders));
   const appDir = path.join(folders.XDG_DATA_HOME, "studio.velmoray.quorlan");
   await mkdir(appDir, { recursive: true, mode: 0o700 });
-  return appDir;
+  await prepare(appDir);
+  const app = await launchApp({ folders });
+  try {
+    await app.session.waitForShow();
+    await app.session.waitFor(byText(NOTICE_TITLE));
+    await check(app.session, appDir);
+  } finally {
+    await app.close();
+  }
+}
+
+/** The names of the files that start-up moved aside as damaged. */
+async function damagedAsides(appDir) {
+  return (await readdir(appDir)).filter((name) => name.startsWith("settings.dat.damaged-"));
 }
 
 /** Holds an exclusive lock on `file` in a process of its own until release() ends it. */
@@ -44,82 +62,61 @@ async function holdLock(file) {
 const ACCOUNT = { name: "Held", account_id: "held-account", token: "held-token", domain: "" };
 
 test("a damaged settings file is kept aside unchanged and the window says where", { skip }, async (t) => {
-  const folders = await privateFolders();
-  t.after(() => removeFolders(folders));
-  const appDir = await appFolder(folders);
   // A save cut short: the file ends inside its ciphertext.
   const damaged = Buffer.from('{"nonce":"AAECAwQFBgcICQoL","ciphertext":"5XO3S/vUhy8hWlGbdvtE3Svo', "latin1");
-  await writeFile(path.join(appDir, "settings.dat"), damaged, { mode: 0o600 });
+  await startWithNotice(
+    t,
+    (appDir) => writeFile(path.join(appDir, "settings.dat"), damaged, { mode: 0o600 }),
+    async (session, appDir) => {
+      const asides = await damagedAsides(appDir);
+      assert.equal(asides.length, 1, `files: ${await readdir(appDir)}`);
+      assert.match(asides[0], /^settings\.dat\.damaged-\d{8}T\d{6}Z$/);
+      assert.deepEqual(await readFile(path.join(appDir, asides[0])), damaged);
+      await session.waitFor(containingText(`It was kept unchanged as ${asides[0]}, and Quorlan started with no accounts.`));
+      await session.waitFor(byText(path.join(appDir, asides[0]), "code"));
 
-  const app = await launchApp({ folders });
-  try {
-    const { session } = app;
-    await session.waitForShow();
-    await session.waitFor(byText(NOTICE_TITLE));
-    const asides = (await readdir(appDir)).filter((name) => name.startsWith("settings.dat.damaged-"));
-    assert.equal(asides.length, 1, `files: ${await readdir(appDir)}`);
-    assert.match(asides[0], /^settings\.dat\.damaged-\d{8}T\d{6}Z$/);
-    assert.deepEqual(await readFile(path.join(appDir, asides[0])), damaged);
-    await session.waitFor(containingText(`It was kept unchanged as ${asides[0]}, and Quorlan started with no accounts.`));
-    await session.waitFor(byText(path.join(appDir, asides[0]), "code"));
-
-    // The operator starts afresh from the welcome page; the notice goes once dismissed.
-    await session.waitFor(byText("Connect Your First Account", "button"));
-    await session.click("//button[@aria-label='Dismiss']");
-    await session.waitFor(byText(NOTICE_TITLE), false);
-  } finally {
-    await app.close();
-  }
+      // The operator starts afresh from the welcome page; the notice goes once dismissed.
+      await session.waitFor(byText("Connect Your First Account", "button"));
+      await session.click("//button[@aria-label='Dismiss']");
+      await session.waitFor(byText(NOTICE_TITLE), false);
+    },
+  );
 });
 
 test("a named pipe in place of the settings file is moved aside and the window opens", { skip }, async (t) => {
-  const folders = await privateFolders();
-  t.after(() => removeFolders(folders));
-  const appDir = await appFolder(folders);
-  // Opened the usual way, it would hold the start until someone writes to it.
-  await run("mkfifo", ["-m", "600", path.join(appDir, "settings.dat")]);
-
-  const app = await launchApp({ folders });
-  try {
-    const { session } = app;
-    await session.waitForShow();
-    await session.waitFor(byText(NOTICE_TITLE));
-    await session.waitFor(containingText("The settings file could not be read (a named pipe, not a regular file)."));
-    const asides = (await readdir(appDir)).filter((name) => name.startsWith("settings.dat.damaged-"));
-    assert.equal(asides.length, 1, `files: ${await readdir(appDir)}`);
-    assert.ok((await lstat(path.join(appDir, asides[0]))).isFIFO());
-  } finally {
-    await app.close();
-  }
+  await startWithNotice(
+    t,
+    // Opened the usual way, it would hold the start until someone writes to it.
+    (appDir) => run("mkfifo", ["-m", "600", path.join(appDir, "settings.dat")]),
+    async (session, appDir) => {
+      await session.waitFor(containingText("The settings file could not be read (a named pipe, not a regular file)."));
+      const asides = await damagedAsides(appDir);
+      assert.equal(asides.length, 1, `files: ${await readdir(appDir)}`);
+      assert.ok((await lstat(path.join(appDir, asides[0]))).isFIFO());
+    },
+  );
 });
 
 test("a settings lock held by another program is waited for briefly, named, and refuses changes until free", { skip }, async (t) => {
-  const folders = await privateFolders();
-  t.after(() => removeFolders(folders));
-  const appDir = await appFolder(folders);
-  const lockFile = path.join(appDir, "settings.dat.lock");
-  const holder = await holdLock(lockFile);
-  t.after(() => holder.release());
-
-  const app = await launchApp({ folders });
-  try {
-    const { session } = app;
-    // Held for ten minutes: the window comes up long before, saying who holds the settings.
-    await session.waitForShow();
-    await session.waitFor(byText(NOTICE_TITLE));
-    const named = `Another program holds the settings (${lockFile} is held by process ${holder.pid} (flock)).`;
-    await session.waitFor(containingText(named));
+  let holder;
+  let lockFile;
+  const settingsFiles = async (appDir) => (await readdir(appDir)).filter((name) => name.includes("settings.dat")).sort();
+  const prepare = async (appDir) => {
+    lockFile = path.join(appDir, "settings.dat.lock");
+    holder = await holdLock(lockFile);
+    t.after(() => holder.release());
+  };
+  // Held for ten minutes: the window comes up long before, saying who holds the settings.
+  await startWithNotice(t, prepare, async (session, appDir) => {
+    const heldBy = `${lockFile} is held by process ${holder.pid} (flock)`;
+    await session.waitFor(containingText(`Another program holds the settings (${heldBy}).`));
 
     const add = () =>
       session.procedure({ id: "add-account", method: "mutation", params: { path: "settings.add_account", input: ACCOUNT } });
     const refused = await add();
     assert.equal(refused.payload?.result?.type, "error", JSON.stringify(refused));
-    assert.equal(
-      refused.payload.result.data.message,
-      `Cannot save the settings: another program holds them (${lockFile} is held by process ${holder.pid} (flock))`,
-    );
-    const settingsFiles = async () => (await readdir(appDir)).filter((name) => name.includes("settings.dat")).sort();
-    assert.deepEqual(await settingsFiles(), ["settings.dat.lock"]);
+    assert.equal(refused.payload.result.data.message, `Cannot save the settings: another program holds them (${heldBy})`);
+    assert.deepEqual(await settingsFiles(appDir), ["settings.dat.lock"]);
 
     await holder.release();
     const added = await add();
@@ -129,8 +126,6 @@ test("a settings lock held by another program is waited for briefly, named, and 
       listed.payload.result.data.map((account) => account.account_id),
       [ACCOUNT.account_id],
     );
-    assert.deepEqual(await settingsFiles(), ["settings.dat", "settings.dat.lock"]);
-  } finally {
-    await app.close();
-  }
+    assert.deepEqual(await settingsFiles(appDir), ["settings.dat", "settings.dat.lock"]);
+  });
 });
