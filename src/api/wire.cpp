@@ -1,5 +1,7 @@
 #include "api/wire.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "json/json_reader.hpp"
@@ -62,6 +64,32 @@ bool read_once(jsonio::JsonReader& reader, std::optional<Member>& slot, std::str
     return true;
 }
 
+/// A member name fit to quote in a failure: the names records declare. Any other name (a metadata
+/// key, say) is page text and is not quoted.
+bool is_plain_name(std::string_view name) {
+    return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    });
+}
+
+// The input is read by a reader of its own, which sees a member repeated anywhere inside it; a
+// value read whole would silently keep the later one.
+bool read_input(jsonio::JsonReader& reader, std::optional<Member>& slot) {
+    if (slot) return reader.fail("duplicate field `input`");
+    std::string_view text;
+    if (!reader.read_text(text)) return false;
+    jsonio::JsonReader input(text);
+    Member member;
+    if (!input.read_value(member.value)) return reader.fail(input.error());
+    if (const auto& repeated = input.repeated_member()) {
+        return reader.fail(is_plain_name(*repeated) ? "duplicate field `" + *repeated + "`"
+                                                    : std::string("duplicate field"));
+    }
+    member.end = reader.position();
+    slot = std::move(member);
+    return true;
+}
+
 bool read_params(jsonio::JsonReader& reader, Envelope& envelope) {
     if (envelope.params) return reader.fail("duplicate field `params`");
     if (!reader.begin_object("a params object")) return false;
@@ -69,7 +97,7 @@ bool read_params(jsonio::JsonReader& reader, Envelope& envelope) {
         if (*name == "path") {
             if (!read_once(reader, envelope.path, "path")) return false;
         } else if (*name == "input") {
-            if (!read_once(reader, envelope.input, "input")) return false;
+            if (!read_input(reader, envelope.input)) return false;
         } else {
             json ignored;
             if (!reader.read_value(ignored)) return false;

@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdio>
 
+#include "http/curl_handles.hpp"
+#include "text/unicode.hpp"
+
 namespace services {
 namespace {
 
@@ -29,7 +32,58 @@ std::size_t characters(std::string_view text) {
     }));
 }
 
+/// C0 controls and DEL: each breaks a header value, a path segment or an address, and in a name a
+/// line break would forge log lines.
+bool has_control_character(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+/// The service client takes an address as given only when it starts with one of these, in lower
+/// case; anything else it would read as a host name.
+bool is_service_address(const std::string& domain) {
+    if (!starts_with(domain, "http://") && !starts_with(domain, "https://")) return false;
+    http::CurlUrl url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, domain.c_str(), 0) != CURLUE_OK)
+        return false;
+    char* host = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) return false;
+    http::CurlText owned(host);
+    return host != nullptr && *host != '\0';
+}
+
+std::string trimmed(std::string_view text) {
+    return std::string(text::trim_unicode_space(text));
+}
+
 }  // namespace
+
+tl::expected<AddAccountRequest, std::string> checked_account_request(
+    const AddAccountRequest& request) {
+    AddAccountRequest out{.name = trimmed(request.name),
+                          .account_id = trimmed(request.account_id),
+                          .token = keygen::Token(trimmed(request.token.reveal())),
+                          .domain = trimmed(request.domain)};
+    if (auto oversized = oversized_field(out)) return tl::unexpected(std::move(*oversized));
+    const std::pair<const char*, std::string_view> texts[] = {{"name", out.name},
+                                                              {"account_id", out.account_id},
+                                                              {"token", out.token.reveal()},
+                                                              {"domain", out.domain}};
+    for (const auto& [field, value] : texts) {
+        if (has_control_character(value))
+            return tl::unexpected(std::string(field) + " must not contain control characters");
+    }
+    if (!is_service_address(out.domain))
+        return tl::unexpected(
+            std::string("domain must be an http:// or https:// address with a host"));
+    return out;
+}
 
 std::optional<std::string> oversized_field(const AddAccountRequest& request) {
     struct Limit {

@@ -82,6 +82,12 @@ inline constexpr std::size_t kMaxDomainBytes = 2048;
 /// other fields), or none.
 std::optional<std::string> oversized_field(const AddAccountRequest& request);
 
+/// The request as it is stored: every field without leading and trailing white space. Refused,
+/// with a text that names the field, when a field is over its limit or holds a control character,
+/// or when the domain is not an http:// or https:// address with a host.
+tl::expected<AddAccountRequest, std::string> checked_account_request(
+    const AddAccountRequest& request);
+
 /// The form sent over the procedure channel: every member, token as "".
 void to_json(nlohmann::json& j, const AccountConfig& account);
 

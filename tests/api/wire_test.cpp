@@ -126,13 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
                      R"("L-1")",
                      {}},
         AcceptedCase{
-            "InputMemberNamedTwiceKeepsTheLater",
-            R"({"id":2,"method":"mutation","params":{"path":"p","input":{"b":1,"a":[true,null],"b":"later"}}})",
+            "InputNameInTwoObjects",
+            R"({"id":2,"method":"mutation","params":{"path":"p","input":{"b":1,"a":[{"b":2},{"b":3}]}}})",
             std::nullopt,
             {2u},
             Method::Mutation,
             "p",
-            R"({"a":[true,null],"b":"later"})",
+            R"({"a":[{"b":2},{"b":3}],"b":1})",
             {}},
         AcceptedCase{
             "EscapesInStrings",
@@ -275,6 +275,22 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"DuplicateInput",
                     R"({"id":1,"method":"query","params":{"path":"p","input":1,"input":2}})",
                     "duplicate field `input` at line 1 column 64"},
+        RefusedCase{
+            "DuplicateInputMember",
+            R"({"id":1,"method":"mutation","params":{"path":"p","input":{"name":"SECRET","token":"t","name":"b"}}})",
+            "duplicate field `name` at line 1 column 97"},
+        RefusedCase{
+            "DuplicateNestedInputMember",
+            R"({"id":1,"method":"mutation","params":{"path":"p","input":["i",{"metadata":{"k":1,"k":2}}]}})",
+            "duplicate field `k` at line 1 column 89"},
+        RefusedCase{
+            "DuplicateInputNameOfPageText",
+            R"({"id":1,"method":"mutation","params":{"path":"p","input":{"SECRET key":1,"SECRET key":2}}})",
+            "duplicate field at line 1 column 88"},
+        RefusedCase{
+            "DuplicateSubscriptionInputMember",
+            R"({"id":1,"method":"subscription","params":{"path":"s","input":["sub",{"x":1,"x":2}]}})",
+            "duplicate field `x` at line 1 column 82"},
         RefusedCase{"TrailingText", R"({"id":1,"method":"query","params":{"path":"p"}} SECRET)",
                     "trailing characters at line 1 column 49"},
         RefusedCase{"SecondObject", R"({"id":1,"method":"query","params":{"path":"p"}}{})",

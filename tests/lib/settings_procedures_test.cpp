@@ -17,6 +17,8 @@ using api::RpcProcedureKind;
 
 constexpr RpcProcedureKind Q = RpcProcedureKind::Query;
 constexpr RpcProcedureKind M = RpcProcedureKind::Mutation;
+constexpr const char* kDomain = "https://keys.example";
+constexpr const char* kAdded = R"({"message":"Account added successfully","success":true})";
 
 /// A finished answer, "ERR <code> <message>" for an error, so tables compare one text.
 std::string answer_text(const api::ResolverOutcome& outcome) {
@@ -47,7 +49,7 @@ class SettingsProceduresTest : public ::testing::Test {
                        json{{"name", name},
                             {"account_id", "acc-" + name},
                             {"token", "tok-" + name},
-                            {"domain", ""}}),
+                            {"domain", kDomain}}),
                   R"({"message":"Account added successfully","success":true})");
         for (const auto& account : app.state<services::AccountService>()->get_accounts()) {
             if (account.name == name) return account.id;
@@ -92,14 +94,14 @@ TEST_F(SettingsProceduresTest, AccountsComeBackWithoutTheirTokens) {
     const std::string beta = add("Beta");
     const std::string alpha = add("Alpha");
     const std::string expected =
-        R"([{"account_id":"acc-Alpha","domain":"","id":")" + alpha +
+        R"([{"account_id":"acc-Alpha","domain":"https://keys.example","id":")" + alpha +
         R"(","is_active":false,"name":"Alpha","permissions":[],"token":"","token_kind":null},)" +
-        R"({"account_id":"acc-Beta","domain":"","id":")" + beta +
+        R"({"account_id":"acc-Beta","domain":"https://keys.example","id":")" + beta +
         R"(","is_active":true,"name":"Beta","permissions":[],"token":"","token_kind":null}])";
     EXPECT_EQ(call(Q, "get_accounts"), expected);
     EXPECT_EQ(
         call(Q, "get_active_account"),
-        R"({"account_id":"acc-Beta","domain":"","id":")" + beta +
+        R"({"account_id":"acc-Beta","domain":"https://keys.example","id":")" + beta +
             R"(","is_active":true,"name":"Beta","permissions":[],"token":"","token_kind":null})");
     // The token is kept where requests need it.
     EXPECT_EQ(keygen::config_snapshot()->token->reveal(), "tok-Beta");
@@ -113,10 +115,9 @@ TEST_F(SettingsProceduresTest, AddAccountInputs) {
         {json{{"name", "n"}, {"account_id", "a"}, {"token", 5}, {"domain", ""}},
          "ERR 400 error deserializing procedure arguments"},
         {json::array({"n", "a", "t"}), "ERR 400 error deserializing procedure arguments"},
-        {json::array({"n", "a", "t", ""}),
-         R"({"message":"Account added successfully","success":true})"},
-        {json{{"name", ""}, {"account_id", ""}, {"token", ""}, {"domain", ""}, {"extra", 1}},
-         R"({"message":"Account added successfully","success":true})"},
+        {json::array({"n", "a", "t", kDomain}), kAdded},
+        {json{{"name", ""}, {"account_id", ""}, {"token", ""}, {"domain", kDomain}, {"extra", 1}},
+         kAdded},
     };
     for (const auto& [input, expected] : cases)
         EXPECT_EQ(call(M, "add_account", input), expected) << input.dump();
@@ -155,7 +156,7 @@ TEST_F(SettingsProceduresTest, RegistryFailuresAnswer500WithTheirText) {
     std::filesystem::create_directories(settings / "child");
     const std::string unreadable = "ERR 500 Cannot save the settings: " + settings.string() +
                                    " cannot be read (Is a directory)";
-    EXPECT_EQ(call(M, "add_account", json::array({"n", "a", "t", ""})), unreadable);
+    EXPECT_EQ(call(M, "add_account", json::array({"n", "a", "t", kDomain})), unreadable);
     EXPECT_EQ(call(M, "clear_all_accounts"), unreadable);
 }
 
@@ -163,7 +164,7 @@ TEST_F(SettingsProceduresTest, OverlongFieldsAreRefusedAndNothingIsStored) {
     const json fits{{"name", std::string(200, 'n')},
                     {"account_id", std::string(255, 'a')},
                     {"token", std::string(4096, 't')},
-                    {"domain", std::string(2048, 'd')}};
+                    {"domain", "https://keys.example/" + std::string(2048 - 21, 'd')}};
     auto with = [&](const char* field, std::string value) {
         json input = fits;
         input[field] = std::move(value);
@@ -193,6 +194,67 @@ TEST_F(SettingsProceduresTest, OverlongFieldsAreRefusedAndNothingIsStored) {
     EXPECT_EQ(app.state<services::AccountService>()->get_accounts().size(), 2u);
 }
 
+TEST_F(SettingsProceduresTest, AddedFieldsAreStoredWithoutSurroundingSpace) {
+    // Pasted values: spaces, tabs, line ends, a no-break space and an ideographic space.
+    EXPECT_EQ(call(M, "add_account",
+                   json{{"name", "  Main \t"},
+                        {"account_id", "\xc2\xa0 demo \n"},
+                        {"token", "\ttok-main\r\n"},
+                        {"domain", "http://127.0.0.1:8787  \xe3\x80\x80"}}),
+              kAdded);
+    const auto accounts = app.state<services::AccountService>()->get_accounts();
+    ASSERT_EQ(accounts.size(), 1u);
+    EXPECT_EQ(accounts[0].name, "Main");
+    EXPECT_EQ(accounts[0].account_id, "demo");
+    EXPECT_EQ(accounts[0].token.reveal(), "tok-main");
+    EXPECT_EQ(accounts[0].domain, "http://127.0.0.1:8787");
+    EXPECT_EQ(keygen::config_snapshot()->api_url, "http://127.0.0.1:8787");
+
+    const std::vector<std::string> kept_as_given{"https://keys.example/v1/", "http://[::1]:8787",
+                                                 "https://keys.example?x=1"};
+    for (const auto& domain : kept_as_given) {
+        EXPECT_EQ(call(M, "add_account", json::array({"n", "a", "t", domain})), kAdded) << domain;
+    }
+}
+
+TEST_F(SettingsProceduresTest, FieldsThatCannotServeARequestAreRefusedAndNothingIsStored) {
+    const json good{
+        {"name", "Main"}, {"account_id", "demo"}, {"token", "tok"}, {"domain", kDomain}};
+    auto with = [&](const char* field, std::string value) {
+        json input = good;
+        input[field] = std::move(value);
+        return input;
+    };
+    const std::string not_an_address =
+        "ERR 400 domain must be an http:// or https:// address with a host";
+    const std::vector<std::pair<json, std::string>> cases{
+        {with("account_id", "de\nmo"), "ERR 400 account_id must not contain control characters"},
+        {with("account_id", std::string("de\0mo", 5)),
+         "ERR 400 account_id must not contain control characters"},
+        {with("token", "tok\nen"), "ERR 400 token must not contain control characters"},
+        {with("token", std::string("tok\0en", 6)),
+         "ERR 400 token must not contain control characters"},
+        {with("token", "tok\x7f"), "ERR 400 token must not contain control characters"},
+        {with("name", std::string("Ma\0in", 5)),
+         "ERR 400 name must not contain control characters"},
+        {with("domain", "https://keys\t.example"),
+         "ERR 400 domain must not contain control characters"},
+        {with("domain", "keys.example"), not_an_address},
+        {with("domain", "ftp://keys.example"), not_an_address},
+        {with("domain", "HTTPS://keys.example"), not_an_address},
+        {with("domain", "https://"), not_an_address},
+        {with("domain", "https://keys.example:99999"), not_an_address},
+        {with("domain", "https://keys example"), not_an_address},
+        {with("domain", "   "), not_an_address},
+        {with("domain", ""), not_an_address},
+    };
+    for (const auto& [input, expected] : cases) {
+        EXPECT_EQ(call(M, "add_account", input), expected) << input.dump();
+        EXPECT_FALSE(std::filesystem::exists(home.app_dir() / "settings.dat"))
+            << "something was stored for " << input.dump();
+    }
+}
+
 TEST_F(SettingsProceduresTest, AReadOnlyDataFolderStartsAndEveryChangeSaysWhyItCannotBeSaved) {
     const std::string a = add("A");
     const std::string b = add("B");
@@ -207,7 +269,7 @@ TEST_F(SettingsProceduresTest, AReadOnlyDataFolderStartsAndEveryChangeSaysWhyItC
 
     const std::string refused =
         "ERR 500 Cannot save the settings: " + home.app_dir().string() + ": Permission denied";
-    EXPECT_EQ(call(M, "add_account", json::array({"n", "a", "t", ""})), refused);
+    EXPECT_EQ(call(M, "add_account", json::array({"n", "a", "t", kDomain})), refused);
     EXPECT_EQ(call(M, "remove_account", json{{"account_id", a}}), refused);
     EXPECT_EQ(call(M, "switch_account", json{{"account_id", b}}), refused);
     EXPECT_EQ(app.state<services::AccountService>()->get_active_account()->id, a);

@@ -83,9 +83,9 @@ Result<std::optional<AccountConfig>> get_active_account(const AppContext& ctx) {
 }
 
 Result<SettingsResponse> add_account(const AppContext& ctx, services::AddAccountRequest request) {
-    if (auto oversized = services::oversized_field(request))
-        return tl::unexpected(RpcError::bad_request(std::move(*oversized)));
-    auto added = ctx.state<AccountService>()->add_account(request);
+    auto checked = services::checked_account_request(request);
+    if (!checked) return tl::unexpected(RpcError::bad_request(std::move(checked.error())));
+    auto added = ctx.state<AccountService>()->add_account(*checked);
     if (!added) return tl::unexpected(service_failure(added.error()));
     return done("Account added successfully");
 }

@@ -6,6 +6,7 @@
 #include "api/rpc_transport.hpp"
 #include "services/account.hpp"
 #include "support/channel_host.hpp"
+#include "support/memory_scan.hpp"
 
 namespace {
 
@@ -51,12 +52,12 @@ TEST(SettingsChannel, AnAccountsLifeOverTheProcedureChannel) {
     EXPECT_EQ(
         host.exchange(call(
             3, "mutation", "settings.add_account",
-            R"({"name":"Main","account_id":"acct-9","token":"tok-9","domain":"keys.example"})")),
+            R"({"name":"Main","account_id":"acct-9","token":"tok-9","domain":"https://keys.example"})")),
         answer(3, R"({"message":"Account added successfully","success":true})"));
 
     const auto account = host.app.state<services::AccountService>()->get_accounts().at(0);
     const std::string record =
-        R"({"account_id":"acct-9","domain":"keys.example","id":")" + account.id +
+        R"({"account_id":"acct-9","domain":"https://keys.example","id":")" + account.id +
         R"(","is_active":true,"name":"Main","permissions":[],"token":"","token_kind":null})";
     EXPECT_EQ(host.exchange(call(4, "query", "settings.get_accounts")),
               answer(4, "[" + record + "]"));
@@ -84,6 +85,39 @@ TEST(SettingsChannel, AnAccountsLifeOverTheProcedureChannel) {
     for (const auto& frame : host.frames) {
         EXPECT_EQ(frame.find("tok-9"), std::string::npos) << frame;
     }
+}
+
+TEST(SettingsChannel, NoCopyOfAnAddedTokenOutlivesTheCallsThatUsedIt) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed blocks as they were";
+#endif
+    const test_support::CanaryText token(7);
+    Host host;
+    // A duplicated member is refused after the whole text was read, so its copies end too.
+    const std::string fields =
+        R"("name":"Main","account_id":"acct-9","domain":"http://127.0.0.1:9")";
+    EXPECT_EQ(
+        host.exchange(
+            call(1, "mutation", "settings.add_account",
+                 "{" + fields + R"(,"token":"x","token":")" + std::string(token.text()) + "\"}")),
+        failure(1, 400, "invalid JSON-RPC request: duplicate field `token` at line 1 column 222"));
+    EXPECT_EQ(
+        host.exchange(call(2, "mutation", "settings.add_account",
+                           "{" + fields + R"(,"token":")" + std::string(token.text()) + "\"}")),
+        answer(2, R"({"message":"Account added successfully","success":true})"));
+    for (int id = 3; id < 6; ++id) host.exchange(call(id, "query", "settings.get_accounts"));
+    host.exchange(call(6, "query", "settings.get_active_account"));
+
+    // The settings store keeps the token in its entries, the client configuration in its token;
+    // request texts, the values read from them and the records written as JSON are gone.
+    auto copies = test_support::copies_in_memory(token);
+    EXPECT_EQ(copies.size(), 2u) << testing::PrintToString(copies);
+    for (const auto& before : copies) EXPECT_EQ(before.find("\"token\":\""), std::string::npos);
+
+    EXPECT_EQ(host.exchange(call(7, "mutation", "settings.clear_all_accounts")),
+              answer(7, R"({"message":"All accounts cleared successfully","success":true})"));
+    copies = test_support::copies_in_memory(token);
+    EXPECT_TRUE(copies.empty()) << testing::PrintToString(copies);
 }
 
 }  // namespace

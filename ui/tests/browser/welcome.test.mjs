@@ -81,7 +81,12 @@ describe("welcome screen", () => {
     assert.equal(await page.getByLabel("Domain").inputValue(), "https://api.keygen.sh");
     await fill(page, { Domain: "api.example.com" });
     await page.getByRole("button", { name: "Add Account" }).click();
-    for (const message of ["Name is required", "Account ID is required", "Token is required", "Must be a valid URL"]) {
+    for (const message of [
+      "Name is required",
+      "Account ID is required",
+      "Token is required",
+      "Must be an http:// or https:// address with a host",
+    ]) {
       await page.getByText(message).waitFor();
     }
     await fill(page, { Name: "A" });
@@ -90,19 +95,19 @@ describe("welcome screen", () => {
     assert.deepEqual(calls, []);
   });
 
-  it("adds the first account with the values as typed and lands on its home", async () => {
+  it("adds the first account with the values trimmed and lands on its home", async () => {
     const page = await harness.open("/", {});
     await openDialog(page);
     assert.equal(await page.getByRole("heading", { name: "Add New Account" }).count(), 1);
     await page.getByText("Add a new Keygen account to manage your licenses and products.").waitFor();
     assert.equal(await page.getByLabel("API Token").getAttribute("type"), "password");
-    await fill(page, { Name: " Acme ", "Account ID": "acme-prod", "API Token": "tok-123", Domain: "http://127.0.0.1:9000" });
+    await fill(page, { Name: " Acme ", "Account ID": "acme-prod\t", "API Token": " tok-123", Domain: "http://127.0.0.1:9000  " });
     await page.getByRole("button", { name: "Add Account" }).click();
     await page.getByText("Account added successfully").waitFor();
     await page.getByRole("heading", { name: "Dashboard" }).waitFor();
     const log = await recorded(page);
     const added = log.requests.find((request) => request.params.path === "settings.add_account");
-    assert.deepEqual(added.params.input, { name: " Acme ", account_id: "acme-prod", token: "tok-123", domain: "http://127.0.0.1:9000" });
+    assert.deepEqual(added.params.input, { name: "Acme", account_id: "acme-prod", token: "tok-123", domain: "http://127.0.0.1:9000" });
     assert.equal(added.method, "mutation");
     const recordId = await page.evaluate(() => window.__FAKE_SHELL__.registry.activeId);
     assert.equal(new URL(page.url()).pathname, `/dashboard/${recordId}`);

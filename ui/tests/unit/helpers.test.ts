@@ -96,14 +96,34 @@ describe("account form", () => {
     return result.success ? [] : result.error.issues.map((issue) => issue.message);
   };
 
-  it.each([
-    [{ name: "A", account_id: "b", token: "t" }, []],
-    [{ name: " ", account_id: "b", token: "t" }, []],
-    [{ name: "A", account_id: "b", token: "t", domain: "ftp://host" }, []],
+  const valid = { name: "A", account_id: "b", token: "t" };
+  const notAnAddress = "Must be an http:// or https:// address with a host";
+
+  it.each<[object, string[]]>([
+    [valid, []],
+    [{ ...valid, domain: "http://[::1]:8787/v1" }, []],
     [{}, ["Name is required", "Account ID is required", "Token is required"]],
-    [{ name: "A", account_id: "b", token: "t", domain: "api.example.com" }, ["Must be a valid URL"]],
+    [{ name: " ", account_id: "\t", token: "\u00a0\n" }, ["Name is required", "Account ID is required", "Token is required"]],
+    [{ ...valid, name: "A\u0000B" }, ["Name must not contain control characters"]],
+    [{ ...valid, account_id: "de\nmo" }, ["Account ID must not contain control characters"]],
+    [{ ...valid, token: "tok\nen" }, ["Token must not contain control characters"]],
+    [{ ...valid, token: "tok\u007f" }, ["Token must not contain control characters"]],
+    [{ ...valid, domain: "https://keys\u0000.example" }, ["Domain must not contain control characters", notAnAddress]],
+    ...["api.example.com", "ftp://host", "HTTPS://host", "https://", "https://host:99999", "https://a b", " ", ""].map(
+      (domain): [object, string[]] => [{ ...valid, domain }, [notAnAddress]],
+    ),
   ])("%j gives %j", (values, expected) => {
     expect(messages(values)).toEqual(expected);
+  });
+
+  it("sends every field without surrounding white space", () => {
+    const typed = { name: "  Main\t", account_id: "\u00a0demo \n", token: "\ttok\r\n", domain: "http://127.0.0.1:8787  \u3000" };
+    expect(accountFormSchema.parse(typed)).toEqual({
+      name: "Main",
+      account_id: "demo",
+      token: "tok",
+      domain: "http://127.0.0.1:8787",
+    });
   });
 });
 
