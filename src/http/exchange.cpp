@@ -30,6 +30,8 @@ struct WipedLines {
 struct Received {
     CURL* handle = nullptr;
     const ChunkCallback* on_chunk = nullptr;
+    std::size_t max_body_bytes = 0;
+    bool too_large = false;
     HeaderList headers;
     std::string body;
 };
@@ -64,6 +66,13 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     curl_off_t total = -1;
     if (first || (received->on_chunk && *received->on_chunk))
         curl_easy_getinfo(received->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    // A short count makes curl end the transfer and close the connection.
+    const std::size_t limit = received->max_body_bytes;
+    if (limit > 0 && ((first && total > 0 && static_cast<std::uint64_t>(total) > limit) ||
+                      length > limit - received->body.size())) {
+        received->too_large = true;
+        return 0;
+    }
     // The announced length at once rather than doubling the buffer chunk by chunk, as far as
     // an answer that fits in memory can announce.
     constexpr curl_off_t kLargestReserve = curl_off_t{64} << 20;
@@ -253,6 +262,7 @@ tl::expected<Response, Error> exchange(const Request& request) {
     Received received;
     received.handle = h;
     received.on_chunk = &request.on_chunk;
+    received.max_body_bytes = request.max_body_bytes;
     bool set_ok = set_common_options(h, request, error_text) &&
                   curl_easy_setopt(h, CURLOPT_HTTPHEADER, header_list.get()) == CURLE_OK &&
                   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header) == CURLE_OK &&
@@ -274,7 +284,12 @@ tl::expected<Response, Error> exchange(const Request& request) {
     if (!set_ok)
         return tl::unexpected(setup_error(error_text[0] ? error_text : "unsupported option"));
 
-    if (CURLcode rc = curl_easy_perform(h); rc != CURLE_OK)
+    CURLcode rc = curl_easy_perform(h);
+    if (received.too_large)
+        return tl::unexpected(Error{
+            ErrorKind::BodyTooLarge,
+            "the answer is larger than " + std::to_string(request.max_body_bytes) + " bytes"});
+    if (rc != CURLE_OK)
         return tl::unexpected(
             Error{ErrorKind::Transfer, error_text[0] ? error_text : curl_easy_strerror(rc)});
 

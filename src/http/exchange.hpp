@@ -36,6 +36,8 @@ struct Request {
     long connect_timeout_seconds = 0;
     /// Up to five redirects to https addresses: release downloads are served through them.
     bool follow_https_redirects = false;
+    /// The most body bytes read; a longer answer ends its transfer at once. 0 means no limit.
+    std::size_t max_body_bytes = 0;
     ChunkCallback on_chunk = {};
 };
 
@@ -50,6 +52,7 @@ enum class ErrorKind {
     Setup,          // no handle, header list or option could be made
     InvalidHeader,  // a header value holds a control byte; nothing was sent
     Transfer,       // sending or receiving failed; curl's text
+    BodyTooLarge,   // the answer announced or sent more than max_body_bytes; its transfer ended
 };
 
 struct Error {

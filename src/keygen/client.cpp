@@ -6,6 +6,7 @@
 
 #include "keygen/http.hpp"
 #include "keygen/url.hpp"
+#include "text/unicode.hpp"
 
 namespace keygen {
 namespace {
@@ -35,6 +36,12 @@ bool is_header_text(std::string_view value) {
         auto c = static_cast<unsigned char>(ch);
         return c == '\t' || (c >= 0x20 && c <= 0x7E);
     });
+}
+
+/// A header value of the service's for a message: only as much as a message can carry.
+std::string shown_header(const std::string& value) {
+    constexpr std::size_t kLongest = 100;
+    return is_header_text(value) ? value.substr(0, kLongest) : "(unreadable)";
 }
 
 RateLimit rate_limit_of(const Headers& headers) {
@@ -202,11 +209,22 @@ tl::expected<nlohmann::json, ClientError> json_or_null(const Response& response)
     return value;
 }
 
+/// A redirect to the Location it names; redirects are never followed.
+std::optional<ClientError> redirect_refusal(const Response& response) {
+    const std::string* location = find_header(response.headers, "Location");
+    if (!location || response.status < 300 || response.status > 399) return std::nullopt;
+    return ClientError::with_text(
+        ClientErrorKind::Redirected,
+        "The service answered with a redirect to " + shown_header(*location) +
+            "; redirects are not followed (status " + std::to_string(response.status) + ")");
+}
+
 /// The error an answer is under the policy, or nothing when it is an answer.
 std::optional<ClientError> refusal_of(const Response& response, SendPolicy policy) {
     const long status = response.status;
     if (policy.answers == SendPolicy::Answers::ByErrorCode) {
         if (status >= 400 && status <= 599) return classify_error_answer(response);
+        if (auto redirected = redirect_refusal(response)) return redirected;
         return std::nullopt;
     }
     if (status >= 200 && status <= 299) return std::nullopt;
@@ -278,22 +296,24 @@ std::optional<ClientError> token_refusal(long status, const nlohmann::json& body
 
 ClientError answer_not_json(const Response& response) {
     const std::string* type = find_header(response.headers, "Content-Type");
+    const bool typed = type && !type->empty();
     std::string named = "no content type";
     bool says_json = false;
-    if (type && !type->empty()) {
-        // The service's own text, so only as much of it as a message can carry.
-        constexpr std::size_t kLongest = 100;
-        std::string shown = is_header_text(*type) ? type->substr(0, kLongest) : "(unreadable)";
-        named = "content type " + shown;
+    if (typed) {
+        named = "content type " + shown_header(*type);
         std::string media = type->substr(0, type->find(';'));
         std::transform(media.begin(), media.end(), media.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         while (!media.empty() && (media.back() == ' ' || media.back() == '\t')) media.pop_back();
         says_json = media == "application/json" || media.ends_with("+json");
     }
+    // JSON text is UTF-8, so other bytes are the first thing wrong with an answer that may be JSON.
+    const bool may_be_json = says_json || !typed;
     std::string what = response.body.empty() ? "is empty"
-                       : says_json           ? "is not valid JSON"
-                                             : "is not JSON";
+                       : may_be_json && text::to_valid_utf8(response.body) != response.body
+                           ? "is not UTF-8 text"
+                       : says_json ? "is not valid JSON"
+                                   : "is not JSON";
     return ClientError::with_text(ClientErrorKind::AnswerNotJson,
                                   "The service's answer " + what + " (status " +
                                       std::to_string(response.status) + ", " + named + ")");

@@ -64,8 +64,8 @@ struct SendPolicy {
         LicenseModule,
     };
     enum class Answers {
-        /// A status from 400 to 599 is classified by the first error's code; a 204 is null and
-        /// any other body must be JSON.
+        /// A status from 400 to 599 is classified by the first error's code, a 3xx with a
+        /// Location is Redirected; a 204 is null and any other body must be JSON.
         ByErrorCode,
         /// Any status outside 200 to 299 is an ApiError whose code is the status number (the
         /// token refusal aside); an empty body is null and any other must be JSON.
@@ -95,7 +95,7 @@ std::optional<ClientError> token_refusal(long status, const nlohmann::json& body
 
 /// AnswerNotJson for an answer whose body is empty or does not parse: names the status and the
 /// content type, never the body ("not valid JSON" when the content type says JSON, as for a cut
-/// answer).
+/// answer; "not UTF-8 text" when one that names JSON or no type holds other bytes).
 ClientError answer_not_json(const Response& response);
 
 /// The one send path: sends, then classifies under the policy. A Response is an answer the policy

@@ -59,6 +59,8 @@ std::string display_text(const ClientError& error) {
         case ClientErrorKind::NoActiveAccount:
             return "No active account";
         case ClientErrorKind::AnswerNotJson:
+        case ClientErrorKind::Redirected:
+        case ClientErrorKind::AnswerTooLarge:
             return error.text;
     }
     return "Unexpected error: " + error.text;

@@ -39,6 +39,11 @@ enum class ClientErrorKind {
     NoActiveAccount,
     /// An answer whose body is empty or not JSON; the text names its status and content type.
     AnswerNotJson,
+    /// A redirect, which is never followed; the text names its Location.
+    Redirected,
+    /// An answer whose body passed the size limit; its transfer was stopped. The text names the
+    /// limit.
+    AnswerTooLarge,
 };
 
 struct RateLimit {
@@ -57,8 +62,8 @@ struct ClientError {
     std::string detail;
     /// ApiError: the whole error answer.
     nlohmann::json body;
-    /// UnexpectedError, UrlParse, HttpClient, JsonError, InvalidHeader, UrlEncode, AnswerNotJson:
-    /// the text.
+    /// UnexpectedError, UrlParse, HttpClient, JsonError, InvalidHeader, UrlEncode, AnswerNotJson,
+    /// Redirected, AnswerTooLarge: the text.
     std::string text;
     /// RateLimitExceeded only.
     RateLimit rate_limit;

@@ -1,7 +1,9 @@
 #include "keygen/config.hpp"
 
+#include <map>
 #include <mutex>
 #include <shared_mutex>
+#include <utility>
 
 #include "build_settings.hpp"
 
@@ -12,6 +14,9 @@ struct InstalledConfig {
     std::shared_mutex mutex;
     ClientConfig value = numbered(default_config(), 1);
     std::uint64_t last_installation = 1;
+    /// What each account's service said it is, by base address and account, for the whole run:
+    /// a switch back to an account then names the account from its first request on.
+    std::map<std::pair<std::string, std::string>, ServiceMode> learnt_modes;
 
     static ClientConfig numbered(ClientConfig config, std::uint64_t installation) {
         config.installation = installation;
@@ -65,8 +70,16 @@ tl::expected<void, ClientError> install_config(ClientConfig value) {
 tl::expected<void, ClientError> learn_service_mode(const ClientConfig& used, ServiceMode mode) {
     auto& config = installed();
     std::unique_lock lock(config.mutex);
+    if (used.for_account) config.learnt_modes[{used.api_url, used.account}] = mode;
     if (used.installation == config.value.installation) config.value.mode = mode;
     return {};
+}
+
+ServiceMode learnt_service_mode(const ClientConfig& config) {
+    auto& installed_config = installed();
+    std::shared_lock lock(installed_config.mutex);
+    auto learnt = installed_config.learnt_modes.find({config.api_url, config.account});
+    return learnt == installed_config.learnt_modes.end() ? ServiceMode::Unstated : learnt->second;
 }
 
 }  // namespace keygen

@@ -35,7 +35,8 @@ struct ClientConfig {
     /// Set only in a configuration made for an account; the client's default has none, and
     /// requests send nothing under it.
     bool for_account = false;
-    /// Learnt from the service's answers; an account's configuration starts without it.
+    /// Learnt from the service's answers; an account's configuration starts with what its service
+    /// said earlier in the run (learnt_service_mode), else without it.
     ServiceMode mode = ServiceMode::Unstated;
     /// Which installation a snapshot was taken from (0: none, a configuration made by hand), so
     /// that what an answer teaches reaches only the configuration its request was made with.
@@ -58,9 +59,14 @@ tl::expected<ClientConfig, ClientError> request_config();
 /// Thread: any. Replaces the whole configuration, as a new installation.
 tl::expected<void, ClientError> install_config(ClientConfig config);
 
-/// Thread: any. Records the mode the service stated in an answer to a request made with `used`,
-/// when `used` was taken from the configuration still installed; an account installed meanwhile
-/// keeps its own (unknown) mode.
+/// Thread: any. Records the mode the service stated in an answer to a request made with `used`:
+/// for `used`'s address and account (when made for an account) until the program ends, and in the
+/// installed configuration when `used` was taken from it; an account installed meanwhile keeps
+/// its own mode.
 tl::expected<void, ClientError> learn_service_mode(const ClientConfig& used, ServiceMode mode);
+
+/// Thread: any. The mode last learnt for the configuration's address and account in this run,
+/// else Unstated.
+ServiceMode learnt_service_mode(const ClientConfig& config);
 
 }  // namespace keygen

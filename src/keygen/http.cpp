@@ -10,6 +10,11 @@ ClientError client_error(const http::Error& error) {
         case http::ErrorKind::Setup:
             return ClientError::with_text(ClientErrorKind::UnexpectedError,
                                           "Failed to build HTTP client: " + error.text);
+        case http::ErrorKind::BodyTooLarge:
+            return ClientError::with_text(ClientErrorKind::AnswerTooLarge,
+                                          "The service's answer is over the " +
+                                              std::to_string(kAnswerLimitBytes >> 20) +
+                                              " MiB limit; its transfer was stopped");
         case http::ErrorKind::Transfer:
             break;
     }
@@ -29,7 +34,8 @@ tl::expected<Response, ClientError> perform(const HttpCall& call) {
                           .url = call.url,
                           .headers = call.headers,
                           .body = call.body,
-                          .timeout_seconds = call.timeout_seconds};
+                          .timeout_seconds = call.timeout_seconds,
+                          .max_body_bytes = kAnswerLimitBytes};
     auto answer = http::exchange(request);
     wipe_header_values(request.headers);  // the copy holds the token as well
     if (!answer) return tl::unexpected(client_error(answer.error()));

@@ -66,6 +66,7 @@ std::string describe_config(const keygen::ClientConfig& c) {
 tl::expected<void, keygen::ClientError> KeygenService::configure(
     const AccountConfig& account) const {
     auto config = config_for(account);
+    config.mode = keygen::learnt_service_mode(config);
     std::string line = "Configuring keygen with: " + describe_config(config) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);

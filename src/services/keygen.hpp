@@ -18,7 +18,8 @@ class KeygenService {
     static keygen::ClientConfig config_for(const AccountConfig& account);
 
     /// Writes the new configuration (token shown only as present or absent) to standard output,
-    /// installs it and logs Info. Fails only when the configuration lock is unusable.
+    /// installs it with the service mode learnt for the account earlier in this run, and logs
+    /// Info. Fails only when the configuration lock is unusable.
     tl::expected<void, keygen::ClientError> configure(const AccountConfig& account) const;
 
     /// Installs the client's default configuration.

@@ -731,6 +731,24 @@ export async function launchApp({ folders: given } = {}) {
 }
 
 /**
+ * In a program just launched, adds the account { account, token, domain } named "Journey" and
+ * shows `screen` of that account.
+ */
+export async function openAccountScreen(session, { account, token, domain }, screen) {
+  await session.waitForShow();
+  const id = await session.addAccount({ name: "Journey", account_id: account, token, domain });
+  // The page learns of the account from a fresh start: the welcome page then moves to the
+  // dashboard, and the screen is opened from there.
+  await session.navigate("app://localhost/");
+  await session.waitForShow();
+  const where = () => session.execute("return location.pathname;");
+  await until("the dashboard", async () => (await where()).startsWith("/dashboard"));
+  const route = `/dashboard/${id}/${screen}`;
+  await session.openPath(route);
+  await until(`the ${screen} screen`, async () => (await where()) === route);
+}
+
+/**
  * Launches the program with one account on a fresh fake service and shows `screen` of that
  * account; close() ends both. `flags` go to the fake service; `token` is the one the account is
  * stored with, the service's own unless given. `folders` are the program's private folders.
@@ -741,22 +759,7 @@ export async function launchWithAccount(screen, { flags = [], token } = {}) {
   let app;
   try {
     app = await launchApp();
-    await app.session.waitForShow();
-    const id = await app.session.addAccount({
-      name: "Journey",
-      account_id: credentials.account,
-      token: token ?? credentials.token,
-      domain: fake.url,
-    });
-    // The page learns of the account from a fresh start: the welcome page then moves to the
-    // dashboard, and the screen is opened from there.
-    await app.session.navigate("app://localhost/");
-    await app.session.waitForShow();
-    const where = () => app.session.execute("return location.pathname;");
-    await until("the dashboard", async () => (await where()).startsWith("/dashboard"));
-    const route = `/dashboard/${id}/${screen}`;
-    await app.session.openPath(route);
-    await until(`the ${screen} screen`, async () => (await where()) === route);
+    await openAccountScreen(app.session, { ...credentials, token: token ?? credentials.token, domain: fake.url }, screen);
   } catch (error) {
     await app?.close();
     await fake.stop();

@@ -164,6 +164,11 @@ TEST(ErrorClassification, AnErrorBodyThatIsNotJsonSaysSoWithoutQuotingIt) {
          {{"content-type", "application/vnd.api+json"}},
          "The service's answer is not valid JSON (status 403, content type "
          "application/vnd.api+json)"},
+        {422,
+         "{\"errors\":[{\"detail\":\"\xFF\"}]}",
+         {{"content-type", "application/vnd.api+json"}},
+         "The service's answer is not UTF-8 text (status 422, content type "
+         "application/vnd.api+json)"},
         {400,
          "",
          {{"content-type", "Application/Problem+JSON"}},

@@ -237,8 +237,68 @@ TEST(ClientRequest, ARedirectIsNotFollowed) {
 
     auto document = keygen::request_with(full_config(server.base_url()), ping);
     ASSERT_FALSE(document);
-    EXPECT_EQ(document.error().kind, ClientErrorKind::AnswerNotJson);
+    EXPECT_EQ(document.error().kind, ClientErrorKind::Redirected);
+    EXPECT_EQ(keygen::display_text(document.error()),
+              "The service answered with a redirect to " + target.base_url() +
+                  "/v1/ping; redirects are not followed (status 302)");
     EXPECT_TRUE(target.requests().empty());
+}
+
+TEST(ClientRequest, ARedirectNamesItsLocation) {
+    const std::string far(200, 'a');
+    struct Case {
+        int status;
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string text;
+    };
+    const Case cases[] = {
+        {301,
+         {{"Location", "https://elsewhere.example/v1/products/p1"}},
+         "The service answered with a redirect to https://elsewhere.example/v1/products/p1; "
+         "redirects are not followed (status 301)"},
+        // The service's own text, cut to what a message can carry.
+        {308,
+         {{"Location", "/" + far}},
+         "The service answered with a redirect to /" + far.substr(0, 99) +
+             "; redirects are not followed (status 308)"},
+        // Without a Location there is nowhere it points to.
+        {304, {}, "The service's answer is empty (status 304, content type text/html)"},
+    };
+    for (const auto& c : cases) {
+        RecordingServer server;
+        server.respond({.status = c.status,
+                        .body = c.status == 304 ? "" : "<a>moved</a>",
+                        .content_type = "text/html",
+                        .headers = c.headers});
+        Request get;
+        get.segments = {"products", "p1"};
+        auto result = keygen::request_with(config_for(server.base_url()), get);
+        ASSERT_FALSE(result) << c.status;
+        EXPECT_EQ(keygen::display_text(result.error()), c.text) << c.status;
+        EXPECT_EQ(server.requests().size(), 1u) << c.status;
+    }
+}
+
+TEST(ClientRequest, AnEndlessAnswerIsRefusedAtTheLimit) {
+    RawHttpServer server;
+    // A list that never ends, as fast as the connection takes it.
+    server.respond_endlessly(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/vnd.api+json\r\n"
+        "Transfer-Encoding: chunked\r\n\r\n" +
+            RawHttpServer::chunk(R"({"data":[)"),
+        RawHttpServer::chunk([] {
+            std::string zeros;
+            for (int i = 0; i < 16 * 1024; ++i) zeros += "0,";
+            return zeros;
+        }()),
+        std::size_t{1} << 30);
+    Request list;
+    list.segments = {"licenses"};
+    auto answer = keygen::request_with(config_for(server.base_url()), list);
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error().kind, ClientErrorKind::AnswerTooLarge);
+    EXPECT_EQ(keygen::display_text(answer.error()),
+              "The service's answer is over the 32 MiB limit; its transfer was stopped");
 }
 
 TEST(ClientRequest, ResponseHeadersAreLowerCaseAndFoundInAnyCase) {
@@ -277,6 +337,12 @@ TEST(ClientRequest, SuccessAnswersMustBeJsonExceptNoContent) {
         {202, "{\"data\":", json_type,
          "The service's answer is not valid JSON (status 202, content type "
          "application/vnd.api+json)"},
+        // JSON text is UTF-8: other bytes are named as such, not as broken JSON.
+        {200, "{\"data\":\"caf\xE9\"}", json_type,
+         "The service's answer is not UTF-8 text (status 200, content type "
+         "application/vnd.api+json)"},
+        {200, "{\"data\":\"\xC3\"}", "",
+         "The service's answer is not UTF-8 text (status 200, no content type)"},
         // A big page in place of a document: named, never quoted.
         {200, "<html>" + std::string(10 * 1024 * 1024, 'x') + "</html>", "text/html",
          "The service's answer is not JSON (status 200, content type text/html)"},

@@ -132,12 +132,36 @@ TEST_F(ServiceModeTest, TheModeBelongsToTheAccount) {
     ASSERT_TRUE(keygen::request(get({"products"})));
     EXPECT_EQ(paths(singleplayer), std::vector<std::string>{"GET /v1/products"});
 
-    // Back on the first account, its service is asked again what it is.
+    // Back on the first account, what its service said holds from the first request on.
     switch_to(multiplayer.base_url(), "first", "first");
+    EXPECT_EQ(keygen::config_snapshot()->mode, keygen::ServiceMode::Multiplayer);
     ASSERT_TRUE(keygen::request(get({"products"})));
     EXPECT_EQ(paths(multiplayer),
               (std::vector<std::string>{"GET /v1/products", "GET /v1/accounts/first/products",
-                                        "GET /v1/products", "GET /v1/accounts/first/products"}));
+                                        "GET /v1/accounts/first/products"}));
+}
+
+TEST_F(ServiceModeTest, SwitchesBetweenTwoAccountsOnOneMultiplayerServiceAskOnce) {
+    test_support::RecordingServer server;
+    server.respond_with([](const test_support::RecordedRequest& request) {
+        test_support::CannedResponse answer{.body = R"({"data":[]})",
+                                            .headers = {{"Keygen-Mode", "multiplayer"}}};
+        if (!request.path.starts_with("/v1/accounts/")) {
+            answer.status = 404;
+            answer.body = R"({"errors":[{"title":"Not found","detail":"account is required"}]})";
+        }
+        return answer;
+    });
+    for (const char* account : {"shared-one", "shared-two", "shared-one", "shared-two"}) {
+        switch_to(server.base_url(), account, "token");
+        ASSERT_TRUE(keygen::request(get({"licenses"}))) << account;
+    }
+    std::vector<std::string> received;
+    for (const auto& request : server.requests()) received.push_back(request.path);
+    EXPECT_EQ(received, (std::vector<std::string>{
+                            "/v1/licenses", "/v1/accounts/shared-one/licenses", "/v1/licenses",
+                            "/v1/accounts/shared-two/licenses", "/v1/accounts/shared-one/licenses",
+                            "/v1/accounts/shared-two/licenses"}));
 }
 
 TEST_F(ServiceModeTest, AnAnswerThatArrivesAfterASwitchTeachesTheNewAccountNothing) {

@@ -6,19 +6,22 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
 namespace test_support {
 namespace {
 
-void send_all(int fd, const std::string& bytes) {
+/// False when the peer has gone before every byte was sent.
+bool send_all(int fd, const std::string& bytes) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;
+        if (n <= 0) return false;
         sent += static_cast<std::size_t>(n);
     }
+    return true;
 }
 
 std::string lower(std::string text) {
@@ -67,6 +70,25 @@ std::string RawHttpServer::base_url() const {
 void RawHttpServer::respond(std::string raw_answer) {
     std::lock_guard lock(m_mutex);
     m_answer = std::move(raw_answer);
+    m_piece.clear();
+}
+
+void RawHttpServer::respond_endlessly(std::string head, std::string piece, std::size_t most_bytes) {
+    std::lock_guard lock(m_mutex);
+    m_answer = std::move(head);
+    m_piece = std::move(piece);
+    m_most_piece_bytes = most_bytes;
+}
+
+std::size_t RawHttpServer::endless_bytes_sent() const {
+    std::lock_guard lock(m_mutex);
+    return m_piece_bytes_sent;
+}
+
+std::string RawHttpServer::chunk(const std::string& data) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+    return size + data + "\r\n";
 }
 
 std::vector<RawRequest> RawHttpServer::requests() const {
@@ -135,12 +157,20 @@ void RawHttpServer::handle(int connection) {
         request.body.append(buffer, static_cast<std::size_t>(n));
     }
     std::string reply;
+    std::string piece;
+    std::size_t most_piece_bytes = 0;
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(std::move(request));
         reply = m_answer;
+        piece = m_piece;
+        most_piece_bytes = m_most_piece_bytes;
     }
-    send_all(connection, reply);
+    if (!send_all(connection, reply) || piece.empty()) return;
+    std::size_t sent = 0;
+    while (sent < most_piece_bytes && send_all(connection, piece)) sent += piece.size();
+    std::lock_guard lock(m_mutex);
+    m_piece_bytes_sent = sent;
 }
 
 }  // namespace test_support

@@ -2,8 +2,10 @@
 // A loopback HTTP/1.1 server that keeps each request's head exactly as it arrived (header order
 // and spelling included) and answers with bytes given by the test, for what the recording server
 // cannot show: the order of request headers, and answer headers it would refuse to write.
-// One connection at a time, closed after each answer.
+// One connection at a time, closed after each answer. It also streams an endless answer, as a
+// broken or hostile service does.
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,12 +37,22 @@ class RawHttpServer {
     /// Every request gets these bytes as its answer (default: 200 with {"data":null}).
     void respond(std::string raw_answer);
 
+    /// Every request gets `head`, then `piece` again and again until the client closes the
+    /// connection or `most_bytes` of pieces have gone (then the server closes it, the answer cut).
+    void respond_endlessly(std::string head, std::string piece, std::size_t most_bytes);
+
+    /// The bytes of pieces sent on the last connection that was answered endlessly.
+    std::size_t endless_bytes_sent() const;
+
     std::vector<RawRequest> requests() const;
 
     /// An answer with Content-Length and "Connection: close" added after the given header lines.
     static std::string answer(int status, const std::string& reason,
                               const std::vector<std::string>& header_lines,
                               const std::string& body);
+
+    /// One chunk of a chunked body: its size in hexadecimal, then the data.
+    static std::string chunk(const std::string& data);
 
   private:
     void serve();
@@ -52,6 +64,9 @@ class RawHttpServer {
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::string m_answer;
+    std::string m_piece;  // empty: m_answer is the whole answer
+    std::size_t m_most_piece_bytes = 0;
+    std::size_t m_piece_bytes_sent = 0;
     std::vector<RawRequest> m_requests;
 };
 
