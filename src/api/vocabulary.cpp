@@ -15,8 +15,10 @@ std::string read_vocabulary(std::span<const VocabularyEntry> entries, std::strin
     for (const auto& entry : entries) {
         if (entry.service == service_text) return std::string(entry.display);
     }
-    logging::warn(log_target, "Unknown " + std::string(what) + " \"" + std::string(service_text) +
-                                  "\" for " + std::string(resource_id) + "; passed on as sent");
+    // Reported once per text: the same answer is read again on every list load.
+    logging::warn_once(log_target, std::string(what) + '\0' + std::string(service_text),
+                       "Unknown " + std::string(what) + " \"" + std::string(service_text) +
+                           "\" for " + std::string(resource_id) + "; passed on as sent");
     return std::string(service_text);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Enumerated texts read from the service: a known text maps to its display text; a text the host
-// does not know is passed on as the service sent it and logged once at Warn with the resource id,
-// so one unexpected value never makes a record, or a whole list, unreadable.
+// does not know is passed on as the service sent it and logged at Warn with the resource id, once
+// per text and target while the log lives, so one unexpected value never makes a record, or a
+// whole list, unreadable, and never fills the log.
 
 #include <array>
 #include <cstddef>

@@ -2,6 +2,8 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -29,6 +31,96 @@ dom::element element_of(const unsigned char* handle) {
     dom::element element;
     std::memcpy(static_cast<void*>(&element), handle, sizeof element);
     return element;
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+/// The length of the JSON number at the start of text, or 0 when none starts there.
+std::size_t number_length(std::string_view text) {
+    std::size_t at = 0;
+    auto digits = [&] {
+        const std::size_t from = at;
+        while (at < text.size() && is_digit(text[at])) ++at;
+        return at > from;
+    };
+    if (at < text.size() && text[at] == '-') ++at;
+    if (at < text.size() && text[at] == '0') {
+        ++at;
+    } else if (!digits()) {
+        return 0;
+    }
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        if (!digits()) return 0;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        if (!digits()) return 0;
+    }
+    return at;
+}
+
+/// Whether the number's decimal exponent is positive, for a number a double cannot hold: too
+/// large, or else too small (which reads as zero).
+bool too_large(std::string_view number) {
+    const std::size_t exponent_at = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, exponent_at);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos) return false;
+    // The place of the first significant digit: 0 for the units, negative after the point.
+    long long place = first < point ? static_cast<long long>(point - first - 1)
+                                    : -static_cast<long long>(first - point);
+    if (exponent_at != std::string_view::npos) {
+        std::string_view exponent = number.substr(exponent_at + 1);
+        const bool negative = exponent.front() == '-';
+        if (exponent.front() == '+' || negative) exponent.remove_prefix(1);
+        long long value = 0;
+        constexpr long long kFarPastEitherEnd = 1'000'000'000;
+        for (char c : exponent) value = std::min(value * 10 + (c - '0'), kFarPastEitherEnd);
+        place += negative ? -value : value;
+    }
+    return place > 0;
+}
+
+/// The text with each number beyond a double's range written as a string of itself: the
+/// service may keep such a number (in a metadata value) and neither parser reads it.
+std::string with_huge_numbers_as_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        if (c == '"') {
+            std::size_t end = at + 1;
+            while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+            end = std::min(end + 1, text.size());
+            out.append(text.substr(at, end - at));
+            at = end;
+            continue;
+        }
+        const std::size_t length = (c == '-' || is_digit(c)) ? number_length(text.substr(at)) : 0;
+        if (length == 0) {
+            out.push_back(c);
+            ++at;
+            continue;
+        }
+        const std::string_view number = text.substr(at, length);
+        double value = 0;
+        auto [last, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+        (void)last;
+        if (ec == std::errc::result_out_of_range && too_large(number)) {
+            out.push_back('"');
+            out.append(number);
+            out.push_back('"');
+        } else {
+            out.append(number);
+        }
+        at += length;
+    }
+    return out;
 }
 
 // A parser keeps what it has grown to; one grown past this is let go rather than kept idle.
@@ -188,8 +280,8 @@ std::optional<JsonDocument> JsonDocument::parse(std::string_view text) {
         return JsonDocument(std::move(parser), JsonValue::wrap(&root));
     // This parser refuses a few texts that the JSON library reads: an integer past 64 bits (read
     // as a double), a leading byte-order mark. Those are read through the library's own text of
-    // them, so that both accept the same answers.
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    // them, so that both accept the same answers. A number beyond a double neither reads.
+    nlohmann::json value = nlohmann::json::parse(with_huge_numbers_as_text(text), nullptr, false);
     if (value.is_discarded()) return std::nullopt;
     if (parse_padded(value.dump()).get(root) != simdjson::SUCCESS) return std::nullopt;
     return JsonDocument(std::move(parser), JsonValue::wrap(&root));

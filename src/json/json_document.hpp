@@ -3,7 +3,8 @@
 // answer is read into records without a tree of the JSON library in between. It reads exactly the
 // texts the JSON library reads, as the same values: numbers keep their kinds (integers from zero
 // up are unsigned, negative ones signed, others floating point) and of a name given twice in an
-// object the later value counts.
+// object the later value counts. Unlike the library, it reads a number too large for a double: as
+// the string of its text, so that a value the service keeps is passed on whatever its size.
 // Thread: a document and its values may be read from any thread; they are never changed.
 
 #include <cstddef>
@@ -57,7 +58,8 @@ class JsonValue {
 
 class JsonDocument {
   public:
-    /// The text as one JSON value, or nothing when the JSON library would not read it.
+    /// The text as one JSON value, or nothing when the JSON library would not read it (but for
+    /// a number too large for a double, which reads as its text).
     static std::optional<JsonDocument> parse(std::string_view text);
     /// A value already in hand, through its text (tests, and trees built in the program).
     static JsonDocument of(const nlohmann::json& value);

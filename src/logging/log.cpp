@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "logging/backend.hpp"
 
@@ -16,10 +17,14 @@ namespace {
 // 0 is off: nothing passes until the log plug-in has installed its sinks.
 std::atomic<int> g_level{0};
 
+// Past this many remembered keys, warn_once writes every record rather than grow further.
+constexpr std::size_t kMostWarnedKeys = 4096;
+
 struct Loggers {
     std::mutex mutex;
     std::vector<spdlog::sink_ptr> sinks;
     std::unordered_map<std::string, std::shared_ptr<spdlog::logger>> by_target;
+    std::unordered_set<std::string> warned;  // target, a zero byte, key
 };
 
 Loggers& loggers() {
@@ -55,6 +60,18 @@ void write(Level level, std::string_view target, std::string_view message) {
     }
 }
 
+void warn_once(std::string_view target, std::string_view key, std::string_view message) {
+    if (!enabled(Level::Warn)) return;
+    {
+        auto& all = loggers();
+        std::lock_guard lock(all.mutex);
+        std::string scoped = std::string(target) + '\0' + std::string(key);
+        if (all.warned.contains(scoped)) return;
+        if (all.warned.size() < kMostWarnedKeys) all.warned.insert(std::move(scoped));
+    }
+    write(Level::Warn, target, message);
+}
+
 void install(std::vector<spdlog::sink_ptr> sinks, Level level) {
     std::vector<spdlog::sink_ptr> old;
     {
@@ -62,6 +79,7 @@ void install(std::vector<spdlog::sink_ptr> sinks, Level level) {
         std::lock_guard lock(all.mutex);
         old = std::exchange(all.sinks, std::move(sinks));
         all.by_target.clear();
+        all.warned.clear();
         g_level = all.sinks.empty() ? 0 : static_cast<int>(level);
     }
     for (auto& sink : old) sink->flush();

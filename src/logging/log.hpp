@@ -20,6 +20,10 @@ inline void error(std::string_view target, std::string_view message) {
 inline void warn(std::string_view target, std::string_view message) {
     write(Level::Warn, target, message);
 }
+/// A Warn record the first time key is given under target while the sinks are installed; later
+/// ones are dropped. For what every read of the service's answers would report again.
+void warn_once(std::string_view target, std::string_view key, std::string_view message);
+
 inline void info(std::string_view target, std::string_view message) {
     write(Level::Info, target, message);
 }

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <spdlog/pattern_formatter.h>
-#include <spdlog/sinks/basic_file_sink.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +52,44 @@ void WebviewSink::set_formatter(std::unique_ptr<spdlog::formatter> formatter) {
     m_formatter = std::move(formatter);
 }
 
+LogFileSink::~LogFileSink() {
+    ::close(m_fd);
+}
+
+void LogFileSink::sink_it_(const spdlog::details::log_msg& msg) {
+    spdlog::memory_buf_t line;
+    if (m_line_open) line.push_back('\n');
+    formatter_->format(msg, line);
+    if (append_whole(line.data(), line.size())) m_line_open = false;
+}
+
+bool LogFileSink::append_whole(const char* data, std::size_t size) {
+    struct stat before {};
+    if (::fstat(m_fd, &before) != 0) return false;
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(m_fd, data + done, size - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    if (done == size) return true;
+    if (done == 0) return false;
+    // Cut only what this write added: when the file has grown further meanwhile, another
+    // writer's line follows the cut one.
+    struct stat after {};
+    const auto written_end = before.st_size + static_cast<off_t>(done);
+    if (::fstat(m_fd, &after) == 0 && after.st_size == written_end &&
+        ::ftruncate(m_fd, before.st_size) == 0)
+        return false;
+    m_line_open = true;
+    return false;
+}
+
 tl::expected<spdlog::sink_ptr, std::string> open_log_file(const std::filesystem::path& path) {
     auto fail = [&](const std::string& why) {
         return tl::unexpected("cannot open log file " + path.string() + ": " + why);
@@ -65,18 +102,24 @@ tl::expected<spdlog::sink_ptr, std::string> open_log_file(const std::filesystem:
         return fail(error.message());
     }
     // Records name accounts and ids: the file is private, as the settings file is, also when an
-    // earlier run left it readable to others.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // earlier run left it readable to others. A named pipe in its place must not hold the start.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) return fail(std::strerror(errno));
-    const bool made_private = ::fchmod(fd, 0600) == 0;
-    const std::string chmod_error = made_private ? "" : std::strerror(errno);
-    ::close(fd);
-    if (!made_private) return fail(chmod_error);
-    try {
-        return std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), false);
-    } catch (const std::exception& e) {
-        return fail(e.what());
+    struct stat info {};
+    std::string why;
+    if (::fstat(fd, &info) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        why = "not a regular file";
+    } else if (::fchmod(fd, 0600) != 0) {
+        why = std::strerror(errno);
     }
+    if (!why.empty()) {
+        ::close(fd);
+        return fail(why);
+    }
+    return std::make_shared<LogFileSink>(fd);
 }
 
 }  // namespace logging

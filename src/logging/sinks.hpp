@@ -2,6 +2,7 @@
 // The sinks behind the facade besides standard output: a filter in front of another sink, the
 // web view's event sink, and a log file opened with the start-up rotation rule.
 
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/sink.h>
 
 #include <filesystem>
@@ -51,11 +52,38 @@ class WebviewSink final : public spdlog::sinks::sink {
     std::unique_ptr<spdlog::formatter> m_formatter;
 };
 
+/// Appends each record line to a file with one write. A line the file cannot take whole (the disk
+/// is full) is cut back out, so the file holds whole lines only, and every record tries again:
+/// the log goes on by itself once there is room. Thread: any.
+class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
+  public:
+    /// Takes the descriptor, open for appending.
+    explicit LogFileSink(int fd) : m_fd(fd) {}
+    ~LogFileSink() override;
+    LogFileSink(const LogFileSink&) = delete;
+    LogFileSink& operator=(const LogFileSink&) = delete;
+
+  protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override;
+    // Nothing is buffered: each record is in the file once its write returns.
+    void flush_() override {}
+
+  private:
+    /// Whether the whole line went in; a part that did is cut out again where it can be.
+    bool append_whole(const char* data, std::size_t size);
+
+    int m_fd;
+    // A cut line stayed in the file (another writer appended after it): the next record first
+    // ends it, so that it starts a line of its own.
+    bool m_line_open = false;
+};
+
 /// Files larger than this are started afresh when opened at start-up.
 inline constexpr std::uintmax_t kMaxLogFileSize = 40000;
 
-/// Opens (creating the folder 0700 and the file 0600) a file sink that appends to path, after
-/// deleting a file over kMaxLogFileSize bytes. Fails with a text naming the file and the cause.
+/// Opens (creating the folder 0700 and the file 0600) a LogFileSink that appends to path, after
+/// deleting a file over kMaxLogFileSize bytes. The path must name a regular file; it is opened
+/// without blocking. Fails with a text naming the file and the cause.
 tl::expected<spdlog::sink_ptr, std::string> open_log_file(const std::filesystem::path& path);
 
 }  // namespace logging

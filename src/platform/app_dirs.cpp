@@ -26,16 +26,26 @@ tl::expected<std::filesystem::path, std::string> home_dir() {
     return tl::unexpected(std::string("no home directory is known"));
 }
 
-}  // namespace
-
-tl::expected<std::filesystem::path, std::string> app_data_dir() {
+/// The application's folder under the base folder the variable names, else under home's default.
+tl::expected<std::filesystem::path, std::string> app_dir_under(
+    const char* variable, const std::filesystem::path& fallback) {
     // Relative values are to be ignored, as the XDG base-directory rules say.
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
-        return std::filesystem::path(data) / kAppIdentifier;
+    if (const char* base = std::getenv(variable); base != nullptr && base[0] == '/') {
+        return std::filesystem::path(base) / kAppIdentifier;
     }
     auto home = home_dir();
     if (!home) return tl::unexpected(home.error());
-    return *home / ".local" / "share" / kAppIdentifier;
+    return *home / fallback / kAppIdentifier;
+}
+
+}  // namespace
+
+tl::expected<std::filesystem::path, std::string> app_data_dir() {
+    return app_dir_under("XDG_DATA_HOME", std::filesystem::path(".local") / "share");
+}
+
+tl::expected<std::filesystem::path, std::string> app_cache_dir() {
+    return app_dir_under("XDG_CACHE_HOME", ".cache");
 }
 
 tl::expected<std::filesystem::path, std::string> app_log_dir() {

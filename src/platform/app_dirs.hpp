@@ -1,6 +1,7 @@
 #pragma once
 // The application's own folders: $XDG_DATA_HOME/studio.velmoray.quorlan (default
-// ~/.local/share/...) for the settings file, and its "logs" folder.
+// ~/.local/share/...) for the settings file, and its "logs" folder; the same name under
+// $XDG_CACHE_HOME (default ~/.cache) for what can be made again.
 // Thread: any. Reads the environment on every call.
 
 #include <filesystem>
@@ -13,6 +14,9 @@ inline constexpr const char* kAppIdentifier = "studio.velmoray.quorlan";
 
 /// Fails with a short text when neither XDG_DATA_HOME (absolute) nor a home folder is known.
 tl::expected<std::filesystem::path, std::string> app_data_dir();
+
+/// As app_data_dir(), under XDG_CACHE_HOME.
+tl::expected<std::filesystem::path, std::string> app_cache_dir();
 
 tl::expected<std::filesystem::path, std::string> app_log_dir();
 

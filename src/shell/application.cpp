@@ -1,15 +1,18 @@
 #include "shell/application.hpp"
 
 #include <gtk/gtk.h>
+#include <sys/stat.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <vector>
 
 #include "core/task_runtime.hpp"
 #include "logging/log.hpp"
 #include "page_scripts.hpp"
+#include "platform/app_dirs.hpp"
 #include "platform/fatal.hpp"
 #include "shell/app_scheme.hpp"
 #include "shell/command_message.hpp"
@@ -24,6 +27,26 @@ namespace shell {
 namespace {
 
 constexpr const char* kTarget = "quorlan_lib::shell::application";
+// The web engine's folder inside the program's data and cache folders.
+constexpr const char* kWebEngineFolder = "web-engine";
+
+// The engine keeps its data and cache in folders of the program's own (one name for everything
+// it keeps), made private before the engine fills them. Where they cannot be made, it keeps
+// nothing on disk.
+GObjectPtr<WebKitWebsiteDataManager> new_website_data_manager() {
+    auto data = platform::app_data_dir();
+    auto cache = platform::app_cache_dir();
+    if (data && cache) {
+        const std::filesystem::path data_dir = *data / kWebEngineFolder;
+        const std::filesystem::path cache_dir = *cache / kWebEngineFolder;
+        if (platform::ensure_private_dir(data_dir) && platform::ensure_private_dir(cache_dir)) {
+            return GObjectPtr<WebKitWebsiteDataManager>(webkit_website_data_manager_new(
+                "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(),
+                nullptr));
+        }
+    }
+    return GObjectPtr<WebKitWebsiteDataManager>(webkit_website_data_manager_new_ephemeral());
+}
 
 // Runs make() with the variable set to value for this process alone, unless the user set it: the
 // libraries concerned read it once, and the processes this one starts later see the environment
@@ -50,8 +73,10 @@ bool init_toolkit_without_gl() {
 // vendor list that names no vendor while the context is made, EGL stays empty in this process for
 // good; the web processes, started later, draw with the drivers as usual.
 WebKitWebContext* new_web_context_without_egl() {
-    return with_own_environment("__EGL_VENDOR_LIBRARY_FILENAMES", "/dev/null",
-                                [] { return webkit_web_context_new(); });
+    auto data_manager = new_website_data_manager();
+    return with_own_environment("__EGL_VENDOR_LIBRARY_FILENAMES", "/dev/null", [&] {
+        return webkit_web_context_new_with_website_data_manager(data_manager.get());
+    });
 }
 
 }  // namespace
@@ -252,6 +277,9 @@ Builder& Builder::setup(SetupHook hook) {
 }
 
 tl::expected<App, std::string> Builder::build(Context context) {
+    // What this process and the engine's processes (which inherit the mask) make in the user's
+    // folders is the owner's alone: the libraries and the engine ask for 0755 and 0644.
+    ::umask(077);
     g_set_prgname(std::string(context.package.package_name).c_str());
     if (!init_toolkit_without_gl()) return tl::make_unexpected("cannot open the display");
 

@@ -180,6 +180,14 @@ TEST_F(LogPluginTest, WithoutItsFilesEveryRecordGoesToStandardErrorAndTheWebView
         {"a folder where a file belongs",
          [&] { std::filesystem::create_directories(log_dir() / "webview.log"); },
          "cannot open log file " + (log_dir() / "webview.log").string() + ": Is a directory"},
+        // Opened without waiting for a reader, which would hold the start for good.
+        {"a named pipe where a file belongs",
+         [&] {
+             std::filesystem::create_directories(log_dir());
+             ASSERT_EQ(::mkfifo((log_dir() / "webview.log").c_str(), 0600), 0);
+         },
+         "cannot open log file " + (log_dir() / "webview.log").string() +
+             ": No such device or address"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(home.data_home());

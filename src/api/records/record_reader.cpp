@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "logging/log.hpp"
+
 namespace api::records {
 namespace {
 
@@ -104,21 +106,29 @@ std::optional<std::string> RecordReader::read_text(const jsonio::JsonValue& valu
 }
 
 template <class Int>
-std::optional<Int> RecordReader::read_integer(const jsonio::JsonValue& value,
-                                              std::string_view kind) {
+std::optional<Int> RecordReader::read_count(std::string_view name, const jsonio::JsonValue& value,
+                                            std::string_view kind) {
     constexpr auto kMin = std::numeric_limits<Int>::min();
     constexpr auto kMax = std::numeric_limits<Int>::max();
+    std::string sent;
     if (value.kind() == jsonio::JsonValue::Kind::Unsigned) {
         auto number = value.unsigned_integer();
         if (number <= static_cast<std::uint64_t>(kMax)) return static_cast<Int>(number);
+        sent = std::to_string(number);
     } else if (value.kind() == jsonio::JsonValue::Kind::Signed) {
         auto number = value.signed_integer();
         if (number >= kMin && number <= kMax) return static_cast<Int>(number);
+        sent = std::to_string(number);
     } else {
         fail_type(value, kind);
         return std::nullopt;
     }
-    fail("invalid value: integer out of range, expected " + std::string(kind));
+    // A count or limit the record cannot hold is the service's own value, not a broken answer:
+    // this record shows it as unset, the others are read as usual.
+    const std::string& id = m_state->resource_id;
+    logging::warn_once(m_state->log_target, std::string(name) + '\0' + id,
+                       "Attribute `" + std::string(name) + "` of " + id + " is " + sent +
+                           ", beyond " + std::string(kind) + "; read as unset");
     return std::nullopt;
 }
 
@@ -213,13 +223,13 @@ std::optional<bool> RecordReader::optional_flag(std::string_view name) {
 std::optional<std::int32_t> RecordReader::optional_int32(std::string_view name) {
     auto value = optional(name);
     if (!value) return std::nullopt;
-    return read_integer<std::int32_t>(*value, "i32");
+    return read_count<std::int32_t>(name, *value, "i32");
 }
 
 std::optional<std::int64_t> RecordReader::optional_int64(std::string_view name) {
     auto value = optional(name);
     if (!value) return std::nullopt;
-    return read_integer<std::int64_t>(*value, "i64");
+    return read_count<std::int64_t>(name, *value, "i64");
 }
 
 std::optional<std::vector<std::string>> RecordReader::optional_texts(std::string_view name) {

@@ -68,6 +68,8 @@ class RecordReader {
     // Optional members: absent and null both give nothing.
     std::optional<std::string> optional_text(std::string_view name);
     std::optional<bool> optional_flag(std::string_view name);
+    /// An integer beyond the width (a count or limit the service allows higher) reads as
+    /// unset, with a Warn record; another kind fails.
     std::optional<std::int32_t> optional_int32(std::string_view name);
     std::optional<std::int64_t> optional_int64(std::string_view name);
     std::optional<std::vector<std::string>> optional_texts(std::string_view name);
@@ -123,8 +125,11 @@ class RecordReader {
     void fail_type(const jsonio::JsonValue& value, std::string_view expected);
 
     std::optional<std::string> read_text(const jsonio::JsonValue& value);
+    /// An integer of the member name; one beyond Int reads as unset, logged once per member and
+    /// resource.
     template <class Int>
-    std::optional<Int> read_integer(const jsonio::JsonValue& value, std::string_view kind);
+    std::optional<Int> read_count(std::string_view name, const jsonio::JsonValue& value,
+                                  std::string_view kind);
     std::optional<std::vector<std::string>> read_texts(const jsonio::JsonValue& value);
     std::optional<Instant> read_datetime(const jsonio::JsonValue& value);
     std::optional<json> read_map(const jsonio::JsonValue& value);

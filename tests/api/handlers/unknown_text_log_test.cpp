@@ -138,6 +138,29 @@ const std::vector<LogCase> kCases = {
      {"QUEUED"}},
 };
 
+// Every list load reads the same answer again: a text is reported the first time only, whichever
+// record carries it, and another unknown text still is.
+TEST_F(UnknownTextLog, ReportsATextOnceAcrossRecordsAndLoads) {
+    json second = endpoint("ecdsa-p256", {"license.usage.incremented"});
+    second["id"] = "wh-ep-8";
+    server.respond({.body = json{{"data", {endpoint("ecdsa-p256", {}), second}}}.dump()});
+    for (int load = 0; load < 3; ++load) {
+        auto answer = test_support::call_procedure(api::handlers::webhook_endpoint_router(),
+                                                   api::RpcProcedureKind::Query,
+                                                   "list_webhook_endpoints", nullptr);
+        ASSERT_TRUE(answer.ok) << answer.message;
+    }
+    const std::string target = kEndpointTarget;
+    EXPECT_EQ(log.piped_records(),
+              (std::vector<std::string>{
+                  "warning|" + target +
+                      "|Unknown signature algorithm \"ecdsa-p256\" for wh-ep-7; passed on as sent",
+                  "warning|" + target +
+                      "|Unknown webhook event name \"license.usage.incremented\" for wh-ep-8; "
+                      "passed on as sent",
+              }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, UnknownTextLog, testing::ValuesIn(kCases),
                          [](const auto& info) { return info.param.name; });
 

@@ -128,8 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "JSON error: invalid type: null, expected a map"},
         DocumentCase{"fraction_limit", with_attributes({{"maxMachines", 2.5}}),
                      "JSON error: invalid type: floating point, expected i32"},
+        // A limit the record cannot hold reads as unset; the record is read.
         DocumentCase{"limit_beyond_32_bits", with_attributes({{"maxMachines", 3000000000LL}}),
-                     "JSON error: invalid value: integer out of range, expected i32"},
+                     test_support::bare_license_result("lic-9").dump()},
         DocumentCase{"expiry_not_a_date", with_attributes({{"expiry", "tomorrow"}}),
                      "JSON error: invalid value: string, expected an RFC 3339 date-time"},
         DocumentCase{"suspended_string", with_attributes({{"suspended", "no"}}),

@@ -86,8 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"require_heartbeat_null_reads_false",
                      full_with_attribute("requireHeartbeat", nullptr),
                      full_result_with("require_heartbeat", false).dump()},
+        // A count the record cannot hold reads as unset; the record is read.
         DocumentCase{"cores_beyond_32_bits", bare_with_attribute("cores", 4294967296LL),
-                     "JSON error: invalid value: integer out of range, expected i32"},
+                     test_support::bare_machine_result("m-1").dump()},
         DocumentCase{"duration_float", bare_with_attribute("heartbeatDuration", 1.5),
                      "JSON error: invalid type: floating point, expected i32"},
         DocumentCase{"metadata_array", bare_with_attribute("metadata", json::array()),
