@@ -89,6 +89,7 @@ describe("a change answered 500 after the service made it", () => {
     const page = await openLicenses({
       "license.delete_license": { error: { code: 400, message: "Failed to delete license: API Error 404: The requested license 'lic-1' was not found" } },
     });
+    await applied(page, [OTHER]);
     const dialog = await confirmDeletion(page);
     await waitForToast(page, "Already deleted: the service no longer holds this record.");
     await dialog.waitFor({ state: "detached" });
