@@ -228,6 +228,8 @@ std::optional<ClientError> refusal_of(const Response& response, SendPolicy polic
         return std::nullopt;
     }
     if (status >= 200 && status <= 299) return std::nullopt;
+    // A refusal by the rate limit reads the same whichever module asked.
+    if (status == 429) return classify_error_answer(response);
     auto body = json_or_null(response);
     if (!body) return std::move(body.error());
     if (auto refused = token_refusal(status, *body)) return refused;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/datetime.hpp"
@@ -212,20 +213,25 @@ TEST(ServiceCalls, ARefusedTokenIsNamedAsSuchInEveryModule) {
 
 TEST(ServiceCalls, ARateLimitRefusalSaysWhenTheServiceTakesTheNextRequest) {
     ChannelHost host;
-    host.fake.limit_requests(1);
-    auto taken = host.call("query", "product.list_products");
-    ASSERT_TRUE(taken.ok) << taken.message;
-    const std::int64_t asked = std::time(nullptr);
-    auto refused = host.call("query", "product.list_products");
-    EXPECT_EQ(refused.code, 500);
-    const std::string said =
-        "Failed to fetch products: Rate limit exceeded: the service allows the next request at ";
-    ASSERT_TRUE(refused.message.starts_with(said)) << refused.message;
-    auto at = api::parse_rfc3339(refused.message.substr(said.size()));
-    ASSERT_TRUE(at.has_value()) << refused.message;
-    // The end of the service's minute, which began with the limit.
-    EXPECT_GE(at->seconds, asked);
-    EXPECT_LE(at->seconds, asked + 60);
+    for (const auto& [path, context] :
+         {std::pair{"product.list_products", "Failed to fetch products"},
+          std::pair{"license.list_licenses", "Failed to fetch licenses"}}) {
+        SCOPED_TRACE(path);
+        host.fake.limit_requests(1);
+        auto taken = host.call("query", path);
+        ASSERT_TRUE(taken.ok) << taken.message;
+        const std::int64_t asked = std::time(nullptr);
+        auto refused = host.call("query", path);
+        EXPECT_EQ(refused.code, 500);
+        const std::string said =
+            std::string(context) + ": Rate limit exceeded: the service allows the next request at ";
+        ASSERT_TRUE(refused.message.starts_with(said)) << refused.message;
+        auto at = api::parse_rfc3339(refused.message.substr(said.size()));
+        ASSERT_TRUE(at.has_value()) << refused.message;
+        // The end of the service's minute, which began with the limit.
+        EXPECT_GE(at->seconds, asked);
+        EXPECT_LE(at->seconds, asked + 60);
+    }
 }
 
 TEST(ServiceCalls, WithoutAnActiveAccountNothingIsSent) {

@@ -351,6 +351,10 @@ FakeKeygen::FakeKeygen(Options options)
             if (req.has_header("Authorization"))
                 authorization = req.get_header_value("Authorization");
             reply = dispatch(call, authorization);
+            if (reply.status < 300 && fails_after_applying(req.method))
+                reply = error_reply(500, "Internal server error",
+                                    "Something went wrong on the service's side",
+                                    "INTERNAL_SERVER_ERROR");
         }
         res.status = reply.status;
         res.set_header("Keygen-Version", version);
@@ -466,6 +470,12 @@ std::optional<Reply> FakeKeygen::throttle() {
                      {"X-RateLimit-Reset", std::to_string(reset)},
                      {"Retry-After", std::to_string(reset - now)}};
     return reply;
+}
+
+bool FakeKeygen::fails_after_applying(const std::string& method) {
+    if (m_options.fail_after_apply == 0 || method == "GET") return false;
+    std::lock_guard lock(m_mutex);
+    return ++m_changes_received % m_options.fail_after_apply == 0;
 }
 
 std::optional<Reply> FakeKeygen::refuse_token(

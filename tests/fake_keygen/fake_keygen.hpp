@@ -145,6 +145,9 @@ struct Options {
     std::size_t licenses = 0;
     /// Requests taken per minute, the others refused (see limit_requests); 0: no limit.
     std::size_t rate_limit = 0;
+    /// Every Nth change (a POST, PATCH, PUT or DELETE the service makes) is answered with the
+    /// service's 500 document after it was made, as a failing proxy or service does; 0: never.
+    std::size_t fail_after_apply = 0;
     /// Connections stay open between requests, as the real service keeps them (the program).
     /// Off, each answer closes its connection, so that a client's idle connection never holds
     /// an in-process fake's teardown (httplib's worker waits up to five seconds on one).
@@ -201,6 +204,7 @@ class FakeKeygen {
     Reply dispatch(Call& call, const std::optional<std::string>& authorization) const;
     std::optional<Reply> refuse_token(const std::optional<std::string>& authorization) const;
     std::optional<Reply> throttle();
+    bool fails_after_applying(const std::string& method);
 
     Options m_options;
     ResourceStore m_store;
@@ -215,6 +219,7 @@ class FakeKeygen {
     std::size_t m_rate_limit = 0;
     std::int64_t m_window_start = 0;
     std::size_t m_window_count = 0;
+    std::size_t m_changes_received = 0;
 };
 
 /// A filter of a list: keeps a record for the query value.

@@ -1,5 +1,6 @@
 // fake-keygen --port N --token T --account A [--api-version V] [--licenses N] [--policies N]
 //             [--users N] [--rate-limit N] [--request-log F] [--mode singleplayer|multiplayer]
+//             [--fail-after-apply N]
 // The fake licensing service as a program: prints its base URL (the domain of a self-hosted
 // account) and serves until it is killed.
 
@@ -18,7 +19,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: fake-keygen [--port N] [--token T] [--account A] [--api-version V] "
                  "[--licenses N] [--policies N] [--users N] [--rate-limit N] "
-                 "[--request-log FILE] [--mode singleplayer|multiplayer]\n");
+                 "[--request-log FILE] [--mode singleplayer|multiplayer] "
+                 "[--fail-after-apply N]\n");
     return 2;
 }
 
@@ -52,6 +54,10 @@ int main(int argc, char** argv) {
             auto count = count_of(value);
             if (!count) return usage();
             options.rate_limit = *count;
+        } else if (flag == "--fail-after-apply") {
+            auto count = count_of(value);
+            if (!count) return usage();
+            options.fail_after_apply = *count;
         } else if (flag == "--request-log") {
             options.request_log = value;
         } else if (flag == "--api-version") {

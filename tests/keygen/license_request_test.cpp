@@ -128,11 +128,26 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"teapot", 418, "", "null", "418", "I'm a teapot"},
         AnswerCase{"html_page", 500, "<p>x</p>", "", kNotJson,
                    "The service's answer is not JSON (status 500, content type text/plain)"},
-        AnswerCase{"rate_limited_is_not_special", 429, "{}", "{}", "429", "Too Many Requests"},
         AnswerCase{"redirect_is_refused", 302, "", "null", "302", "Found"},
         AnswerCase{"unknown_status", 299, "x", "", kNotJson,
                    "The service's answer is not JSON (status 299, content type text/plain)"},
         AnswerCase{"unlisted_status", 599, "", "null", "599", "Unknown error"}),
     [](const auto& info) { return info.param.label; });
+
+// A refusal by the rate limit is read as in every other module, with the moment it ends.
+TEST(LicenseRequestRateLimit, ARefusalCarriesTheServicesLimit) {
+    test_support::RecordingServer server;
+    test_support::point_client_at(server.base_url());
+    server.respond({.status = 429,
+                    .body = R"({"errors":[{"title":"Too many requests"}]})",
+                    .headers = {{"X-RateLimit-Reset", "1767225605"}, {"Retry-After", "9"}}});
+    auto answer = keygen::request({.method = keygen::Method::Get, .segments = {"licenses", "x"}},
+                                  keygen::kLicensePolicy);
+    (void)keygen::install_config(keygen::default_config());
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error().kind, keygen::ClientErrorKind::RateLimitExceeded);
+    EXPECT_EQ(answer.error().rate_limit.reset, 1767225605u);
+    EXPECT_EQ(answer.error().rate_limit.retry_after, 9u);
+}
 
 }  // namespace

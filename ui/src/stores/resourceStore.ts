@@ -5,10 +5,12 @@ import {
   useQueryClient,
   keepPreviousData,
   type InfiniteData,
+  type QueryClient,
 } from "@tanstack/react-query";
 import { useCallback, useMemo } from "react";
 import type { AnyProcedure, Client } from "@/api/common";
 import { reportChangeFailure } from "@/lib/errorCapture";
+import { changeFailure, isNotFound, isRecordGone, mayHaveChanged } from "@/lib/failureText";
 import { trackInBackground } from "@/lib/usage";
 import { useActiveAccountId } from "./accounts";
 import { useProcedureClient } from "./procedureClientContext";
@@ -189,33 +191,66 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
     };
   }
 
-  /** A change: track its event, fetch the lists again, or report the failure. */
+  /**
+   * A change: track its event and fetch the lists again, or report the failure. A failure whose
+   * outcome is unknown (the service may have made the change) or that finds the record gone
+   * reads the lists and records again, so the window shows what the service holds.
+   */
   function useChange<I = unknown, O = unknown>(change: C) {
     const client = useProcedureClient();
     const queryClient = useQueryClient();
     const accountId = useActiveAccountId();
     const { procedure, event, failureText } = definition.changes[change];
+    // Every store names its deletion "delete"; its input is the record's id.
+    const deletes = change === "delete";
+
+    const readAgain = async () => {
+      if (!definition.refetchAfterChange) return;
+      if (definition.oneRequest) {
+        await queryClient.invalidateQueries({ queryKey: queryKeys.oneRequest(listProcedure, accountId) });
+        return;
+      }
+      await Promise.all([
+        queryClient.invalidateQueries({ queryKey: [listProcedure] }),
+        queryClient.invalidateQueries({ queryKey: [listProcedure + INFINITE_SUFFIX] }),
+      ]);
+    };
+
     return useMutation<O, unknown, I>({
-      mutationFn: (input: I) => procedure(client, input as never) as Promise<O>,
+      mutationFn: async (input: I) => {
+        try {
+          return (await procedure(client, input as never)) as O;
+        } catch (failure) {
+          const shown = changeFailure(failure, deletes);
+          if (!isRecordGone(shown)) reportChangeFailure(failureText, failure);
+          throw shown;
+        }
+      },
       onSuccess: async () => {
         trackInBackground(event);
-        if (!definition.refetchAfterChange) return;
-        if (definition.oneRequest) {
-          await queryClient.invalidateQueries({
-            queryKey: queryKeys.oneRequest(listProcedure, accountId),
-          });
-          return;
-        }
-        await Promise.all([
-          queryClient.invalidateQueries({ queryKey: [listProcedure] }),
-          queryClient.invalidateQueries({ queryKey: [listProcedure + INFINITE_SUFFIX] }),
-        ]);
+        await readAgain();
       },
-      onError: (failure) => reportChangeFailure(failureText, failure),
+      onError: async (failure, input) => {
+        if (isRecordGone(failure)) dropCachedRecord(queryClient, listProcedure, input as string);
+        if (isRecordGone(failure) || mayHaveChanged(failure) || isNotFound(failure)) await readAgain();
+      },
     });
   }
 
   return { definition, useFilters, useList, usePages, useChange };
+}
+
+/** Takes the record out of every cached list and page of the procedure, before they are read again. */
+function dropCachedRecord(queryClient: QueryClient, listProcedure: string, id: string) {
+  const without = (data: unknown): unknown => {
+    if (Array.isArray(data)) return data.filter((row: { id?: unknown }) => row?.id !== id);
+    const pages = (data as InfiniteData<Page<{ id: string }>> | undefined)?.pages;
+    if (!Array.isArray(pages)) return data;
+    return { ...(data as object), pages: pages.map((page) => ({ ...page, rows: page.rows.filter((row) => row.id !== id) })) };
+  };
+  for (const queryKey of [[listProcedure], [listProcedure + INFINITE_SUFFIX]]) {
+    queryClient.setQueriesData({ queryKey }, without);
+  }
 }
 
 /** A change's procedure, its usage event and the console text of its failure. */

@@ -1,11 +1,14 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
+import { format } from "date-fns";
 import { screenPath, useBrowser, waitForCalls, withData } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
 
 const REFUSED = "The account's API token was refused (TOKEN_INVALID): You must be authenticated to complete the request";
 const RATE_LIMITED = "Rate limit exceeded: the service allows the next request at 2026-01-01T00:00:05Z";
+// The moment is shown in local time, as every other moment is.
+const RATE_LIMITED_SHOWN = `Rate limit exceeded: the service allows the next request at ${format(new Date("2026-01-01T00:00:05Z"), "MMM d, yyyy, h:mm a")}`;
 
 // Every list screen: its list procedure, the host's context text, what the panel's title names,
 // and a text of the row it shows once the list is read.
@@ -25,11 +28,11 @@ const withTimes = (row) => ({ created: NOW, updated: NOW, ...row });
 describe("a list that failed shows one panel on every screen", () => {
   for (const [screen, procedure, context, what, row, rowText] of SCREENS) {
     it(`on the ${screen} screen: what failed, the host's message once, and Retry`, async () => {
-      for (const reason of [REFUSED, RATE_LIMITED]) {
+      for (const [sent, reason] of [[REFUSED, REFUSED], [RATE_LIMITED, RATE_LIMITED_SHOWN]]) {
         const message = `${context}: ${reason}`;
         const page = await harness.open(
           screenPath(screen),
-          withData({ answers: { [procedure]: [{ error: { code: 500, message } }, { data: [withTimes(row)] }] } }),
+          withData({ answers: { [procedure]: [{ error: { code: 500, message: `${context}: ${sent}` } }, { data: [withTimes(row)] }] } }),
         );
         const panel = page.getByRole("alert").filter({ hasText: `Failed to load ${what}` });
         await panel.getByRole("heading", { name: `Failed to load ${what}`, exact: true }).waitFor();

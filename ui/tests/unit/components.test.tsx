@@ -10,7 +10,7 @@ import { MetadataBlock } from "@/components/shared/MetadataBlock";
 import { TypeToConfirmDialog, confirmWithToasts } from "@/components/shared/TypeToConfirmDialog";
 import { Badge, badgeVariants } from "@/components/ui/Badge";
 import { Button, buttonVariants } from "@/components/ui/Button";
-import { exceptionFailureText } from "@/lib/failureText";
+import { ALREADY_DELETED_TEXT, changeFailure, exceptionFailureText } from "@/lib/failureText";
 import { cn } from "@/lib/utils";
 
 const TEXTS = {
@@ -77,6 +77,7 @@ describe("confirmation with toasts", () => {
   it.each([
     ["success", () => Promise.resolve(null), true, "Policy deleted successfully"],
     ["a procedure failure", () => Promise.reject({ code: 500, message: "host text" }), false, "Failed to delete policy"],
+    ["a deletion that found the record gone", () => Promise.reject(changeFailure({ code: 404, message: "not found" }, true)), true, ALREADY_DELETED_TEXT],
   ])("after %s", async (_name, run, closes, toastText) => {
     render(<Toaster />);
     const closed = await confirmWithToasts(run, "Policy deleted successfully", (failure) =>

@@ -6,6 +6,7 @@ import { useAutomaticAccountChoice } from "@/app/useAutomaticAccountChoice";
 import { ProcedureClient } from "@/rpc/client";
 import { shellTransport } from "@/rpc/shellTransport";
 import { useAccountState } from "@/stores/accounts";
+import { ALREADY_DELETED_TEXT, MAY_HAVE_CHANGED_NOTE } from "@/lib/failureText";
 import { createQueryClient } from "@/stores/queryClient";
 import { installFakeShell } from "./fakeShell";
 import { licenseStore } from "@/features/licenses/licenseStore";
@@ -149,9 +150,9 @@ describe("resource changes", () => {
     expect(shell.calls("license.list_licenses")).toHaveLength(4);
   });
 
-  it("reports a failure to the console and the crash-report script, without an event or refetch", async () => {
+  it("reports a refusal to the console and the crash-report script, without an event or refetch", async () => {
     const consoleError = vi.spyOn(console, "error").mockImplementation(() => {});
-    const failure = { code: 500, message: "Failed to create license: boom" };
+    const failure = { code: 400, message: "Failed to create license: API Error VALUE_INVALID: boom" };
     const { shell, wrapper } = setUp({
       accounts: [ACCOUNT],
       activeId: ACCOUNT.id,
@@ -166,6 +167,60 @@ describe("resource changes", () => {
     expect(shell.log.captured).toEqual([failure]);
     expect(shell.tracked()).toEqual([]);
     expect(shell.calls("license.list_licenses")).toHaveLength(1);
+  });
+});
+
+describe("a change the service may have made", () => {
+  const LICENSE = { id: "lic-1", name: "Seat One", status: "ACTIVE" };
+
+  it.each([
+    ["a create", "create", { policy: "pol" }, "license.create_license", "License creation failed:"],
+    ["a suspension", "suspend", "lic-1", "license.suspend_license", "License suspension failed:"],
+    ["a deletion", "delete", "lic-1", "license.delete_license", "License deletion failed:"],
+  ] as const)("%s answered 500 reads both lists again and says the service may have made it", async (_name, change, input, procedure, consoleText) => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const failure = { code: 500, message: "Failed to act: Unexpected error: status=500" };
+    const { shell, wrapper } = setUp({
+      accounts: [ACCOUNT],
+      activeId: ACCOUNT.id,
+      crashReporter: true,
+      answers: { "license.list_licenses": { data: [LICENSE] }, [procedure]: { error: failure } },
+    });
+    const { result } = renderHook(
+      () => ({ list: licenseStore.useList(), pages: licenseStore.usePages(), change: licenseStore.useChange(change) }),
+      { wrapper },
+    );
+    await waitFor(() => expect(shell.calls("license.list_licenses")).toHaveLength(2));
+    await act(() =>
+      expect(result.current.change.mutateAsync(input)).rejects.toEqual({ code: 500, message: `${failure.message}. ${MAY_HAVE_CHANGED_NOTE}` }),
+    );
+    expect(shell.calls("license.list_licenses")).toHaveLength(4);
+    expect(shell.log.captured).toEqual([failure]);
+    expect(console.error).toHaveBeenCalledWith(consoleText, failure);
+    expect(shell.tracked()).toEqual([]);
+  });
+
+  it("drops a deleted row the service no longer holds, even when reading again fails", async () => {
+    const notFound = { code: 400, message: "Failed to delete license: API Error 404: The requested license 'lic-1' was not found" };
+    const { shell, wrapper } = setUp({
+      accounts: [ACCOUNT],
+      activeId: ACCOUNT.id,
+      crashReporter: true,
+      answers: {
+        "license.list_licenses": [{ data: [LICENSE] }, { data: [LICENSE] }, { error: { code: 500, message: "down" } }],
+        "license.delete_license": { error: notFound },
+      },
+    });
+    const { result } = renderHook(
+      () => ({ list: licenseStore.useList(), pages: licenseStore.usePages(), remove: licenseStore.useChange("delete") }),
+      { wrapper },
+    );
+    await waitFor(() => expect(result.current.pages.rows).toHaveLength(1));
+    await waitFor(() => expect(result.current.list.rows).toHaveLength(1));
+    await act(() => expect(result.current.remove.mutateAsync("lic-1")).rejects.toEqual({ code: 404, message: ALREADY_DELETED_TEXT, recordGone: true }));
+    expect(result.current.pages.rows).toEqual([]);
+    expect(result.current.list.rows).toEqual([]);
+    expect(shell.log.captured).toEqual([]);
   });
 });
 

@@ -1,12 +1,13 @@
 import { CircleAlertIcon, RefreshCwIcon } from "lucide-react";
 import { Button } from "@/components/ui/Button";
 import { Card, CardContent } from "@/components/ui/Card";
+import { withLocalTimes } from "@/lib/failureText";
 import { cn } from "@/lib/utils";
 
 /** The host's message of a failure (it names the step and the cause), or "" when it has none. */
 export function failureMessage(error: unknown): string {
   const message = (error as { message?: unknown } | null)?.message;
-  return typeof message === "string" ? message : "";
+  return typeof message === "string" ? withLocalTimes(message) : "";
 }
 
 /**

@@ -1,6 +1,7 @@
 import { CircleAlertIcon, LoaderCircleIcon } from "lucide-react";
 import type { ReactNode } from "react";
 import { toast } from "sonner";
+import { toastIfRecordGone } from "@/lib/failureToast";
 import { useDialogAlert } from "@/components/forms/FormDialog";
 import { Alert, AlertDescription } from "@/components/ui/Alert";
 import { Button } from "@/components/ui/Button";
@@ -57,7 +58,8 @@ export function ChangeConfirmDialog({
     try {
       await run();
     } catch (failure) {
-      alert.setError(failureText(failure));
+      if (toastIfRecordGone(failure)) close();
+      else alert.setError(failureText(failure));
       return;
     }
     toast.success(successText);

@@ -10,7 +10,7 @@ import {
   DialogTitle,
 } from "@/components/ui/Dialog";
 import { Input } from "@/components/ui/Input";
-import { exceptionFailureText } from "@/lib/failureText";
+import { exceptionFailureText, isRecordGone } from "@/lib/failureText";
 import { toastFailure } from "@/lib/failureToast";
 
 export interface ConfirmFact {
@@ -49,7 +49,7 @@ export function confirmationTarget(text: string | null | undefined, fallback: st
 /**
  * The usual `onConfirm`: run the change, then the success toast (when the instance has one) or
  * the failure text of the instance's rule as an error toast over the failure's own text.
- * Resolves whether to close.
+ * Resolves whether to close: also when a deletion finds the record gone.
  */
 export async function confirmWithToasts(
   run: () => Promise<unknown>,
@@ -60,7 +60,8 @@ export async function confirmWithToasts(
     await run();
   } catch (failure) {
     toastFailure(failureText(failure), failure);
-    return false;
+    // A record the service no longer holds is what a deletion asked for.
+    return isRecordGone(failure);
   }
   if (successText) toast.success(successText);
   return true;

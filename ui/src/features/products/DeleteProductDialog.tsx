@@ -1,6 +1,7 @@
 import type { ProductResponse } from "./productApi";
 import { TypeToConfirmDialog, confirmationTarget, deletionTexts, namedRecordFacts } from "@/components/shared/TypeToConfirmDialog";
 import { failureDetail } from "@/lib/failureText";
+import { toastIfRecordGone } from "@/lib/failureToast";
 import { productStore } from "./productStore";
 import type { RecordDialogProps } from "@/components/shared/recordDialog";
 
@@ -15,6 +16,7 @@ export function DeleteProductDialog({ record: product, ...dialog }: RecordDialog
       await remove.mutateAsync(product.id);
       return true;
     } catch (failure) {
+      if (toastIfRecordGone(failure)) return true;
       console.error("Failed to delete product:", failure);
       const detail = failureDetail(failure);
       window.alert(`Failed to delete product. Please try again.${detail ? `\n\n${detail}` : ""}`);
