@@ -423,6 +423,30 @@ INSTANTIATE_TEST_SUITE_P(
         ProductLinkCase{"DataNull", json::parse(R"({"product": {"data": null}})"), nullptr}),
     [](const auto& info) { return info.param.name; });
 
+// A count or limit beyond its member's width reads as unset in that policy alone.
+TEST_F(PolicyProcedures, ListWithACountBeyondItsWidthReadsItAsUnset) {
+    struct Case {
+        const char* attribute;
+        json value;
+        const char* member;
+    };
+    const std::vector<Case> cases{
+        {"maxMachines", 2147483648LL, "max_machines"},
+        {"duration", 9223372036854775808ULL, "duration"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        server.respond({.body = listing(json::array({with(c.attribute, c.value), kPolicy}))});
+        auto answer = call(Query, "list_policies", nullptr);
+        ASSERT_TRUE(answer.ok) << answer.message;
+        ASSERT_EQ(answer.data.size(), 2u);
+        json expected = json::parse(kPolicyRecord);
+        expected[c.member] = nullptr;
+        EXPECT_EQ(answer.data[0], expected);
+        EXPECT_EQ(answer.data[1].dump(), kPolicyRecord);
+    }
+}
+
 // One policy holding texts outside the host's tables never hides the others.
 TEST_F(PolicyProcedures, ListWithUnknownTextsReturnsEveryPolicy) {
     json odd = kPolicy;
@@ -547,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Query,
                     "list_policies",
                     nullptr,
-                    {{.body = listing(json::array({kPolicy, with("maxMachines", 2147483648LL)}))}},
+                    {{.body = listing(json::array({kPolicy, with("maxMachines", 2.5)}))}},
                     500,
                     "Failed to fetch policies: JSON error: ...",
                     1},
@@ -643,11 +667,9 @@ INSTANTIATE_TEST_SUITE_P(
                     unreadable("StrictText", with("strict", "true")),
                     unreadable("NameAbsent", without("name")),
                     unreadable("UpdatedAbsent", without("updated")),
-                    unreadable("MaxMachinesBeyond32Bits", with("maxMachines", 2147483648LL)),
                     unreadable("MaxUsersFraction", with("maxUsers", 1.5)),
                     unreadable("DurationWholeFloat", with("duration", 3600.0)),
                     unreadable("DurationText", with("duration", "3600")),
-                    unreadable("DurationBeyond64Bits", with("duration", 9223372036854775808ULL)),
                     unreadable("MetadataArray", with("metadata", json::array())),
                     unreadable("CullNumber", with("heartbeatCullStrategy", 1)),
                     [] {

@@ -158,6 +158,8 @@ TEST_F(WebhookEventReading, MembersArePassedOnAsTheServiceSentThem) {
         {{{"lastResponseBody", nullptr}}, "last_response_body", nullptr},
         {{{"event", "product.created"}}, "event", "product.created"},
         {{{"event", "license.usage.incremented"}}, "event", "license.usage.incremented"},
+        // Beyond the member's width: unset, the event is read.
+        {{{"lastResponseCode", 2147483648}}, "last_response_code", nullptr},
         {{{"created", "2024-05-01T12:30:00.001+00:00"}},
          "created",
          "2024-05-01T12:30:00.001+00:00"},
@@ -176,15 +178,10 @@ TEST_F(WebhookEventReading, MembersArePassedOnAsTheServiceSentThem) {
 
 TEST_F(WebhookEventReading, EventsThatDoNotReadFailWithAJsonError) {
     const std::vector<json> changes = {
-        {{"lastResponseCode", 2147483648}},
-        {{"lastResponseCode", 200.5}},
-        {{"lastResponseCode", "200"}},
-        {{"status", nullptr}},
-        {{"status", 3}},
-        {{"endpoint", nullptr}},
-        {{"event", nullptr}},
-        {{"created", "2024-05-01"}},
-        {{"updated", nullptr}},
+        {{"lastResponseCode", 200.5}}, {{"lastResponseCode", "200"}},
+        {{"status", nullptr}},         {{"status", 3}},
+        {{"endpoint", nullptr}},       {{"event", nullptr}},
+        {{"created", "2024-05-01"}},   {{"updated", nullptr}},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.dump());
