@@ -85,16 +85,16 @@ describe("screen switches", () => {
       window.__refuseHistoryWrites = true;
       let writes = 0;
       for (const name of ["pushState", "replaceState"]) {
-        const write = History.prototype[name];
-        History.prototype[name] = function (...args) {
+        const write = window.History.prototype[name];
+        window.History.prototype[name] = function (...args) {
           if (window.__refuseHistoryWrites && ++writes > 100) {
-            throw new DOMException(`Attempt to use history.${name}() more than 100 times per 10 seconds`, "SecurityError");
+            throw new window.DOMException(`Attempt to use history.${name}() more than 100 times per 10 seconds`, "SecurityError");
           }
           return write.apply(this, args);
         };
       }
     });
-    const origin = await page.evaluate(() => performance.timeOrigin);
+    const origin = await page.evaluate(() => window.performance.timeOrigin);
     const switches = 150;
     for (let turn = 0; turn < switches; turn++) {
       const link = page.locator(`[data-slot=sidebar] a[href$="/${PAGES[turn % PAGES.length]}"]`);
@@ -106,12 +106,12 @@ describe("screen switches", () => {
       }
     }
     const last = PAGES[(switches - 1) % PAGES.length];
-    assert.equal(await page.evaluate(() => performance.timeOrigin), origin, "the page was loaded again");
+    assert.equal(await page.evaluate(() => window.performance.timeOrigin), origin, "the page was loaded again");
     await page.getByRole("heading", { level: 1, name: "Webhook Endpoints" }).waitFor();
     // Once the engine takes writes again, the address follows the screen shown.
     await page.evaluate(() => (window.__refuseHistoryWrites = false));
     await waitForPath(page, `${home(ACCOUNT_A)}/${last}`);
-    assert.equal(await page.evaluate(() => performance.timeOrigin), origin);
+    assert.equal(await page.evaluate(() => window.performance.timeOrigin), origin);
   });
 });
 

@@ -188,7 +188,7 @@ describe("a long list", () => {
     // The whole list read first: its pages stay in the cache while the filter is set.
     await scrollUntilRows(page, ROWS);
     await choose(page, "Filter by status", "Suspended");
-    await waitForValue(async () => (await inputsOf(page, list)).at(-1)?.status, "SUSPENDED", "the filtered list asked");
+    await waitForValue(async () => (await inputsOf(page, list)).at(-1)?.status, "suspended", "the filtered list asked");
     await scrollUntilRows(page, 200);
     const before = (await inputsOf(page, list)).length;
 

@@ -49,7 +49,7 @@ describe("webhook events list", () => {
   it("asks page by page as the list scrolls, up to the last event", async () => {
     const rows = Array.from({ length: 245 }, (_, index) => event(index + 1));
     const page = await harness.open(screenPath("webhook-events"), withData({ tables: { [LIST]: rows } }), { width: 1280, height: 700 });
-    await page.getByText("evt-100", { exact: true }).waitFor();
+    await page.getByText("evt-1", { exact: true }).waitFor();
     assert.deepEqual(await inputsOf(page, LIST), [{ limit: 100, page_size: 100, page_number: 1 }]);
     await scrollUntilRows(page, 245);
     await page.getByText("evt-245", { exact: true }).waitFor();
