@@ -18,6 +18,11 @@ const policy = (n) => ({
   encrypted: true, max_machines: 10, authentication_strategy: "Mixed", expiration_strategy: "MaintainAccess", metadata: null, ...STAMPS,
 });
 
+const machine = (n) => ({
+  id: `mach-${n}`, fingerprint: `fp-${LONG}-${n}`, name: `${LONG} ${n}`, platform: "linux/amd64", hostname: null, ip: null, cores: 8,
+  metadata: null, require_heartbeat: true, heartbeat_status: "NOT_STARTED", heartbeat_duration: null, ...STAMPS,
+});
+
 describe("filtered empty lists", () => {
   for (const [screen, list, filter, choice, all] of [
     ["licenses", "license.list_licenses", "Filter by status", "Suspended", "All Statuses"],
@@ -43,10 +48,6 @@ describe("filtered empty lists", () => {
 
 describe("the smallest window, 800 x 600", () => {
   const viewport = { width: 800, height: 600 };
-  const machine = (n) => ({
-    id: `mach-${n}`, fingerprint: `fp-${LONG}-${n}`, name: `${LONG} ${n}`, platform: "linux/amd64", hostname: null, ip: null, cores: 8,
-    metadata: null, require_heartbeat: true, heartbeat_status: "NOT_STARTED", heartbeat_duration: null, ...STAMPS,
-  });
   const user = (n) => ({
     id: `user-${n}`, email: `${LONG}.${n}@studio.example`, first_name: null, last_name: null, full_name: `${LONG} ${n}`, status: "active",
     role: "support-agent", permissions: ["a", "b"], metadata: null, ...STAMPS,
@@ -181,15 +182,16 @@ describe("a long list", () => {
     });
   }
 
-  it("licenses: clearing the filters deep in a filtered list starts the whole list at its top, one page asked", async () => {
-    const list = "license.list_licenses";
-    const rows = Array.from({ length: ROWS }, (_, index) => license(index + 1));
-    const page = await harness.open(screenPath("licenses"), withData({ tables: { [list]: rows, "product.list_products": PRODUCTS } }));
+  it("machines: clearing the filters deep in a filtered list starts the whole list at its top, one page asked", async () => {
+    const list = "machine.list_machines";
+    const rows = Array.from({ length: ROWS }, (_, index) => machine(index + 1));
+    const page = await harness.open(screenPath("machines"), withData({ tables: { [list]: rows, "product.list_products": PRODUCTS } }));
     // The whole list read first: its pages stay in the cache while the filter is set.
     await scrollUntilRows(page, ROWS);
-    await choose(page, "Filter by status", "Suspended");
-    await waitForValue(async () => (await inputsOf(page, list)).at(-1)?.status, "suspended", "the filtered list asked");
+    await choose(page, "Filter by product", "Studio Pro");
+    await waitForValue(async () => (await inputsOf(page, list)).at(-1)?.product, "prod-1", "the filtered list asked");
     await scrollUntilRows(page, 200);
+    await settle(page);
     const before = (await inputsOf(page, list)).length;
 
     await page.getByRole("button", { name: "Clear filters" }).click();
@@ -197,7 +199,7 @@ describe("a long list", () => {
     await settle(page);
     assert.equal(await page.locator("table").evaluate((table) => table.parentElement.scrollTop), 0);
     assert.deepEqual(
-      (await inputsOf(page, list)).slice(before).map((input) => [input.status, input.page_number]),
+      (await inputsOf(page, list)).slice(before).map((input) => [input.product, input.page_number]),
       [[null, 1]],
     );
   });
