@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
   answerPending, bodyCells, choose, consoleTexts, headerTexts, inputsOf, loadedRows, menuEntries, openRowMenu,
-  screenPath, scrollTableToEnd, settle, toastDescription, trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
+  screenPath, scrollTableToEnd, scrollUntilRows, settle, toastDescription, trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -84,10 +84,9 @@ describe("machines list", () => {
     const rows = Array.from({ length: 225 }, (_, index) => machine(index + 1));
     const page = await open(withMachines(rows));
     await page.locator("tbody tr").first().waitFor();
-    await scrollTableToEnd(page);
-    await waitForCalls(page, LIST, 2);
-    await scrollTableToEnd(page);
+    await scrollUntilRows(page, 225);
     await waitForCalls(page, LIST, 3);
+    await scrollTableToEnd(page);
     await page.getByText("agent-225", { exact: true }).waitFor();
     await settle(page);
     assert.deepEqual(await inputsOf(page, LIST), [pageInput(1), pageInput(2), pageInput(3)]);

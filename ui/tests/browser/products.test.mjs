@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
   bodyCells, choose, commandsNamed, consoleTexts, headerTexts, inputsOf, loadedRows, menuEntries, openRowMenu,
-  screenPath, scrollTableToEnd, settle, trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
+  screenPath, scrollTableToEnd, scrollUntilRows, settle, trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -99,10 +99,9 @@ describe("products list", () => {
       page_size: 100,
       page_number: 1,
     });
-    for (const last of ["Product 200", "Product 225"]) {
-      await scrollTableToEnd(page);
-      await page.getByRole("cell", { name: last }).first().waitFor();
-    }
+    await scrollUntilRows(page, 225);
+    await scrollTableToEnd(page);
+    await page.getByRole("cell", { name: "Product 225" }).first().waitFor();
     await scrollTableToEnd(page);
     await settle(page);
     assert.deepEqual(await pagesAsked(), [1, 2, 3]);
@@ -114,11 +113,13 @@ describe("products list", () => {
       width: 1280,
       height: 2400,
     });
+    await page.getByRole("cell", { name: "Product 001" }).first().waitFor();
+    await scrollTableToEnd(page);
     await waitForCalls(page, LIST, 2);
     await settle(page);
     const paged = (await inputsOf(page, LIST)).filter((input) => input.page_number);
     assert.deepEqual(paged.map((input) => input.page_number), [1, 2]);
-    assert.equal(await page.locator("tbody tr").count(), 20);
+    assert.equal(await loadedRows(page), 100);
   });
 
   it("sorts by name in both directions and back to the loaded order", async () => {
