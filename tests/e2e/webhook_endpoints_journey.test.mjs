@@ -138,3 +138,15 @@ test("saving an endpoint's URL keeps the subscriptions that the form does not of
   assert.deepEqual(after.attributes.subscriptions, ["license.usage.incremented", "product.created", "*"]);
   assert.equal(after.attributes.signatureAlgorithm, before.attributes.signatureAlgorithm);
 });
+
+test("every endpoint of an account with 500 of them is reached by scrolling", { skip }, async (t) => {
+  const app = await launchWithAccount("webhook-endpoints", { flags: ["--webhook-endpoints", "500"] });
+  t.after(() => app.close());
+  const { session, fake } = app;
+
+  const held = await fake.records("webhook-endpoints");
+  assert.ok(held.length > 500, `the service holds ${held.length} endpoints`);
+  await session.waitFor(byText("All Webhook Endpoints"));
+  assert.equal(await session.scrollUntilRows(held.length), held.length);
+  await session.waitFor(containingText(held.at(-1).id, "tr"));
+});

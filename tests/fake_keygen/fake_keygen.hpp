@@ -143,6 +143,15 @@ struct Options {
     /// that order, under the standard policy, or with policies and users stored at start, spread
     /// over those policies and owned by those users in turn.
     std::size_t licenses = 0;
+    /// Machines stored at start besides the seeded ones: "Machine 1" to "Machine N" of the
+    /// seeded license without a machine limit, created in that order.
+    std::size_t machines = 0;
+    /// Webhook endpoints stored at start besides the seeded ones:
+    /// "https://hooks.example.org/endpoint-1" to "-N", created in that order.
+    std::size_t webhook_endpoints = 0;
+    /// Webhook events stored at start besides the seeded ones, delivered to the first seeded
+    /// endpoint, created in that order.
+    std::size_t webhook_events = 0;
     /// Requests taken per minute, the others refused (see limit_requests); 0: no limit.
     std::size_t rate_limit = 0;
     /// Every Nth change (a POST, PATCH, PUT or DELETE the service makes) is answered with the

@@ -20,6 +20,23 @@ std::optional<std::string> license_of(const Record& machine) {
     return (*data)["id"].get<std::string>();
 }
 
+/// The service's defaults of a machine activated on the license.
+void complete_machine(const Record& license, Record& machine) {
+    json& a = machine.attributes;
+    machine.relationships["license"] = {{"data", {{"type", "licenses"}, {"id", license.id}}}};
+    if (auto product = license.relationships.find("product");
+        product != license.relationships.end()) {
+        machine.relationships["product"] = *product;
+    }
+    for (const char* name : {"name", "platform", "hostname", "ip", "cores", "lastHeartbeat"}) {
+        if (!a.contains(name)) a[name] = nullptr;
+    }
+    if (!a.contains("metadata")) a["metadata"] = json::object();
+    a["requireHeartbeat"] = false;
+    a["heartbeatStatus"] = "NOT_STARTED";
+    a["heartbeatDuration"] = 600;
+}
+
 std::optional<Reply> activate(FakeKeygen& fake, Record& machine) {
     json& a = machine.attributes;
     if (!a.contains("fingerprint") || !a["fingerprint"].is_string() ||
@@ -47,18 +64,7 @@ std::optional<Reply> activate(FakeKeygen& fake, Record& machine) {
             "machine count has exceeded maximum allowed for license (" + limit.dump() + ")",
             "MACHINE_LIMIT_EXCEEDED", "/data/relationships/license");
     }
-    machine.relationships["license"] = {{"data", {{"type", "licenses"}, {"id", license->id}}}};
-    if (auto product = license->relationships.find("product");
-        product != license->relationships.end()) {
-        machine.relationships["product"] = *product;
-    }
-    for (const char* name : {"name", "platform", "hostname", "ip", "cores", "lastHeartbeat"}) {
-        if (!a.contains(name)) a[name] = nullptr;
-    }
-    if (!a.contains("metadata")) a["metadata"] = json::object();
-    a["requireHeartbeat"] = false;
-    a["heartbeatStatus"] = "NOT_STARTED";
-    a["heartbeatDuration"] = 600;
+    complete_machine(*license, machine);
     return std::nullopt;
 }
 
@@ -91,6 +97,17 @@ void seed_machines(FakeKeygen& fake) {
                          {"platform", "linux"},
                          {"memory", 137438953472LL},
                          {"heartbeatStatus", "DECOMMISSIONED"}});
+    // An account of real size, when asked for: inserted as activated, without a check per
+    // machine of every other one.
+    const auto license = fake.store().find("licenses", "lic-legacy");
+    for (std::size_t i = 1; license && i <= fake.options().machines; ++i) {
+        const std::string n = std::to_string(i);
+        Record machine{.id = "",
+                       .type = "machines",
+                       .attributes = {{"fingerprint", "fp-seeded-" + n}, {"name", "Machine " + n}}};
+        complete_machine(*license, machine);
+        fake.store().insert(std::move(machine));
+    }
 }
 
 }  // namespace

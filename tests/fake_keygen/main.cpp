@@ -1,5 +1,6 @@
 // fake-keygen --port N --token T --account A [--api-version V] [--licenses N] [--policies N]
-//             [--users N] [--rate-limit N] [--request-log F] [--mode singleplayer|multiplayer]
+//             [--users N] [--machines N] [--webhook-endpoints N] [--webhook-events N]
+//             [--rate-limit N] [--request-log F] [--mode singleplayer|multiplayer]
 //             [--fail-after-apply N]
 // The fake licensing service as a program: prints its base URL (the domain of a self-hosted
 // account) and serves until it is killed.
@@ -18,7 +19,8 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: fake-keygen [--port N] [--token T] [--account A] [--api-version V] "
-                 "[--licenses N] [--policies N] [--users N] [--rate-limit N] "
+                 "[--licenses N] [--policies N] [--users N] [--machines N] "
+                 "[--webhook-endpoints N] [--webhook-events N] [--rate-limit N] "
                  "[--request-log FILE] [--mode singleplayer|multiplayer] "
                  "[--fail-after-apply N]\n");
     return 2;
@@ -30,6 +32,17 @@ std::optional<std::size_t> count_of(const std::string& value) {
     unsigned long long count = std::strtoull(value.c_str(), &end, 10);
     if (value.empty() || value[0] == '-' || *end != '\0' || count > 1000000) return std::nullopt;
     return static_cast<std::size_t>(count);
+}
+
+/// The count of records of one kind stored at start that the flag sets, or none.
+std::size_t* seeded_count(fake_keygen::Options& options, std::string_view flag) {
+    if (flag == "--licenses") return &options.licenses;
+    if (flag == "--policies") return &options.policies;
+    if (flag == "--users") return &options.users;
+    if (flag == "--machines") return &options.machines;
+    if (flag == "--webhook-endpoints") return &options.webhook_endpoints;
+    if (flag == "--webhook-events") return &options.webhook_events;
+    return nullptr;
 }
 
 }  // namespace
@@ -62,12 +75,10 @@ int main(int argc, char** argv) {
             options.request_log = value;
         } else if (flag == "--api-version") {
             options.api_version = value;
-        } else if (flag == "--licenses" || flag == "--policies" || flag == "--users") {
+        } else if (std::size_t* seeded = seeded_count(options, flag)) {
             auto count = count_of(value);
             if (!count) return usage();
-            (flag == "--licenses"   ? options.licenses
-             : flag == "--policies" ? options.policies
-                                    : options.users) = *count;
+            *seeded = *count;
         } else if (flag == "--mode" && value == "singleplayer") {
             options.mode = fake_keygen::ServiceMode::Singleplayer;
         } else if (flag == "--mode" && value == "multiplayer") {

@@ -88,6 +88,15 @@ void install_webhook_endpoints(FakeKeygen& fake) {
         complete_endpoint(endpoint);
         fake.store().insert(std::move(endpoint));
     }
+    // More than the service's largest page, when asked for.
+    for (std::size_t i = 1; i <= fake.options().webhook_endpoints; ++i) {
+        Record endpoint{
+            .id = "",
+            .type = "webhook-endpoints",
+            .attributes = {{"url", "https://hooks.example.org/endpoint-" + std::to_string(i)}}};
+        complete_endpoint(endpoint);
+        fake.store().insert(std::move(endpoint));
+    }
 }
 
 }  // namespace fake_keygen

@@ -83,6 +83,22 @@ void install_webhook_events(FakeKeygen& fake) {
                      .relationships = json::object()};
         fake.store().insert(std::move(event));
     }
+    // More than the service's largest page, when asked for.
+    for (std::size_t i = 1; i <= fake.options().webhook_events; ++i) {
+        json payload = {{"meta", {{"event", "license.created"}}},
+                        {"data", {{"id", "seeded-subject-" + std::to_string(i)}}}};
+        Record event{.id = "",
+                     .type = "webhook-events",
+                     .attributes = {{"endpoint", kSeedEvents.front().endpoint},
+                                    {"payload", payload.dump()},
+                                    {"event", "license.created"},
+                                    {"status", "DELIVERED"},
+                                    {"lastResponseCode", 200},
+                                    {"lastResponseBody", "ok"},
+                                    {"apiVersion", "1.7"}},
+                     .relationships = json::object()};
+        fake.store().insert(std::move(event));
+    }
 }
 
 }  // namespace fake_keygen

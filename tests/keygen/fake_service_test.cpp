@@ -581,6 +581,28 @@ TEST(FakeServiceOfRealSize, SpreadsItsLicensesOverEveryPolicyAndUserStoredAtStar
     EXPECT_FALSE(licenses["Studio seat"]["relationships"].contains("owner"));
 }
 
+// Machines and webhooks past the service's largest page, served in its pages: ten unasked, a
+// hundred at most.
+TEST(FakeServiceOfRealSize, ServesMachinesAndWebhooksInTheServicesPages) {
+    FakeKeygen fake({.machines = 150, .webhook_endpoints = 150, .webhook_events = 150});
+    const auto config = config_for(fake, fake.options().token);
+    for (const char* kind : {"machines", "webhook-endpoints", "webhook-events"}) {
+        const std::size_t held = fake.store().all(kind).size();
+        EXPECT_GT(held, 150u) << kind;
+        auto count = [&](std::optional<QueryPairs> query) -> std::optional<std::size_t> {
+            auto page = keygen::request_with(config, get({kind}, std::move(query)));
+            if (!page) return std::nullopt;
+            return (*page)["data"].size();
+        };
+        EXPECT_EQ(count(std::nullopt), 10u) << kind;
+        EXPECT_EQ(count(QueryPairs{{"limit", "100"}}), 100u) << kind;
+        EXPECT_EQ(count(QueryPairs{{"page[number]", "2"}, {"page[size]", "100"}}), held - 100)
+            << kind;
+        EXPECT_EQ(count(QueryPairs{{"page[number]", "1"}, {"page[size]", "101"}}), std::nullopt)
+            << kind;
+    }
+}
+
 TEST_F(FakeService, IdsAreOneSegmentAndUnknownPathsAreNotFound) {
     fake_keygen::Record odd;
     odd.type = "widgets";
@@ -663,8 +685,8 @@ TEST(FakeServiceProgram, PrintsItsAddressAndServesUntilKilled) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         execl(program.c_str(), program.c_str(), "--port", "0", "--token", "t0k", "--account",
-              "acme", "--licenses", "3", "--policies", "2", "--users", "2",
-              static_cast<char*>(nullptr));
+              "acme", "--licenses", "3", "--policies", "2", "--users", "2", "--webhook-endpoints",
+              "2", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -691,6 +713,9 @@ TEST(FakeServiceProgram, PrintsItsAddressAndServesUntilKilled) {
     auto users = keygen::request_with(config, get({"users"}, QueryPairs{{"limit", "2"}}));
     ASSERT_TRUE(users) << users.error().text;
     EXPECT_EQ((*users)["data"][0]["attributes"]["email"], "user2@example.org");
+    auto endpoints = keygen::request_with(config, get({"webhook-endpoints"}));
+    ASSERT_TRUE(endpoints) << endpoints.error().text;
+    EXPECT_EQ((*endpoints)["data"][0]["attributes"]["url"], "https://hooks.example.org/endpoint-2");
     config.api_url = line + "/v1/accounts/acme";
     config.api_prefix = "ping";
     auto ping = keygen::send_raw(config, get({}));

@@ -1,7 +1,7 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { BrowserRouter } from "react-router";
 import { AppProviders } from "@/app/AppProviders";
+import { AppRouter } from "@/app/AppRouter";
 import { AppRoutes, preloadScreens } from "@/app/AppRoutes";
 import { reportFirstPaint } from "@/app/firstPaint";
 import { installPageGuards } from "@/app/pageGuards";
@@ -19,13 +19,13 @@ watchDialogOpeners();
 
 createRoot(document.getElementById("root") as HTMLElement).render(
   <StrictMode>
-    <BrowserRouter>
+    <AppRouter>
       <div className="h-full">
         <AppProviders client={client} queryClient={queryClient}>
           <AppRoutes />
         </AppProviders>
       </div>
-    </BrowserRouter>
+    </AppRouter>
   </StrictMode>,
 );
 

@@ -1,9 +1,10 @@
-import { Suspense, useEffect } from "react";
+import { Suspense, useEffect, type ReactNode } from "react";
 import { Navigate, Route, Routes } from "react-router";
 import { invoke, currentWindowLabel } from "@/bridge/shell";
 import { resourcePages } from "@/app/resourcePages";
 import { useAccountState } from "@/stores/accounts";
 import { lazyScreen } from "./lazyScreen";
+import { ScreenErrorBoundary } from "./ScreenErrorBoundary";
 import { useAutomaticAccountChoice } from "./useAutomaticAccountChoice";
 
 export const SHOW_WINDOW_COMMAND = "plugin:window|show";
@@ -31,6 +32,18 @@ function Loading() {
   return <div className="flex h-full items-center justify-center">Loading...</div>;
 }
 
+/**
+ * A screen below the sidebar, fenced on its own. Keyed by its name: the boundary of the screen
+ * left is not kept, with its failure, for the screen entered.
+ */
+function dashboardScreen(screen: string, page: ReactNode) {
+  return (
+    <ScreenErrorBoundary key={screen} screen={screen} withHeader>
+      {page}
+    </ScreenErrorBoundary>
+  );
+}
+
 /** The route table, chosen on every render from the account state. */
 export function AppRoutes() {
   useShowWindowOnce();
@@ -44,7 +57,14 @@ export function AppRoutes() {
     return (
       <Suspense fallback={<Loading />}>
         <Routes>
-          <Route path="/" element={<WelcomePage />} />
+          <Route
+            path="/"
+            element={
+              <ScreenErrorBoundary screen="Welcome">
+                <WelcomePage />
+              </ScreenErrorBoundary>
+            }
+          />
           <Route path="*" element={<Navigate to="/" replace />} />
         </Routes>
       </Suspense>
@@ -57,12 +77,19 @@ export function AppRoutes() {
       <Routes>
         <Route path="/" element={<Navigate to={activeHome} replace />} />
         <Route path="/dashboard" element={<Navigate to={activeHome} replace />} />
-        <Route path="/dashboard/:account" element={<DashboardLayout />}>
-          <Route index element={<DashboardHome />} />
-          {resourcePages.map(({ path, Page }) => (
-            <Route key={path} path={path} element={<Page />} />
+        <Route
+          path="/dashboard/:account"
+          element={
+            <ScreenErrorBoundary screen="Dashboard">
+              <DashboardLayout />
+            </ScreenErrorBoundary>
+          }
+        >
+          <Route index element={dashboardScreen("Dashboard", <DashboardHome />)} />
+          {resourcePages.map(({ path, title, Page }) => (
+            <Route key={path} path={path} element={dashboardScreen(title, <Page />)} />
           ))}
-          <Route path="settings" element={<SettingsPage />} />
+          <Route path="settings" element={dashboardScreen("Settings", <SettingsPage />)} />
         </Route>
         <Route path="*" element={<Navigate to={activeHome} replace />} />
       </Routes>

@@ -88,6 +88,11 @@ function positionedInput<F>(paged: PagedDefinition<F>, filters: F, position: Pag
   return { ...rest, cursor: position.cursor };
 }
 
+/** Loaded pages cut to the first one, or nothing when none were loaded. */
+function firstPageOnly<R>(data: InfiniteData<Page<R>, PagePosition> | undefined) {
+  return data && { pages: data.pages.slice(0, 1), pageParams: data.pageParams.slice(0, 1) };
+}
+
 /**
  * What an infinite query of a paged list needs besides its key: pages from 1, a next page only
  * after a full one, past the numbered pages by cursor.
@@ -118,16 +123,29 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
   const listProcedure = list.path;
 
   function useFilters() {
+    const queryClient = useQueryClient();
     const accountId = useActiveAccountId();
     const stored = useUiStore((state) => storedFilters(state, accountId, name)) as F | undefined;
     const set = useUiStore((state) => state.setFilters);
     const clear = useUiStore((state) => state.clearFilters);
     const filters = stored ?? initialFilters;
-    const setFilters = useCallback(
-      (changes: Partial<F>) => set(accountId, name, initialFilters as FilterRecord, changes as FilterRecord),
-      [set, accountId],
+    // A filter change starts the list at its top: pages of that filter record loaded earlier are
+    // dropped but the first, else all of them would be fetched again and the view land mid-list.
+    const startAtTop = useCallback(
+      (next: F) => queryClient.setQueryData<InfiniteData<Page<R>, PagePosition>>(queryKeys.pages(listProcedure, accountId, next), firstPageOnly),
+      [queryClient, accountId],
     );
-    const clearFilters = useCallback(() => clear(accountId, name, initialFilters as FilterRecord), [clear, accountId]);
+    const setFilters = useCallback(
+      (changes: Partial<F>) => {
+        startAtTop({ ...filters, ...changes });
+        set(accountId, name, initialFilters as FilterRecord, changes as FilterRecord);
+      },
+      [set, accountId, filters, startAtTop],
+    );
+    const clearFilters = useCallback(() => {
+      startAtTop(initialFilters);
+      clear(accountId, name, initialFilters as FilterRecord);
+    }, [clear, accountId, startAtTop]);
     return { filters, setFilters, clearFilters };
   }
 
@@ -181,6 +199,8 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
     }, [hasNextPage, isFetchingNextPage, fetchNextPage]);
     return {
       rows,
+      /** The filter record the rows are of: a new one starts the table at its top. */
+      filters,
       isPending: query.isPending,
       isFetching: query.isFetching,
       isFetchingNextPage,

@@ -74,6 +74,47 @@ describe("routes and guard", () => {
 const sidebarWidth = (page) => () =>
   page.locator("[data-slot=sidebar] > div").first().evaluate((element) => element.getBoundingClientRect().width);
 
+describe("screen switches", () => {
+  const PAGES = ["products", "policies", "licenses", "machines", "users", "webhook-endpoints", "webhook-events", "settings"];
+
+  it("never reload the page, by click() or Enter at a fast pace, also while the engine refuses history writes", async () => {
+    const page = await harness.open(home(ACCOUNT_A), TWO_ACCOUNTS);
+    await page.getByRole("heading", { name: "Dashboard" }).waitFor();
+    // As the web engine does past 100 history writes in 10 seconds: it throws.
+    await page.evaluate(() => {
+      window.__refuseHistoryWrites = true;
+      let writes = 0;
+      for (const name of ["pushState", "replaceState"]) {
+        const write = window.History.prototype[name];
+        window.History.prototype[name] = function (...args) {
+          if (window.__refuseHistoryWrites && ++writes > 100) {
+            throw new window.DOMException(`Attempt to use history.${name}() more than 100 times per 10 seconds`, "SecurityError");
+          }
+          return write.apply(this, args);
+        };
+      }
+    });
+    const origin = await page.evaluate(() => window.performance.timeOrigin);
+    const switches = 150;
+    for (let turn = 0; turn < switches; turn++) {
+      const link = page.locator(`[data-slot=sidebar] a[href$="/${PAGES[turn % PAGES.length]}"]`);
+      if (turn % 2) {
+        await link.evaluate((anchor) => anchor.click());
+      } else {
+        await link.focus();
+        await page.keyboard.press("Enter");
+      }
+    }
+    const last = PAGES[(switches - 1) % PAGES.length];
+    assert.equal(await page.evaluate(() => window.performance.timeOrigin), origin, "the page was loaded again");
+    await page.getByRole("heading", { level: 1, name: "Webhook Endpoints" }).waitFor();
+    // Once the engine takes writes again, the address follows the screen shown.
+    await page.evaluate(() => (window.__refuseHistoryWrites = false));
+    await waitForPath(page, `${home(ACCOUNT_A)}/${last}`);
+    assert.equal(await page.evaluate(() => window.performance.timeOrigin), origin);
+  });
+});
+
 describe("sidebar", () => {
   it("lists the three groups with their pages and marks only the current page", async () => {
     const page = await harness.open(`${home(ACCOUNT_A)}/licenses`, {

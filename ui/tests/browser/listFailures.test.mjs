@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { format } from "date-fns";
-import { screenPath, useBrowser, waitForCalls, withData } from "./support/browserSuite.mjs";
+import { openRowMenu, screenPath, useBrowser, waitForCalls, waitForLog, waitForToast, withData } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
 
@@ -55,5 +55,54 @@ describe("a list that failed shows one panel on every screen", () => {
     const page = await harness.open(screenPath("users"), withData({ answers: { "user.list_users": { error: { code: 500, message: "" } } } }));
     const panel = page.getByRole("alert").filter({ hasText: "Failed to load users" });
     await panel.getByText("No reason was given.", { exact: true }).waitFor();
+  });
+});
+
+describe("a refresh that fails after a change", () => {
+  it("keeps the rows and the card shown, with the failure and a Retry above them", async () => {
+    const failed = withTimes({ id: "evt-1", event: "license.created", status: "failed", endpoint: "https://hooks.example.com/in", last_response_code: 500 });
+    const queued = { ...failed, id: "evt-2", status: "queued", last_response_code: null };
+    const list = "webhook_events.list_webhook_events";
+    const page = await harness.open(
+      screenPath("webhook-events"),
+      withData({
+        answers: {
+          [list]: [{ data: [failed] }, { error: { code: 500, message: "Failed to fetch webhook events: down" } }, { data: [queued, failed] }],
+          "webhook_events.retry_webhook_event": { data: queued },
+        },
+      }),
+    );
+    await (await openRowMenu(page, "evt-1")).getByRole("menuitem", { name: "Retry", exact: true }).click();
+    await waitForToast(page, "Webhook event retry initiated successfully");
+    const panel = page.getByRole("alert").filter({ hasText: "Failed to refresh webhook events" });
+    await panel.getByText("Failed to fetch webhook events: down", { exact: true }).waitFor();
+    await page.getByText("All Webhook Events", { exact: true }).waitFor();
+    assert.equal(await page.getByRole("row").filter({ hasText: "evt-1" }).count(), 1, "the row read before stays");
+    await panel.getByRole("button", { name: "Retry" }).click();
+    await page.getByRole("row").filter({ hasText: "evt-2" }).waitFor();
+    assert.equal(await panel.count(), 0);
+  });
+});
+
+describe("a screen that fails to draw", () => {
+  it("shows what failed in its place, reports it, and Retry brings the screen back", async () => {
+    // The host never sends a subscription that is not a text: it stands for any drawing fault,
+    // here one of the details dialog alone.
+    const odd = withTimes({ id: "ep-1", url: "https://hooks.example.com/in", subscriptions: ["*", "user.created", {}], signature_algorithm: "Ed25519" });
+    const page = await harness.open(
+      screenPath("webhook-endpoints"),
+      withData({ answers: { "webhook_endpoint.list_webhook_endpoints": { data: [odd] } }, crashReporter: true }),
+    );
+    await (await openRowMenu(page, "ep-1")).getByRole("menuitem", { name: "View Details", exact: true }).click();
+    const panel = page.getByRole("alert").filter({ hasText: "The Webhook Endpoints screen failed to draw" });
+    await panel.waitFor();
+    await page.getByRole("heading", { level: 1, name: "Webhook Endpoints" }).waitFor();
+    await waitForLog(page, (log) => log.captured.length === 1, "one crash report");
+    // The sidebar stays: the other screens are still in reach.
+    await page.locator("[data-slot=sidebar] a", { hasText: "Events" }).waitFor();
+    await panel.getByRole("button", { name: "Retry" }).click();
+    await page.getByText("All Webhook Endpoints", { exact: true }).waitFor();
+    assert.equal(await panel.count(), 0);
+    assert.equal(await page.locator("#root").evaluate((root) => root.childElementCount > 0), true);
   });
 });

@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { choose, inputsOf, screenPath, scrollUntilRows, useBrowser, waitForValue, withData } from "./support/browserSuite.mjs";
+import { choose, inputsOf, screenPath, scrollUntilRows, settle, useBrowser, waitForValue, withData } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
 
@@ -16,6 +16,11 @@ const license = (n) => ({
 const policy = (n) => ({
   id: `pol-${n}`, name: `${LONG} ${n}`, product_id: "prod-1", duration: 400 * 86_400, strict: true, floating: true, protected: true,
   encrypted: true, max_machines: 10, authentication_strategy: "Mixed", expiration_strategy: "MaintainAccess", metadata: null, ...STAMPS,
+});
+
+const machine = (n) => ({
+  id: `mach-${n}`, fingerprint: `fp-${LONG}-${n}`, name: `${LONG} ${n}`, platform: "linux/amd64", hostname: null, ip: null, cores: 8,
+  metadata: null, require_heartbeat: true, heartbeat_status: "NOT_STARTED", heartbeat_duration: null, ...STAMPS,
 });
 
 describe("filtered empty lists", () => {
@@ -43,10 +48,6 @@ describe("filtered empty lists", () => {
 
 describe("the smallest window, 800 x 600", () => {
   const viewport = { width: 800, height: 600 };
-  const machine = (n) => ({
-    id: `mach-${n}`, fingerprint: `fp-${LONG}-${n}`, name: `${LONG} ${n}`, platform: "linux/amd64", hostname: null, ip: null, cores: 8,
-    metadata: null, require_heartbeat: true, heartbeat_status: "NOT_STARTED", heartbeat_duration: null, ...STAMPS,
-  });
   const user = (n) => ({
     id: `user-${n}`, email: `${LONG}.${n}@studio.example`, first_name: null, last_name: null, full_name: `${LONG} ${n}`, status: "active",
     role: "support-agent", permissions: ["a", "b"], metadata: null, ...STAMPS,
@@ -115,6 +116,36 @@ describe("the smallest window, 800 x 600", () => {
   });
 });
 
+describe("the licenses card's header", () => {
+  // 640 px wide stands for a 1280 px window drawn at scale 2.
+  for (const width of [1280, 640]) {
+    it(`at ${width} px: the title and description keep their width, the filter bar wraps under them`, async () => {
+      const page = await harness.open(
+        screenPath("licenses"),
+        withData({ tables: { "license.list_licenses": [license(1)], "product.list_products": PRODUCTS } }),
+        { width, height: 800 },
+      );
+      await page.getByPlaceholder("Filter by User ID (Press Enter)").waitFor();
+      const layout = await page.evaluate(() => {
+        const exact = (text) => [...document.querySelectorAll("div")].find((node) => node.firstChild?.nodeType === 3 && node.firstChild.textContent === text);
+        const title = exact("All Licenses");
+        const description = exact("Manage and monitor all your product licenses");
+        const words = document.createRange();
+        words.selectNodeContents(title.firstChild);
+        const bar = document.querySelector("[data-filter-bar]").getBoundingClientRect();
+        return {
+          titleLines: Math.round(title.getBoundingClientRect().height / parseFloat(getComputedStyle(title).fontSize)),
+          titleRoom: title.getBoundingClientRect().width - words.getBoundingClientRect().width,
+          descriptionLines: Math.round(description.getBoundingClientRect().height / parseFloat(getComputedStyle(description).lineHeight)),
+          barBelow: bar.top >= description.getBoundingClientRect().bottom,
+        };
+      });
+      assert.deepEqual(layout, { ...layout, titleLines: 1, descriptionLines: 1, barBelow: true });
+      assert.ok(layout.titleRoom >= 0, `the title is ${-layout.titleRoom} px narrower than its text`);
+    });
+  }
+});
+
 describe("a long list", () => {
   const ROWS = 300;
   // The places (from 1) of the body rows in the page.
@@ -127,7 +158,7 @@ describe("a long list", () => {
   // their third row from the end does.
   for (const [screen, list, make, pageSize] of [
     ["licenses", "license.list_licenses", license, 100],
-    ["policies", "policy.list_policies", policy, 20],
+    ["policies", "policy.list_policies", policy, 100],
   ]) {
     it(`${screen}: holds only the rows near the view and loads page after page at its end`, async () => {
       const rows = Array.from({ length: ROWS }, (_, index) => make(index + 1));
@@ -150,4 +181,26 @@ describe("a long list", () => {
       assert.equal(await page.locator("table").getAttribute("aria-rowcount"), String(ROWS + 1));
     });
   }
+
+  it("machines: clearing the filters deep in a filtered list starts the whole list at its top, one page asked", async () => {
+    const list = "machine.list_machines";
+    const rows = Array.from({ length: ROWS }, (_, index) => machine(index + 1));
+    const page = await harness.open(screenPath("machines"), withData({ tables: { [list]: rows, "product.list_products": PRODUCTS } }));
+    // The whole list read first: its pages stay in the cache while the filter is set.
+    await scrollUntilRows(page, ROWS);
+    await choose(page, "Filter by product", "Studio Pro");
+    await waitForValue(async () => (await inputsOf(page, list)).at(-1)?.product, "prod-1", "the filtered list asked");
+    await scrollUntilRows(page, 200);
+    await settle(page);
+    const before = (await inputsOf(page, list)).length;
+
+    await page.getByRole("button", { name: "Clear filters" }).click();
+    await waitForValue(async () => (await drawn(page))[0], 1, "the first row drawn");
+    await settle(page);
+    assert.equal(await page.locator("table").evaluate((table) => table.parentElement.scrollTop), 0);
+    assert.deepEqual(
+      (await inputsOf(page, list)).slice(before).map((input) => [input.product, input.page_number]),
+      [[null, 1]],
+    );
+  });
 });

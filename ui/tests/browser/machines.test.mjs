@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
   answerPending, bodyCells, choose, consoleTexts, headerTexts, inputsOf, loadedRows, menuEntries, openRowMenu,
-  screenPath, scrollTableToEnd, settle, toastDescription, trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
+  screenPath, scrollTableToEnd, scrollUntilRows, settle, toastDescription, trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -12,7 +12,7 @@ const NO_FILTERS = {
   license: null, user: null, platform: null, name: null, hostname: null, ip: null,
   fingerprint: null, metadata: null, product: null, owner: null, group: null,
 };
-const pageInput = (page, extra = {}) => ({ limit: 20, page_size: 20, page_number: page, ...NO_FILTERS, ...extra });
+const pageInput = (page, extra = {}) => ({ limit: 100, page_size: 100, page_number: page, ...NO_FILTERS, ...extra });
 
 function machine(n, extra = {}) {
   const id = `${String(n).padStart(8, "0")}-aaaa-4bbb-8ccc-000000000000`;
@@ -81,17 +81,16 @@ describe("machines list", () => {
   });
 
   it("fetches page after page as the sentinel comes into view, with the exact inputs", async () => {
-    const rows = Array.from({ length: 45 }, (_, index) => machine(index + 1));
+    const rows = Array.from({ length: 225 }, (_, index) => machine(index + 1));
     const page = await open(withMachines(rows));
     await page.locator("tbody tr").first().waitFor();
-    await page.locator("tbody tr").last().scrollIntoViewIfNeeded();
-    await waitForCalls(page, LIST, 2);
-    await scrollTableToEnd(page);
+    await scrollUntilRows(page, 225);
     await waitForCalls(page, LIST, 3);
-    await page.getByText("agent-45", { exact: true }).waitFor();
+    await scrollTableToEnd(page);
+    await page.getByText("agent-225", { exact: true }).waitFor();
     await settle(page);
     assert.deepEqual(await inputsOf(page, LIST), [pageInput(1), pageInput(2), pageInput(3)]);
-    assert.equal(await loadedRows(page), 45);
+    assert.equal(await loadedRows(page), 225);
   });
 
   it("narrows the list to a product, counts the filter and clears it", async () => {

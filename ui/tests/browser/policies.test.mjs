@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
-  answerAllPending, bodyCells, choose, headerTexts, inputsOf, menuEntries, openRowMenu, screenPath, settle,
+  answerAllPending, bodyCells, choose, headerTexts, inputsOf, menuEntries, openRowMenu, screenPath, scrollTableToEnd, settle,
   toastDescription, trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
 } from "./support/browserSuite.mjs";
 
@@ -105,17 +105,17 @@ describe("policies list", () => {
     assert.deepEqual(await menuEntries(menu), ["--", "Copy Policy ID", "--", "View Details", "Edit Policy", "--", "Delete Policy"]);
   });
 
-  it("watches the third row from the end: 20 rows fetch a second page that ends the list", async () => {
-    const rows = Array.from({ length: 20 }, (_, index) => policy(index + 1));
+  it("watches the third row from the end: 100 rows fetch a second page that ends the list", async () => {
+    const rows = Array.from({ length: 100 }, (_, index) => policy(index + 1));
     const page = await open(withPolicies(rows), { width: 1280, height: 700 });
-    await page.getByRole("cell", { name: /Policy 010/ }).first().waitFor();
+    await page.getByRole("cell", { name: /Policy 001/ }).first().waitFor();
     const paged = async () => (await inputsOf(page, LIST)).filter((input) => input.page_number);
     assert.deepEqual((await paged()).map((input) => input.page_number), [1]);
-    await page.getByRole("cell", { name: /Policy 016/ }).first().scrollIntoViewIfNeeded();
+    await scrollTableToEnd(page);
     await page.getByText("End of policies").waitFor();
     assert.deepEqual(await paged(), [
-      { limit: 20, page_size: 20, page_number: 1, product_id: null },
-      { limit: 20, page_size: 20, page_number: 2, product_id: null },
+      { limit: 100, page_size: 100, page_number: 1, product_id: null },
+      { limit: 100, page_size: 100, page_number: 2, product_id: null },
     ]);
   });
 

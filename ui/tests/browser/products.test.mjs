@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
   bodyCells, choose, commandsNamed, consoleTexts, headerTexts, inputsOf, loadedRows, menuEntries, openRowMenu,
-  screenPath, scrollTableToEnd, settle, trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
+  screenPath, scrollTableToEnd, scrollUntilRows, settle, trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -88,37 +88,38 @@ describe("products list", () => {
   }
 
   it("fetches further pages as the list scrolls and ends after a short page", async () => {
-    const rows = Array.from({ length: 45 }, (_, index) => product(index + 1));
+    const rows = Array.from({ length: 225 }, (_, index) => product(index + 1));
     const page = await open(withProducts(rows), { width: 1280, height: 700 });
-    await page.getByRole("cell", { name: "Product 020" }).first().waitFor();
+    await page.getByRole("cell", { name: "Product 001" }).first().waitFor();
     const pagesAsked = async () =>
       (await inputsOf(page, LIST)).filter((input) => input && input.page_number).map((input) => input.page_number);
     assert.deepEqual(await pagesAsked(), [1]);
     assert.deepEqual((await inputsOf(page, LIST)).find((input) => input.page_number === 1), {
-      limit: 20,
-      page_size: 20,
+      limit: 100,
+      page_size: 100,
       page_number: 1,
     });
-    for (const last of ["Product 040", "Product 045"]) {
-      await scrollTableToEnd(page);
-      await page.getByRole("cell", { name: last }).first().waitFor();
-    }
+    await scrollUntilRows(page, 225);
+    await scrollTableToEnd(page);
+    await page.getByRole("cell", { name: "Product 225" }).first().waitFor();
     await scrollTableToEnd(page);
     await settle(page);
     assert.deepEqual(await pagesAsked(), [1, 2, 3]);
-    assert.equal(await loadedRows(page), 45);
+    assert.equal(await loadedRows(page), 225);
   });
 
-  it("asks for one more page after exactly 20 rows and stops at the empty answer", async () => {
-    const page = await open(withProducts(Array.from({ length: 20 }, (_, index) => product(index + 1))), {
+  it("asks for one more page after exactly 100 rows and stops at the empty answer", async () => {
+    const page = await open(withProducts(Array.from({ length: 100 }, (_, index) => product(index + 1))), {
       width: 1280,
       height: 2400,
     });
+    await page.getByRole("cell", { name: "Product 001" }).first().waitFor();
+    await scrollTableToEnd(page);
     await waitForCalls(page, LIST, 2);
     await settle(page);
     const paged = (await inputsOf(page, LIST)).filter((input) => input.page_number);
     assert.deepEqual(paged.map((input) => input.page_number), [1, 2]);
-    assert.equal(await page.locator("tbody tr").count(), 20);
+    assert.equal(await loadedRows(page), 100);
   });
 
   it("sorts by name in both directions and back to the loaded order", async () => {

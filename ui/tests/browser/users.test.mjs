@@ -2,14 +2,14 @@ import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
   answerPending, bodyCells, choose, consoleTexts, headerTexts, inputsOf, menuEntries, openRowMenu,
-  screenPath, settle, trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
+  screenPath, scrollTableToEnd, settle, trackedEvents, useBrowser, waitForCalls, waitForToast, withData,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
 
 const LIST = "user.list_users";
 const pageInput = (page) => ({
-  limit: 20, page_size: 20, page_number: page, status: null, assigned: null, product: null, group: null, roles: null, metadata: null,
+  limit: 100, page_size: 100, page_number: page, status: null, assigned: null, product: null, group: null, roles: null, metadata: null,
 });
 
 function user(n, extra = {}) {
@@ -69,9 +69,9 @@ describe("users list", () => {
   });
 
   it("loads the next page when the last row comes into view", async () => {
-    const page = await open(withUsers(Array.from({ length: 20 }, (_, index) => user(index + 1))));
+    const page = await open(withUsers(Array.from({ length: 100 }, (_, index) => user(index + 1))));
     await page.locator("tbody tr").first().waitFor();
-    await page.locator("tbody tr").last().scrollIntoViewIfNeeded();
+    await scrollTableToEnd(page);
     await waitForCalls(page, LIST, 2);
     await settle(page);
     assert.deepEqual(await inputsOf(page, LIST), [pageInput(1), pageInput(2)]);

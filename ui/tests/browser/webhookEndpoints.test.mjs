@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
-  bodyCells, choose, commandsNamed, headerTexts, inputsOf, menuEntries, openRowMenu, screenPath, settle,
+  bodyCells, choose, commandsNamed, headerTexts, inputsOf, loadedRows, menuEntries, openRowMenu, screenPath, scrollUntilRows, settle,
   toastDescription, trackedEvents, useBrowser, waitForCalls, waitForToast, waitForValue, withData,
 } from "./support/browserSuite.mjs";
 
@@ -40,13 +40,25 @@ describe("webhook endpoints list", () => {
     await loading.getByTestId("list-skeleton").waitFor();
     const empty = await listed([]);
     await empty.getByText("No webhook endpoints found").waitFor();
-    assert.deepEqual(await inputsOf(empty, LIST), [null]);
+    assert.deepEqual(await inputsOf(empty, LIST), [{ limit: 100, page_size: 100, page_number: 1 }]);
 
     const failed = await open({ [LIST]: [{ error: { code: 500, message: "" } }, { data: [endpoint(1)], delayMs: 300 }] });
     await failed.getByText("Failed to load webhook endpoints").waitFor();
     await failed.getByRole("button", { name: "Retry" }).click();
     await waitForCalls(failed, LIST, 2);
     await failed.getByText("hooks1.example.com", { exact: false }).first().waitFor();
+  });
+
+  it("reaches every endpoint, a page of 100 at a time as the list scrolls", async () => {
+    const rows = Array.from({ length: 250 }, (_, index) => endpoint(index + 1));
+    const page = await harness.open(screenPath("webhook-endpoints"), withData({ tables: { [LIST]: rows } }), { width: 1280, height: 700 });
+    await page.getByText("ep-1", { exact: true }).waitFor();
+    assert.deepEqual(await inputsOf(page, LIST), [{ limit: 100, page_size: 100, page_number: 1 }]);
+    await scrollUntilRows(page, 250);
+    await page.getByText("ep-250", { exact: true }).waitFor();
+    await settle(page);
+    assert.deepEqual(await inputsOf(page, LIST), [1, 2, 3].map((number) => ({ limit: 100, page_size: 100, page_number: number })));
+    assert.equal(await loadedRows(page), 250);
   });
 
   it("cuts long URLs, shows two subscriptions and the rest as a count, each word by the form's label", async () => {

@@ -40,22 +40,22 @@ describe("webhook events list", () => {
     await loading.getByTestId("list-skeleton").waitFor();
     const empty = await listed([]);
     await empty.getByText("No webhook events found").waitFor();
-    assert.deepEqual(await inputsOf(empty, LIST), [{ limit: 20, page_size: 20, page_number: 1 }]);
+    assert.deepEqual(await inputsOf(empty, LIST), [{ limit: 100, page_size: 100, page_number: 1 }]);
     const failed = await open({ [LIST]: { error: { code: 500, message: "Failed to fetch webhook events: down" } } });
     await failed.getByText("Failed to load webhook events").waitFor();
     await failed.getByText("Failed to fetch webhook events: down").waitFor();
   });
 
   it("asks page by page as the list scrolls, up to the last event", async () => {
-    const rows = Array.from({ length: 45 }, (_, index) => event(index + 1));
+    const rows = Array.from({ length: 245 }, (_, index) => event(index + 1));
     const page = await harness.open(screenPath("webhook-events"), withData({ tables: { [LIST]: rows } }), { width: 1280, height: 700 });
-    await page.getByText("evt-20", { exact: true }).waitFor();
-    assert.deepEqual(await inputsOf(page, LIST), [{ limit: 20, page_size: 20, page_number: 1 }]);
-    await scrollUntilRows(page, 45);
-    await page.getByText("evt-45", { exact: true }).waitFor();
+    await page.getByText("evt-1", { exact: true }).waitFor();
+    assert.deepEqual(await inputsOf(page, LIST), [{ limit: 100, page_size: 100, page_number: 1 }]);
+    await scrollUntilRows(page, 245);
+    await page.getByText("evt-245", { exact: true }).waitFor();
     await settle(page, 300);
-    assert.deepEqual(await inputsOf(page, LIST), [1, 2, 3].map((number) => ({ limit: 20, page_size: 20, page_number: number })));
-    assert.equal(await loadedRows(page), 45);
+    assert.deepEqual(await inputsOf(page, LIST), [1, 2, 3].map((number) => ({ limit: 100, page_size: 100, page_number: number })));
+    assert.equal(await loadedRows(page), 245);
   });
 
   it("shows statuses, endpoints cut at 40 characters and response codes", async () => {

@@ -32,16 +32,16 @@ const rows = (count: number, from = 0) => Array.from({ length: count }, (_, inde
 
 describe("paged lists", () => {
   it.each([
-    ["45 rows in pages of 20, 20 and 5", [20, 20, 5], 45],
-    ["exactly 20 rows ends with an empty second page", [20, 0], 20],
+    ["205 rows in pages of 100, 100 and 5", [100, 100, 5], 205],
+    ["exactly 100 rows ends with an empty second page", [100, 0], 100],
     ["a short first page ends the list", [3], 3],
   ])("%s", async (_name, pageSizes, total) => {
-    const answers = pageSizes.map((size, index) => ({ data: rows(size, index * 20) }));
+    const answers = pageSizes.map((size, index) => ({ data: rows(size, index * 100) }));
     const { shell, wrapper } = setUp({ accounts: [ACCOUNT], activeId: ACCOUNT.id, answers: { "product.list_products": answers } });
     const { result } = renderHook(() => productStore.usePages(), { wrapper });
     for (let page = 1; page < pageSizes.length; page++) {
       await waitFor(() => expect(result.current.hasNextPage).toBe(true));
-      await waitFor(() => expect(result.current.rows).toHaveLength(page * 20));
+      await waitFor(() => expect(result.current.rows).toHaveLength(page * 100));
       act(() => result.current.loadMore());
     }
     await waitFor(() => {
@@ -51,7 +51,7 @@ describe("paged lists", () => {
     expect(result.current.rows).toHaveLength(total);
     expect(result.current.hasNextPage).toBe(false);
     expect(shell.calls("product.list_products")).toEqual(
-      pageSizes.map((_, index) => ({ limit: 20, page_size: 20, page_number: index + 1 })),
+      pageSizes.map((_, index) => ({ limit: 100, page_size: 100, page_number: index + 1 })),
     );
   });
 
@@ -59,34 +59,34 @@ describe("paged lists", () => {
     const { shell, wrapper } = setUp({
       accounts: [ACCOUNT],
       activeId: ACCOUNT.id,
-      tables: { "product.list_products": rows(2045) },
+      tables: { "product.list_products": rows(10245) },
       answers: { "product.delete_product": { data: null } },
     });
     const { result } = renderHook(() => ({ pages: productStore.usePages(), remove: productStore.useChange<string>("delete") }), {
       wrapper,
     });
-    for (let loaded = 20; loaded <= 2040; loaded += 20) {
+    for (let loaded = 100; loaded <= 10200; loaded += 100) {
       await waitFor(() => expect(result.current.pages.rows).toHaveLength(loaded), { interval: 5 });
       act(() => result.current.pages.loadMore());
     }
     await waitFor(() => expect(result.current.pages.hasNextPage).toBe(false));
-    const byCursor = (cursor: string) => ({ limit: 20, page_size: 20, cursor });
+    const byCursor = (cursor: string) => ({ limit: 100, page_size: 100, cursor });
     const asked = shell.calls("product.list_products");
-    expect(asked.slice(0, 100)).toEqual(Array.from({ length: 100 }, (_, index) => ({ limit: 20, page_size: 20, page_number: index + 1 })));
-    expect(asked.slice(100)).toEqual([byCursor("p1999"), byCursor("p2019"), byCursor("p2039")]);
-    expect(result.current.pages.rows).toHaveLength(2045);
-    expect(result.current.pages.rows.at(-1)).toEqual({ id: "p2044" });
+    expect(asked.slice(0, 100)).toEqual(Array.from({ length: 100 }, (_, index) => ({ limit: 100, page_size: 100, page_number: index + 1 })));
+    expect(asked.slice(100)).toEqual([byCursor("p9999"), byCursor("p10099"), byCursor("p10199")]);
+    expect(result.current.pages.rows).toHaveLength(10245);
+    expect(result.current.pages.rows.at(-1)).toEqual({ id: "p10244" });
 
     // A deletion on page 1 shifts every row: the pages fetched again follow the fresh rows.
-    shell.setTable("product.list_products", rows(2044, 1));
+    shell.setTable("product.list_products", rows(10244, 1));
     await act(() => result.current.remove.mutateAsync("p0"));
     await waitFor(() => expect(shell.calls("product.list_products")).toHaveLength(asked.length + 103));
     expect(shell.calls("product.list_products").slice(asked.length + 100)).toEqual([
-      byCursor("p2000"),
-      byCursor("p2020"),
-      byCursor("p2040"),
+      byCursor("p10000"),
+      byCursor("p10100"),
+      byCursor("p10200"),
     ]);
-    await waitFor(() => expect(result.current.pages.rows).toHaveLength(2044));
+    await waitFor(() => expect(result.current.pages.rows).toHaveLength(10244));
     expect(result.current.pages.hasNextPage).toBe(false);
   });
 
@@ -107,7 +107,7 @@ describe("paged lists", () => {
   it("keys every resource list by the active account and the filter record", async () => {
     const { queryClient, wrapper } = setUp({ accounts: [ACCOUNT], activeId: ACCOUNT.id, answers: { "product.list_products": { data: [] } } });
     renderHook(() => [productStore.useList(), productStore.usePages()], { wrapper });
-    const filters = { limit: 20, page_size: null, page_number: null };
+    const filters = { limit: 100, page_size: null, page_number: null };
     await waitFor(() =>
       expect(queryClient.getQueryCache().getAll().map((query) => query.queryKey)).toEqual(
         expect.arrayContaining([

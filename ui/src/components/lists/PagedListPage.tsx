@@ -3,6 +3,7 @@ import { ListPage, failureOf } from "@/components/lists/ListPage";
 
 /** What a paged list screen reads of its store's pages. */
 interface PagesState {
+  rows: readonly unknown[];
   isPending: boolean;
   isFetching: boolean;
   error: unknown;

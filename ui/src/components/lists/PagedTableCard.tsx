@@ -5,6 +5,8 @@ import { ResourceTableCard, type ResourceTableCardProps } from "@/components/sha
 /** What a paged list offers its table. */
 export interface ListPages<R> {
   rows: R[];
+  /** The filter record the rows are of. */
+  filters: unknown;
   isFetching: boolean;
   isFetchingNextPage: boolean;
   hasNextPage: boolean;
@@ -31,12 +33,12 @@ export function PagedTableCard<R extends { id: string }>({
   loadingMoreText,
   watchedRow,
   ...card
-}: Omit<ResourceTableCardProps<R>, "rows" | "isFetching" | "getRowId" | "lastRow" | "footer" | "markedRow"> & {
+}: Omit<ResourceTableCardProps<R>, "rows" | "isFetching" | "getRowId" | "lastRow" | "footer" | "markedRow" | "startKey"> & {
   pages: ListPages<R>;
   loadingMoreText: string;
   watchedRow?: WatchedRow;
 }) {
-  const { rows, isFetching, isFetchingNextPage, hasNextPage, loadMore } = pages;
+  const { rows, filters, isFetching, isFetchingNextPage, hasNextPage, loadMore } = pages;
   const rowRef = useLoadMoreSentinel<HTMLTableRowElement>(loadMore, Boolean(watchedRow) && hasNextPage && !isFetchingNextPage);
   const lastRow = isFetchingNextPage ? (
     <LoadingMore text={loadingMoreText} />
@@ -47,6 +49,7 @@ export function PagedTableCard<R extends { id: string }>({
     <ResourceTableCard
       {...card}
       rows={rows}
+      startKey={filters}
       isFetching={isFetching}
       getRowId={(row) => row.id}
       lastRow={lastRow}

@@ -443,6 +443,8 @@ export interface ResourceTableCardProps<R> {
   markedRow?: { fromEnd: number; ref: Ref<HTMLTableRowElement> };
   /** Fills the page's height unless given. */
   className?: string;
+  /** Another value (the list's filter record) scrolls the table back to its first row. */
+  startKey?: unknown;
 }
 
 /**
@@ -465,6 +467,7 @@ export function ResourceTableCard<R>({
   lastRow,
   markedRow,
   className = "min-h-0 flex-1",
+  startKey,
 }: ResourceTableCardProps<R>) {
   const [sorting, setSorting] = useState<SortingState>([]);
   const [menuRow, setMenuRow] = useState<MenuRow<R> | null>(null);
@@ -482,6 +485,9 @@ export function ResourceTableCard<R>({
   // Held as state: the body's effects run before the box's ref would be set, and the body follows
   // the box from its first drawing on.
   const [scrollBox, setScrollBox] = useState<HTMLDivElement | null>(null);
+  useLayoutEffect(() => {
+    if (scrollBox) scrollBox.scrollTop = 0;
+  }, [scrollBox, startKey]);
   const ordered = useMemo(() => sortedRecords(rows, columns, sorting), [rows, columns, sorting]);
   const bodyColumns = useMemo(() => columns.map(bodyColumn), [columns]);
   // The first loaded record alone: the table chooses a column's first sort direction by its value.

@@ -30,7 +30,7 @@ export function LicenseFilterBar({
   const count = licenseFilterCount(filters);
 
   return (
-    <div className="flex flex-wrap items-center justify-end gap-2">
+    <div data-filter-bar className="flex flex-wrap items-center justify-end gap-2">
       {/* The box is as wide as its placeholder (at least 180 px), whatever the font. */}
       <div className="inline-grid min-w-[180px]">
         <span aria-hidden className="invisible col-start-1 row-start-1 h-0 overflow-hidden border-x pr-4 pl-3 text-base whitespace-pre md:text-sm">

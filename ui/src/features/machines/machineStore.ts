@@ -1,4 +1,4 @@
-import { change, defineResourceStore, emptyFilters, orNull, pagedByLimit } from "@/stores/resourceStore";
+import { change, defineResourceStore, emptyFilters, orNull, pagedByLimit, DEFAULT_PAGE_SIZE } from "@/stores/resourceStore";
 import { machineApi, type MachineListFiltersDto, type MachineResponse } from "./machineApi";
 
 const MACHINE_FILTER_KEYS = [
@@ -16,7 +16,7 @@ const MACHINE_FILTER_KEYS = [
 ] as const;
 
 export const MACHINE_FILTERS: MachineListFiltersDto = {
-  limit: 20,
+  limit: DEFAULT_PAGE_SIZE,
   page_size: null,
   page_number: null,
   ...emptyFilters(MACHINE_FILTER_KEYS),

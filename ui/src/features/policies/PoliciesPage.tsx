@@ -1,6 +1,7 @@
 import { useState } from "react";
 import type { PolicyResponse } from "./policyApi";
 import { PagedListPage } from "@/components/lists/PagedListPage";
+import { DEFAULT_PAGE_SIZE } from "@/stores/resourceStore";
 import { usePageDialogState } from "@/components/shared/usePageDialogState";
 import { DeletePolicyDialog } from "./DeletePolicyDialog";
 import { PolicyDetailsDialog } from "./PolicyDetailsDialog";
@@ -16,7 +17,7 @@ export function PoliciesPage() {
   const [showAdvanced, setShowAdvanced] = useState(false);
 
   const close = dialogs.closeAll;
-  const onProductFilter = (productId: string | null) => setFilters({ product_id: productId, limit: filters.limit ?? 20 });
+  const onProductFilter = (productId: string | null) => setFilters({ product_id: productId, limit: filters.limit ?? DEFAULT_PAGE_SIZE });
   return (
     // The paged list alone: a second list query of the same page would ask for it twice. The
     // license screens' policy names and choices come from the unfiltered look-up instead.

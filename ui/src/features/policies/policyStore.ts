@@ -1,9 +1,9 @@
 import { defineLookup } from "@/stores/lookups";
-import { recordChanges, defineResourceStore, orNull, pagedByLimit } from "@/stores/resourceStore";
+import { recordChanges, defineResourceStore, orNull, pagedByLimit, DEFAULT_PAGE_SIZE } from "@/stores/resourceStore";
 import { policyApi, type PolicyListFilters, type PolicyResponse } from "./policyApi";
 
 export const POLICY_FILTERS: PolicyListFilters = {
-  limit: 20,
+  limit: DEFAULT_PAGE_SIZE,
   page_size: null,
   page_number: null,
   product_id: null,

@@ -3,11 +3,11 @@ import { useActiveAccountId } from "@/stores/accounts";
 import { defineLookup } from "@/stores/lookups";
 import { useProcedureClient } from "@/stores/procedureClientContext";
 import { queryKeys } from "@/stores/queryKeys";
-import { recordChanges, defineResourceStore, pagedByLimit } from "@/stores/resourceStore";
+import { recordChanges, defineResourceStore, pagedByLimit, DEFAULT_PAGE_SIZE } from "@/stores/resourceStore";
 import { productApi, type ProductListFilters, type ProductResponse } from "./productApi";
 import { serviceInfoApi } from "./serviceInfoApi";
 
-export const PRODUCT_FILTERS: ProductListFilters = { limit: 20, page_size: null, page_number: null };
+export const PRODUCT_FILTERS: ProductListFilters = { limit: DEFAULT_PAGE_SIZE, page_size: null, page_number: null };
 
 export const productStore = defineResourceStore<ProductResponse, ProductListFilters, string>({
   name: "products",

@@ -1,11 +1,11 @@
 import { defineLookup } from "@/stores/lookups";
-import { change, recordChanges, defineResourceStore, emptyFilters, orNull, pagedByLimit } from "@/stores/resourceStore";
+import { change, recordChanges, defineResourceStore, emptyFilters, orNull, pagedByLimit, DEFAULT_PAGE_SIZE } from "@/stores/resourceStore";
 import { userApi, type ListUsersFiltersDto, type UserResponse } from "./userApi";
 
 const USER_FILTER_KEYS = ["status", "assigned", "product", "group", "roles", "metadata"] as const;
 
 export const USER_FILTERS: ListUsersFiltersDto = {
-  limit: 20,
+  limit: DEFAULT_PAGE_SIZE,
   page_size: null,
   page_number: null,
   ...emptyFilters(USER_FILTER_KEYS),

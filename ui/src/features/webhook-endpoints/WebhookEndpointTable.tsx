@@ -2,7 +2,8 @@ import { CopyIcon, EyeIcon, PenIcon, Trash2Icon, WebhookIcon } from "lucide-reac
 import { toast } from "sonner";
 import type { WebhookEndpointResponse } from "./webhookEndpointApi";
 import { AddButton } from "@/components/lists/AddButton";
-import { ResourceTableCard, withoutSorting } from "@/components/shared/ResourceTableCard";
+import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
+import { withoutSorting } from "@/components/shared/ResourceTableCard";
 import { Badge } from "@/components/ui/Badge";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
 import { writeClipboard } from "@/lib/clipboard";
@@ -64,23 +65,20 @@ export interface EndpointRowActions {
 }
 
 export function WebhookEndpointTable({
-  endpoints,
-  isFetching,
+  pages,
   actions,
 }: {
-  endpoints: WebhookEndpointResponse[];
-  isFetching: boolean;
+  pages: ListPages<WebhookEndpointResponse>;
   actions: EndpointRowActions;
 }) {
   return (
-    <ResourceTableCard
+    <PagedTableCard
+      pages={pages}
+      loadingMoreText="Loading more webhook endpoints..."
       title="All Webhook Endpoints"
       description="Manage your webhook endpoints for receiving events from Keygen"
       headerAction={<AddButton text="Add Endpoint" onClick={actions.onCreate} />}
-      rows={endpoints}
       columns={columns}
-      isFetching={isFetching}
-      getRowId={(endpoint) => endpoint.id}
       empty={{
         icon: <WebhookIcon className="size-6" />,
         title: "No webhook endpoints found",

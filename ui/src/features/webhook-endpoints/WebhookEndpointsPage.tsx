@@ -1,6 +1,6 @@
 import { useState } from "react";
 import type { WebhookEndpointResponse } from "./webhookEndpointApi";
-import { ListPage, failureOf } from "@/components/lists/ListPage";
+import { PagedListPage } from "@/components/lists/PagedListPage";
 import { DeleteWebhookEndpointDialog } from "./DeleteWebhookEndpointDialog";
 import { WebhookEndpointDetailsDialog } from "./WebhookEndpointDetailsDialog";
 import { CreateWebhookEndpointDialog, EditWebhookEndpointDialog } from "./WebhookEndpointFormDialogs";
@@ -10,7 +10,6 @@ import { webhookEndpointStore } from "./webhookEndpointStore";
 type EndpointDialog = "create" | "view" | "edit" | "delete";
 
 export function WebhookEndpointsPage() {
-  const list = webhookEndpointStore.useList();
   // Local to the screen: leaving it closes every dialog.
   const [dialog, setDialog] = useState<EndpointDialog | null>(null);
   const [selected, setSelected] = useState<WebhookEndpointResponse | undefined>(undefined);
@@ -24,27 +23,24 @@ export function WebhookEndpointsPage() {
     setDialog(null);
   };
 
+  const actions = {
+    onCreate: () => setDialog("create"),
+    onView: openFor("view"),
+    onEdit: openFor("edit"),
+    onDelete: openFor("delete"),
+  };
   return (
-    <ListPage
+    <PagedListPage
+      store={webhookEndpointStore}
       title="Webhook Endpoints"
-      loading={list.isPending}
+      loadingWhileIdle
       skeleton={{ columns: 4, rows: 5 }}
-      failure={failureOf(list)}
+      table={(pages) => <WebhookEndpointTable pages={pages} actions={actions} />}
     >
-      <WebhookEndpointTable
-        endpoints={list.rows}
-        isFetching={list.isFetching}
-        actions={{
-          onCreate: () => setDialog("create"),
-          onView: openFor("view"),
-          onEdit: openFor("edit"),
-          onDelete: openFor("delete"),
-        }}
-      />
       <CreateWebhookEndpointDialog open={dialog === "create"} onClose={close} />
       <WebhookEndpointDetailsDialog open={dialog === "view"} onClose={close} record={selected} />
       <EditWebhookEndpointDialog open={dialog === "edit"} onClose={close} record={selected} />
       <DeleteWebhookEndpointDialog open={dialog === "delete"} onClose={close} record={selected} />
-    </ListPage>
+    </PagedListPage>
   );
 }

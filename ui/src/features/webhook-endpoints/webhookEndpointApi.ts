@@ -1,4 +1,6 @@
-import { mutation, query, type UpdateInput } from "@/api/common";
+import { mutation, query, type PageFilters, type UpdateInput } from "@/api/common";
+
+export type ListWebhookEndpointsRequestDto = PageFilters;
 
 export interface WebhookEndpointResponse {
   id: string;
@@ -25,7 +27,9 @@ export interface UpdateWebhookEndpointRequestDto {
 }
 
 export const webhookEndpointApi = {
-  list: query<null, WebhookEndpointResponse[]>("webhook_endpoint.list_webhook_endpoints"),
+  list: query<ListWebhookEndpointsRequestDto | null, WebhookEndpointResponse[]>(
+    "webhook_endpoint.list_webhook_endpoints",
+  ),
   create: mutation<CreateWebhookEndpointRequestDto, WebhookEndpointResponse>(
     "webhook_endpoint.create_webhook_endpoint",
   ),

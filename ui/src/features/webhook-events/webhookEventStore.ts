@@ -1,7 +1,7 @@
-import { change, defineResourceStore, pagedByLimit } from "@/stores/resourceStore";
+import { change, defineResourceStore, pagedByLimit, DEFAULT_PAGE_SIZE } from "@/stores/resourceStore";
 import { webhookEventsApi, type ListWebhookEventsRequestDto, type WebhookEventResponse } from "./webhookEventApi";
 
-export const WEBHOOK_EVENT_FILTERS: ListWebhookEventsRequestDto = { limit: 20, page_size: null, page_number: null };
+export const WEBHOOK_EVENT_FILTERS: ListWebhookEventsRequestDto = { limit: DEFAULT_PAGE_SIZE, page_size: null, page_number: null };
 
 export const webhookEventStore = defineResourceStore<WebhookEventResponse, ListWebhookEventsRequestDto, string>({
   name: "webhookEvents",
