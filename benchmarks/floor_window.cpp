@@ -128,8 +128,9 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     webkit_script_message_reply_return_value(reply, none);
     g_object_unref(none);
     if (!paint) ++posted;
-    const bool done = paint ? options.until == Options::Until::paint
-                            : options.until == Options::Until::message && posted >= options.messages;
+    const bool done = paint
+                          ? options.until == Options::Until::paint
+                          : options.until == Options::Until::message && posted >= options.messages;
     if (done) gtk_main_quit();
     return TRUE;
 }
