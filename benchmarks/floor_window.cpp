@@ -1,4 +1,4 @@
-// floor-window [--dist DIR] [--path PATH] [--until paint|message]
+// floor-window [--dist DIR] [--path PATH] [--until paint|message|none] [--messages N]
 // The floor the program is measured against: a bare GTK window with one web view, made with the
 // engine settings of the program's own window (sandboxed web process, no GPU drawing, no GL or
 // EGL in this process, the app:// scheme marked secure and CORS-enabled, page scripts at document
@@ -10,7 +10,8 @@
 // Prints "first-paint <ms>" once the page has painted after its document was parsed (milliseconds
 // since its navigation began, as the interface reports its own), and "message <text>" for each
 // text the page posts with window.webkit.messageHandlers.floor.postMessage. Exits after the first
-// paint (--until paint, the default) or after the first message (--until message).
+// paint (--until paint, the default), after the Nth message (--until message, --messages N, one
+// unless given), or when it is ended (--until none: its caller reads it at rest).
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -26,7 +27,8 @@ namespace {
 struct Options {
     std::string dist;
     std::string path = "/";
-    bool until_message = false;
+    enum class Until { paint, message, none } until = Until::paint;
+    long messages = 1;
 };
 
 // The interface asks its host through this global; the floor answers nothing, so the interface
@@ -56,8 +58,14 @@ bool read_options(int argc, char** argv, Options& options) {
             options.dist = value;
         } else if (flag == "--path" && !value.empty() && value.front() == '/') {
             options.path = value;
-        } else if (flag == "--until" && (value == "paint" || value == "message")) {
-            options.until_message = value == "message";
+        } else if (flag == "--until" && value == "paint") {
+            options.until = Options::Until::paint;
+        } else if (flag == "--until" && value == "message") {
+            options.until = Options::Until::message;
+        } else if (flag == "--until" && value == "none") {
+            options.until = Options::Until::none;
+        } else if (flag == "--messages" && std::atol(value.c_str()) > 0) {
+            options.messages = std::atol(value.c_str());
         } else {
             return false;
         }
@@ -109,6 +117,7 @@ void answer_request(WebKitURISchemeRequest* request, gpointer data) {
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                     gpointer data) {
     const auto& options = *static_cast<const Options*>(data);
+    static long posted = 0;
     gchar* text = jsc_value_to_string(value);
     const std::string_view line = text;
     const bool paint = line.starts_with("first-paint ");
@@ -118,7 +127,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     JSCValue* none = jsc_value_new_null(jsc_value_get_context(value));
     webkit_script_message_reply_return_value(reply, none);
     g_object_unref(none);
-    if (paint != options.until_message) gtk_main_quit();
+    if (!paint) ++posted;
+    const bool done = paint
+                          ? options.until == Options::Until::paint
+                          : options.until == Options::Until::message && posted >= options.messages;
+    if (done) gtk_main_quit();
     return TRUE;
 }
 
@@ -137,7 +150,8 @@ int main(int argc, char** argv) {
     static Options options;
     if (!read_options(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: floor-window [--dist DIR] [--path PATH] [--until paint|message]\n");
+                     "usage: floor-window [--dist DIR] [--path PATH] [--until paint|message|none] "
+                     "[--messages N]\n");
         return 2;
     }
     // As the program: no GL while the toolkit opens the display, no EGL while the engine's

@@ -1,14 +1,18 @@
 // Drives the real window through the whole-program harness: the licenses screen against 10,000
-// licenses, scrolled 400 px a frame until row 5,000, beside the floor window scrolling a static
-// table of as many rows in the same engine (before and after the program's run). Prints figures
-// and the ratios with their targets, asserts nothing.
+// licenses, opened from the sidebar for the first time and then again after visits to the
+// products screen (click to painted rows), then scrolled 400 px a frame until row 5,000, beside the floor window scrolling a static
+// table of as many rows in the same engine (before and after the program's run). The cost of a
+// frame is the web process's CPU time over the frames drawn: frame intervals are whole refreshes
+// of the display, so their median flips between 16.7 and 33.3 ms with the load; they are printed
+// beside it. Then the CPU the web process spends at rest, once the scroll has stopped. Prints
+// figures and the ratios with their targets, asserts nothing.
 import { mkdtemp, readFile, readdir, readlink, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 
 import { byText, launchWithAccount, missingPrerequisite } from "../tests/e2e/harness.mjs";
-import { median, percentile, ratioLine, runFloor } from "./floor.mjs";
+import { cpuMs, median, percentile, ratioLine, runFloor, webProcessOf } from "./floor.mjs";
 
 const LICENSES = 10000;
 const TARGET_ROW = 5000;
@@ -22,9 +26,17 @@ const SETTLE_MS = 2000;
 // Row 5,000 was asked for within 20 s where the floor drew a frame in 16 ms: 1,250 of the floor's
 // frames. Like every speed figure here it is a ratio to the floor of the same run, since the same
 // scroll takes what the display allows.
-const TARGETS = { frameRatio: 1.5, targetRowFloorFrames: 20000 / 16, kbPerRow: 8 };
+// A screen at rest draws nothing and asks for nothing: what the engine spends on its own timers.
+// The first opening of the screen may cost what a first drawing costs, up to three later ones.
+const TARGETS = { cpuRatio: 1.5, targetRowFloorFrames: 20000 / 16, kbPerRow: 8, restMsPerS: 10, openingRatio: 3 };
 // Frames the floor scrolls its static table for, at each of its runs.
 const FLOOR_FRAMES = 300;
+// The floor waits this long before its scroll, while its web process's CPU time is read, and
+// rests this long after it.
+const FLOOR_PAUSE_MS = 1000;
+const FLOOR_REST_MS = 10000;
+// A frame over this took more than one refresh at 60 Hz, with the refresh's own slack.
+const LONG_FRAME_MS = 20;
 
 const missing = missingPrerequisite({ fakeService: true });
 if (missing) {
@@ -82,7 +94,7 @@ const mb = (p) => (p ? `${(p.rssKb / 1024).toFixed(0)} MB` : "not found");
 async function printMemory(label, folders) {
   const found = await programProcesses(folders);
   const { main, helper, web } = found;
-  console.log(`VmRSS ${label}: main ${mb(main)} (target < 60 MB), crash-reporter helper ${mb(helper)} (target < 10 MB), web process ${mb(web)}`);
+  console.log(`VmRSS ${label}: main ${mb(main)}, crash-reporter helper ${mb(helper)} (target < 10 MB), web process ${mb(web)}`);
   return found;
 }
 
@@ -95,6 +107,21 @@ const COUNT_LIST_ANSWERS = `
     const data = (payload?.payload ?? payload)?.result?.data;
     if (Array.isArray(data) && data.length > 0 && "max_machines" in data[0]) window.__listAnswers.push(data[0].id);
   });`;
+
+// Opens a screen with a click on its sidebar link and resolves, once the screen titled `title` is
+// painted with rows when `rows` is set, with the milliseconds since the click.
+const OPEN_SCREEN = `
+  const [path, title, rows, done] = arguments;
+  const titled = () => document.evaluate("//*[text()=" + JSON.stringify(title) + "]", document, null, XPathResult.BOOLEAN_TYPE, null).booleanValue;
+  const ready = () => titled() && (!rows || document.querySelector("tbody tr[aria-rowindex]") !== null);
+  const link = [...document.querySelectorAll("a[href]")].find((a) => a.getAttribute("href").endsWith(path));
+  const clicked = performance.now();
+  link.click();
+  // A frame callback runs before its frame is drawn; the task after it, once it is.
+  const frame = () => (ready() ? setTimeout(() => done(performance.now() - clicked), 0) : requestAnimationFrame(frame));
+  requestAnimationFrame(frame);`;
+// Later openings measured after the first one, each after a visit to another screen.
+const LATER_OPENINGS = 5;
 
 const ROWS_LOADED = `return Number(document.querySelector("table").getAttribute("aria-rowcount")) - 1;`;
 
@@ -146,37 +173,70 @@ function staticTablePage(rows) {
 </style></head><body><div id="box"><table><tbody>
 ${body}
 </tbody></table></div><script>
+  const post = (text) => window.webkit.messageHandlers.floor.postMessage(text);
   const box = document.getElementById("box");
   const frames = [];
   let last = 0;
   const frame = (now) => {
     if (last) frames.push(now - last);
     last = now;
-    if (frames.length >= ${FLOOR_FRAMES}) return window.webkit.messageHandlers.floor.postMessage(JSON.stringify(frames));
+    if (frames.length >= ${FLOOR_FRAMES}) {
+      post(JSON.stringify(frames));
+      setTimeout(() => post("rested"), ${FLOOR_REST_MS});
+      return;
+    }
     box.scrollTop += ${STEP_PX};
     requestAnimationFrame(frame);
   };
-  addEventListener("load", () => requestAnimationFrame(frame));
+  addEventListener("load", () => post("start").then(() => setTimeout(() => requestAnimationFrame(frame), ${FLOOR_PAUSE_MS})));
 </script></body></html>`;
 }
 
-/** Frame intervals of one floor run over the static table. */
-async function floorFrames(folder) {
-  const { messages } = await runFloor({ dist: folder, until: "message" });
-  // The first interval follows the load.
-  return JSON.parse(messages[0]).slice(1);
+/**
+ * One floor run over the static table: its frame intervals, its web process's CPU time over them
+ * and its CPU time a second at rest after them.
+ */
+async function floorRun(folder) {
+  let web = null;
+  const cpu = [];
+  const { messages } = await runFloor({
+    dist: folder,
+    until: "message",
+    messages: 3,
+    onMessage: async (text, pid) => {
+      web ??= await webProcessOf(pid);
+      cpu.push(web === null ? null : await cpuMs(web));
+    },
+  });
+  if (cpu.length !== 3 || cpu.includes(null)) throw new Error("the floor's web process was not found");
+  const [start, scrolled, rested] = cpu;
+  // The first interval follows the pause.
+  const frames = JSON.parse(messages[1]).slice(1);
+  return { frames, cpuMs: scrolled - start, drawn: frames.length + 1, restMsPerS: ((rested - scrolled) * 1000) / FLOOR_REST_MS };
 }
 
 const floorFolder = await mkdtemp(path.join(os.tmpdir(), "quorlan-floor-table-"));
 await writeFile(path.join(floorFolder, "index.html"), staticTablePage(TARGET_ROW));
-const floor = [...(await floorFrames(floorFolder))];
+const floorRuns = [await floorRun(floorFolder)];
 
-const app = await launchWithAccount("licenses", { flags: ["--licenses", String(LICENSES)] });
+const app = await launchWithAccount("products", { flags: ["--licenses", String(LICENSES)] });
 let program;
+let openings;
 try {
   const { session, folders } = app;
   await session.command("POST", "/timeouts", { script: 120000 });
-  await session.waitFor(byText("All Licenses"));
+  await session.waitFor(byText("All Products"));
+  await sleep(SETTLE_MS);
+  const open = (where, title, rows) => session.executeAsync(OPEN_SCREEN, [where, title, rows]);
+  const first = await open("/licenses", "All Licenses", true);
+  const later = [];
+  for (let i = 0; i < LATER_OPENINGS; i++) {
+    await sleep(SETTLE_MS);
+    await open("/products", "All Products", false);
+    await sleep(SETTLE_MS);
+    later.push(await open("/licenses", "All Licenses", true));
+  }
+  openings = { first, later };
   await session.waitFor("//tbody/tr[td[2]]");
   await session.execute(COUNT_LIST_ANSWERS);
   await sleep(SETTLE_MS);
@@ -184,15 +244,18 @@ try {
   const rowsAtOpen = await session.execute(ROWS_LOADED);
 
   const frames = [];
+  let drawn = 0;
   let mostRows = 0;
   let scrolled = 0;
   let stuck = false;
   let rowHeight = 0;
   const started = performance.now();
+  const cpuBefore = await cpuMs(opened.web.pid);
   while (scrolled < TARGET_ROW && !stuck) {
     const round = await session.executeAsync(SCROLL_ROUND, [ROWS_PER_ROUND, STEP_PX]);
-    // The first interval of a round follows the driver's own pause.
+    // The first interval of a round follows the driver's own pause; its first frame scrolls not.
     frames.push(...round.frames.slice(1));
+    drawn += round.frames.length + 1;
     mostRows = Math.max(mostRows, round.mostRows);
     stuck = round.stuck;
     if (stuck) console.log(`stopped at ${JSON.stringify(round.at)}`);
@@ -200,6 +263,7 @@ try {
     if (!stuck) scrolled += ROWS_PER_ROUND;
   }
   const reachedS = (performance.now() - started) / 1000;
+  const scrollCpuMs = (await cpuMs(opened.web.pid)) - cpuBefore;
   const answers = await session.execute("return window.__listAnswers;");
   // The first page came before the count began.
   const pages = new Set(answers).size + 1;
@@ -216,21 +280,45 @@ try {
   await sleep(SETTLE_MS);
   const reached = await printMemory(`idle ${SETTLE_MS / 1000} s after scrolling to row ${TARGET_ROW}`, folders);
   console.log(`web process growth per loaded row at the frame the scroll stopped: ${perRowKb(stopped).toFixed(1)} KB`);
-  program = { frames, reachedS, stuck, perRowKb: perRowKb(reached), rowsAtOpen, rowsLoaded };
+  program = { frames, drawn, cpuPerFrame: scrollCpuMs / drawn, reachedS, stuck, perRowKb: perRowKb(reached), rowsAtOpen, rowsLoaded };
 
+  const restBefore = await cpuMs(reached.web.pid);
   await sleep(IDLE_MS);
+  program.restMsPerS = (((await cpuMs(reached.web.pid)) - restBefore) * 1000) / IDLE_MS;
   const after = (await session.execute("return window.__listAnswers.length;")) - answers.length;
   await printMemory(`after ${IDLE_MS / 1000} s more idle`, folders);
   console.log(`list answers during the ${IDLE_MS / 1000} s idle: ${after}`);
 } finally {
   await app.close();
 }
-floor.push(...(await floorFrames(floorFolder)));
+floorRuns.push(await floorRun(floorFolder));
 await rm(floorFolder, { recursive: true, force: true });
 
+const laterMs = median(openings.later);
+console.log(
+  `licenses screen opened from the sidebar, click to painted rows: first ${openings.first.toFixed(0)} ms, ` +
+    `later median ${laterMs.toFixed(0)} ms (${openings.later.map((ms) => ms.toFixed(0)).join(", ")})`,
+);
+ratioLine("first opening of the licenses screen / a later one", openings.first / laterMs, TARGETS.openingRatio);
+
+const floor = floorRuns.flatMap((run) => run.frames);
 const floorFrameMs = median(floor);
-console.log(`floor: a static table of ${TARGET_ROW} rows in the same engine, ${STEP_PX} px a frame: median ${floorFrameMs.toFixed(1)} ms, 95th percentile ${percentile(floor, 95).toFixed(1)} ms over ${floor.length} frames`);
-ratioLine(`scroll frame median, ${LICENSES} licenses / static table`, median(program.frames) / floorFrameMs, TARGETS.frameRatio);
+const sum = (values) => values.reduce((total, value) => total + value, 0);
+const floorCpuPerFrame = sum(floorRuns.map((run) => run.cpuMs)) / sum(floorRuns.map((run) => run.drawn));
+const longFrames = (intervals) => `${intervals.filter((ms) => ms > LONG_FRAME_MS).length} of ${intervals.length} over ${LONG_FRAME_MS} ms`;
+console.log(
+  `web process CPU per scrolled frame: licenses ${program.cpuPerFrame.toFixed(1)} ms over ${program.drawn} frames; ` +
+    `floor (a static table of ${TARGET_ROW} rows in the same engine) ${floorCpuPerFrame.toFixed(1)} ms over ${sum(floorRuns.map((run) => run.drawn))} frames`,
+);
+ratioLine(`web process CPU per scrolled frame, ${LICENSES} licenses / static table`, program.cpuPerFrame / floorCpuPerFrame, TARGETS.cpuRatio);
+console.log(
+  `frame intervals: licenses median ${median(program.frames).toFixed(1)} ms, 95th percentile ${percentile(program.frames, 95).toFixed(1)} ms, ${longFrames(program.frames)}; ` +
+    `floor median ${floorFrameMs.toFixed(1)} ms, 95th percentile ${percentile(floor, 95).toFixed(1)} ms, ${longFrames(floor)}`,
+);
+console.log(`  interval medians, licenses / static table: ${(median(program.frames) / floorFrameMs).toFixed(2)}`);
+const floorRest = median(floorRuns.map((run) => run.restMsPerS));
+console.log(`web process CPU at rest after the scroll: licenses ${program.restMsPerS.toFixed(1)} ms/s over ${IDLE_MS / 1000} s; floor ${floorRest.toFixed(1)} ms/s over ${FLOOR_REST_MS / 1000} s`);
+ratioLine("web process CPU at rest after the scroll, licenses", program.restMsPerS, TARGETS.restMsPerS, "ms/s");
 console.log(`row ${TARGET_ROW} reached by scrolling in ${program.reachedS.toFixed(1)} s${program.stuck ? " (stopped short)" : ""}, at the floor's frame median of ${floorFrameMs.toFixed(1)} ms`);
 ratioLine(`row ${TARGET_ROW} reached, in frames of the floor`, (program.reachedS * 1000) / floorFrameMs, TARGETS.targetRowFloorFrames, "frames");
 // The same scroll at the floor's own frame rate: what this display allows at best.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The licenses screen against a service holding 10,000 licenses: frame times while scrolling to
-# row 5,000 beside the floor window scrolling a static table, the time to get there, pages loaded,
-# table rows in the page, and the resident memory of the main process, the crash-reporter helper
-# and the web process (per loaded row). Needs a display (scripts/bench.sh).
+# The licenses screen against a service holding 10,000 licenses: its first opening from the
+# sidebar against later ones, the web process's CPU per frame while scrolling to row 5,000 beside
+# the floor window scrolling a static table (frame intervals beside it), its CPU at rest after
+# the scroll, the time to get there, pages loaded, table rows in the page, and the resident memory
+# of the main process, the crash-reporter helper and the web process (per loaded row). Needs a
+# display (scripts/bench.sh).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${QUORLAN_BUILD_DIR:?QUORLAN_BUILD_DIR names the build folder}"

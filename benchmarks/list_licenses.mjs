@@ -1,10 +1,11 @@
 // One page of 100 licenses from a canned loopback service (canned_service.mjs: a fixed document
 // served from memory on kept connections), asked for in turns by the page in the real window
-// (license.list_licenses over the bridge, timed in the page from the request's emit to its answer
-// event) and by this process (a kept-connection request plus JSON.parse of the same document: the
-// floor), then by curl in two ways: one curl command per request (a fresh process and connection
-// each time) and one process per round with one URL per request (each transfer's own time_total).
-// Prints the medians and the ratios; asserts nothing.
+// (license.list_licenses over the bridge, timed in the page from the first request's emit to the
+// last answer event) and by this process (a kept-connection request plus JSON.parse of the same
+// document: the floor), then by one curl process with one URL per request (each transfer's own
+// time_total). Each is timed in blocks of 10 calls one after another: the page's clock ticks in
+// whole milliseconds, about a tenth of a call. The order of the three turns rotates from round to
+// round. Prints the medians per call and the ratio; asserts nothing.
 import { execFile, spawn } from "node:child_process";
 import http from "node:http";
 import path from "node:path";
@@ -51,46 +52,44 @@ async function startCannedService(account) {
   };
 }
 
-// Sequential calls from the page; each resolves with the milliseconds from emit to answer.
+// Sequential calls from the page; resolves with the milliseconds from the first emit to the last answer.
 async function bridgeCalls(session, count, round) {
   const answer = await session.executeAsync(
     `const [count, round, records, done] = arguments;
      (async () => {
        let answered = () => {};
        const stop = await window.__SHELL__.listen("plugin:rspc:transport:resp", (message) => answered(message.payload));
-       const times = [];
+       const start = performance.now();
        try {
          for (let i = 0; i < count; i += 1) {
            const id = "bench-" + round + "-" + i;
            const answer = new Promise((resolve) => {
              answered = (payload) => { if (payload.id === id) resolve(payload); };
            });
-           const start = performance.now();
            await window.__SHELL__.emit("plugin:rspc:transport", {
              id, method: "query",
              params: { path: "license.list_licenses", input: { page_size: records, page_number: 1 } },
            });
            const payload = await answer;
-           times.push(performance.now() - start);
            const rows = payload.result.type === "response" ? payload.result.data.length : -1;
            if (rows !== records) return done({ error: JSON.stringify(payload).slice(0, 300) });
          }
        } finally {
          stop();
        }
-       done({ times });
+       done({ ms: performance.now() - start });
      })().catch((error) => done({ error: String(error) }));`,
     [count, round, RECORDS],
   );
   if (answer.error) throw new Error(`license.list_licenses: ${answer.error}`);
-  return answer.times;
+  return answer.ms;
 }
 
-// The floor: the same request on one kept connection, its body read whole and parsed.
+// The floor: the same request on one kept connection, its body read whole and parsed; the
+// milliseconds all of them took.
 async function keptRequests(agent, url, headers, count) {
-  const times = [];
+  const start = performance.now();
   for (let i = 0; i < count; i += 1) {
-    const start = performance.now();
     const document = await new Promise((resolve, reject) => {
       http
         .get(url, { agent, headers }, (response) => {
@@ -107,33 +106,19 @@ async function keptRequests(agent, url, headers, count) {
         })
         .on("error", reject);
     });
-    times.push(performance.now() - start);
     if (document.data.length !== RECORDS) throw new Error(`the canned page holds ${document.data.length} licenses`);
   }
-  return times;
+  return performance.now() - start;
 }
 
+// One curl process with one URL per request: the milliseconds of its transfers together.
 async function curlCalls(url, headers, count) {
   const args = ["--silent", "--show-error", "--fail", "--write-out", "%{time_total} %{num_connects}\\n"];
   for (const [name, value] of Object.entries(headers)) args.push("--header", `${name}: ${value}`);
   for (let i = 0; i < count; i += 1) args.push("--output", "/dev/null", url);
   const { stdout } = await run("curl", args, { env: { ...process.env, no_proxy: "127.0.0.1" } });
   const lines = stdout.trim().split("\n").map((line) => line.split(" ").map(Number));
-  return { times: lines.map(([seconds]) => seconds * 1000), connects: lines.reduce((n, [, c]) => n + c, 0) };
-}
-
-// One curl command per request, wall time from spawn to exit.
-async function curlCommands(url, headers, count) {
-  const args = ["--silent", "--show-error", "--fail", "--output", "/dev/null"];
-  for (const [name, value] of Object.entries(headers)) args.push("--header", `${name}: ${value}`);
-  args.push(url);
-  const times = [];
-  for (let i = 0; i < count; i += 1) {
-    const start = performance.now();
-    await run("curl", args, { env: { ...process.env, no_proxy: "127.0.0.1" } });
-    times.push(performance.now() - start);
-  }
-  return times;
+  return { ms: lines.reduce((total, [seconds]) => total + seconds * 1000, 0), connects: lines.reduce((n, [, c]) => n + c, 0) };
 }
 
 const credentials = { token: "bench-token", account: "5e3ac3fc-6a46-4a48-a3d6-f2c9de7a1b45" };
@@ -158,36 +143,35 @@ try {
   await curlCalls(url, headers, WARM_UP);
   const bridge = [];
   const floor = [];
-  const commands = [];
   const plain = [];
   let connects = 0;
+  const turns = [
+    async (round) => bridge.push(await bridgeCalls(app.session, PER_ROUND, round)),
+    async () => floor.push(await keptRequests(agent, url, headers, PER_ROUND)),
+    async () => {
+      const curl = await curlCalls(url, headers, PER_ROUND);
+      plain.push(curl.ms);
+      connects += curl.connects;
+    },
+  ];
   for (let round = 0; round < ROUNDS; round += 1) {
-    bridge.push(...(await bridgeCalls(app.session, PER_ROUND, round)));
-    floor.push(...(await keptRequests(agent, url, headers, PER_ROUND)));
-    commands.push(...(await curlCommands(url, headers, PER_ROUND)));
-    const curl = await curlCalls(url, headers, PER_ROUND);
-    plain.push(...curl.times);
-    connects += curl.connects;
+    for (let turn = 0; turn < turns.length; turn += 1) await turns[(round + turn) % turns.length](round);
   }
   const load = (await run("cat", ["/proc/loadavg"])).stdout.split(" ").slice(0, 3).join(" ");
-  const bridgeMedian = median(bridge);
-  const floorMedian = median(floor);
-  const plainMedian = median(plain);
-  const commandMedian = median(commands);
-  const fixed = (ms) => ms.toFixed(1);
-  console.log(`list_licenses (${RECORDS} records) over the bridge: median ${fixed(bridgeMedian)} ms (${bridge.length} calls)`);
+  const perCall = (blocks) => median(blocks) / PER_ROUND;
+  const [bridgeMs, floorMs, plainMs] = [perCall(bridge), perCall(floor), perCall(plain)];
+  const fixed = (ms) => ms.toFixed(2);
+  const blocks = `median of ${ROUNDS} blocks of ${PER_ROUND} calls`;
+  console.log(`list_licenses (${RECORDS} records) over the bridge: ${fixed(bridgeMs)} ms a call (${blocks})`);
   console.log(
-    `kept-connection request plus JSON.parse of the same ${(service.bytes / 1024).toFixed(0)} KB document in one process: ` +
-      `median ${fixed(floorMedian)} ms (${floor.length} requests)`,
+    `floor: kept-connection request plus JSON.parse of the same ${(service.bytes / 1024).toFixed(0)} KB document in one process: ` +
+      `${fixed(floorMs)} ms a call (${blocks})`,
   );
-  ratioLine(`list_licenses (${RECORDS} records) over the bridge / kept-connection request plus parse`, bridgeMedian / floorMedian, 2.5);
-  console.log(`same request with one curl command each: median ${fixed(commandMedian)} ms (${commands.length} commands)`);
-  console.log(`bridge / curl command: ${(bridgeMedian / commandMedian).toFixed(2)} (target < 1.2)`);
+  ratioLine(`list_licenses (${RECORDS} records) over the bridge / kept-connection request plus parse`, bridgeMs / floorMs, 2.5);
   console.log(
-    `same request with curl, one process per ${PER_ROUND} URLs: median ${fixed(plainMedian)} ms ` +
-      `(${plain.length} transfers on ${connects} connections)`,
+    `same request with curl, one process per ${PER_ROUND} URLs: ${fixed(plainMs)} ms a transfer (${blocks}, on ${connects} connections)`,
   );
-  console.log(`bridge / curl transfer on a kept connection: ${(bridgeMedian / plainMedian).toFixed(2)}; load ${load}`);
+  console.log(`bridge / curl transfer on a kept connection: ${(bridgeMs / plainMs).toFixed(2)}; load ${load}`);
 } finally {
   agent.destroy();
   await app?.close();

@@ -2,9 +2,10 @@
 // prints medians of the time from exec to each log record of the start-up (stamped as the line
 // arrives on standard output: the record line carries whole seconds only), to the page's own
 // first-paint report, and the resident memory of the main process and of the crash-reporter
-// helper once the program is idle. Each run has its own session bus. Each start is followed by
-// two of the floor window (an empty page, then the interface bundle the program embeds), so that
-// the program is compared with the bare engine under the same load.
+// helper once the program is idle. Each run has its own session bus. Each start goes with two of
+// the floor window (an empty page, then the interface bundle the program embeds), so that the
+// program is compared with the bare engine under the same load; the order of the three rotates
+// from run to run, as a start right after another finds more of the files in memory.
 //   node startup.mjs <executable>
 // The executable is the loopback build: every service it knows is on 127.0.0.1, so nothing
 // leaves the machine (the update check finds no endpoint there and fails, as intended).
@@ -21,7 +22,7 @@ const RUNS = 10;
 const PAINT_LIMIT_MS = 30000;
 const IDLE_AFTER_PAINT_MS = 4000;
 const PAINT_RECORD = /Page first painted (\d+) ms/;
-const TARGETS = { paint: 600, mainMb: 60, helperMb: 10, paintRatio: 1.25 };
+const TARGETS = { paint: 600, helperMb: 10, paintRatio: 1.25 };
 
 const executable = process.argv[2];
 if (!executable) {
@@ -107,10 +108,13 @@ async function oneRun() {
 const runs = [];
 const bare = [];
 const bareWithBundle = [];
+const starts = [
+  async () => runs.push(await oneRun()),
+  async () => bare.push(await runFloor({ idleMs: IDLE_AFTER_PAINT_MS })),
+  async () => bareWithBundle.push(await runFloor({ dist: INTERFACE_DIST })),
+];
 for (let i = 0; i < RUNS; i++) {
-  runs.push(await oneRun());
-  bare.push(await runFloor());
-  bareWithBundle.push(await runFloor({ dist: INTERFACE_DIST }));
+  for (let start = 0; start < starts.length; start++) await starts[(i + start) % starts.length]();
 }
 
 const load = (await readFile("/proc/loadavg", "utf8")).split(" ").slice(0, 3).join(" ");
@@ -135,10 +139,18 @@ const floorFigures = (floorRuns) => {
 const [empty, withBundle] = [floorFigures(bare), floorFigures(bareWithBundle)];
 console.log(`first paint of the bare window: ${empty.text}; loading the interface bundle: ${withBundle.text}`);
 ratioLine("first paint, program / bare window", programPaint / empty.paint, TARGETS.paintRatio);
+// The median hides a run over the target: each run against the bare window's start next to it.
+const pairs = runs.map((run, i) => run.paintMs / bare[i].paintMs);
+console.log(`  each run, program / bare window: ${pairs.map((ratio) => ratio.toFixed(2)).join(" ")} (worst ${Math.max(...pairs).toFixed(2)})`);
 console.log(`  program / bare window loading the interface bundle: ${(programPaint / withBundle.paint).toFixed(2)}`);
 const main = measured("mainKb");
 const helper = measured("helperKb");
-console.log(`main process VmRSS, idle: median ${main.length ? mb(median(main)) : "?"} MB (target < ${TARGETS.mainMb} MB)`);
+const bareKb = bare.map((run) => run.idleKb).filter((value) => value !== null);
+console.log(
+  `main process VmRSS, idle: median ${main.length ? mb(median(main)) : "?"} MB; ` +
+    `the bare window's, ${IDLE_AFTER_PAINT_MS / 1000} s after its first paint: median ${bareKb.length ? mb(median(bareKb)) : "?"} MB` +
+    (main.length && bareKb.length ? `; program / bare window: ${(median(main) / median(bareKb)).toFixed(2)}` : ""),
+);
 console.log(
   `crash-reporter helper VmRSS, idle: median ${helper.length ? mb(median(helper)) : "not running"} MB (target < ${TARGETS.helperMb} MB)`,
 );

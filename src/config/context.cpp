@@ -44,7 +44,7 @@ shell::WindowConfig main_window() {
     window.min_width = 800;
     window.min_height = 600;
     window.center = false;
-    window.visible = false;  // the interface shows the window once it has mounted
+    window.visible = false;  // shown once the services are up, before the page draws
     window.focus = true;
     window.decorations = true;
     window.resizable = true;

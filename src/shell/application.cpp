@@ -261,6 +261,9 @@ void App::run() {
                         result.error());
         }
     }
+    // Shown once the services are up rather than when the page asks: a hidden view draws no
+    // frame, so the page's first screen would wait for its own show command to come through.
+    for (const auto& window : impl.windows) window->show();
     gtk_main();
     mark_main_loop_quit();
     std::exit(impl.exit_code);

@@ -2,7 +2,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppProviders } from "@/app/AppProviders";
 import { AppRouter } from "@/app/AppRouter";
-import { AppRoutes, preloadScreens } from "@/app/AppRoutes";
+import { AppRoutes, preloadFirstScreens, preloadScreens } from "@/app/AppRoutes";
 import { reportFirstPaint } from "@/app/firstPaint";
 import { installPageGuards } from "@/app/pageGuards";
 import { watchDialogOpeners } from "@/components/ui/focusLayers";
@@ -14,6 +14,7 @@ import "./index.css";
 const client = new ProcedureClient(shellTransport);
 const queryClient = createQueryClient();
 
+preloadFirstScreens();
 installPageGuards();
 watchDialogOpeners();
 

@@ -14,6 +14,14 @@ const DashboardLayout = lazyScreen(() => import("@/features/dashboard/DashboardL
 const DashboardHome = lazyScreen(() => import("@/features/dashboard/DashboardHome"), (m) => m.DashboardHome);
 const SettingsPage = lazyScreen(() => import("@/features/settings/SettingsPage"), (m) => m.SettingsPage);
 
+/**
+ * Fetches the code of the screens the start can lead to while the accounts are read, so that the
+ * first screen is drawn as soon as they are.
+ */
+export function preloadFirstScreens(): void {
+  for (const screen of [WelcomePage, DashboardLayout, DashboardHome]) void screen.preload();
+}
+
 /** Fetches every screen's code, so that none waits for it when first shown. */
 export function preloadScreens(): void {
   for (const screen of [WelcomePage, DashboardLayout, DashboardHome, SettingsPage, ...resourcePages.map(({ Page }) => Page)]) {
@@ -21,15 +29,12 @@ export function preloadScreens(): void {
   }
 }
 
-// The window is shown once the first frame of the page is drawn, not after data or screens load.
+// Once per page load, on the first drawing: the host shows the window before the page draws, so
+// this presents a window already shown.
 function useShowWindowOnce(): void {
   useEffect(() => {
     void invoke(SHOW_WINDOW_COMMAND, { label: currentWindowLabel() });
   }, []);
-}
-
-function Loading() {
-  return <div className="flex h-full items-center justify-center">Loading...</div>;
 }
 
 /**
@@ -51,11 +56,12 @@ export function AppRoutes() {
   useAutomaticAccountChoice(accountState);
   const { isLoading, hasAccounts, activeAccount } = accountState;
 
-  if (isLoading) return <Loading />;
+  // Nothing until the accounts are read: the first screen then comes in place of a placeholder.
+  if (isLoading) return null;
 
   if (!hasAccounts || !activeAccount) {
     return (
-      <Suspense fallback={<Loading />}>
+      <Suspense fallback={null}>
         <Routes>
           <Route
             path="/"
@@ -73,7 +79,7 @@ export function AppRoutes() {
 
   const activeHome = `/dashboard/${activeAccount.id}`;
   return (
-    <Suspense fallback={<Loading />}>
+    <Suspense fallback={null}>
       <Routes>
         <Route path="/" element={<Navigate to={activeHome} replace />} />
         <Route path="/dashboard" element={<Navigate to={activeHome} replace />} />

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
-  commandsNamed, procedureCalls, recorded, toastDescription, trackedEvents, useBrowser, waitForLog,
+  answerPending, commandsNamed, procedureCalls, recorded, toastDescription, trackedEvents, useBrowser, waitForLog,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -16,15 +16,22 @@ async function fill(page, values) {
 }
 
 describe("start-up", () => {
-  it("shows the window once while the accounts are still loading", async () => {
+  it("shows the window once while the accounts are still loading, with no placeholder in it", async () => {
     const page = await harness.open("/", { answers: { "settings.get_accounts": { silent: true } } });
-    await page.getByText("Loading...", { exact: true }).waitFor();
     await waitForLog(page, (log) => log.commands.some((entry) => entry.command === "plugin:window|show"), "show");
     assert.deepEqual(await commandsNamed(page, "plugin:window|show"), [{ label: "main" }]);
+    assert.equal(await page.locator("#root").innerText(), "");
     assert.deepEqual(await procedureCalls(page), [
       ["query", "settings.get_accounts", "-"],
       ["query", "settings.get_active_account", "-"],
     ]);
+  });
+
+  it("draws the first screen once the accounts are read", async () => {
+    const page = await harness.open("/", { answers: { "settings.get_accounts": { silent: true } } });
+    await waitForLog(page, (log) => log.commands.some((entry) => entry.command === "plugin:window|show"), "show");
+    await answerPending(page, "settings.get_accounts", []);
+    await page.getByRole("heading", { name: "Welcome to Quorlan" }).waitFor();
   });
 
   it("cancels the context menu and the developer shortcuts, and keeps other keys", async () => {
