@@ -45,12 +45,16 @@ bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-/// The service client takes an address as given only when it starts with one of these, in lower
-/// case; anything else it would read as a host name.
+/// An address the service client can send to, read as the client reads it: empty is the public
+/// service, one that starts with http:// or https:// (in lower case) is taken as given, and
+/// anything else is a host name that gets https:// in front.
 bool is_service_address(const std::string& domain) {
-    if (!starts_with(domain, "http://") && !starts_with(domain, "https://")) return false;
+    if (domain.empty()) return true;
+    const bool given = starts_with(domain, "http://") || starts_with(domain, "https://");
+    if (!given && domain.find("://") != std::string::npos) return false;
+    const std::string address = given ? domain : "https://" + domain;
     http::CurlUrl url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, domain.c_str(), 0) != CURLUE_OK)
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK)
         return false;
     char* host = nullptr;
     if (curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) return false;

@@ -210,10 +210,25 @@ TEST_F(SettingsProceduresTest, AddedFieldsAreStoredWithoutSurroundingSpace) {
     EXPECT_EQ(accounts[0].domain, "http://127.0.0.1:8787");
     EXPECT_EQ(keygen::config_snapshot()->api_url, "http://127.0.0.1:8787");
 
-    const std::vector<std::string> kept_as_given{"https://keys.example/v1/", "http://[::1]:8787",
-                                                 "https://keys.example?x=1"};
-    for (const auto& domain : kept_as_given) {
-        EXPECT_EQ(call(M, "add_account", json::array({"n", "a", "t", domain})), kAdded) << domain;
+    // Empty is the public service and a bare host name is reached over https, as the client
+    // reads them.
+    const std::vector<std::pair<std::string, std::string>> kept{
+        {"https://keys.example/v1/", "https://keys.example/v1/"},
+        {"http://[::1]:8787", "http://[::1]:8787"},
+        {"https://keys.example?x=1", "https://keys.example?x=1"},
+        {"keys.example", "keys.example"},
+        {"", ""},
+        {"   ", ""},
+    };
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const auto& [domain, stored] = kept[i];
+        const std::string name = "kept " + std::to_string(i);
+        EXPECT_EQ(call(M, "add_account", json::array({name, "a", "t", domain})), kAdded) << domain;
+        for (const auto& account : app.state<services::AccountService>()->get_accounts()) {
+            if (account.name == name) {
+                EXPECT_EQ(account.domain, stored) << domain;
+            }
+        }
     }
 }
 
@@ -239,14 +254,12 @@ TEST_F(SettingsProceduresTest, FieldsThatCannotServeARequestAreRefusedAndNothing
          "ERR 400 name must not contain control characters"},
         {with("domain", "https://keys\t.example"),
          "ERR 400 domain must not contain control characters"},
-        {with("domain", "keys.example"), not_an_address},
         {with("domain", "ftp://keys.example"), not_an_address},
         {with("domain", "HTTPS://keys.example"), not_an_address},
         {with("domain", "https://"), not_an_address},
         {with("domain", "https://keys.example:99999"), not_an_address},
         {with("domain", "https://keys example"), not_an_address},
-        {with("domain", "   "), not_an_address},
-        {with("domain", ""), not_an_address},
+        {with("domain", "keys example"), not_an_address},
     };
     for (const auto& [input, expected] : cases) {
         EXPECT_EQ(call(M, "add_account", input), expected) << input.dump();
