@@ -11,7 +11,7 @@ import type { AnyProcedure, Client } from "@/api/common";
 import { reportChangeFailure } from "@/lib/errorCapture";
 import { trackInBackground } from "@/lib/usage";
 import { useActiveAccountId } from "./accounts";
-import { useProcedureClient } from "./procedureClientContext";
+import { useAccountClient } from "./procedureClientContext";
 import { INFINITE_SUFFIX, queryKeys } from "./queryKeys";
 import { storedFilters, useUiStore, type FilterRecord } from "./uiStore";
 
@@ -109,6 +109,12 @@ export function pagedListQuery<R extends { id: string }, F>(
   };
 }
 
+/** The previous key's rows while a list loads, only if they are the same account's. */
+function sameAccountPlaceholder(accountId: string | undefined) {
+  return <T>(previous: T | undefined, previousQuery: { queryKey: readonly unknown[] } | undefined) =>
+    previousQuery?.queryKey[1] === accountId ? keepPreviousData(previous) : undefined;
+}
+
 export function defineResourceStore<R extends { id: string }, F extends object, C extends string>(
   definition: ResourceStoreDefinition<R, F, C>,
 ) {
@@ -137,15 +143,16 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
 
   /** The plain list: what one request with the filter record returns. */
   function useList() {
-    const client = useProcedureClient();
     const accountId = useActiveAccountId();
+    const client = useAccountClient(accountId);
     const { filters } = useFilters();
     const query = useQuery({
       queryKey: listKey(accountId, filters),
       queryFn: () => list(client, (definition.oneRequest ? null : filters) as never),
       enabled: accountId !== undefined,
-      // One-request lists show their first load afresh for another account.
-      placeholderData: definition.oneRequest ? undefined : keepPreviousData,
+      // One-request lists show their first load afresh for another account; no list shows
+      // another account's rows while its own load.
+      placeholderData: definition.oneRequest ? undefined : sameAccountPlaceholder(accountId),
     });
     return {
       rows: query.data ?? (NO_ROWS as R[]),
@@ -162,8 +169,8 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
   function usePages() {
     const paged = definition.paged;
     if (!paged) throw new Error(`${name} has no paged list`);
-    const client = useProcedureClient();
     const accountId = useActiveAccountId();
+    const client = useAccountClient(accountId);
     const { filters } = useFilters();
     const pageSize = paged.pageSize(filters);
     const query = useInfiniteQuery<Page<R>, Error, InfiniteData<Page<R>, PagePosition>, readonly unknown[], PagePosition>({
@@ -191,9 +198,9 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
 
   /** A change: track its event, fetch the lists again, or report the failure. */
   function useChange<I = unknown, O = unknown>(change: C) {
-    const client = useProcedureClient();
     const queryClient = useQueryClient();
     const accountId = useActiveAccountId();
+    const client = useAccountClient(accountId);
     const { procedure, event, failureText } = definition.changes[change];
     return useMutation<O, unknown, I>({
       mutationFn: (input: I) => procedure(client, input as never) as Promise<O>,

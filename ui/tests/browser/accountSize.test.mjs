@@ -83,11 +83,13 @@ describe("an account with more policies and users than a page holds", () => {
 
     await dialog.getByLabel("Policy *").click();
     const policies = page.getByRole("listbox", { name: "Policies" });
-    // The list grows as it is scrolled to its end, a page of 100 at a time.
-    for (let shown = 0; shown < POLICIES.length; ) {
+    // The list grows as it is scrolled to its end, a page of 100 at a time, and draws only the
+    // entries near its view.
+    for (let loaded = 0; loaded < POLICIES.length; ) {
       await policies.evaluate((list) => (list.scrollTop = list.scrollHeight));
       await settle(page);
-      shown = await policies.getByRole("option").count();
+      loaded = Number(await policies.getByRole("option").last().getAttribute("aria-setsize"));
+      assert.ok((await policies.getByRole("option").count()) <= 30, "only the entries near the view are drawn");
     }
     await policies.getByRole("option", { name: "Policy 150", exact: true }).click();
     assert.equal((await dialog.getByLabel("Policy *").textContent()).trim(), "Policy 150");
