@@ -10,15 +10,10 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { byText, launchWithAccount, missingPrerequisite } from "../tests/e2e/harness.mjs";
 
 const SEED = { licenses: 100000, policies: 1000, users: 10000 };
-const TARGET_ROW = 5000;
-const STEP_PX = 400;
-const RETURNS = 3;
-const NAME_WAIT_MS = 2000;
-const IDLE_MS = 10000;
-// A memory reading waits this long after the page went idle: the engine's collector runs on its
-// own timer.
-const SETTLE_MS = 3000;
 const TARGETS = { unresolved: 0, byIdPerRow: 0.2, memoryRatio: 1.1 };
+// Scrolled to TARGET_ROW at STEP_PX a frame, names read NAME_WAIT_MS after; a memory reading
+// waits SETTLE_MS after the page went idle, since the engine's collector runs on its own timer.
+const [TARGET_ROW, STEP_PX, RETURNS, NAME_WAIT_MS, IDLE_MS, SETTLE_MS] = [5000, 400, 3, 2000, 10000, 3000];
 
 const missing = missingPrerequisite({ fakeService: true });
 if (missing) {

@@ -8,12 +8,23 @@ const skip = missingPrerequisite({ fakeService: true }) ?? false;
 const switcherOf = (name) => `//button[.//*[normalize-space(text())='${name}']]`;
 const switchItem = (name) => `//*[@role='menu'][@data-state='open']//*[@role='menuitem'][.//*[normalize-space(text())='${name}']]`;
 
-/** Adds one account for each fake service, makes the first active and opens the dashboard. */
-async function withAccounts(session, accounts) {
+/**
+ * Starts a fake service for each account and the program, adds the accounts, makes the first
+ * active and opens the dashboard; the test's end stops them all.
+ */
+async function withAccounts(t, accounts) {
+  const fakes = {};
+  for (const { name, account, token, flags } of accounts) fakes[name] = await startFakeKeygen({ token, account, flags });
+  const app = await launchApp();
+  t.after(async () => {
+    await app.close();
+    for (const fake of Object.values(fakes)) await fake.stop();
+  });
+  const { session } = app;
   await session.waitForShow();
   const ids = {};
-  for (const { name, account, token, fake } of accounts) {
-    ids[name] = await session.addAccount({ name, account_id: account, token, domain: fake.url });
+  for (const { name, account, token } of accounts) {
+    ids[name] = await session.addAccount({ name, account_id: account, token, domain: fakes[name].url });
   }
   const switched = await session.procedure({
     id: "switch",
@@ -24,7 +35,7 @@ async function withAccounts(session, accounts) {
   await session.navigate("app://localhost/");
   await session.waitForShow();
   await until("the dashboard", async () => (await session.execute("return location.pathname;")).startsWith("/dashboard"));
-  return ids;
+  return { session, ids, fakes };
 }
 
 const PRODUCT_FILTER = "//button[@aria-label='Filter by product']";
@@ -32,19 +43,11 @@ const policyRow = (name) => containingText(name, "tr");
 const policyLists = async (fake) => (await fake.requests()).filter((line) => line.startsWith("GET ") && line.includes("/policies?"));
 
 test("a filter set on one account's screen is neither sent to nor shown for another account", { skip }, async (t) => {
-  const first = await startFakeKeygen({ token: "first-switch-token", account: "acct-first" });
-  const second = await startFakeKeygen({ token: "second-switch-token", account: "acct-second" });
-  const app = await launchApp();
-  t.after(async () => {
-    await app.close();
-    await first.stop();
-    await second.stop();
-  });
-  const { session } = app;
-  const ids = await withAccounts(session, [
-    { name: "First", account: "acct-first", token: "first-switch-token", fake: first },
-    { name: "Second", account: "acct-second", token: "second-switch-token", fake: second },
+  const { session, ids, fakes } = await withAccounts(t, [
+    { name: "First", account: "acct-first", token: "first-switch-token" },
+    { name: "Second", account: "acct-second", token: "second-switch-token" },
   ]);
+  const { First: first, Second: second } = fakes;
   const where = () => session.execute("return location.pathname;");
   await session.openPath(`/dashboard/${ids.First}/policies`);
 
@@ -80,23 +83,11 @@ test("a filter set on one account's screen is neither sent to nor shown for anot
 test("switching accounts while a licenses screen names its records sends none of the old account's ids", { skip }, async (t) => {
   // The first account is of real size: its policies and owners reach far beyond the first pages
   // of their lists, so the screen asks for many of them by id.
-  const first = await startFakeKeygen({
-    token: "first-size-token",
-    account: "acct-big",
-    flags: ["--licenses", "3000", "--policies", "600", "--users", "3000"],
-  });
-  const second = await startFakeKeygen({ token: "second-size-token", account: "acct-small" });
-  const app = await launchApp();
-  t.after(async () => {
-    await app.close();
-    await first.stop();
-    await second.stop();
-  });
-  const { session } = app;
-  const ids = await withAccounts(session, [
-    { name: "Big", account: "acct-big", token: "first-size-token", fake: first },
-    { name: "Small", account: "acct-small", token: "second-size-token", fake: second },
+  const { session, ids, fakes } = await withAccounts(t, [
+    { name: "Big", account: "acct-big", token: "first-size-token", flags: ["--licenses", "3000", "--policies", "600", "--users", "3000"] },
+    { name: "Small", account: "acct-small", token: "second-size-token" },
   ]);
+  const { Big: first, Small: second } = fakes;
   const where = () => session.execute("return location.pathname;");
   const firstIds = new Set();
   for (const kind of ["licenses", "policies", "users"]) for (const record of await first.records(kind)) firstIds.add(record.id);

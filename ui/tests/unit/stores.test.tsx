@@ -89,6 +89,27 @@ describe("paged lists", () => {
     expect(result.current.pages.hasNextPage).toBe(false);
   });
 
+  it("keeps only the first page of a list no screen shows, and asks only that page when shown again", async () => {
+    const { shell, queryClient, wrapper } = setUp({ accounts: [ACCOUNT], activeId: ACCOUNT.id, tables: { "product.list_products": rows(100) } });
+    const first = renderHook(() => productStore.usePages(), { wrapper });
+    for (let loaded = 20; loaded < 60; loaded += 20) {
+      await waitFor(() => expect(first.result.current.rows).toHaveLength(loaded));
+      act(() => first.result.current.loadMore());
+    }
+    await waitFor(() => expect(first.result.current.rows).toHaveLength(60));
+    first.unmount();
+    const pages = () =>
+      queryClient.getQueriesData<{ pages: unknown[] }>({ queryKey: ["product.list_products_infinite"] }).flatMap(([, data]) => (data ? [data.pages.length] : []));
+    expect(pages()).toEqual([1]);
+
+    const asked = shell.calls("product.list_products").length;
+    const again = renderHook(() => productStore.usePages(), { wrapper });
+    await waitFor(() => expect(shell.calls("product.list_products")).toHaveLength(asked + 1));
+    await waitFor(() => expect(again.result.current.isFetching).toBe(false));
+    expect(again.result.current.rows).toHaveLength(20);
+    expect(shell.calls("product.list_products").at(-1)).toMatchObject({ page_number: 1 });
+  });
+
   it("asks license pages with the filter record's members and its page size", async () => {
     const { shell, wrapper } = setUp({ accounts: [ACCOUNT], activeId: ACCOUNT.id, answers: { "license.list_licenses": { data: [] } } });
     const { result } = renderHook(() => ({ pages: licenseStore.usePages(), filters: licenseStore.useFilters() }), { wrapper });
