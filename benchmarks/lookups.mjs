@@ -45,13 +45,12 @@ const SCROLL_TO_ROW = `
   let box = table.parentElement;
   while (box && getComputedStyle(box).overflowY !== "auto") box = box.parentElement;
   const lastDrawn = () => Math.max(0, ...[...table.querySelectorAll("tbody tr[aria-rowindex]")].map((row) => Number(row.getAttribute("aria-rowindex")) - 1));
-  let movedAt = performance.now();
+  // A bounded round, so that a slow window stays within the script time limit.
+  const began = performance.now();
   const frame = (now) => {
-    if (lastDrawn() >= target) return done({ reached: true });
-    if (now - movedAt > 30000) return done({ reached: false, at: lastDrawn() });
-    const before = box.scrollTop;
+    if (lastDrawn() >= target) return done({ reached: true, at: lastDrawn() });
+    if (now - began > 10000) return done({ reached: false, at: lastDrawn() });
     box.scrollTop += step;
-    if (box.scrollTop !== before) movedAt = now;
     requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);`;
@@ -79,7 +78,12 @@ try {
     await session.waitFor("//tbody/tr[td[2]]");
     const byIdBefore = await byIdCount();
     const started = performance.now();
-    const scrolled = await session.executeAsync(SCROLL_TO_ROW, [TARGET_ROW, STEP_PX]);
+    let scrolled = { reached: false, at: 0 };
+    for (let movedAt = performance.now(); !scrolled.reached && performance.now() - movedAt < 60000; ) {
+      const before = scrolled.at;
+      scrolled = await session.executeAsync(SCROLL_TO_ROW, [TARGET_ROW, STEP_PX]);
+      if (scrolled.at > before) movedAt = performance.now();
+    }
     const reachedS = (performance.now() - started) / 1000;
     const stoppedAt = performance.now();
     await sleep(NAME_WAIT_MS);
@@ -94,7 +98,7 @@ try {
     await sleep(SETTLE_MS);
     const webKb = await webProcessKb(folders);
     console.log(
-      `${label}: row ${TARGET_ROW} ${scrolled.reached ? "reached" : `not reached (stopped at ${scrolled.at})`} in ${reachedS.toFixed(1)} s; ` +
+      `${label}: row ${TARGET_ROW} ${scrolled.reached ? "reached" : `not reached (stopped at row ${scrolled.at})`} in ${reachedS.toFixed(1)} s; ` +
         `${unresolved} "Loading..." names among ${drawn} drawn rows ${NAME_WAIT_MS / 1000} s after the scroll stopped (target ${TARGETS.unresolved}); ` +
         `all names on screen ${resolvedS === null ? "not resolved within 90 s" : `resolved ${resolvedS.toFixed(1)} s after it stopped`}; ` +
         `${byId} by-id look-ups, ${(byId / TARGET_ROW).toFixed(3)} per row scrolled past (target at most ${TARGETS.byIdPerRow}); ` +

@@ -110,6 +110,19 @@ describe("an account with more policies and users than a page holds", () => {
     assert.equal(sent.owner, "user-300");
   });
 
+  it("says how far it has looked while what is typed matches none of the users loaded so far", async () => {
+    const pageOf = (number) => ({ data: USERS.slice((number - 1) * 100, number * 100) });
+    const answers = { "user.list_users": [pageOf(1), { ...pageOf(2), delayMs: 1500 }, pageOf(3), { data: [] }] };
+    const page = await harness.open(screenPath("licenses"), config({ licenses: [NEAR], answers }));
+    await page.getByRole("cell", { name: "user1@studio.example" }).waitFor();
+    await page.getByRole("button", { name: "Add License" }).click();
+    await page.getByRole("dialog", { name: "Create New License" }).getByLabel("Owner").click();
+    await page.getByRole("searchbox", { name: "Search users" }).fill("user300@");
+    await page.getByText("No match among the first 100 users; loading more...").waitFor();
+    await page.getByRole("listbox", { name: "Users" }).getByRole("option", { name: "user300@studio.example" }).waitFor();
+    assert.equal(await page.getByText("loading more", { exact: false }).count(), 0);
+  });
+
   it("the choice is a combobox that the keyboard opens, moves through, picks from and closes", async () => {
     const page = await harness.open(screenPath("licenses"), config());
     await page.getByRole("cell", { name: "Policy 150" }).waitFor();
