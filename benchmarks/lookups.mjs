@@ -58,7 +58,7 @@ const SCROLL_TO_ROW = `
 const UNRESOLVED = `return [...document.querySelectorAll("tbody td")].filter((cell) => cell.textContent.trim() === "Loading...").length;`;
 const DRAWN_ROWS = `return document.querySelectorAll("tbody tr[aria-rowindex]").length;`;
 
-const byIdLine = /^GET \/v1\/accounts\/[^/]+\/(policies|users|products)\/[^/?]+$/;
+const byIdLine = /^GET \/v1\/(accounts\/[^/]+\/)?(policies|users|products)\/[^/?]+$/;
 
 const app = await launchWithAccount("licenses", {
   flags: ["--licenses", String(SEED.licenses), "--policies", String(SEED.policies), "--users", String(SEED.users)],
