@@ -21,7 +21,7 @@ const LOOKUP_KEY = { lookup: DEFAULT_PAGE_SIZE };
 // Past this many pages a missing record is asked for by id: the list may be long (licenses).
 const PAGES_SEARCHED = 5;
 // Records asked for by id at once, and how long an asking waits for its row to stay in view.
-const byIdCalls = byIdQueue({ limit: 4, dwellMs: 300 });
+const byIdCalls = byIdQueue({ limit: 4, dwellMs: 500 });
 // A record asked for by id is kept for the account until a change of its resource.
 const DAY_MS = 86_400_000;
 
