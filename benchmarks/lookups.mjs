@@ -71,11 +71,21 @@ try {
   const route = await session.execute("return location.pathname;");
   const away = route.replace(/licenses$/, "products");
 
+  // A loaded machine may take longer than one wait to show the first page of 100,000 licenses.
+  const shown = async (xpath) => {
+    for (let attempt = 1; ; attempt += 1) {
+      try {
+        return await session.waitFor(xpath);
+      } catch (error) {
+        if (attempt === 4) throw error;
+      }
+    }
+  };
+
   /** One visit: shows the screen, scrolls it to TARGET_ROW, waits, reads. */
   const visit = async (label) => {
     await session.openPath(route);
-    await session.waitFor(byText("All Licenses"));
-    await session.waitFor("//tbody/tr[td[2]]");
+    await shown("//tbody/tr[td[2]]");
     const byIdBefore = await byIdCount();
     const started = performance.now();
     let scrolled = { reached: false, at: 0 };
@@ -109,7 +119,7 @@ try {
 
   const leave = async () => {
     await session.openPath(away);
-    await session.waitFor(byText("All Products"));
+    await shown(byText("All Products"));
     await sleep(SETTLE_MS);
     return webProcessKb(folders);
   };
@@ -122,7 +132,7 @@ try {
   // Shown again and left alone: what it asks for by itself.
   const beforeIdle = await requestCount();
   await session.openPath(route);
-  await session.waitFor("//tbody/tr[td[2]]");
+  await shown("//tbody/tr[td[2]]");
   await sleep(IDLE_MS);
   console.log(`requests to the service in ${IDLE_MS / 1000} s on the screen shown again and left alone: ${(await requestCount()) - beforeIdle}`);
   console.log(`web process ${mb(await leave())} after leaving it`);
