@@ -1,13 +1,15 @@
 import { useIsMutating, useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { settingsApi, type AccountConfig, type AddAccountRequest } from "@/api/settings";
 import { trackInBackground } from "@/lib/usage";
-import { useProcedureClient } from "./procedureClientContext";
+import { ACCOUNT_CHANGE_KEY, changingActiveAccount, useProcedureClient } from "./procedureClientContext";
 import { queryKeys } from "./queryKeys";
+
+export { ACCOUNT_CHANGE_KEY };
 
 export const ACCOUNT_SWITCHED_EVENT = "Account Switched";
 
-/** Every account change carries this key, so others can tell when one is under way. */
-export const ACCOUNT_CHANGE_KEY = ["settings"] as const;
+// How long a change of the active account waits for the old account's calls to be answered.
+const LEAVE_BOUND_MS = 3000;
 
 const NO_ACCOUNTS: AccountConfig[] = [];
 
@@ -31,10 +33,12 @@ export function useAccountState() {
 
   const refetchAccounts = () => queryClient.refetchQueries({ queryKey: queryKeys.accounts() });
   const refetchActive = () => queryClient.refetchQueries({ queryKey: queryKeys.activeAccount() });
+  // Each of them may change the active account: nothing asked for the old one goes to the new one.
+  const changingActive = <T>(change: () => Promise<T>) => changingActiveAccount(queryClient, LEAVE_BOUND_MS, change);
 
   const addAccount = useMutation({
     mutationKey: [...ACCOUNT_CHANGE_KEY, "add"],
-    mutationFn: (input: AddAccountRequest) => settingsApi.addAccount(client, input),
+    mutationFn: (input: AddAccountRequest) => changingActive(() => settingsApi.addAccount(client, input)),
     onSuccess: async () => {
       await refetchAccounts();
       await refetchActive();
@@ -42,7 +46,7 @@ export function useAccountState() {
   });
   const removeAccount = useMutation({
     mutationKey: [...ACCOUNT_CHANGE_KEY, "remove"],
-    mutationFn: (accountRecordId: string) => settingsApi.removeAccount(client, accountRecordId),
+    mutationFn: (accountRecordId: string) => changingActive(() => settingsApi.removeAccount(client, accountRecordId)),
     onSuccess: async () => {
       await refetchAccounts();
       await refetchActive();
@@ -50,7 +54,7 @@ export function useAccountState() {
   });
   const switchAccount = useMutation({
     mutationKey: [...ACCOUNT_CHANGE_KEY, "switch"],
-    mutationFn: (accountRecordId: string) => settingsApi.switchAccount(client, accountRecordId),
+    mutationFn: (accountRecordId: string) => changingActive(() => settingsApi.switchAccount(client, accountRecordId)),
     onSuccess: async () => {
       trackInBackground(ACCOUNT_SWITCHED_EVENT);
       await refetchActive();

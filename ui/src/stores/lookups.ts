@@ -3,7 +3,8 @@ import { useCallback, useEffect, useMemo } from "react";
 import type { AnyProcedure } from "@/api/common";
 import { useActiveAccountId } from "./accounts";
 import { useLoadedListChanges, watchLoadedList } from "./LoadedLists";
-import { useProcedureClient } from "./procedureClientContext";
+import { byIdQueue } from "./byIdQueue";
+import { useAccountClient } from "./procedureClientContext";
 import { queryKeys } from "./queryKeys";
 import { DEFAULT_PAGE_SIZE, pagedListQuery, type Page, type PagePosition, type ResourceStoreDefinition } from "./resourceStore";
 
@@ -12,34 +13,17 @@ import { DEFAULT_PAGE_SIZE, pagedListQuery, type Page, type PagePosition, type R
 // fetched a page of the service's largest size at a time as a choice list scrolls, under a key of
 // its own that no screen's filter changes; a change of the resource fetches it again with the
 // store's lists, whose keys it shares a prefix with. A name the loaded pages lack is looked for in
-// the next few pages, then asked for by id, a few at a time, and kept.
+// the next few pages, then asked for by id (byIdQueue) and kept for the account until a change.
 
 type Pages<R> = InfiniteData<Page<R>, PagePosition>;
 
 const LOOKUP_KEY = { lookup: DEFAULT_PAGE_SIZE };
 // Past this many pages a missing record is asked for by id: the list may be long (licenses).
 const PAGES_SEARCHED = 5;
-// Records asked for by id at once; the others wait their turn.
-const BY_ID_AT_ONCE = 4;
-const FIVE_MINUTES_MS = 300_000;
-
-/** Runs the calls it is given with at most `limit` running at a time, in the order given. */
-function callLimiter(limit: number) {
-  let running = 0;
-  const waiting: (() => void)[] = [];
-  return async function limited<T>(call: () => Promise<T>): Promise<T> {
-    if (running >= limit) await new Promise<void>((resolve) => waiting.push(resolve));
-    running += 1;
-    try {
-      return await call();
-    } finally {
-      running -= 1;
-      waiting.shift()?.();
-    }
-  };
-}
-
-const byIdCalls = callLimiter(BY_ID_AT_ONCE);
+// Records asked for by id at once, and how long an asking waits for its row to stay in view.
+const byIdCalls = byIdQueue({ limit: 4, dwellMs: 500 });
+// A record asked for by id is kept for the account until a change of its resource.
+const DAY_MS = 86_400_000;
 
 // One index of the loaded records per state of a list's pages, shared by every name read from it.
 const indexes = new WeakMap<object, Map<string, unknown>>();
@@ -91,8 +75,8 @@ export function defineLookup<R extends { id: string }, F extends object>(
 
   /** The list's query: fetched again on mount only where `refreshOnMount` asks it. */
   function useListOptions(refreshOnMount: boolean) {
-    const client = useProcedureClient();
     const accountId = useActiveAccountId();
+    const client = useAccountClient(accountId);
     return {
       queryKey: queryKeys.list(list.path, accountId, LOOKUP_KEY),
       ...pagedListQuery(list, paged, client, initialFilters, DEFAULT_PAGE_SIZE),
@@ -142,9 +126,9 @@ export function defineLookup<R extends { id: string }, F extends object>(
 
   /** One record by id: from the loaded pages, the next few pages, or else asked for by id. */
   function useRecord(id: string | null | undefined): LookupRecord<R> {
-    const client = useProcedureClient();
     const queryClient = useQueryClient();
     const accountId = useActiveAccountId();
+    const client = useAccountClient(accountId);
     const select = useCallback((data: Pages<R>) => (id ? indexOf(data).get(id) : undefined), [id]);
     const query = useInfiniteQuery({ ...useListOptions(false), select });
     const listed = query.data;
@@ -158,12 +142,16 @@ export function defineLookup<R extends { id: string }, F extends object>(
       if (searching && !isFetchingNextPage) void fetchNextPage({ cancelRefetch: false });
     }, [searching, isFetchingNextPage, fetchNextPage]);
     const lookedThrough = (query.isSuccess && !searching && !isFetchingNextPage) || query.isError;
+    // Under the list's prefix, so a change of the resource fetches it again with the lists.
+    const singleKey = queryKeys.list(list.path, accountId, { id });
     const single = useQuery({
-      // Under the list's prefix, so a change of the resource fetches it again with the lists.
-      queryKey: queryKeys.list(list.path, accountId, { id }),
-      queryFn: () => byIdCalls(() => get(client, id as never)),
+      queryKey: singleKey,
+      // A cell that leaves the view drops its asking; an answer that comes after it left is kept.
+      queryFn: ({ signal }) =>
+        byIdCalls.run(() => get(client, id as never), signal, (answer) => queryClient.setQueryData(singleKey, answer)),
       enabled: Boolean(id) && accountId !== undefined && !listed && lookedThrough,
-      staleTime: FIVE_MINUTES_MS,
+      staleTime: Infinity,
+      gcTime: DAY_MS,
       retry: false,
     });
     if (!id) return { record: undefined, pending: false };

@@ -1,12 +1,46 @@
-import { MutationCache, QueryClient } from "@tanstack/react-query";
+import { MutationCache, QueryClient, type Query } from "@tanstack/react-query";
 
 export const MUTATION_FAILURE_PREFIX = "Procedure mutation failed:";
 
-const DAY_MS = 86_400_000;
+// What no screen shows is dropped after this long; a screen shown again fetches it anew.
+const UNSHOWN_MS = 300_000;
+
+interface Pages {
+  pages: unknown[];
+  pageParams: unknown[];
+}
+
+function isPages(data: unknown): data is Pages {
+  return (
+    typeof data === "object" &&
+    data !== null &&
+    Array.isArray((data as Pages).pages) &&
+    Array.isArray((data as Pages).pageParams)
+  );
+}
+
+/**
+ * A paged list that no screen shows any more keeps its first page only: a deep scroll holds
+ * thousands of rows, and a list shown again fetches every page it holds.
+ */
+function keepFirstPageOnceUnshown(queryClient: QueryClient) {
+  const trim = (query: Query) => {
+    const data = query.state.data;
+    if (query.getObserversCount() > 0 || !isPages(data) || data.pages.length <= 1) return;
+    query.setData({ pages: data.pages.slice(0, 1), pageParams: data.pageParams.slice(0, 1) });
+  };
+  queryClient.getQueryCache().subscribe((event) => {
+    if (event.type !== "observerRemoved" || event.query.getObserversCount() > 0 || !isPages(event.query.state.data)) return;
+    const { query } = event;
+    // A page on its way would land on the trimmed pages: it is called off first.
+    if (query.state.fetchStatus === "fetching") void query.cancel({ revert: true }).then(() => trim(query));
+    else trim(query);
+  });
+}
 
 /** The one query cache of a page load, with the interface's defaults. */
 export function createQueryClient(): QueryClient {
-  return new QueryClient({
+  const queryClient = new QueryClient({
     mutationCache: new MutationCache({
       onError: (error, _variables, _context, mutation) => {
         if (!mutation.options.onError) console.error(MUTATION_FAILURE_PREFIX, error);
@@ -14,7 +48,7 @@ export function createQueryClient(): QueryClient {
     }),
     defaultOptions: {
       queries: {
-        gcTime: DAY_MS,
+        gcTime: UNSHOWN_MS,
         retry: false,
         staleTime: 0,
         refetchOnMount: true,
@@ -24,4 +58,6 @@ export function createQueryClient(): QueryClient {
       mutations: { retry: false },
     },
   });
+  keepFirstPageOnceUnshown(queryClient);
+  return queryClient;
 }

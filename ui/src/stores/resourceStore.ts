@@ -13,7 +13,7 @@ import { reportChangeFailure } from "@/lib/errorCapture";
 import { changeFailure, isNotFound, isRecordGone, mayHaveChanged } from "@/lib/failureText";
 import { trackInBackground } from "@/lib/usage";
 import { useActiveAccountId } from "./accounts";
-import { useProcedureClient } from "./procedureClientContext";
+import { useAccountClient } from "./procedureClientContext";
 import { INFINITE_SUFFIX, queryKeys } from "./queryKeys";
 import { storedFilters, useUiStore, type FilterRecord } from "./uiStore";
 
@@ -116,6 +116,12 @@ export function pagedListQuery<R extends { id: string }, F>(
   };
 }
 
+/** The previous key's rows while a list loads, only if they are the same account's. */
+function sameAccountPlaceholder(accountId: string | undefined) {
+  return <T>(previous: T | undefined, previousQuery: { queryKey: readonly unknown[] } | undefined) =>
+    previousQuery?.queryKey[1] === accountId ? keepPreviousData(previous) : undefined;
+}
+
 export function defineResourceStore<R extends { id: string }, F extends object, C extends string>(
   definition: ResourceStoreDefinition<R, F, C>,
 ) {
@@ -157,15 +163,16 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
 
   /** The plain list: what one request with the filter record returns. */
   function useList() {
-    const client = useProcedureClient();
     const accountId = useActiveAccountId();
+    const client = useAccountClient(accountId);
     const { filters } = useFilters();
     const query = useQuery({
       queryKey: listKey(accountId, filters),
       queryFn: () => list(client, (definition.oneRequest ? null : filters) as never),
       enabled: accountId !== undefined,
-      // One-request lists show their first load afresh for another account.
-      placeholderData: definition.oneRequest ? undefined : keepPreviousData,
+      // One-request lists show their first load afresh for another account; no list shows
+      // another account's rows while its own load.
+      placeholderData: definition.oneRequest ? undefined : sameAccountPlaceholder(accountId),
     });
     return {
       rows: query.data ?? (NO_ROWS as R[]),
@@ -182,8 +189,8 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
   function usePages() {
     const paged = definition.paged;
     if (!paged) throw new Error(`${name} has no paged list`);
-    const client = useProcedureClient();
     const accountId = useActiveAccountId();
+    const client = useAccountClient(accountId);
     const { filters } = useFilters();
     const pageSize = paged.pageSize(filters);
     const query = useInfiniteQuery<Page<R>, Error, InfiniteData<Page<R>, PagePosition>, readonly unknown[], PagePosition>({
@@ -217,9 +224,9 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
    * reads the lists and records again, so the window shows what the service holds.
    */
   function useChange<I = unknown, O = unknown>(change: C) {
-    const client = useProcedureClient();
     const queryClient = useQueryClient();
     const accountId = useActiveAccountId();
+    const client = useAccountClient(accountId);
     const { procedure, event, failureText } = definition.changes[change];
     // Every store names its deletion "delete"; its input is the record's id.
     const deletes = change === "delete";

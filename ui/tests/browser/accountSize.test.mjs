@@ -83,11 +83,13 @@ describe("an account with more policies and users than a page holds", () => {
 
     await dialog.getByLabel("Policy *").click();
     const policies = page.getByRole("listbox", { name: "Policies" });
-    // The list grows as it is scrolled to its end, a page of 100 at a time.
-    for (let shown = 0; shown < POLICIES.length; ) {
+    // The list grows as it is scrolled to its end, a page of 100 at a time, and draws only the
+    // entries near its view.
+    for (let loaded = 0; loaded < POLICIES.length; ) {
       await policies.evaluate((list) => (list.scrollTop = list.scrollHeight));
       await settle(page);
-      shown = await policies.getByRole("option").count();
+      loaded = Number(await policies.getByRole("option").last().getAttribute("aria-setsize"));
+      assert.ok((await policies.getByRole("option").count()) <= 30, "only the entries near the view are drawn");
     }
     await policies.getByRole("option", { name: "Policy 150", exact: true }).click();
     assert.equal((await dialog.getByLabel("Policy *").textContent()).trim(), "Policy 150");
@@ -106,6 +108,19 @@ describe("an account with more policies and users than a page holds", () => {
     const [sent] = await inputsOf(page, "license.create_license");
     assert.equal(sent.policy, "pol-150");
     assert.equal(sent.owner, "user-300");
+  });
+
+  it("says how far it has looked while what is typed matches none of the users loaded so far", async () => {
+    const pageOf = (number) => ({ data: USERS.slice((number - 1) * 100, number * 100) });
+    const answers = { "user.list_users": [pageOf(1), { ...pageOf(2), delayMs: 1500 }, pageOf(3), { data: [] }] };
+    const page = await harness.open(screenPath("licenses"), config({ licenses: [NEAR], answers }));
+    await page.getByRole("cell", { name: "user1@studio.example" }).waitFor();
+    await page.getByRole("button", { name: "Add License" }).click();
+    await page.getByRole("dialog", { name: "Create New License" }).getByLabel("Owner").click();
+    await page.getByRole("searchbox", { name: "Search users" }).fill("user300@");
+    await page.getByText("No match among the first 100 users; loading more...").waitFor();
+    await page.getByRole("listbox", { name: "Users" }).getByRole("option", { name: "user300@studio.example" }).waitFor();
+    assert.equal(await page.getByText("loading more", { exact: false }).count(), 0);
   });
 
   it("the choice is a combobox that the keyboard opens, moves through, picks from and closes", async () => {

@@ -10,7 +10,7 @@ import { ALREADY_DELETED_TEXT, MAY_HAVE_CHANGED_NOTE } from "@/lib/failureText";
 import { createQueryClient } from "@/stores/queryClient";
 import { installFakeShell } from "./fakeShell";
 import { licenseStore } from "@/features/licenses/licenseStore";
-import { policyStore } from "@/features/policies/policyStore";
+import { policyLookup, policyStore } from "@/features/policies/policyStore";
 import { productStore } from "@/features/products/productStore";
 
 const ACCOUNT = { id: "rec-1", name: "Acme", account_id: "acme", token: "secret", domain: "" };
@@ -88,6 +88,27 @@ describe("paged lists", () => {
     ]);
     await waitFor(() => expect(result.current.pages.rows).toHaveLength(10244));
     expect(result.current.pages.hasNextPage).toBe(false);
+  });
+
+  it("keeps only the first page of a list no screen shows, and asks only that page when shown again", async () => {
+    const { shell, queryClient, wrapper } = setUp({ accounts: [ACCOUNT], activeId: ACCOUNT.id, tables: { "product.list_products": rows(100) } });
+    const first = renderHook(() => productStore.usePages(), { wrapper });
+    for (let loaded = 20; loaded < 60; loaded += 20) {
+      await waitFor(() => expect(first.result.current.rows).toHaveLength(loaded));
+      act(() => first.result.current.loadMore());
+    }
+    await waitFor(() => expect(first.result.current.rows).toHaveLength(60));
+    first.unmount();
+    const pages = () =>
+      queryClient.getQueriesData<{ pages: unknown[] }>({ queryKey: ["product.list_products_infinite"] }).flatMap(([, data]) => (data ? [data.pages.length] : []));
+    expect(pages()).toEqual([1]);
+
+    const asked = shell.calls("product.list_products").length;
+    const again = renderHook(() => productStore.usePages(), { wrapper });
+    await waitFor(() => expect(shell.calls("product.list_products")).toHaveLength(asked + 1));
+    await waitFor(() => expect(again.result.current.isFetching).toBe(false));
+    expect(again.result.current.rows).toHaveLength(20);
+    expect(shell.calls("product.list_products").at(-1)).toMatchObject({ page_number: 1 });
   });
 
   it("asks license pages with the filter record's members and its page size", async () => {
@@ -240,6 +261,33 @@ describe("account state", () => {
     await waitFor(() => expect(shell.calls("policy.list_policies").length).toBeGreaterThan(before));
     expect(result.current.filters.filters.product_id).toBeNull();
     expect(shell.calls("policy.list_policies").slice(before)).toEqual([expect.objectContaining({ product_id: null })]);
+  });
+
+  it("sends nothing asked for the old account after a switch: sent calls are answered first, waiting ones dropped", async () => {
+    const { shell, wrapper } = setUp({
+      accounts: [ACCOUNT, OTHER],
+      activeId: ACCOUNT.id,
+      tables: { "policy.list_policies": [] },
+      answers: { "policy.get_policy": { data: { id: "pol", name: "Acme policy" }, delayMs: 50 } },
+    });
+    // Six names that only the first account's rows hold: more than are asked for at once.
+    const acmePolicies = ["a1", "a2", "a3", "a4", "a5", "a6"];
+    const { result } = renderHook(
+      () => {
+        const account = useAccountState();
+        const onAcme = account.activeAccount?.id === ACCOUNT.id;
+        return { account, names: acmePolicies.map((id) => policyLookup.useRecord(onAcme ? id : null)) };
+      },
+      { wrapper },
+    );
+    await waitFor(() => expect(shell.calls("policy.get_policy").length).toBeGreaterThan(0));
+    await act(() => result.current.account.switchAccount.mutateAsync(OTHER.id));
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const paths = shell.log.requests.map((request) => request.params.path);
+    const switchedAt = paths.indexOf("settings.switch_account");
+    expect(paths.lastIndexOf("policy.get_policy")).toBeLessThan(switchedAt);
+    expect(shell.calls("policy.get_policy").length).toBeLessThan(acmePolicies.length);
+    expect(result.current.account.activeAccount?.id).toBe(OTHER.id);
   });
 
   it("fetches the active account before the account list after a switch, and sends its event", async () => {

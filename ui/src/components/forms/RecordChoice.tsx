@@ -19,34 +19,86 @@ function matches(entry: Entry, typed: string): boolean {
   return wanted === "" || entry.label.toLowerCase().includes(wanted) || entry.value?.toLowerCase() === wanted;
 }
 
+// Every entry is one line of this height, so the list draws only the entries in its view.
+const ENTRY_PX = 32;
+// The list's greatest height (max-h-64).
+const LIST_PX = 256;
+// Entries drawn beyond each edge of the view.
+const OVERSCAN = 8;
+
+/** The range of entries within reach of a list scrolled to `scrollTop`, `viewPx` high. */
+function drawnRange(count: number, scrollTop: number, viewPx: number): { first: number; end: number } {
+  const first = Math.max(0, Math.floor(scrollTop / ENTRY_PX) - OVERSCAN);
+  const end = Math.min(count, Math.ceil((scrollTop + viewPx) / ENTRY_PX) + OVERSCAN);
+  return { first, end: Math.max(first, end) };
+}
+
+/** The scroll position that brings entry `index` into a view of `viewPx` at `scrollTop`. */
+function scrolledTo(index: number, scrollTop: number, viewPx: number): number {
+  const top = index * ENTRY_PX;
+  if (top < scrollTop) return top;
+  if (top + ENTRY_PX > scrollTop + viewPx) return top + ENTRY_PX - viewPx;
+  return scrollTop;
+}
+
 /**
- * The entries of an open list. A component of its own, so that a closed choice, drawn again with
- * its screen, makes no element for each record it holds.
+ * The entries of an open list near its view, between two spacers that keep its scroll height. A
+ * component of its own, so that a closed choice, drawn again with its screen, makes no element
+ * for each record it holds.
  */
-function ChoiceOptions({ listId, entries, value, active, setActive, pick }: {
+function ChoiceOptions({ listId, entries, value, active, setActive, pick, scrollTop }: {
   listId: string;
   entries: Entry[];
   value: string | null;
   active: number;
   setActive: (index: number) => void;
   pick: (entry: Entry) => void;
+  scrollTop: number;
 }) {
-  return entries.map((entry, index) => (
-    <div
-      key={entry.value ?? ""}
-      id={`${listId}-${index}`}
-      data-index={index}
-      role="option"
-      aria-selected={entry.value === value}
-      data-active={index === active ? "" : undefined}
-      onPointerMove={() => setActive(index)}
-      onClick={() => pick(entry)}
-      className="relative flex cursor-default items-center rounded-sm py-1.5 pr-8 pl-2 text-sm select-none data-[active]:bg-accent data-[active]:text-accent-foreground"
-    >
-      <span className="truncate">{entry.label}</span>
-      {entry.value === value && <CheckIcon className="absolute right-2 size-4" />}
-    </div>
-  ));
+  const { first, end } = drawnRange(entries.length, scrollTop, LIST_PX);
+  return (
+    <>
+      <div aria-hidden style={{ height: first * ENTRY_PX }} />
+      {entries.slice(first, end).map((entry, offset) => {
+        const index = first + offset;
+        return (
+          <div
+            key={entry.value ?? ""}
+            id={`${listId}-${index}`}
+            data-index={index}
+            role="option"
+            aria-selected={entry.value === value}
+            aria-setsize={entries.length}
+            aria-posinset={index + 1}
+            data-active={index === active ? "" : undefined}
+            onPointerMove={() => setActive(index)}
+            onClick={() => pick(entry)}
+            style={{ height: ENTRY_PX }}
+            className="relative flex cursor-default items-center rounded-sm pr-8 pl-2 text-sm select-none data-[active]:bg-accent data-[active]:text-accent-foreground"
+          >
+            <span className="truncate">{entry.label}</span>
+            {entry.value === value && <CheckIcon className="absolute right-2 size-4" />}
+          </div>
+        );
+      })}
+      <div aria-hidden style={{ height: (entries.length - end) * ENTRY_PX }} />
+    </>
+  );
+}
+
+/** What the list's line under the entries says: loading, how far a search has got, or no match. */
+function listStatus(
+  choices: { isPending: boolean; isFetchingNextPage: boolean; hasNextPage: boolean; records: unknown[] },
+  typed: string,
+  matched: number,
+  things: string,
+): string {
+  if (choices.isPending) return "Loading...";
+  if (matched === 0 && typed.trim() !== "" && choices.hasNextPage) {
+    return `No match among the first ${choices.records.length.toLocaleString("en-US")} ${things}; loading more...`;
+  }
+  if (choices.isFetchingNextPage) return "Loading...";
+  return matched === 0 ? "No matches" : "";
 }
 
 /** Calls loadMore while the element at the end of a scrolled list is within reach of its view. */
@@ -112,6 +164,7 @@ export function RecordChoice<R extends { id: string }>({
   const [active, setActive] = useState(0);
   const [list, setList] = useState<HTMLDivElement | null>(null);
   const [end, setEnd] = useState<HTMLDivElement | null>(null);
+  const [scrollTop, setScrollTop] = useState(0);
   const listId = useId();
   const inputRef = useRef<HTMLInputElement>(null);
   const choices = lookup.useChoices();
@@ -126,8 +179,9 @@ export function RecordChoice<R extends { id: string }>({
   useLoadMoreAtEnd(list, end, choices.loadMore, open && choices.hasNextPage && !choices.isFetchingNextPage);
 
   useEffect(() => {
-    if (!open) return;
-    list?.querySelector(`[data-index="${active}"]`)?.scrollIntoView({ block: "nearest" });
+    if (!open || !list) return;
+    list.scrollTop = scrolledTo(active, list.scrollTop, list.clientHeight || LIST_PX);
+    setScrollTop(list.scrollTop);
   }, [open, active, list]);
 
   const show = (next: boolean, startTyped = "") => {
@@ -229,16 +283,27 @@ export function RecordChoice<R extends { id: string }>({
             onKeyDown={onSearchKey}
             className="mb-1 h-8 w-full rounded-sm border border-input bg-transparent px-2 text-sm outline-none placeholder:text-muted-foreground focus-visible:border-ring"
           />
-          <div ref={setList} id={listId} role="listbox" aria-label={things.charAt(0).toUpperCase() + things.slice(1)} className="max-h-64 overflow-y-auto">
-            <ChoiceOptions listId={listId} entries={entries} value={value || null} active={active} setActive={setActive} pick={pick} />
+          <div
+            ref={setList}
+            id={listId}
+            role="listbox"
+            aria-label={things.charAt(0).toUpperCase() + things.slice(1)}
+            onScroll={(event) => setScrollTop(event.currentTarget.scrollTop)}
+            className="max-h-64 overflow-y-auto"
+          >
+            <ChoiceOptions
+              listId={listId}
+              entries={entries}
+              value={value || null}
+              active={active}
+              setActive={setActive}
+              pick={pick}
+              scrollTop={scrollTop}
+            />
             <div ref={setEnd} aria-hidden className="h-px" />
           </div>
           <div aria-live="polite" className="px-2 text-xs text-muted-foreground empty:hidden">
-            {choices.isPending || choices.isFetchingNextPage
-              ? "Loading..."
-              : entries.length === 0
-                ? "No matches"
-                : ""}
+            {listStatus(choices, typed, entries.length, things)}
           </div>
         </PopoverPrimitive.Content>
       </PopoverPrimitive.Portal>

@@ -1,7 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { useActiveAccountId } from "@/stores/accounts";
 import { defineLookup } from "@/stores/lookups";
-import { useProcedureClient } from "@/stores/procedureClientContext";
+import { useAccountClient } from "@/stores/procedureClientContext";
 import { queryKeys } from "@/stores/queryKeys";
 import { recordChanges, defineResourceStore, pagedByLimit, DEFAULT_PAGE_SIZE } from "@/stores/resourceStore";
 import { productApi, type ProductListFilters, type ProductResponse } from "./productApi";
@@ -28,8 +28,8 @@ export const PRODUCT_CHOICES = { lookup: productLookup, text: productName, thing
 export const PRODUCT_FILTER = { ...PRODUCT_CHOICES, label: "Filter by product", allText: "All Products" };
 
 export function useProductCodeSupport() {
-  const client = useProcedureClient();
   const accountId = useActiveAccountId();
+  const client = useAccountClient(accountId);
   const query = useQuery({
     queryKey: queryKeys.oneRequest(serviceInfoApi.supportsProductCode.path, accountId),
     queryFn: () => serviceInfoApi.supportsProductCode(client),
