@@ -322,7 +322,7 @@ describe("edit policy", () => {
 describe("delete policy", () => {
   for (const [name, answer, toast, event, reason] of [
     ["deletes after the exact name is typed", { data: null }, "Policy deleted successfully", ["Policy Deleted"], ""],
-    ["shows the fixed title over the host's reason when the host refuses", { error: { code: 404, message: "Failed to find policy: gone" } }, "Failed to delete policy", [], "Failed to find policy: gone"],
+    ["shows the fixed title over the host's reason when the host refuses", { error: { code: 422, message: "Failed to delete policy: API Error VALUE_INVALID: in use" } }, "Failed to delete policy", [], "Failed to delete policy: API Error VALUE_INVALID: in use"],
   ]) {
     it(name, async () => {
       const page = await open(withPolicies([ORPHAN], { "policy.delete_policy": answer }));

@@ -358,7 +358,7 @@ describe("delete product", () => {
   });
 
   it("shows the native alert with the host's reason on failure and stays open with the typed name", async () => {
-    const { page, dialog, confirm } = await openDelete([STUDIO], { error: { code: 404, message: "Failed to find product: gone" } });
+    const { page, dialog, confirm } = await openDelete([STUDIO], { error: { code: 422, message: "Failed to delete product: in use" } });
     const alerts = [];
     page.on("dialog", (alert) => {
       alerts.push(alert.message());
@@ -367,7 +367,7 @@ describe("delete product", () => {
     await dialog.getByPlaceholder("Enter product name").fill("Studio Pro");
     await confirm.click();
     await confirm.getByText("Yes, Delete Product").waitFor();
-    assert.deepEqual(alerts, ["Failed to delete product. Please try again.\n\nFailed to find product: gone"]);
+    assert.deepEqual(alerts, ["Failed to delete product. Please try again.\n\nFailed to delete product: in use"]);
     assert.equal(await dialog.getByPlaceholder("Enter product name").inputValue(), "Studio Pro");
     assert.deepEqual(await trackedEvents(page), []);
   });

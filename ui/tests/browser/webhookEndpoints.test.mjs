@@ -184,13 +184,13 @@ describe("webhook endpoint deletion and details", () => {
 
   it("shows the fixed title over the host's reason when the deletion is refused, and stays open", async () => {
     const page = await listed([endpoint(1)], {
-      "webhook_endpoint.delete_webhook_endpoint": { error: { code: 404, message: "Failed to find webhook endpoint: gone" } },
+      "webhook_endpoint.delete_webhook_endpoint": { error: { code: 422, message: "Failed to delete webhook endpoint: in use" } },
     });
     const dialog = await openDialogFromMenu(page, "ep-1", "Delete");
     await dialog.getByText("1 event", { exact: true }).waitFor();
     await dialog.locator("#confirmation").fill("hooks1.example.com");
     await dialog.getByRole("button", { name: "Yes, Delete Webhook Endpoint" }).click();
-    assert.equal(await toastDescription(page, "Failed to delete webhook endpoint"), "Failed to find webhook endpoint: gone");
+    assert.equal(await toastDescription(page, "Failed to delete webhook endpoint"), "Failed to delete webhook endpoint: in use");
     assert.equal(await dialog.locator("#confirmation").inputValue(), "hooks1.example.com");
   });
 

@@ -121,7 +121,8 @@ describe("webhook event actions", () => {
   it("deletes after the plain confirmation, closing when the host answered either way, then refetches", async () => {
     for (const [answer, toast, tracked, refetched, reason] of [
       [(page) => answerPending(page, DELETE, null), "Webhook event deleted successfully", ["Webhook Event Deleted"], true, ""],
-      [(page) => failPending(page, DELETE, 500, "nope"), "Failed to delete webhook event", [], false, "nope"],
+      // A 500 may come after the service deleted the event: the list is read again, and the text says so.
+      [(page) => failPending(page, DELETE, 500, "nope"), "Failed to delete webhook event", [], true, "nope. The service may have made the change: what is shown was read from it again."],
     ]) {
       const page = await listed([event(1, { event: "user.created" })], { [DELETE]: { silent: true } });
       await page.locator("tbody tr").first().waitFor();
