@@ -91,13 +91,13 @@ describe("paged lists", () => {
   });
 
   it("keeps only the first page of a list no screen shows, and asks only that page when shown again", async () => {
-    const { shell, queryClient, wrapper } = setUp({ accounts: [ACCOUNT], activeId: ACCOUNT.id, tables: { "product.list_products": rows(100) } });
+    const { shell, queryClient, wrapper } = setUp({ accounts: [ACCOUNT], activeId: ACCOUNT.id, tables: { "product.list_products": rows(500) } });
     const first = renderHook(() => productStore.usePages(), { wrapper });
-    for (let loaded = 20; loaded < 60; loaded += 20) {
+    for (let loaded = 100; loaded < 300; loaded += 100) {
       await waitFor(() => expect(first.result.current.rows).toHaveLength(loaded));
       act(() => first.result.current.loadMore());
     }
-    await waitFor(() => expect(first.result.current.rows).toHaveLength(60));
+    await waitFor(() => expect(first.result.current.rows).toHaveLength(300));
     first.unmount();
     const pages = () =>
       queryClient.getQueriesData<{ pages: unknown[] }>({ queryKey: ["product.list_products_infinite"] }).flatMap(([, data]) => (data ? [data.pages.length] : []));
@@ -107,7 +107,7 @@ describe("paged lists", () => {
     const again = renderHook(() => productStore.usePages(), { wrapper });
     await waitFor(() => expect(shell.calls("product.list_products")).toHaveLength(asked + 1));
     await waitFor(() => expect(again.result.current.isFetching).toBe(false));
-    expect(again.result.current.rows).toHaveLength(20);
+    expect(again.result.current.rows).toHaveLength(100);
     expect(shell.calls("product.list_products").at(-1)).toMatchObject({ page_number: 1 });
   });
 
