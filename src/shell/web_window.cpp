@@ -1,6 +1,7 @@
 #include "shell/web_window.hpp"
 
 #include <gtk/gtk.h>
+#include <string.h>
 #include <webkit2/webkit2.h>
 
 #include <optional>
@@ -92,7 +93,11 @@ struct WebWindow::Impl {
         std::string text;
         if (jsc_value_is_string(value)) {
             GCharPtr chars(jsc_value_to_string(value));
-            if (chars) text = chars.get();
+            if (chars) {
+                text = chars.get();
+                // A settings call carries a token: the engine's copy is not left in freed memory.
+                explicit_bzero(chars.get(), strlen(chars.get()));
+            }
         }
         auto pending = make_pending_reply(reply, jsc_value_get_context(value));
         self->options.on_message(
