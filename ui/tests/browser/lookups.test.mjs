@@ -94,11 +94,12 @@ describe("look-ups and other screens' filters", () => {
     await page.getByRole("dialog", { name: "Add New Machine" }).getByLabel("License *").click();
     await page.getByRole("option", { name: "Seat 3" }).waitFor();
 
-    // The policies screen's own pages follow its filter; the licenses screen's names (pages of the
-    // service's largest size) do not.
+    // The policies screen's own pages follow its filter; the licenses screen's names, asked once
+    // the filter was set, do not.
     const policyPages = await inputsOf(page, "policy.list_policies");
-    assert.ok(policyPages.some((input) => input.page_size === 20 && input.product_id === "prod-1"), "the screen's filtered page");
-    assert.deepEqual(policyPages.filter((input) => input.page_size === 100).map((input) => input.product_id), [null]);
+    const firstFiltered = policyPages.findIndex((input) => input.product_id === "prod-1");
+    assert.ok(firstFiltered >= 0, "the screen's filtered page");
+    assert.deepEqual(policyPages.slice(firstFiltered + 1).map((input) => input.product_id), [null], "the names' page");
     const lastLicenseLookup = (await inputsOf(page, "license.list_licenses")).at(-1);
     assert.equal(lastLicenseLookup.status, null, "the machine form's choices ignore the licenses screen's filter");
   });
