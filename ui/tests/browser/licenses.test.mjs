@@ -73,7 +73,8 @@ describe("licenses list", () => {
 
   it("shows names, masked keys, badges, owners, limits and expiry", async () => {
     const page = await open(withLicenses([ACTIVE, SUSPENDED, LAPSED, REVOKED, EXPIRED_WORD]));
-    await page.getByText("far@studio.example").waitFor(); // the owner beyond the list, fetched singly
+    // The owner, policy and product beyond the lists, each asked for singly.
+    for (const text of ["far@studio.example", "Unknown Policy", "Unknown Product"]) await page.getByText(text).first().waitFor();
     assert.deepEqual(await headerTexts(page), ["License", "Status", "Product", "Policy", "User", "Machines", "Expiry"]);
     assert.deepEqual(await bodyCells(page).then((rows) => rows.map((cells) => cells.slice(0, 7))), [
       ["Ada's seat ABCDEFGHIJ...XYZ123", "Active Protected", "Studio Pro", "Annual", "ada@studio.example", "0", "Jun 15, 2099"],

@@ -97,6 +97,7 @@ describe("policies list", () => {
   it("shows the columns, the end of the list and the same menu for every row", async () => {
     const page = await open(withPolicies([ANNUAL, ORPHAN]));
     await page.getByText("End of policies").waitFor();
+    await page.getByText("Unknown Product").waitFor(); // asked for singly, after the list
     assert.deepEqual(await headerTexts(page), ["Name", "Attributes", "Duration", "Authentication", "Expiration", "Machine Limit", "Activity"]);
     const cells = await bodyCells(page);
     assert.deepEqual(cells[0].slice(0, 6), ["Annual Studio Pro", "Strict Floating", "1 year", "Mixed", "Revoke Access", "5"]);
