@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "http/curl_handles.hpp"
+#include "keygen/config.hpp"
 #include "text/unicode.hpp"
 
 namespace services {
@@ -41,18 +42,13 @@ bool has_control_character(std::string_view text) {
     });
 }
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-/// An address the service client can send to, read as the client reads it: empty is the public
-/// service, one that starts with http:// or https:// (in lower case) is taken as given, and
-/// anything else is a host name that gets https:// in front.
+/// Whether the domain stands for an address with a host, read as the client reads it. A scheme
+/// other than http(s) would only become part of a host name.
 bool is_service_address(const std::string& domain) {
-    if (domain.empty()) return true;
-    const bool given = starts_with(domain, "http://") || starts_with(domain, "https://");
-    if (!given && domain.find("://") != std::string::npos) return false;
-    const std::string address = given ? domain : "https://" + domain;
+    if (!domain.starts_with("http://") && !domain.starts_with("https://") &&
+        domain.find("://") != std::string::npos)
+        return false;
+    const std::string address = api_url_of(domain);
     http::CurlUrl url(curl_url());
     if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK)
         return false;
@@ -67,6 +63,12 @@ std::string trimmed(std::string_view text) {
 }
 
 }  // namespace
+
+std::string api_url_of(const std::string& domain) {
+    if (domain.empty()) return keygen::public_api_url();
+    if (domain.starts_with("http://") || domain.starts_with("https://")) return domain;
+    return "https://" + domain;
+}
 
 tl::expected<AddAccountRequest, std::string> checked_account_request(
     const AddAccountRequest& request) {

@@ -82,9 +82,13 @@ inline constexpr std::size_t kMaxDomainBytes = 2048;
 /// other fields), or none.
 std::optional<std::string> oversized_field(const AddAccountRequest& request);
 
+/// The base address a domain stands for: the public address when empty, one that starts with
+/// "http://" or "https://" (in lower case) as it is, anything else as a host name after "https://".
+std::string api_url_of(const std::string& domain);
+
 /// The request as it is stored: every field without leading and trailing white space. Refused,
 /// with a text that names the field, when a field is over its limit or holds a control character,
-/// or when the domain is not an http:// or https:// address with a host.
+/// or when the domain does not stand for an address with a host.
 tl::expected<AddAccountRequest, std::string> checked_account_request(
     const AddAccountRequest& request);
 

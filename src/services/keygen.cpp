@@ -10,10 +10,6 @@ namespace {
 constexpr const char* kTarget = "quorlan_lib::services::keygen";
 constexpr const char* kUserAgent = "Quorlan/1.0.0";
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 template <class T>
 std::string optional_text(const std::optional<T>& value) {
     if (!value) return "none";
@@ -30,14 +26,7 @@ std::string optional_text(const std::optional<T>& value) {
 
 keygen::ClientConfig KeygenService::config_for(const AccountConfig& account) {
     keygen::ClientConfig config;
-    const std::string& domain = account.domain;
-    if (domain.empty()) {
-        config.api_url = keygen::public_api_url();
-    } else if (starts_with(domain, "http://") || starts_with(domain, "https://")) {
-        config.api_url = domain;
-    } else {
-        config.api_url = "https://" + domain;
-    }
+    config.api_url = api_url_of(account.domain);
     config.api_version = "1.7";
     config.api_prefix = "v1";
     config.account = account.account_id;

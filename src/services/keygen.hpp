@@ -13,8 +13,8 @@ namespace services {
 
 class KeygenService {
   public:
-    /// The configuration an account gets: its domain decides the base address (empty: the
-    /// public address; "http://" or "https://" kept as is; anything else gets "https://").
+    /// The configuration an account gets, at the base address its domain stands for
+    /// (`api_url_of`).
     static keygen::ClientConfig config_for(const AccountConfig& account);
 
     /// Writes the new configuration (token shown only as present or absent) to standard output,
