@@ -164,6 +164,8 @@ export async function privateFolders() {
     busEnvironment[name] = folders[name];
   }
   folders.bus = await startSessionBus(path.join(root, "program.log"), busEnvironment);
+  // The stop of each program run in these folders, for removeFolders().
+  folders.programs = new Set();
   return folders;
 }
 
@@ -180,6 +182,9 @@ export async function removeAfterBus(bus, root) {
 }
 
 export async function removeFolders(folders) {
+  // After-hooks run in the order they were added, so a test's removal may come before the stop
+  // of a program still writing below the root: stop those first.
+  await Promise.all([...folders.programs].map((stop) => stop()));
   await removeAfterBus(folders.bus, folders.root);
 }
 
@@ -264,6 +269,7 @@ export function runProgram(folders, { environment = {} } = {}) {
     }
     return exited;
   };
+  folders.programs?.add(stop);
   return { pid: child.pid, exited, stop, output: () => readOutput(logPath) };
 }
 
