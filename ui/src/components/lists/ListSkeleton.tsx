@@ -5,7 +5,7 @@ import { Skeleton } from "@/components/ui/Skeleton";
 export function ListSkeleton({ columns, rows }: { columns: number; rows: number }) {
   const cells = Array.from({ length: columns });
   return (
-    <Card className="min-h-0 flex-1" data-testid="list-skeleton">
+    <Card className="min-h-0 flex-1 shadow-none" data-testid="list-skeleton">
       <CardHeader className="grid-cols-[1fr_auto]">
         <div className="space-y-2">
           <Skeleton className="h-5 w-32" />
