@@ -57,7 +57,7 @@ export interface LookupRecord<R> {
 }
 
 export interface Lookup<R> {
-  useChoices(options?: { refreshOnMount?: boolean }): LookupChoices<R>;
+  useChoices(): LookupChoices<R>;
   useListed(id: string | null | undefined): R | undefined;
   useRecord(id: string | null | undefined): LookupRecord<R>;
 }
@@ -73,25 +73,28 @@ export function defineLookup<R extends { id: string }, F extends object>(
   const listHashes = new Map<string | undefined, string>();
   watchLoadedList(list.path);
 
-  /** The list's query: fetched again on mount only where `refreshOnMount` asks it. */
-  function useListOptions(refreshOnMount: boolean) {
+  /**
+   * The list's query. Kept across visits: a screen shown again names its records from what was
+   * loaded before; a change of the resource or the window shown again fetches it anew.
+   */
+  function useListOptions() {
     const accountId = useActiveAccountId();
     const client = useAccountClient(accountId);
     return {
       queryKey: queryKeys.list(list.path, accountId, LOOKUP_KEY),
       ...pagedListQuery(list, paged, client, initialFilters, DEFAULT_PAGE_SIZE),
       enabled: accountId !== undefined,
-      refetchOnMount: refreshOnMount,
+      // A change of the resource made while no screen showed the list marks it invalidated only.
+      refetchOnMount: (query: { state: { isInvalidated: boolean } }) => query.state.isInvalidated,
     };
   }
 
   /**
-   * The loaded records for a choice list, and the way to load more. The page that shows names
-   * passes `refreshOnMount`, so the list is fetched again once each time the page is shown; the
-   * cells, dialogs and forms inside only read it, and mounting one of those sends no request.
+   * The loaded records for a choice list, and the way to load more. Mounting one sends a request
+   * only while nothing is loaded for the account.
    */
-  function useChoices({ refreshOnMount = false }: { refreshOnMount?: boolean } = {}): LookupChoices<R> {
-    const query = useInfiniteQuery(useListOptions(refreshOnMount));
+  function useChoices(): LookupChoices<R> {
+    const query = useInfiniteQuery(useListOptions());
     const { data, hasNextPage, isFetchingNextPage, fetchNextPage } = query;
     const records = useMemo(() => data?.pages.flatMap((page) => page.rows) ?? (NO_RECORDS as R[]), [data]);
     const loadMore = useCallback(() => {
@@ -130,7 +133,7 @@ export function defineLookup<R extends { id: string }, F extends object>(
     const accountId = useActiveAccountId();
     const client = useAccountClient(accountId);
     const select = useCallback((data: Pages<R>) => (id ? indexOf(data).get(id) : undefined), [id]);
-    const query = useInfiniteQuery({ ...useListOptions(false), select });
+    const query = useInfiniteQuery({ ...useListOptions(), select });
     const listed = query.data;
     const pagesLoaded =
       queryClient.getQueryData<Pages<R>>(queryKeys.list(list.path, accountId, LOOKUP_KEY))?.pages.length ?? 0;

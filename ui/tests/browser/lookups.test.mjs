@@ -1,6 +1,8 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { choose, inputsOf, openRowMenu, procedureCalls, screenPath, settle, useBrowser, withData } from "./support/browserSuite.mjs";
+import {
+  choose, inputsOf, openRowMenu, procedureCalls, screenPath, settle, useBrowser, waitForCalls, waitForToast, withData,
+} from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
 
@@ -75,6 +77,45 @@ describe("an idle screen", () => {
     await dialog.waitFor({ state: "detached" });
     await settle(page, 500);
     assert.deepEqual(await counts(page), before);
+  });
+});
+
+describe("look-ups across visits", () => {
+  it("names a screen shown again from the look-ups already loaded, and asks again only what a change touched", async () => {
+    const renamed = { ...PRODUCTS[0], name: "Studio Max" };
+    const page = await harness.open(screenPath("licenses"), {
+      ...config(),
+      answers: { ...config().answers, "product.update_product": { data: renamed } },
+    });
+    await page.getByText("far@studio.example", { exact: true }).waitFor();
+    const asked = async () => {
+      await settle(page, 500);
+      const tally = await counts(page);
+      return ["product.list_products", "policy.list_policies", "user.list_users"].map((path) => tally[path]);
+    };
+    const visitLicenses = async () => {
+      await page.getByRole("link", { name: "Licenses" }).click();
+      await page.getByText("far@studio.example", { exact: true }).waitFor();
+    };
+    await page.getByRole("link", { name: "Machines" }).click();
+    await page.getByText("agent-1", { exact: true }).waitFor();
+    await visitLicenses();
+    assert.deepEqual(await asked(), [1, 1, 1]);
+
+    // The products screen's own list is a query of its own: a product changed there leaves the
+    // names' list of products to be asked again when a screen that names products shows next.
+    await page.getByRole("link", { name: "Products" }).click();
+    await (await openRowMenu(page, "Studio Pro")).getByRole("menuitem", { name: "Edit Product" }).click();
+    await page.getByRole("dialog", { name: "Edit Product" }).getByRole("button", { name: "Update Product" }).click();
+    await waitForToast(page, "updated successfully!");
+    await settle(page, 500);
+    const productPagesBefore = (await counts(page))["product.list_products"];
+    await page.evaluate((rows) => window.__FAKE_SHELL__.setTable("product.list_products", rows), [renamed, PRODUCTS[1]]);
+    await visitLicenses();
+    await waitForCalls(page, "product.list_products", productPagesBefore + 1);
+    await page.getByRole("cell", { name: "Studio Max" }).first().waitFor();
+    const [, policies, users] = await asked();
+    assert.deepEqual([policies, users], [1, 1]);
   });
 });
 

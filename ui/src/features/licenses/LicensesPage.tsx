@@ -6,13 +6,13 @@ import { LicenseDetailsDialog } from "./LicenseDetailsDialog";
 import { LicenseFilterBar, licenseFilterCount } from "./LicenseFilterBar";
 import { CreateLicenseDialog, EditLicenseDialog } from "./LicenseFormDialogs";
 import { LicenseTable, type LicenseRowHandlers } from "./LicenseTable";
-import { useLicenseLookupRefresh } from "./useLicenseLookups";
+import { useLicenseLookups } from "./useLicenseLookups";
 import { useLicenseRowActions } from "./useLicenseRowActions";
 import { licenseStore } from "./licenseStore";
 
 export function LicensesPage() {
   const { filters, setFilters, clearFilters } = licenseStore.useFilters();
-  useLicenseLookupRefresh();
+  useLicenseLookups();
   const dialogs = usePageDialogState<LicenseResponse>("licenses");
   const rowActions = useLicenseRowActions();
 

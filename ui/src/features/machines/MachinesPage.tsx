@@ -13,9 +13,9 @@ import { machineStore } from "./machineStore";
 const RESET_HEARTBEAT = "reset_heartbeat";
 
 export function MachinesPage() {
-  // The filter's products and the create form's licenses, fetched once each time the page shows.
-  productLookup.useChoices({ refreshOnMount: true });
-  licenseLookup.useChoices({ refreshOnMount: true });
+  // The filter's products and the create form's licenses.
+  productLookup.useChoices();
+  licenseLookup.useChoices();
   const dialogs = usePageDialogState<MachineResponse>("machines");
 
   const close = dialogs.closeAll;

@@ -11,7 +11,7 @@ import { productLookup } from "@/features/products";
 import { policyStore } from "./policyStore";
 
 export function PoliciesPage() {
-  productLookup.useChoices({ refreshOnMount: true });
+  productLookup.useChoices();
   const { filters, setFilters } = policyStore.useFilters();
   const dialogs = usePageDialogState<PolicyResponse>("policies");
   const [showAdvanced, setShowAdvanced] = useState(false);
