@@ -219,7 +219,9 @@ const floorFolder = await mkdtemp(path.join(os.tmpdir(), "quorlan-floor-table-")
 await writeFile(path.join(floorFolder, "index.html"), staticTablePage(TARGET_ROW));
 const floorRuns = [await floorRun(floorFolder)];
 
-const app = await launchWithAccount("products", { flags: ["--licenses", String(LICENSES)] });
+// The service takes time to answer, as the real one does (a page of licenses in 20-135 ms).
+const ANSWER_DELAY_MS = 100;
+const app = await launchWithAccount("products", { flags: ["--licenses", String(LICENSES), "--answer-delay-ms", String(ANSWER_DELAY_MS)] });
 let program;
 let openings;
 try {

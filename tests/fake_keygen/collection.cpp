@@ -210,27 +210,29 @@ void install_collection(FakeKeygen& fake, CollectionSpec spec) {
         auto paged = window_of(call);
         if (auto* refused = std::get_if<Reply>(&paged)) return *refused;
         const Window& window = std::get<Window>(paged);
-        std::vector<Record> kept;
-        for (auto& record : service->store().all(shared->type)) {
-            if (kept_by(*shared, call, record)) kept.push_back(std::move(record));
-        }
-        std::size_t offset = 0;
-        if (window.number) offset = (*window.number - 1) * window.size;
-        if (window.cursor) {
-            auto at = std::find_if(kept.begin(), kept.end(), [&](const Record& record) {
-                return record.id == *window.cursor;
-            });
-            offset =
-                at == kept.end() ? kept.size() : static_cast<std::size_t>(at - kept.begin()) + 1;
-        }
+        // Only the page's records are copied: an account of real size holds 100,000 licenses,
+        // and the real service answers a page of them in well under 100 ms.
+        std::size_t offset = window.number ? (*window.number - 1) * window.size : 0;
+        bool after_cursor = !window.cursor;
+        std::size_t kept = 0;
         json data = json::array();
-        for (std::size_t i = offset; i < kept.size() && i < offset + window.size; ++i)
-            data.push_back(resource_json(*service, kept[i]));
+        service->store().each(shared->type, [&](const Record& record) {
+            if (!kept_by(*shared, call, record)) return true;
+            if (!after_cursor) {
+                after_cursor = record.id == *window.cursor;
+                return true;
+            }
+            if (kept >= offset && data.size() < window.size)
+                data.push_back(resource_json(*service, record));
+            ++kept;
+            // The page's links count every kept record; a cursor's page has none.
+            return window.number.has_value() || data.size() < window.size;
+        });
         Reply reply;
         reply.body = {{"data", std::move(data)}};
         if (window.number)
             reply.body["links"] =
-                page_links(*service, *shared, *window.number, window.size, kept.size());
+                page_links(*service, *shared, *window.number, window.size, kept);
         return reply;
     });
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <random>
+#include <thread>
 
 #include "fake_keygen/resources.hpp"
 
@@ -239,6 +240,15 @@ std::vector<Record> ResourceStore::all(const std::string& type) const {
     return {it->second.rbegin(), it->second.rend()};
 }
 
+void ResourceStore::each(const std::string& type,
+                         const std::function<bool(const Record&)>& visit) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_records.find(type);
+    if (it == m_records.end()) return;
+    for (auto record = it->second.rbegin(); record != it->second.rend(); ++record)
+        if (!visit(*record)) return;
+}
+
 bool ResourceStore::replace(Record record) {
     record.attributes["updated"] = now_rfc3339();
     std::lock_guard lock(m_mutex);
@@ -292,6 +302,8 @@ FakeKeygen::FakeKeygen(Options options)
             m_received.push_back(req.method + " " + req.target);
             if (m_request_log.is_open()) m_request_log << m_received.back() << std::endl;
         }
+        if (m_options.answer_delay_ms > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_options.answer_delay_ms));
         Call call;
         call.method = req.method;
         std::string_view target = req.target;

@@ -105,6 +105,9 @@ class ResourceStore {
     std::optional<Record> find(const std::string& type, const std::string& id) const;
     /// Newest first, as the service lists.
     std::vector<Record> all(const std::string& type) const;
+    /// Hands each record to `visit`, newest first, without copying it; stops once `visit` returns
+    /// false. `visit` runs under the store's lock and must not call the store.
+    void each(const std::string& type, const std::function<bool(const Record&)>& visit) const;
     /// Replaces a stored record and stamps "updated"; false when there is none.
     bool replace(Record record);
     /// Sets one attribute of a stored record as the service's database may hold it, null
@@ -157,6 +160,9 @@ struct Options {
     /// Every Nth change (a POST, PATCH, PUT or DELETE the service makes) is answered with the
     /// service's 500 document after it was made, as a failing proxy or service does; 0: never.
     std::size_t fail_after_apply = 0;
+    /// Each answer is held this long before it is sent, as a service across a network takes
+    /// time to answer (the real one answers a page of licenses in 20-135 ms); 0: at once.
+    std::size_t answer_delay_ms = 0;
     /// Connections stay open between requests, as the real service keeps them (the program).
     /// Off, each answer closes its connection, so that a client's idle connection never holds
     /// an in-process fake's teardown (httplib's worker waits up to five seconds on one).

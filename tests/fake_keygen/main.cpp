@@ -1,7 +1,7 @@
 // fake-keygen --port N --token T --account A [--api-version V] [--licenses N] [--policies N]
 //             [--users N] [--machines N] [--webhook-endpoints N] [--webhook-events N]
 //             [--rate-limit N] [--request-log F] [--mode singleplayer|multiplayer]
-//             [--fail-after-apply N]
+//             [--fail-after-apply N] [--answer-delay-ms N]
 // The fake licensing service as a program: prints its base URL (the domain of a self-hosted
 // account) and serves until it is killed.
 
@@ -22,7 +22,7 @@ int usage() {
                  "[--licenses N] [--policies N] [--users N] [--machines N] "
                  "[--webhook-endpoints N] [--webhook-events N] [--rate-limit N] "
                  "[--request-log FILE] [--mode singleplayer|multiplayer] "
-                 "[--fail-after-apply N]\n");
+                 "[--fail-after-apply N] [--answer-delay-ms N]\n");
     return 2;
 }
 
@@ -71,6 +71,10 @@ int main(int argc, char** argv) {
             auto count = count_of(value);
             if (!count) return usage();
             options.fail_after_apply = *count;
+        } else if (flag == "--answer-delay-ms") {
+            auto count = count_of(value);
+            if (!count) return usage();
+            options.answer_delay_ms = *count;
         } else if (flag == "--request-log") {
             options.request_log = value;
         } else if (flag == "--api-version") {
