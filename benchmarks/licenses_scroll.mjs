@@ -170,6 +170,9 @@ function staticTablePage(rows) {
   td { padding: 8px; border-bottom: 1px solid #e5e5e5; white-space: nowrap; }
   .key { font: 12px monospace; color: #737373; }
   .badge { padding: 2px 8px; border-radius: 6px; background: #171717; color: white; font-size: 12px; }
+  /* Scrollbars drawn by the page, as the program's: the engine's overlay ones cost each frame more. */
+  ::-webkit-scrollbar { width: 10px; height: 10px; }
+  ::-webkit-scrollbar-thumb { background: #a1a1aa; }
 </style></head><body><div id="box"><table><tbody>
 ${body}
 </tbody></table></div><script>
