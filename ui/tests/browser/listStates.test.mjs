@@ -73,6 +73,8 @@ describe("the smallest window, 800 x 600", () => {
     it(`${screen}: the row menus stay in view and the table scrolls sideways to its last column`, async () => {
       const page = await harness.open(screenPath(screen), withData({ tables: { [list]: rows(make), "product.list_products": PRODUCTS } }), viewport);
       await page.locator("tbody tr").nth(2).waitFor();
+      // Names asked for by id wait a moment in view, and widen their columns once they come.
+      await page.waitForFunction(() => ![...document.querySelectorAll("tbody td")].some((cell) => cell.textContent.trim() === "Loading..."));
       const layout = () =>
         page.locator("table").evaluate((table) => {
           const box = table.parentElement;

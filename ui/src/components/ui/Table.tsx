@@ -1,21 +1,24 @@
 import type { ComponentProps } from "react";
 import { classesOn, cn } from "@/lib/utils";
 
+// The lines between rows are the cells' own borders, the table's borders kept apart: collapsed
+// borders are worked out again across the table whenever its rows change, which was about a
+// quarter of each frame of a scroll.
 /** A table row's classes with the caller's (none: the row's own). */
-export const tableRowClasses = classesOn("border-b transition-colors hover:bg-muted/50 data-[state=selected]:bg-muted");
+export const tableRowClasses = classesOn("transition-colors hover:bg-muted/50 data-[state=selected]:bg-muted");
 /** A table cell's classes with the caller's (none: the cell's own). */
-export const tableCellClasses = classesOn("p-2 align-middle whitespace-nowrap");
+export const tableCellClasses = classesOn("border-b p-2 align-middle whitespace-nowrap");
 
 export function Table({ className, ...props }: ComponentProps<"table">) {
-  return <table className={cn("w-full caption-bottom text-sm", className)} {...props} />;
+  return <table className={cn("w-full caption-bottom border-separate border-spacing-0 text-sm", className)} {...props} />;
 }
 
 export function TableHeader({ className, ...props }: ComponentProps<"thead">) {
-  return <thead className={cn("[&_tr]:border-b", className)} {...props} />;
+  return <thead className={cn("[&_th]:border-b", className)} {...props} />;
 }
 
 export function TableBody({ className, ...props }: ComponentProps<"tbody">) {
-  return <tbody className={cn("[&_tr:last-child]:border-0", className)} {...props} />;
+  return <tbody className={cn("[&_tr:last-child>td]:border-b-0", className)} {...props} />;
 }
 
 export function TableRow({ className, ...props }: ComponentProps<"tr">) {
