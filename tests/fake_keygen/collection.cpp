@@ -231,8 +231,7 @@ void install_collection(FakeKeygen& fake, CollectionSpec spec) {
         Reply reply;
         reply.body = {{"data", std::move(data)}};
         if (window.number)
-            reply.body["links"] =
-                page_links(*service, *shared, *window.number, window.size, kept);
+            reply.body["links"] = page_links(*service, *shared, *window.number, window.size, kept);
         return reply;
     });
 
