@@ -91,7 +91,7 @@ export function defineLookup<R extends { id: string }, F extends object>(
 
   /**
    * The loaded records for a choice list, and the way to load more. Mounting one sends a request
-   * only while nothing is loaded for the account.
+   * only while nothing is loaded for the account, or after a change of the resource.
    */
   function useChoices(): LookupChoices<R> {
     const query = useInfiniteQuery(useListOptions());
