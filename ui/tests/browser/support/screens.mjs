@@ -116,8 +116,10 @@ export async function choose(page, label, option, scope = page) {
  * Resolves once the page has drawn two frames from now and run the tasks queued by then: what
  * was already set off (a render and its effects, an intersection callback, the request it sends)
  * has happened. A check that something did not happen waits on this rather than on a fixed time.
+ * `quietMs` first lets the page's own timers of that length run out (a look-up's wait in view).
  */
-export async function settle(page) {
+export async function settle(page, quietMs = 0) {
+  if (quietMs > 0) await page.waitForTimeout(quietMs);
   await page.evaluate(
     () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 0)))),
   );
