@@ -98,14 +98,17 @@ async function printMemory(label, folders) {
   return found;
 }
 
-// Notes every list of licenses the page receives from now on (the bridge is frozen, so answers
-// are counted, not requests), by the first license of each.
+// Notes every list of licenses the page receives from now on, by the first license of each. The
+// bridge is frozen and answers come back in the replies to the page's messages, so the message
+// handler's post is wrapped to read each reply on its way to the bridge.
 const COUNT_LIST_ANSWERS = `
   window.__listAnswers = [];
-  window.__SHELL__.listen("plugin:rspc:transport:resp", (message) => {
-    const payload = typeof message === "string" ? JSON.parse(message) : message;
-    const data = (payload?.payload ?? payload)?.result?.data;
+  const channel = window.webkit.messageHandlers.shell;
+  const post = channel.postMessage.bind(channel);
+  channel.postMessage = (text) => post(text).then((reply) => {
+    const data = JSON.parse(reply).answer?.payload?.result?.data;
     if (Array.isArray(data) && data.length > 0 && "max_machines" in data[0]) window.__listAnswers.push(data[0].id);
+    return reply;
   });`;
 
 // Opens a screen with a click on its sidebar link and resolves, once the screen titled `title` is

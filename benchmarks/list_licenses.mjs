@@ -57,25 +57,14 @@ async function bridgeCalls(session, count, round) {
   const answer = await session.executeAsync(
     `const [count, round, records, done] = arguments;
      (async () => {
-       let answered = () => {};
-       const stop = await window.__SHELL__.listen("plugin:rspc:transport:resp", (message) => answered(message.payload));
        const start = performance.now();
-       try {
-         for (let i = 0; i < count; i += 1) {
-           const id = "bench-" + round + "-" + i;
-           const answer = new Promise((resolve) => {
-             answered = (payload) => { if (payload.id === id) resolve(payload); };
-           });
-           await window.__SHELL__.emit("plugin:rspc:transport", {
-             id, method: "query",
-             params: { path: "license.list_licenses", input: { page_size: records, page_number: 1 } },
-           });
-           const payload = await answer;
-           const rows = payload.result.type === "response" ? payload.result.data.length : -1;
-           if (rows !== records) return done({ error: JSON.stringify(payload).slice(0, 300) });
-         }
-       } finally {
-         stop();
+       for (let i = 0; i < count; i += 1) {
+         const payload = await window.__SHELL__.emit("plugin:rspc:transport", {
+           id: "bench-" + round + "-" + i, method: "query",
+           params: { path: "license.list_licenses", input: { page_size: records, page_number: 1 } },
+         });
+         const rows = payload.result.type === "response" ? payload.result.data.length : -1;
+         if (rows !== records) return done({ error: JSON.stringify(payload).slice(0, 300) });
        }
        done({ ms: performance.now() - start });
      })().catch((error) => done({ error: String(error) }));`,

@@ -651,21 +651,12 @@ class Session {
     );
   }
 
-  /**
-   * Sends one procedure request through the page bridge and resolves with the payload of the
-   * first response event that carries the request's id (the page's own requests may interleave).
-   */
+  /** Sends one procedure request through the page bridge and resolves with the answer to it. */
   procedure(request) {
     return this.executeAsync(
       `const [request, done] = arguments;
-       (async () => {
-         const stop = await window.__SHELL__.listen("plugin:rspc:transport:resp", (message) => {
-           if (JSON.stringify(message.payload.id) !== JSON.stringify(request.id)) return;
-           stop();
-           done({ payload: message.payload });
-         });
-         await window.__SHELL__.emit("plugin:rspc:transport", request);
-       })().catch((error) => done({ error: String(error) }));`,
+       window.__SHELL__.emit("plugin:rspc:transport", request).then(
+         (payload) => done({ payload }), (error) => done({ error: String(error) }));`,
       [request],
     );
   }

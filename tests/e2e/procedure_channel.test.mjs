@@ -6,7 +6,7 @@ import { launchApp, missingPrerequisite } from "./harness.mjs";
 const skip = missingPrerequisite() ?? false;
 const notSupported = "the requested operation is not supported by this server";
 
-test("procedure requests sent through the page bridge are answered on the response event", { skip }, async (t) => {
+test("procedure requests sent through the page bridge are answered in the reply to their emit", { skip }, async (t) => {
   const app = await launchApp();
   t.after(() => app.close());
   await app.session.waitForShow();
@@ -89,6 +89,38 @@ test("every malformed request sent as a raw command message is answered", { skip
   ];
   const replies = await postRaw(app.session, cases.map(([text]) => text));
   cases.forEach(([text, expected], index) => assert.deepEqual(replies[index], expected, text.slice(0, 120)));
+});
+
+test("answers reach only their caller; events the host sends on its own reach listeners", { skip }, async (t) => {
+  const app = await launchApp();
+  t.after(() => app.close());
+  await app.session.waitForShow();
+
+  // A request the transport cannot read is logged, and every log record goes to the page.
+  const heard = await app.session.executeAsync(
+    `const [text, done] = arguments;
+     (async () => {
+       const heard = { responses: [], logs: [] };
+       const stops = await Promise.all([
+         window.__SHELL__.listen("plugin:rspc:transport:resp", (message) => heard.responses.push(message.payload)),
+         window.__SHELL__.listen("log://log", (message) => heard.logs.push(message.payload.message)),
+       ]);
+       const answer = await window.__SHELL__.emit("plugin:rspc:transport", { id: "own", method: "query", params: { path: "settings.get_accounts" } });
+       await window.webkit.messageHandlers.shell.postMessage(text);
+       const logged = () => heard.logs.some((line) => line.includes("failed to parse JSON-RPC request"));
+       const deadline = performance.now() + 5000;
+       while (!logged() && performance.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 20));
+       stops.forEach((stop) => stop());
+       done({ answer, ...heard });
+     })().catch((error) => done({ error: String(error) }));`,
+    [emitText("SECRET")],
+  );
+  assert.deepEqual(heard.answer, { jsonrpc: "2.0", id: "own", result: { type: "response", data: [] } });
+  assert.deepEqual(heard.responses, []);
+  assert.ok(
+    heard.logs.some((line) => line.includes("failed to parse JSON-RPC request: expected value at line 1 column 1")),
+    JSON.stringify(heard.logs).slice(0, 600),
+  );
 });
 
 test("a wide page message holds nothing up", { skip }, async (t) => {

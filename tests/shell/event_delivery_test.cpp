@@ -13,8 +13,8 @@ TEST(EventDelivery, PayloadTravelsAsOneJsonStringLiteral) {
         std::string script;
     };
     const Case cases[] = {
-        {"plugin:rspc:transport:resp", R"({"jsonrpc":"2.0","id":1})",
-         R"(window.__SHELL__&&window.__SHELL__._dispatch("plugin:rspc:transport:resp","{\"jsonrpc\":\"2.0\",\"id\":1}");)"},
+        {"log://log", R"({"level":3,"message":"ready"})",
+         R"(window.__SHELL__&&window.__SHELL__._dispatch("log://log","{\"level\":3,\"message\":\"ready\"}");)"},
         {"e", "\"\");alert(1);//",
          R"(window.__SHELL__&&window.__SHELL__._dispatch("e","\"\");alert(1);//");)"},
         {"e", "</script>\n\\",

@@ -1,9 +1,11 @@
 // The page side of the host bridge, injected at document start into application pages. The host
 // appends the call with the window's label. Commands travel as JSON text through the one message
-// handler, whose reply ({"ok": value} or {"error": text}) settles the promise; an emitted event that
-// the host answers carries the answer in that reply ({"ok": null, "answer": {event, payload}}),
-// and other host events arrive through _dispatch(event name, payload as JSON text). Each listener
-// gets either kind as {event, id, payload}.
+// handler, whose reply ({"ok": value} or {"error": text}) settles the promise. An emitted event
+// that a host listener answers carries the answer in that reply ({"ok": null, "answer": {event,
+// payload}}), and emit resolves with the answer's payload (null when none answered): the caller
+// gets its own answer without a round through the listeners. Events that no call asked for arrive
+// through _dispatch(event name, payload as JSON text); each listener gets them as {event, id,
+// payload}.
 (function (windowLabel) {
   "use strict";
   if (window.__SHELL__) return;
@@ -33,9 +35,8 @@
   }
 
   function emit(event, payload) {
-    return call("plugin:event|emit", { event, payload: payload === undefined ? null : payload }).then((reply) => {
-      if (reply.answer) deliver(reply.answer.event, reply.answer.payload);
-    });
+    const args = { event, payload: payload === undefined ? null : payload };
+    return call("plugin:event|emit", args).then((reply) => (reply.answer ? reply.answer.payload : null));
   }
 
   async function listen(event, handler) {
@@ -50,9 +51,10 @@
     };
   }
 
-  function deliver(event, payload) {
+  function dispatch(event, payloadText) {
     const forEvent = listeners.get(event);
     if (!forEvent) return;
+    const payload = JSON.parse(payloadText);
     for (const [id, handler] of Array.from(forEvent)) {
       try {
         handler({ event, id, payload });
@@ -60,10 +62,6 @@
         console.error(error);
       }
     }
-  }
-
-  function dispatch(event, payloadText) {
-    if (listeners.has(event)) deliver(event, JSON.parse(payloadText));
   }
 
   const shell = {

@@ -5,6 +5,7 @@ export type Unlisten = () => void;
 
 export interface ShellBridge {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  /** Resolves with a host listener's answer to the event (its payload), or null for none. */
   emit(event: string, payload: unknown): Promise<unknown> | void;
   listen(event: string, handler: (value: unknown) => void): Promise<Unlisten>;
   metadata: { currentWindow: { label: string } };
@@ -26,12 +27,13 @@ export function invoke(command: string, args: Record<string, unknown> = {}): Pro
   return shell().invoke(command, args);
 }
 
-export async function emit(event: string, payload: unknown): Promise<void> {
-  await shell().emit(event, payload);
+/** Resolves with the host's answer to the event, null when no listener answered. */
+export async function emit(event: string, payload: unknown): Promise<unknown> {
+  return (await shell().emit(event, payload)) ?? null;
 }
 
-// A listener gets the event's payload. The host may hand it over as JSON text or wrapped in an
-// event record ({event, payload}); both arrive here as the payload value.
+// A listener gets the payload of an event the host sent on its own. The host may hand it over as
+// JSON text or wrapped in an event record ({event, payload}); both arrive here as the payload value.
 export function eventPayload(value: unknown): unknown {
   if (typeof value === "string") {
     try {

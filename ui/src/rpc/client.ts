@@ -1,8 +1,8 @@
-// The interface's side of the procedure channel: one request event per call, answers matched by
-// id. Calls wait for ever: the host answers every request it can read and never times one out.
+// The interface's side of the procedure channel: one request event per call, answered in the reply
+// to that event. Calls wait for ever: the host answers every request it can read and never times
+// one out, and a reply without an answer for the call leaves it waiting.
 
 export const REQUEST_EVENT = "plugin:rspc:transport";
-export const RESPONSE_EVENT = "plugin:rspc:transport:resp";
 
 export type ProcedureMethod = "query" | "mutation";
 
@@ -13,13 +13,8 @@ export interface ProcedureError {
 }
 
 export interface ProcedureTransport {
-  emit(event: string, payload: unknown): Promise<void>;
-  listen(event: string, handler: (payload: unknown) => void): Promise<unknown>;
-}
-
-interface Pending {
-  resolve(value: unknown): void;
-  reject(error: ProcedureError): void;
+  /** Resolves with the host's answer to the event: the response frame, or null for none. */
+  emit(event: string, payload: unknown): Promise<unknown>;
 }
 
 export type IdSource = () => string;
@@ -30,16 +25,16 @@ function randomId(): string {
 
 const NO_INPUT = Symbol("no input");
 
+const WAITS_FOR_EVER = new Promise<never>(() => {});
+
 export class ProcedureClient {
-  private readonly pending = new Map<string, Pending>();
-  private readonly listening: Promise<unknown>;
+  /** Ids of the calls sent and not yet answered. */
+  private readonly pending = new Set<string>();
 
   constructor(
     private readonly transport: ProcedureTransport,
     private readonly nextId: IdSource = randomId,
-  ) {
-    this.listening = transport.listen(RESPONSE_EVENT, (payload) => this.receive(payload));
-  }
+  ) {}
 
   query<T = unknown>(path: string, ...input: [] | [unknown]): Promise<T> {
     return this.call<T>("query", path, input.length ? input[0] : NO_INPUT);
@@ -61,42 +56,38 @@ export class ProcedureClient {
   }
 
   private async call<T>(method: ProcedureMethod, path: string, input: unknown): Promise<T> {
-    await this.listening;
     const id = this.freshId();
     const params: { path: string; input?: unknown } = { path };
     if (input !== NO_INPUT) params.input = input;
-    const answer = new Promise<T>((resolve, reject) => {
-      this.pending.set(id, { resolve: resolve as (value: unknown) => void, reject });
-    });
+    this.pending.add(id);
+    let frame: unknown;
     try {
-      await this.transport.emit(REQUEST_EVENT, { id, method, params });
+      frame = await this.transport.emit(REQUEST_EVENT, { id, method, params });
     } catch (error) {
       this.pending.delete(id);
       throw error;
     }
-    return answer;
+    const result = answerFor(id, frame);
+    if (!result) return WAITS_FOR_EVER;
+    this.pending.delete(id);
+    if (result.type === "response") return result.data as T;
+    throw toProcedureError(result.data);
   }
+}
 
-  private receive(payload: unknown): void {
-    if (payload === null || typeof payload !== "object") return;
-    const { id, result } = payload as { id?: unknown; result?: { type?: unknown; data?: unknown } };
-    if (result === null || typeof result !== "object") return;
-    const type = result.type;
-    if (type === "event") return;
-    if (type !== "response" && type !== "error") {
-      console.error(`Received event of unknown method '${String(type)}'`);
-      return;
-    }
-    const key = typeof id === "string" ? id : String(id);
-    const waiting = this.pending.get(key);
-    if (!waiting) return;
-    this.pending.delete(key);
-    if (type === "response") {
-      waiting.resolve(result.data);
-    } else {
-      waiting.reject(toProcedureError(result.data));
-    }
+/** The call's answer in a response frame; nothing for a frame that does not answer this call. */
+function answerFor(id: string, frame: unknown): { type: "response" | "error"; data: unknown } | undefined {
+  if (frame === null || typeof frame !== "object") return undefined;
+  const { id: answered, result } = frame as { id?: unknown; result?: { type?: unknown; data?: unknown } };
+  if (result === null || typeof result !== "object") return undefined;
+  const type = result.type;
+  if (type === "event") return undefined;
+  if (type !== "response" && type !== "error") {
+    console.error(`Received event of unknown method '${String(type)}'`);
+    return undefined;
   }
+  if ((typeof answered === "string" ? answered : String(answered)) !== id) return undefined;
+  return { type, data: result.data };
 }
 
 function toProcedureError(data: unknown): ProcedureError {

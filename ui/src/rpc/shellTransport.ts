@@ -1,4 +1,4 @@
-import { emit, listen } from "@/bridge/shell";
+import { emit } from "@/bridge/shell";
 import type { ProcedureTransport } from "./client";
 
-export const shellTransport: ProcedureTransport = { emit, listen };
+export const shellTransport: ProcedureTransport = { emit };

@@ -62,8 +62,7 @@ describe("an account with more policies and users than a page holds", () => {
         assert.ok(!asked.has(request.params.input), `${request.params.input} asked twice`);
         asked.add(request.params.input);
         await page.evaluate(
-          ([id, owner]) =>
-            window.__FAKE_SHELL__.deliver("plugin:rspc:transport:resp", { id, result: { type: "response", data: { id: owner, email: `${owner}@studio.example` } } }),
+          ([id, owner]) => window.__FAKE_SHELL__.reply(id, { type: "response", data: { id: owner, email: `${owner}@studio.example` } }),
           [request.id, request.params.input],
         );
       }

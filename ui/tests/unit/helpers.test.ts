@@ -141,13 +141,13 @@ describe("permission list", () => {
 });
 
 describe("event payloads from the page bridge", () => {
-  const response = { jsonrpc: "2.0", id: "abc", result: { type: "response", data: [1] } };
+  const record = { message: "[webview][INFO] ready", level: 3 };
   it.each([
-    ["the bare payload", response],
-    ["an event record", { event: "plugin:rspc:transport:resp", id: 7, payload: response }],
-    ["JSON text", JSON.stringify(response)],
-    ["an event record carrying JSON text", { event: "plugin:rspc:transport:resp", id: 7, payload: JSON.stringify(response) }],
+    ["the bare payload", record],
+    ["an event record", { event: "log://log", id: 7, payload: record }],
+    ["JSON text", JSON.stringify(record)],
+    ["an event record carrying JSON text", { event: "log://log", id: 7, payload: JSON.stringify(record) }],
   ])("unwraps %s", (_name, value) => {
-    expect(eventPayload(value)).toEqual(response);
+    expect(eventPayload(value)).toEqual(record);
   });
 });

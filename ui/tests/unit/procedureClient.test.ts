@@ -29,17 +29,6 @@ describe("request frames", () => {
     expect({ method: payload.method, params: payload.params }).toEqual(expected);
   });
 
-  it("waits for the answer listener before sending", async () => {
-    const channel = fakeTransport();
-    channel.hold();
-    const client = new ProcedureClient(channel.transport);
-    void client.query("settings.get_accounts");
-    await flush();
-    expect(channel.sent).toHaveLength(0);
-    channel.release();
-    await flush();
-    expect(channel.sent).toHaveLength(1);
-  });
 });
 
 describe("answers", () => {
@@ -68,15 +57,16 @@ describe("answers", () => {
     expect(error).not.toBeInstanceOf(Error);
   });
 
-  it("ignores answers to ids that are not waiting, and a second answer to the same id", async () => {
+  it("ignores a reply that answers another id, and a second reply to the same call", async () => {
     const channel = fakeTransport();
     const client = new ProcedureClient(channel.transport);
     const call = settled(client.query("settings.get_accounts"));
+    const other = settled(client.query("settings.get_active_account"));
     await flush();
-    const id = channel.sent[0].payload.id;
-    channel.respond("not-a-pending-id", ["wrong"]);
+    const [id, otherId] = channel.sent.map((entry) => entry.payload.id);
+    channel.reply(otherId, { jsonrpc: "2.0", id: "not-a-pending-id", result: { type: "response", data: ["wrong"] } });
     await flush();
-    expect(call.done).toBe(false);
+    expect(other.done).toBe(false);
     channel.respond(id, ["right"]);
     channel.fail(id, 500, "late");
     await flush();
@@ -87,27 +77,33 @@ describe("answers", () => {
     const consoleError = vi.spyOn(console, "error").mockImplementation(() => {});
     const channel = fakeTransport();
     const client = new ProcedureClient(channel.transport);
-    const call = settled(client.query("settings.get_accounts"));
+    const calls = [settled(client.query("settings.get_accounts")), settled(client.query("settings.get_accounts"))];
     await flush();
-    const id = channel.sent[0].payload.id;
-    channel.answer({ id, result: { type: "bogus", data: 1 } });
-    channel.answer({ id, result: { type: "event", data: 1 } });
+    const [bogus, event] = channel.sent.map((entry) => entry.payload.id);
+    channel.reply(bogus, { id: bogus, result: { type: "bogus", data: 1 } });
+    channel.reply(event, { id: event, result: { type: "event", data: 1 } });
     await flush();
     expect(consoleError).toHaveBeenCalledTimes(1);
     expect(consoleError).toHaveBeenCalledWith("Received event of unknown method 'bogus'");
-    expect(call.done).toBe(false);
-    expect(client.pendingCount).toBe(1);
+    expect(calls.map((call) => call.done)).toEqual([false, false]);
+    expect(client.pendingCount).toBe(2);
   });
 
-  it("keeps a call without answer waiting for ever, and drops unreadable answer payloads", async () => {
+  it("keeps a call waiting for ever when no answer or an unreadable one comes back", async () => {
     const channel = fakeTransport();
     const client = new ProcedureClient(channel.transport);
-    const call = settled(client.query("settings.get_accounts"));
+    const withId = (id: string) => ({ id });
+    const replies = [() => null, () => "text", () => 3, () => ({}), withId, () => ({ result: null })];
+    const calls = replies.map(() => settled(client.query("settings.get_accounts")));
+    const silent = settled(client.query("settings.get_accounts"));
     await flush();
-    for (const junk of [null, "text", 3, {}, { id: channel.sent[0].payload.id }, { result: null }]) channel.answer(junk);
+    replies.forEach((junk, index) => {
+      const id = channel.sent[index].payload.id;
+      channel.reply(id, junk(id));
+    });
     await new Promise((resolve) => setTimeout(resolve, 20));
-    expect(call.done).toBe(false);
-    expect(client.pendingCount).toBe(1);
+    expect([...calls, silent].map((call) => call.done)).toEqual(Array(replies.length + 1).fill(false));
+    expect(client.pendingCount).toBe(replies.length + 1);
   });
 
   it("rejects and forgets a call whose request event could not be sent", async () => {

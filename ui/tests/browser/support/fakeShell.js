@@ -96,21 +96,34 @@
     for (const handler of listeners.get(event) || []) handler({ event, id: nextEventId++, payload: clone(payload) });
   }
 
+  // As the host: the answer settles the request's own emit. Request id -> that emit's resolve.
+  const unanswered = new Map();
+  function reply(id, result) {
+    const settle = unanswered.get(id);
+    if (!settle) return;
+    unanswered.delete(id);
+    settle({ jsonrpc: "2.0", id, result: clone(result) });
+  }
+
   function answerRequest(request) {
     log.requests.push(clone(request));
     const answer = answerFor(request.params.path, request.params.input);
-    if (answer.silent) return;
+    const replied = new Promise((resolve) => unanswered.set(request.id, resolve));
+    if (answer.silent) return replied;
     const result = answer.error
       ? { type: "error", data: { code: answer.error.code, message: answer.error.message, data: null } }
       : { type: "response", data: answer.data ?? null };
-    setTimeout(() => deliver("plugin:rspc:transport:resp", { jsonrpc: "2.0", id: request.id, result }), answer.delayMs || 0);
+    setTimeout(() => reply(request.id, result), answer.delayMs || 0);
+    return replied;
   }
 
   window.__FAKE_SHELL__ = {
     log,
     registry,
-    /** Emit an event to the page as the host would. */
+    /** Emit an event to the page as the host would on its own. */
     deliver,
+    /** Answer a request left unanswered ({silent: true}) by its id, with {type, data}. */
+    reply,
     /** Change fixtures while the page runs. */
     setAnswer(path, answer) {
       answerQueues.set(path, Array.isArray(answer) ? [...answer] : [answer]);
@@ -132,7 +145,7 @@
     },
     emit(event, payload) {
       log.events.push({ event, payload: clone(payload) });
-      if (event === "plugin:rspc:transport") answerRequest(clone(payload));
+      if (event === "plugin:rspc:transport") return answerRequest(clone(payload));
       return Promise.resolve(null);
     },
     listen(event, handler) {

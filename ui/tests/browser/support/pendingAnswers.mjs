@@ -10,24 +10,21 @@ async function requestIds(page, path) {
 
 const pendingRequestId = async (page, path) => (await requestIds(page, path)).pop();
 
-function deliver(page, id, result) {
-  return page.evaluate(
-    ([requestId, answer]) => window.__FAKE_SHELL__.deliver("plugin:rspc:transport:resp", { id: requestId, result: answer }),
-    [id, result],
-  );
+function reply(page, id, result) {
+  return page.evaluate(([requestId, answer]) => window.__FAKE_SHELL__.reply(requestId, answer), [id, result]);
 }
 
 /** Answers the latest request to `path` with a result. */
 export async function answerPending(page, path, data) {
-  await deliver(page, await pendingRequestId(page, path), { type: "response", data });
+  await reply(page, await pendingRequestId(page, path), { type: "response", data });
 }
 
 /** Answers the latest request to `path` with a procedure error. */
 export async function failPending(page, path, code, message) {
-  await deliver(page, await pendingRequestId(page, path), { type: "error", data: { code, message, data: null } });
+  await reply(page, await pendingRequestId(page, path), { type: "error", data: { code, message, data: null } });
 }
 
 /** Answers every request to `path` so far with a result (a screen may ask for one list twice). */
 export async function answerAllPending(page, path, data) {
-  for (const id of await requestIds(page, path)) await deliver(page, id, { type: "response", data });
+  for (const id of await requestIds(page, path)) await reply(page, id, { type: "response", data });
 }
