@@ -3,7 +3,6 @@ import { isBlockedShortcut } from "@/app/pageGuards";
 import { eventPayload } from "@/bridge/shell";
 import { pathAfterSwitch } from "@/features/dashboard/navigation";
 import { isToggleShortcut, sidebarVisualState } from "@/components/sidebar/sidebarState";
-import { compareCellValues } from "@/components/shared/ResourceTableCard";
 import { confirmationMatches } from "@/components/shared/TypeToConfirmDialog";
 import { externalHttpUrl } from "@/lib/externalLink";
 import { accountFormSchema, INITIAL_ACCOUNT_FORM } from "@/features/accounts/accountForm";
@@ -79,14 +78,6 @@ describe("external links", () => {
     [null, undefined],
   ])("%j opens as %j", (text, url) => {
     expect(externalHttpUrl(text)).toBe(url);
-  });
-});
-
-describe("sorting values", () => {
-  it("compares text without case, digit runs as numbers, and puts empty values last", () => {
-    const values = ["item 10", null, "Item 2", "", "alpha", undefined];
-    expect([...values].sort(compareCellValues)).toEqual(["alpha", "Item 2", "item 10", null, "", undefined]);
-    expect([3, 1, 2].sort(compareCellValues)).toEqual([1, 2, 3]);
   });
 });
 

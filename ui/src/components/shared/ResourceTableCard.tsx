@@ -21,60 +21,8 @@ import {
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow, tableCellClasses, tableRowClasses } from "@/components/ui/Table";
 import { keepFocusInOpenLayer } from "@/components/ui/focusLayers";
 import { cn } from "@/lib/utils";
-
-const collator = new Intl.Collator("en", { numeric: true, sensitivity: "base" });
-
-function isEmpty(value: unknown): boolean {
-  return value === null || value === undefined || value === "";
-}
-
-/** Text without regard to case with digit runs as numbers; empty values after the others. */
-export function compareCellValues(a: unknown, b: unknown): number {
-  if (isEmpty(a) || isEmpty(b)) return Number(isEmpty(a)) - Number(isEmpty(b));
-  if (typeof a === "number" && typeof b === "number") return a - b;
-  if (typeof a === "boolean" && typeof b === "boolean") return Number(a) - Number(b);
-  return collator.compare(String(a), String(b));
-}
-
-type CellValue<R> = (record: R, index: number) => unknown;
-
-/** The value a column sorts by, as the table reads it: its accessor function or key. */
-function columnValue<R>(column: ColumnDef<R, unknown>): [string, CellValue<R>] | undefined {
-  if ("accessorFn" in column && column.accessorFn && column.id) return [column.id, column.accessorFn];
-  if ("accessorKey" in column && column.accessorKey !== undefined) {
-    const key = String(column.accessorKey);
-    return [column.id ?? key, (record) => (record as Record<string, unknown>)[key]];
-  }
-  return undefined;
-}
-
-/**
- * The records in the order the sorting asks, ties in loaded order; the records themselves when it
- * asks none. They are sorted here rather than by a row model of the table: that model is built
- * afresh, an object per record, each time a page arrives, so the table is given the drawn rows only.
- */
-function sortedRecords<R>(records: R[], columns: ColumnDef<R, unknown>[], sorting: SortingState): R[] {
-  const values = new Map(
-    columns.flatMap((column) => {
-      const value = columnValue(column);
-      return value ? [value] : [];
-    }),
-  );
-  const keys = sorting.flatMap(({ id, desc }) => {
-    const value = values.get(id);
-    return value ? [{ value, desc }] : [];
-  });
-  if (keys.length === 0) return records;
-  const placed = records.map((record, index) => ({ record, index }));
-  placed.sort((a, b) => {
-    for (const { value, desc } of keys) {
-      const order = compareCellValues(value(a.record, a.index), value(b.record, b.index));
-      if (order !== 0) return desc ? -order : order;
-    }
-    return a.index - b.index;
-  });
-  return placed.map(({ record }) => record);
-}
+import { ESTIMATED_ROW_PX, drawnRowCount, firstDrawnRow } from "./rowWindow";
+import { columnValue, sortedRecords } from "./tableSorting";
 
 /** A drawn row: its record, id and place in the current row order. */
 interface BodyRecord<R> {
@@ -114,11 +62,6 @@ function bodyColumn<R>(column: ColumnDef<R, unknown>): BodyColumn<R> {
   };
 }
 
-/** Columns of a table that offers no sorting. */
-export function withoutSorting<R>(columns: ColumnDef<R, unknown>[]): ColumnDef<R, unknown>[] {
-  return columns.map((column) => ({ ...column, enableSorting: false }));
-}
-
 // The menu column stays at the right edge of a table wider than its card, so each row's menu is
 // at hand while the other columns scroll sideways under it. Opaque, as columns pass beneath.
 const MENU_COLUMN = "sticky right-0 w-[50px] bg-card";
@@ -127,34 +70,6 @@ const MENU_COLUMN = "sticky right-0 w-[50px] bg-card";
 const BODY_ROW = tableRowClasses("group");
 const BODY_CELL = tableCellClasses();
 const MENU_CELL = tableCellClasses(cn(MENU_COLUMN, "group-hover:bg-[color-mix(in_oklab,var(--color-muted)_50%,var(--color-card))]"));
-
-// Only the rows near the view are drawn: a list of thousands would otherwise keep thousands of rows
-// in the page, each laid out again while it scrolls. Rows beyond each edge of the view:
-const OVERSCAN_ROWS = 10;
-// A row's height until the first drawn row is measured (one line of text with a row menu button,
-// plus borders). Every row is taken to be as high as that one: measuring each row as it is drawn
-// lays the table out again row by row while it scrolls. With one height, the drawn rows follow from
-// the scroll position alone, and a page's arrival adds no bookkeeping per row already loaded.
-const ESTIMATED_ROW_PX = 45;
-// The drawn rows change in blocks, so that most frames of a scroll move rows already drawn rather
-// than lay the table out again.
-const ROW_BLOCK = 10;
-
-/**
- * How many rows are drawn at once: a window's height of rows, the overscan on each side and a
- * block's slack, in whole blocks. Always the same count, so that the key of a row's place stays the
- * same as the drawn rows move by a block.
- */
-function drawnRowCount(viewHeight: number, rowHeight: number): number {
-  const rowsInView = Math.ceil(viewHeight / rowHeight) + 1;
-  return (Math.ceil((rowsInView + 2 * OVERSCAN_ROWS) / ROW_BLOCK) + 1) * ROW_BLOCK;
-}
-
-/** The first drawn row: the block before the overscan above the row at the top of the view. */
-function firstDrawnRow(scrollTop: number, rowHeight: number, count: number): number {
-  const atTop = Math.min(Math.floor(scrollTop / rowHeight), count - 1);
-  return Math.max(0, Math.floor((atTop - OVERSCAN_ROWS) / ROW_BLOCK) * ROW_BLOCK);
-}
 
 // The rows drawn are those a window's height holds from the scroll position: the box is never
 // higher than the window, and the window's height is known before the box is laid out.

@@ -3,7 +3,7 @@ import type { MachineResponse } from "./machineApi";
 import { AddButton } from "@/components/lists/AddButton";
 import { FilterCount, RecordFilterChoice, emptyState } from "@/components/lists/ListFilters";
 import { PagedTableCard } from "@/components/lists/PagedTableCard";
-import { withoutSorting } from "@/components/shared/ResourceTableCard";
+import { withoutSorting } from "@/components/shared/tableSorting";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
 import { CutText } from "@/components/shared/CutText";
 import { formatDate } from "@/lib/dates";

@@ -3,7 +3,7 @@ import { toast } from "sonner";
 import type { WebhookEndpointResponse } from "./webhookEndpointApi";
 import { AddButton } from "@/components/lists/AddButton";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
-import { withoutSorting } from "@/components/shared/ResourceTableCard";
+import { withoutSorting } from "@/components/shared/tableSorting";
 import { Badge } from "@/components/ui/Badge";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
 import { writeClipboard } from "@/lib/clipboard";

@@ -1,7 +1,7 @@
 import { ActivityIcon, EyeIcon, RefreshCwIcon, Trash2Icon } from "lucide-react";
 import type { WebhookEventResponse } from "./webhookEventApi";
 import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCard";
-import { withoutSorting } from "@/components/shared/ResourceTableCard";
+import { withoutSorting } from "@/components/shared/tableSorting";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
 import { formatDate } from "@/lib/dates";
 import { cutText, subscriptionText } from "@/features/webhook-endpoints";
