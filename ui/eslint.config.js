@@ -41,7 +41,7 @@ export default tseslint.config(
   { files: ["tests/browser/**/*.{js,mjs}"], languageOptions: { globals: BROWSER_TEST_GLOBALS } },
   {
     // The fakes stand in for the host's untyped page bridge.
-    files: ["tests/unit/fake*.ts"],
+    files: ["tests/unit/support/fake*.ts"],
     rules: { "@typescript-eslint/no-explicit-any": "off" },
   },
   {

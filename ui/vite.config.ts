@@ -52,9 +52,9 @@ export default defineConfig({
   },
   test: {
     environment: "jsdom",
-    // Unit tests sit beside their sources; those against the fake page bridge in tests/unit.
-    include: ["src/**/*.test.{ts,tsx}", "tests/unit/**/*.test.{ts,tsx}"],
-    setupFiles: ["tests/unit/setup.ts"],
+    // Unit tests live in tests/unit only, a module's at its path under src/ (see README.md).
+    include: ["tests/unit/**/*.test.{ts,tsx}"],
+    setupFiles: ["tests/unit/support/setup.ts"],
     restoreMocks: true,
     // Generous limits: CTest runs these beside the host's tests on a busy machine.
     testTimeout: 30_000,

@@ -8,7 +8,7 @@ import { shellTransport } from "@/rpc/shellTransport";
 import { useAccountState } from "@/stores/accounts";
 import { ALREADY_DELETED_TEXT, MAY_HAVE_CHANGED_NOTE } from "@/lib/failureText";
 import { createQueryClient } from "@/stores/queryClient";
-import { installFakeShell } from "./fakeShell";
+import { installFakeShell } from "./support/fakeShell";
 import { licenseStore } from "@/features/licenses/licenseStore";
 import { policyLookup, policyStore } from "@/features/policies/policyStore";
 import { productStore } from "@/features/products/productStore";

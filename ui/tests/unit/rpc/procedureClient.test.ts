@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { ProcedureClient } from "@/rpc/client";
-import { fakeTransport, flush } from "./fakeTransport";
+import { fakeTransport, flush } from "../support/fakeTransport";
 
 function settled<T>(promise: Promise<T>) {
   const state = { done: false, value: undefined as unknown, error: undefined as unknown };

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { AnalyticsError, track } from "@/lib/usage";
-import { installFakeShell } from "./fakeShell";
+import { installFakeShell } from "../support/fakeShell";
 
 describe("usage tracker", () => {
   it("sends the event with empty properties and logs it first", async () => {

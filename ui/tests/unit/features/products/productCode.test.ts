@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { generateProductCode, slugifyProductName } from "./productCode";
+import { generateProductCode, slugifyProductName } from "@/features/products/productCode";
 
 const NOW = 1_767_225_600_000; // written in base 36 below
 const T = NOW.toString(36);

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { recordFormTexts } from "@/components/forms/FormDialog";
 import type { AnyProcedure } from "@/api/common";
 import { recordChanges } from "@/stores/resourceStore";
-import { deletionTexts } from "./TypeToConfirmDialog";
+import { deletionTexts } from "@/components/shared/TypeToConfirmDialog";
 
 // The texts made from a resource's name are what the screens and the host's tests read; a name
 // of two words is where a casing rule goes wrong.

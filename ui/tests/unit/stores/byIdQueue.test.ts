@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { byIdQueue } from "./byIdQueue";
+import { byIdQueue } from "@/stores/byIdQueue";
 
 const DWELL_MS = 300;
 

@@ -1,10 +1,10 @@
 import { describe, expect, it } from "vitest";
-import type { PolicyResponse } from "./policyApi";
+import type { PolicyResponse } from "@/features/policies/policyApi";
 import {
   droppedPolicyChanges,
   policyFormValuesOf,
   policyUpdateChanges,
-} from "./policyFormValues";
+} from "@/features/policies/policyFormValues";
 import { termLabel } from "@/lib/vocabulary";
 import {
   EXPIRATION_BASES,
@@ -14,7 +14,7 @@ import {
   UNIQUENESS_STRATEGIES,
   formatPolicyDuration,
   strategyValueOf,
-} from "./policyDisplay";
+} from "@/features/policies/policyDisplay";
 
 const DAY = 86_400;
 

@@ -1,4 +1,4 @@
-import fakeShellSource from "../browser/support/fakeShell.js?raw";
+import fakeShellSource from "../../browser/support/fakeShell.js?raw";
 
 /** Installs the browser tests' fake page bridge into jsdom, configured as in fakeShell.js. */
 export function installFakeShell(config: Record<string, unknown> = {}) {
