@@ -47,7 +47,7 @@ enum class ClientErrorKind {
     AnswerTooLarge,
 };
 
-/// The number of kinds: a new kind goes last and moves this.
+/// The number of kinds: a kind added after the last one moves this.
 inline constexpr std::size_t kClientErrorKindCount =
     static_cast<std::size_t>(ClientErrorKind::AnswerTooLarge) + 1;
 
