@@ -4,6 +4,9 @@
 #include <cctype>
 #include <charconv>
 
+#include "json/json_document.hpp"
+#include "keygen/error_body.hpp"
+#include "keygen/fault_table.hpp"
 #include "keygen/http.hpp"
 #include "keygen/url.hpp"
 #include "text/unicode.hpp"
@@ -57,34 +60,25 @@ RateLimit rate_limit_of(const Headers& headers) {
     return limit;
 }
 
-struct FirstError {
-    std::string code;
-    std::string detail;
+/// An answer's body read as JSON at most once, when first asked for.
+class AnswerBody {
+  public:
+    explicit AnswerBody(const Response& response) : m_response(response) {}
+
+    /// The body's value, or nothing when it is empty or not JSON.
+    const jsonio::JsonValue* root() {
+        if (!m_read) {
+            m_document = jsonio::JsonDocument::parse(m_response.body);
+            m_read = true;
+        }
+        return m_document ? &m_document->root() : nullptr;
+    }
+
+  private:
+    const Response& m_response;
+    bool m_read = false;
+    std::optional<jsonio::JsonDocument> m_document;
 };
-
-/// The first element of "errors" when it is an object with the string members code and detail.
-std::optional<FirstError> first_error(const nlohmann::json& body) {
-    if (!body.is_object()) return std::nullopt;
-    auto errors = body.find("errors");
-    if (errors == body.end() || !errors->is_array() || errors->empty()) return std::nullopt;
-    const auto& first = (*errors)[0];
-    if (!first.is_object()) return std::nullopt;
-    auto code = first.find("code");
-    auto detail = first.find("detail");
-    if (code == first.end() || !code->is_string() || detail == first.end() || !detail->is_string())
-        return std::nullopt;
-    return FirstError{code->get<std::string>(), detail->get<std::string>()};
-}
-
-/// The first error's "detail" when it is a string, whatever else the error holds.
-const nlohmann::json* first_error_detail(const nlohmann::json& body) {
-    if (!body.is_object()) return nullptr;
-    auto errors = body.find("errors");
-    if (errors == body.end() || !errors->is_array() || errors->empty() || !(*errors)[0].is_object())
-        return nullptr;
-    auto detail = (*errors)[0].find("detail");
-    return detail != (*errors)[0].end() && detail->is_string() ? &*detail : nullptr;
-}
 
 /// The mode an answer's "Keygen-Mode" header states (letter case aside), else Unstated.
 ServiceMode stated_mode(const Headers& headers) {
@@ -99,57 +93,33 @@ ServiceMode stated_mode(const Headers& headers) {
 }
 
 /// A multiplayer service's refusal of a path that names no account.
-bool asks_for_account(const Response& response) {
+bool asks_for_account(const Response& response, AnswerBody& body) {
     if (response.status != 404) return false;
-    const nlohmann::json body = nlohmann::json::parse(response.body, nullptr, false);
-    const nlohmann::json* detail = first_error_detail(body);
-    return detail != nullptr && *detail == "account is required";
+    const jsonio::JsonValue* root = body.root();
+    return root && first_error_detail(*root) == "account is required";
 }
 
-ClientError api_error(std::string code, std::string detail, nlohmann::json body) {
+ClientError api_error(std::string code, std::string detail, const jsonio::JsonValue& body) {
     ClientError error =
         ClientError::coded(ClientErrorKind::ApiError, std::move(code), std::move(detail));
-    error.body = std::move(body);
+    error.body = body.to_json();
     return error;
 }
 
-struct CodeRule {
-    std::string_view code;
-    ClientErrorKind kind;
-};
+/// The fault a row recognises in an answer whose first error is first.
+ClientError coded_fault(const FaultDescription& fault, const FirstError& first) {
+    return ClientError::coded(fault.kind, std::string(first.code), std::string(first.detail));
+}
 
-constexpr CodeRule kForbiddenRules[] = {
-    {"TOKEN_INVALID", ClientErrorKind::TokenInvalid},
-    {"TOKEN_EXPIRED", ClientErrorKind::TokenExpired},
-    {"TOKEN_NOT_ALLOWED", ClientErrorKind::TokenNotAllowed},
-    {"TOKEN_FORMAT_INVALID", ClientErrorKind::TokenFormatInvalid},
-    {"LICENSE_SUSPENDED", ClientErrorKind::LicenseSuspended},
-    {"LICENSE_EXPIRED", ClientErrorKind::LicenseExpired},
-    {"LICENSE_NOT_ALLOWED", ClientErrorKind::LicenseNotAllowed},
-};
-
-constexpr CodeRule kClientErrorRules[] = {
-    {"NOT_FOUND", ClientErrorKind::NotFound},
-    {"TOKEN_INVALID", ClientErrorKind::LicenseTokenInvalid},
-    {"LICENSE_INVALID", ClientErrorKind::LicenseKeyInvalid},
-    {"FINGERPRINT_TAKEN", ClientErrorKind::MachineAlreadyActivated},
-    {"COMPONENTS_FINGERPRINT_TAKEN", ClientErrorKind::ComponentAlreadyActivated},
-    {"COMPONENTS_FINGERPRINT_CONFLICT", ClientErrorKind::ComponentConflict},
-    {"MACHINE_LIMIT_EXCEEDED", ClientErrorKind::MachineLimitExceeded},
-    {"MACHINE_PROCESS_LIMIT_EXCEEDED", ClientErrorKind::ProcessLimitExceeded},
-    {"MACHINE_HEARTBEAT_DEAD", ClientErrorKind::HeartbeatDead},
-    {"PROCESS_HEARTBEAT_DEAD", ClientErrorKind::HeartbeatDead},
-    {"ENVIRONMENT_INVALID", ClientErrorKind::EnvironmentError},
-    {"ENVIRONMENT_NOT_SUPPORTED", ClientErrorKind::EnvironmentError},
-};
-
-template <std::size_t N>
-ClientError by_code(const CodeRule (&rules)[N], FirstError first, nlohmann::json body) {
-    for (const auto& rule : rules) {
-        if (rule.code == first.code)
-            return ClientError::coded(rule.kind, std::move(first.code), std::move(first.detail));
-    }
-    return api_error(std::move(first.code), std::move(first.detail), std::move(body));
+/// TokenInvalid {code, detail} for the service's refusal of the account's API token; every
+/// module's requests read it so.
+std::optional<ClientError> token_refusal(long status, const jsonio::JsonValue& body) {
+    if (status != 401) return std::nullopt;
+    auto first = first_error(body);
+    if (!first) return std::nullopt;
+    const FaultDescription* fault = recognised_fault(AnswerStatus::Unauthorized, first->code);
+    if (!fault) return std::nullopt;
+    return coded_fault(*fault, *first);
 }
 
 std::string status_text(long status) {
@@ -186,27 +156,50 @@ HeaderList license_module_headers(const ClientConfig& config, const Request& req
 
 /// The license module's error: the status number as the code, the first error's detail, else
 /// the reason phrase.
-ClientError status_coded_error(long status, nlohmann::json body) {
+ClientError status_coded_error(long status, const jsonio::JsonValue* body) {
     ClientError error;
     error.kind = ClientErrorKind::ApiError;
     error.code = std::to_string(status);
-    const nlohmann::json* detail = first_error_detail(body);
-    if (detail != nullptr) {
-        error.detail = detail->get<std::string>();
+    if (auto detail = body ? first_error_detail(*body) : std::nullopt) {
+        error.detail = std::string(*detail);
     } else {
         std::string_view reason = reason_phrase(status);
         error.detail = reason.empty() ? "Unknown error" : std::string(reason);
     }
-    error.body = std::move(body);
+    error.body = body ? body->to_json() : nlohmann::json(nullptr);
     return error;
 }
 
-/// The body as JSON: empty is null, anything that does not parse is AnswerNotJson.
-tl::expected<nlohmann::json, ClientError> json_or_null(const Response& response) {
-    if (response.body.empty()) return nullptr;
-    nlohmann::json value = nlohmann::json::parse(response.body, nullptr, false);
-    if (value.is_discarded()) return tl::unexpected(answer_not_json(response));
-    return value;
+/// A status from 400 to 599 by the fault table: 429 and 5xx by the status alone, any other by the
+/// first error's code under its status, else ApiError.
+ClientError classify(const Response& response, AnswerBody& body) {
+    const jsonio::JsonValue* root = body.root();
+    if (!root) return answer_not_json(response);
+    const long status = response.status;
+    if (auto refused = token_refusal(status, *root)) return std::move(*refused);
+    if (status == 429) {
+        ClientError error;
+        error.kind = recognised_fault(AnswerStatus::TooManyRequests, {})->kind;
+        error.rate_limit = rate_limit_of(response.headers);
+        return error;
+    }
+    if (status >= 500) {
+        return ClientError::with_text(recognised_fault(AnswerStatus::ServerError, {})->kind,
+                                      "Unexpected API error: status=" + status_text(status) +
+                                          ", body=" + root->to_json().dump());
+    }
+    const AnswerStatus answered =
+        status == 403 ? AnswerStatus::Forbidden : AnswerStatus::ClientError;
+    auto first = first_error(*root);
+    if (!first) {
+        nlohmann::json whole = root->to_json();
+        return api_error("API_ERROR",
+                         answered == AnswerStatus::Forbidden ? "Unknown error" : whole.dump(),
+                         *root);
+    }
+    if (const FaultDescription* fault = recognised_fault(answered, first->code))
+        return coded_fault(*fault, *first);
+    return api_error(std::string(first->code), std::string(first->detail), *root);
 }
 
 /// A redirect to the Location it names; redirects are never followed.
@@ -220,20 +213,23 @@ std::optional<ClientError> redirect_refusal(const Response& response) {
 }
 
 /// The error an answer is under the policy, or nothing when it is an answer.
-std::optional<ClientError> refusal_of(const Response& response, SendPolicy policy) {
+std::optional<ClientError> refusal_of(const Response& response, AnswerBody& body,
+                                      SendPolicy policy) {
     const long status = response.status;
     if (policy.answers == SendPolicy::Answers::ByErrorCode) {
-        if (status >= 400 && status <= 599) return classify_error_answer(response);
+        if (status >= 400 && status <= 599) return classify(response, body);
         if (auto redirected = redirect_refusal(response)) return redirected;
         return std::nullopt;
     }
     if (status >= 200 && status <= 299) return std::nullopt;
     // A refusal by the rate limit reads the same whichever module asked.
-    if (status == 429) return classify_error_answer(response);
-    auto body = json_or_null(response);
-    if (!body) return std::move(body.error());
-    if (auto refused = token_refusal(status, *body)) return refused;
-    return status_coded_error(status, std::move(*body));
+    if (status == 429) return classify(response, body);
+    // An empty body says nothing; any other must be JSON.
+    if (response.body.empty()) return status_coded_error(status, nullptr);
+    const jsonio::JsonValue* root = body.root();
+    if (!root) return answer_not_json(response);
+    if (auto refused = token_refusal(status, *root)) return refused;
+    return status_coded_error(status, root);
 }
 
 }  // namespace
@@ -284,18 +280,6 @@ tl::expected<Response, ClientError> send_raw(const ClientConfig& config, const R
     return response;
 }
 
-std::optional<ClientError> token_refusal(long status, const nlohmann::json& body) {
-    if (status != 401) return std::nullopt;
-    auto first = first_error(body);
-    if (!first) return std::nullopt;
-    for (std::string_view code : {"TOKEN_INVALID", "TOKEN_MISSING", "TOKEN_FORMAT_INVALID"}) {
-        if (first->code == code)
-            return ClientError::coded(ClientErrorKind::TokenInvalid, std::move(first->code),
-                                      std::move(first->detail));
-    }
-    return std::nullopt;
-}
-
 ClientError answer_not_json(const Response& response) {
     const std::string* type = find_header(response.headers, "Content-Type");
     const bool typed = type && !type->empty();
@@ -322,38 +306,15 @@ ClientError answer_not_json(const Response& response) {
 }
 
 ClientError classify_error_answer(const Response& response) {
-    nlohmann::json body = nlohmann::json::parse(response.body, nullptr, false);
-    if (body.is_discarded()) return answer_not_json(response);
-    const long status = response.status;
-    if (auto refused = token_refusal(status, body)) return std::move(*refused);
-    if (status == 403) {
-        auto first = first_error(body);
-        if (!first) return api_error("API_ERROR", "Unknown error", std::move(body));
-        return by_code(kForbiddenRules, std::move(*first), std::move(body));
-    }
-    if (status == 429) {
-        ClientError error;
-        error.kind = ClientErrorKind::RateLimitExceeded;
-        error.rate_limit = rate_limit_of(response.headers);
-        return error;
-    }
-    if (status >= 500) {
-        return ClientError::with_text(
-            ClientErrorKind::UnexpectedError,
-            "Unexpected API error: status=" + status_text(status) + ", body=" + body.dump());
-    }
-    auto first = first_error(body);
-    if (!first) {
-        std::string compact = body.dump();
-        return api_error("API_ERROR", std::move(compact), std::move(body));
-    }
-    return by_code(kClientErrorRules, std::move(*first), std::move(body));
+    AnswerBody body(response);
+    return classify(response, body);
 }
 
 tl::expected<Response, ClientError> send(const ClientConfig& config, const Request& request,
                                          SendPolicy policy) {
     auto response = send_raw(config, request, policy);
     if (!response) return tl::unexpected(std::move(response.error()));
+    std::optional<AnswerBody> body(std::in_place, *response);
     if (ServiceMode stated = stated_mode(response->headers);
         stated != ServiceMode::Unstated && stated != config.mode) {
         if (auto learnt = learn_service_mode(config, stated); !learnt)
@@ -362,12 +323,15 @@ tl::expected<Response, ClientError> send(const ClientConfig& config, const Reque
         told.mode = stated;
         // The request that taught the mode was refused for the account it did not name; sent
         // again once, the operator's first action does not fail.
-        if (!account_in_path(config) && account_in_path(told) && asks_for_account(*response)) {
+        if (!account_in_path(config) && account_in_path(told) &&
+            asks_for_account(*response, *body)) {
             response = send_raw(told, request, policy);
             if (!response) return tl::unexpected(std::move(response.error()));
+            body.emplace(*response);
         }
     }
-    if (auto refused = refusal_of(*response, policy)) return tl::unexpected(std::move(*refused));
+    if (auto refused = refusal_of(*response, *body, policy))
+        return tl::unexpected(std::move(*refused));
     return response;
 }
 
@@ -385,10 +349,9 @@ std::string_view answer_json_text(const Response& response, SendPolicy policy) {
 }
 
 tl::expected<nlohmann::json, ClientError> read_answer(const Response& response, SendPolicy policy) {
-    nlohmann::json document =
-        nlohmann::json::parse(answer_json_text(response, policy), nullptr, false);
-    if (document.is_discarded()) return tl::unexpected(answer_not_json(response));
-    return document;
+    auto document = jsonio::JsonDocument::parse(answer_json_text(response, policy));
+    if (!document) return tl::unexpected(answer_not_json(response));
+    return document->root().to_json();
 }
 
 tl::expected<nlohmann::json, ClientError> request_with(const ClientConfig& config,

@@ -85,13 +85,8 @@ inline constexpr SendPolicy kLicensePolicy{.form = SendPolicy::Form::LicenseModu
 tl::expected<Response, ClientError> send_raw(const ClientConfig& config, const Request& request,
                                              SendPolicy policy = kServicePolicy);
 
-/// Classifies an error answer (status 400 to 599) into its ClientError.
+/// Classifies an error answer (status 400 to 599) into its ClientError by the fault table.
 ClientError classify_error_answer(const Response& response);
-
-/// TokenInvalid {code, detail} for the service's refusal of the account's API token: status 401
-/// with the first error's code TOKEN_INVALID, TOKEN_MISSING or TOKEN_FORMAT_INVALID. Every
-/// module's requests read it so.
-std::optional<ClientError> token_refusal(long status, const nlohmann::json& body);
 
 /// AnswerNotJson for an answer whose body is empty or does not parse: names the status and the
 /// content type, never the body ("not valid JSON" when the content type says JSON, as for a cut

@@ -1,69 +1,61 @@
 #include "keygen/client_error.hpp"
 
+#include "json/json_document.hpp"
+#include "keygen/error_body.hpp"
+#include "keygen/fault_table.hpp"
+
 namespace keygen {
+namespace {
+
+// A body taken from a non-JSON answer may hold bytes that are not UTF-8; the text must not fail.
+std::string compact(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+/// The first error's detail in the body, else the detail and the compact body.
+std::string answer_detail(const ClientError& error) {
+    const std::string body = compact(error.body);
+    if (auto document = jsonio::JsonDocument::parse(body)) {
+        if (auto detail = first_error_detail(document->root())) return std::string(*detail);
+    }
+    return error.detail + " (body: " + body + ")";
+}
+
+std::string_view member(const ClientError& error, std::string_view name) {
+    if (name == "code") return error.code;
+    if (name == "detail") return error.detail;
+    return error.text;
+}
+
+/// The form with each "{name}" replaced in one pass, so that a member's own braces stay.
+std::string fill(std::string_view form, const ClientError& error) {
+    std::string out;
+    while (!form.empty()) {
+        const std::size_t open = form.find('{');
+        const std::size_t close = form.find('}', open);
+        if (open == std::string_view::npos || close == std::string_view::npos) break;
+        out.append(form.substr(0, open));
+        const std::string_view name = form.substr(open + 1, close - open - 1);
+        if (name == "answer_detail") {
+            out += answer_detail(error);
+        } else {
+            out.append(member(error, name));
+        }
+        form.remove_prefix(close + 1);
+    }
+    out.append(form);
+    return out;
+}
+
+}  // namespace
 
 std::string display_text(const ClientError& error) {
-    switch (error.kind) {
-        case ClientErrorKind::ApiError:
-            return "API error: " + error.detail;
-        case ClientErrorKind::TokenInvalid:
-            return "Token invalid";
-        case ClientErrorKind::NotFound:
-            return "Not found";
-        case ClientErrorKind::TokenExpired:
-            return "Token expired";
-        case ClientErrorKind::TokenNotAllowed:
-            return "Token not allowed";
-        case ClientErrorKind::TokenFormatInvalid:
-            return "Token format invalid";
-        case ClientErrorKind::LicenseSuspended:
-            return "License suspended";
-        case ClientErrorKind::LicenseExpired:
-            return "License expired";
-        case ClientErrorKind::LicenseNotAllowed:
-            return "License not allowed";
-        case ClientErrorKind::LicenseKeyInvalid:
-            return "License key invalid";
-        case ClientErrorKind::LicenseTokenInvalid:
-            return "License token invalid";
-        case ClientErrorKind::MachineAlreadyActivated:
-            return "Machine already activated";
-        case ClientErrorKind::MachineLimitExceeded:
-            return "Machine limit exceeded";
-        case ClientErrorKind::ProcessLimitExceeded:
-            return "Process limit exceeded";
-        case ClientErrorKind::ComponentConflict:
-            return "Component conflict";
-        case ClientErrorKind::ComponentAlreadyActivated:
-            return "Component already activated";
-        case ClientErrorKind::EnvironmentError:
-            return "Environment error";
-        case ClientErrorKind::HeartbeatDead:
-            return "Heartbeat dead";
-        case ClientErrorKind::RateLimitExceeded:
-            return "Rate limit exceeded";
-        case ClientErrorKind::UnexpectedError:
-            return "Unexpected error: " + error.text;
-        case ClientErrorKind::InvalidUrl:
-            return "Invalid URL";
-        case ClientErrorKind::UrlParse:
-            return "URL parse error: " + error.text;
-        case ClientErrorKind::HttpClient:
-            return "HTTP client error: " + error.text;
-        case ClientErrorKind::JsonError:
-            return "JSON error: " + error.text;
-        case ClientErrorKind::InvalidHeader:
-            return "Invalid header value: " + error.text;
-        case ClientErrorKind::UrlEncode:
-            return "URL encoding error: " + error.text;
-        case ClientErrorKind::NoActiveAccount:
-            return "No active account";
-        case ClientErrorKind::AnswerNotJson:
-        case ClientErrorKind::Redirected:
-        case ClientErrorKind::AnswerTooLarge:
-            return error.text;
-    }
-    return "Unexpected error: " + error.text;
+    return fill(fault_of(error.kind).text, error);
+}
+
+std::string operator_text(const ClientError& error) {
+    const FaultDescription& fault = fault_of(error.kind);
+    return fill(fault.told.empty() ? fault.text : fault.told, error);
 }
 
 }  // namespace keygen

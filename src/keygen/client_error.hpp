@@ -1,7 +1,8 @@
 #pragma once
-// The licensing-service client's error. Kinds and display texts are fixed; the classification of
-// error answers lives in client.cpp, the mapping to procedure errors in api/map_client_error.
+// The licensing-service client's error. Each kind is described once in fault_table.hpp: how an
+// answer is recognised as it, its texts and its class.
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -46,6 +47,10 @@ enum class ClientErrorKind {
     AnswerTooLarge,
 };
 
+/// The number of kinds: a kind added after the last one moves this.
+inline constexpr std::size_t kClientErrorKindCount =
+    static_cast<std::size_t>(ClientErrorKind::AnswerTooLarge) + 1;
+
 struct RateLimit {
     std::string window;
     std::uint32_t count = 0;
@@ -86,7 +91,11 @@ struct ClientError {
     }
 };
 
-/// "Not found", "Token expired", "JSON error: " + text, ...
+/// "Not found", "Token expired", "JSON error: " + text, ...: the short text, for logs.
 std::string display_text(const ClientError& error);
+
+/// What the operator is told of it: the short text, but for ApiError ("API Error " + code + ": "
+/// + the service's detail), TokenInvalid and NotFound, which name the service's code and detail.
+std::string operator_text(const ClientError& error);
 
 }  // namespace keygen

@@ -70,6 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"NotFound",
                     ClientError::coded(ClientErrorKind::NotFound, "NOT_FOUND", "no such product"),
                     RpcErrorCode::NotFound, "Resource not found NOT_FOUND: no such product"},
+        // The service's own braces are its text, never a place for another member.
+        MappingCase{"NotFoundWithBracesInTheDetail",
+                    ClientError::coded(ClientErrorKind::NotFound, "NOT_FOUND", "no {code} {text"),
+                    RpcErrorCode::NotFound, "Resource not found NOT_FOUND: no {code} {text"},
         MappingCase{
             "TokenInvalid",
             ClientError::coded(ClientErrorKind::TokenInvalid, "TOKEN_INVALID", "token is bad"),

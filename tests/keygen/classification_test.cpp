@@ -118,32 +118,50 @@ TEST(ErrorClassification, ServerErrorsNameTheStatusAndTheCompactBody) {
 }
 
 TEST(ErrorClassification, RateLimitValuesComeFromTheHeaders) {
-    auto error = keygen::classify_error_answer(answer(429, errors_body("TOKEN_INVALID"),
-                                                      {{"x-ratelimit-window", "1 minute"},
-                                                       {"x-ratelimit-count", "+61"},
-                                                       {"x-ratelimit-limit", "60"},
-                                                       {"x-ratelimit-remaining", "4294967296"},
-                                                       {"x-ratelimit-reset", "1700000000"},
-                                                       {"retry-after", "12s"}}));
-    EXPECT_EQ(error.kind, Kind::RateLimitExceeded);
-    EXPECT_EQ(error.rate_limit.window, "1 minute");
-    EXPECT_EQ(error.rate_limit.count, 61u);
-    EXPECT_EQ(error.rate_limit.limit, 60u);
-    EXPECT_EQ(error.rate_limit.remaining, 0u);  // beyond 32 bits
-    EXPECT_EQ(error.rate_limit.reset, 1700000000u);
-    EXPECT_EQ(error.rate_limit.retry_after, 0u);  // not a number
-
-    auto unreadable =
-        keygen::classify_error_answer(answer(429, "[]",
-                                             {{"x-ratelimit-window", "1\x01m"},
-                                              {"x-ratelimit-count", "-1"},
-                                              {"x-ratelimit-limit", "+"},
-                                              {"retry-after", "18446744073709551615"}}));
-    EXPECT_EQ(unreadable.kind, Kind::RateLimitExceeded);
-    EXPECT_EQ(unreadable.rate_limit.window, "");
-    EXPECT_EQ(unreadable.rate_limit.count, 0u);
-    EXPECT_EQ(unreadable.rate_limit.limit, 0u);
-    EXPECT_EQ(unreadable.rate_limit.retry_after, 18446744073709551615u);
+    struct Case {
+        const char* name;
+        std::string body;
+        keygen::Headers headers;
+        keygen::RateLimit limit;
+    };
+    const Case cases[] = {
+        {"readable",
+         errors_body("TOKEN_INVALID"),
+         {{"x-ratelimit-window", "1 minute"},
+          {"x-ratelimit-count", "+61"},
+          {"x-ratelimit-limit", "60"},
+          {"x-ratelimit-remaining", "4294967296"},  // beyond 32 bits
+          {"x-ratelimit-reset", "1700000000"},
+          {"retry-after", "12s"}},  // not a number
+         {.window = "1 minute",
+          .count = 61,
+          .limit = 60,
+          .remaining = 0,
+          .reset = 1700000000,
+          .retry_after = 0}},
+        {"unreadable",
+         "[]",
+         {{"x-ratelimit-window", "1\x01m"},
+          {"x-ratelimit-count", "-1"},
+          {"x-ratelimit-limit", "+"},
+          {"retry-after", "18446744073709551615"}},
+         {.window = "",
+          .count = 0,
+          .limit = 0,
+          .remaining = 0,
+          .reset = 0,
+          .retry_after = 18446744073709551615u}},
+    };
+    for (const auto& c : cases) {
+        auto error = keygen::classify_error_answer(answer(429, c.body, c.headers));
+        EXPECT_EQ(error.kind, Kind::RateLimitExceeded) << c.name;
+        EXPECT_EQ(error.rate_limit.window, c.limit.window) << c.name;
+        EXPECT_EQ(error.rate_limit.count, c.limit.count) << c.name;
+        EXPECT_EQ(error.rate_limit.limit, c.limit.limit) << c.name;
+        EXPECT_EQ(error.rate_limit.remaining, c.limit.remaining) << c.name;
+        EXPECT_EQ(error.rate_limit.reset, c.limit.reset) << c.name;
+        EXPECT_EQ(error.rate_limit.retry_after, c.limit.retry_after) << c.name;
+    }
 }
 
 TEST(ErrorClassification, AnErrorBodyThatIsNotJsonSaysSoWithoutQuotingIt) {

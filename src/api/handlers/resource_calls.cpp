@@ -1,6 +1,7 @@
 #include "api/handlers/resource_calls.hpp"
 
 #include "api/records/resource.hpp"
+#include "json/json_document.hpp"
 
 namespace api::handlers {
 namespace {
@@ -32,8 +33,8 @@ Result<Unit> delete_resource(const keygen::Request& request, std::string_view co
     if (!deleted) return tl::unexpected(map_client_error(std::move(deleted.error()), context));
     if (deleted->status >= 200 && deleted->status <= 299) return Unit{};
     // Any other status (redirects are not followed) must at least say "nothing".
-    auto body = nlohmann::json::parse(deleted->body, nullptr, false);
-    if (body.is_discarded() || !body.is_null())
+    auto body = jsonio::JsonDocument::parse(deleted->body);
+    if (!body || !body->root().is_null())
         return tl::unexpected(
             map_client_error(keygen::ClientError::json_error("expected no content, got status " +
                                                              std::to_string(deleted->status)),
