@@ -14,6 +14,7 @@
 #include "logging/log.hpp"
 #include "platform/app_dirs.hpp"
 #include "services/private_file.hpp"
+#include "text/base64.hpp"
 
 namespace services {
 namespace {
@@ -181,13 +182,13 @@ tl::expected<std::optional<EncryptedStore::Content>, ReadFailure> EncryptedStore
     if (!bytes) return fail(Kind::Damaged, bytes.error());
     auto data = read_encrypted_data(*bytes);
     if (!data) return fail(Kind::Damaged, data.error());
-    auto nonce = base64_decode(data->nonce);
+    auto nonce = text::base64_decode(data->nonce);
     if (!nonce) return fail(Kind::Damaged, nonce.error());
     if (nonce->size() != kNonceSize) {
         return fail(Kind::Damaged, "nonce has the wrong length: " + std::to_string(nonce->size()) +
                                        " bytes instead of " + std::to_string(kNonceSize));
     }
-    auto sealed = base64_decode(data->ciphertext);
+    auto sealed = text::base64_decode(data->ciphertext);
     if (!sealed) return fail(Kind::Damaged, sealed.error());
     Content content;
     auto plaintext = cipher->open(*nonce, *sealed);
@@ -213,8 +214,8 @@ tl::expected<void, std::string> EncryptedStore::save() const {
     std::fill(plaintext.begin(), plaintext.end(), '\0');
     if (!sealed) return Unexpected(sealed.error());
     nlohmann::ordered_json file;  // "nonce" first, as the file format fixes
-    file["nonce"] = base64_encode(*nonce);
-    file["ciphertext"] = base64_encode(*sealed);
+    file["nonce"] = text::base64_encode(*nonce);
+    file["ciphertext"] = text::base64_encode(*sealed);
     const std::string bytes = file.dump();
     // A larger file would be moved aside as damaged at the next start.
     if (bytes.size() > kSettingsFileLimit)
