@@ -30,24 +30,23 @@ TEST(Base64, EncodesAndDecodesTheStandardVectors) {
     }
     std::string every_byte;
     for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
-    EXPECT_EQ(text::base64_decode(text::base64_encode(every_byte)).value_or("<error>"),
-              every_byte);
+    EXPECT_EQ(text::base64_decode(text::base64_encode(every_byte)).value_or("<error>"), every_byte);
 }
 
 TEST(Base64, RefusesAnythingButStrictPaddedText) {
     for (const char* refused : {
-             "Zg",         // padding missing
-             "Zm8",        // padding missing
-             "Zg=",        // padding short
-             "Zh==",       // trailing bits not zero
-             "Zm9=",       // trailing bits not zero
-             "Zm9v\n",     // white space after
-             " Zm9v",      // white space before
-             "Zm 9v",      // white space inside
-             "Zm9v====",   // padding beyond the text
-             "Zg==Zg==",   // text after the padding
-             "Zm9v-_8A",   // the URL-safe alphabet
-             "Zm9v*",      // no base64 letter
+             "Zg",        // padding missing
+             "Zm8",       // padding missing
+             "Zg=",       // padding short
+             "Zh==",      // trailing bits not zero
+             "Zm9=",      // trailing bits not zero
+             "Zm9v\n",    // white space after
+             " Zm9v",     // white space before
+             "Zm 9v",     // white space inside
+             "Zm9v====",  // padding beyond the text
+             "Zg==Zg==",  // text after the padding
+             "Zm9v-_8A",  // the URL-safe alphabet
+             "Zm9v*",     // no base64 letter
          }) {
         auto decoded = text::base64_decode(refused);
         ASSERT_FALSE(decoded) << refused;
