@@ -16,6 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -130,6 +131,12 @@ using PixbufPtr = std::unique_ptr<GdkPixbuf, PixbufUnref>;
 
 /// The pixels of an 8-bit RGBA PNG, rows top to bottom; any other image is refused.
 std::string png_rgba(const fs::path& path, std::uint32_t& width, std::uint32_t& height) {
+    // gdk-pixbuf reads many formats; the icon is named as a PNG, so only a PNG is taken.
+    GdkPixbufFormat* format = gdk_pixbuf_get_file_info(path.c_str(), nullptr, nullptr);
+    gchar* format_name = format ? gdk_pixbuf_format_get_name(format) : nullptr;
+    const bool png = format_name && std::string_view(format_name) == "png";
+    g_free(format_name);
+    if (!png) throw std::runtime_error("not a PNG file");
     GError* error = nullptr;
     PixbufPtr pixbuf(gdk_pixbuf_new_from_file(path.c_str(), &error));
     if (!pixbuf) {
