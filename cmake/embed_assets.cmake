@@ -5,7 +5,9 @@
 set(QUORLAN_EMBED_TOOL_SOURCE ${CMAKE_CURRENT_LIST_DIR}/embed_tool.cpp)
 add_executable(embed_tool ${QUORLAN_EMBED_TOOL_SOURCE})
 target_compile_options(embed_tool PRIVATE ${QUORLAN_WARNINGS})
-target_link_libraries(embed_tool PRIVATE PkgConfig::BROTLIENC ZLIB::ZLIB)
+# gdk-pixbuf decodes the icon; it needs no display, so the build runs without one.
+pkg_check_modules(GDK_PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
+target_link_libraries(embed_tool PRIVATE PkgConfig::BROTLIENC PkgConfig::GDK_PIXBUF)
 
 # Adds the asset table made from every file under dist_dir to target. Without dist_dir the table is
 # empty, so a host-only build works without the interface's tool chain.

@@ -4,19 +4,19 @@
 //   embed_tool icon <out.cpp> <file.png>   an 8-bit RGBA PNG's pixels as the window icon
 // A missing asset folder gives an empty table, so the host builds without the interface.
 #include <brotli/encode.h>
-#include <zlib.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -124,90 +124,50 @@ void generate_texts(const fs::path& out_base, const std::vector<fs::path>& files
     write_file(out_base.string() + ".cpp", source.str());
 }
 
-std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
-    return value;
-}
+struct PixbufUnref {
+    void operator()(GdkPixbuf* pixbuf) const { g_object_unref(pixbuf); }
+};
+using PixbufPtr = std::unique_ptr<GdkPixbuf, PixbufUnref>;
 
-/// The pixels of a non-interlaced 8-bit RGBA PNG, rows top to bottom; any other PNG is refused.
-std::string png_rgba(const std::string& png, std::uint32_t& width, std::uint32_t& height) {
-    if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) throw std::runtime_error("not a PNG file");
-    std::string compressed;
-    width = height = 0;
-    for (std::size_t at = 8; at + 8 <= png.size();) {
-        const std::uint32_t length = big_endian(png, at);
-        const std::string type = png.substr(at + 4, 4);
-        if (at + 12 + length > png.size()) throw std::runtime_error("PNG chunk cut short");
-        const std::string data = png.substr(at + 8, length);
-        if (type == "IHDR") {
-            width = big_endian(data, 0);
-            height = big_endian(data, 4);
-            if (data.at(8) != 8 || data.at(9) != 6 || data.at(12) != 0)
-                throw std::runtime_error("the icon must be a non-interlaced 8-bit RGBA PNG");
-        } else if (type == "IDAT") {
-            compressed += data;
-        } else if (type == "IEND") {
-            break;
-        }
-        at += 12 + length;
+/// The pixels of an 8-bit RGBA PNG, rows top to bottom; any other image is refused.
+std::string png_rgba(const fs::path& path, std::uint32_t& width, std::uint32_t& height) {
+    // gdk-pixbuf reads many formats; the icon is named as a PNG, so only a PNG is taken.
+    GdkPixbufFormat* format = gdk_pixbuf_get_file_info(path.c_str(), nullptr, nullptr);
+    gchar* format_name = format ? gdk_pixbuf_format_get_name(format) : nullptr;
+    const bool png = format_name && std::string_view(format_name) == "png";
+    g_free(format_name);
+    if (!png) throw std::runtime_error("not a PNG file");
+    GError* error = nullptr;
+    PixbufPtr pixbuf(gdk_pixbuf_new_from_file(path.c_str(), &error));
+    if (!pixbuf) {
+        std::string why = error ? error->message : "cannot read " + path.string();
+        if (error) g_error_free(error);
+        throw std::runtime_error(why);
     }
-    if (width == 0 || height == 0 || width > 1024 || height > 1024)
+    if (gdk_pixbuf_get_colorspace(pixbuf.get()) != GDK_COLORSPACE_RGB ||
+        gdk_pixbuf_get_bits_per_sample(pixbuf.get()) != 8 ||
+        !gdk_pixbuf_get_has_alpha(pixbuf.get()) || gdk_pixbuf_get_n_channels(pixbuf.get()) != 4)
+        throw std::runtime_error("the icon must be an 8-bit RGBA PNG");
+    const int columns = gdk_pixbuf_get_width(pixbuf.get());
+    const int rows = gdk_pixbuf_get_height(pixbuf.get());
+    if (columns <= 0 || rows <= 0 || columns > 1024 || rows > 1024)
         throw std::runtime_error("PNG size missing or out of range");
+    width = static_cast<std::uint32_t>(columns);
+    height = static_cast<std::uint32_t>(rows);
+    // The pixbuf may pad each row to its rowstride; the icon's rows are packed.
     const std::size_t stride = std::size_t{width} * 4;
-    std::string filtered(height * (stride + 1), '\0');
-    uLongf size = filtered.size();
-    if (uncompress(reinterpret_cast<Bytef*>(filtered.data()), &size,
-                   reinterpret_cast<const Bytef*>(compressed.data()), compressed.size()) != Z_OK ||
-        size != filtered.size()) {
-        throw std::runtime_error("PNG image data does not inflate to its size");
-    }
-    // Undo each row's filter (none, sub, up, average, Paeth) against the row above.
-    std::string pixels(height * stride, '\0');
-    auto at = [&](std::size_t row, std::size_t column) -> int {
-        return static_cast<unsigned char>(pixels[row * stride + column]);
-    };
-    for (std::size_t y = 0; y < height; ++y) {
-        const auto filter = static_cast<unsigned char>(filtered[y * (stride + 1)]);
-        for (std::size_t x = 0; x < stride; ++x) {
-            const int raw = static_cast<unsigned char>(filtered[y * (stride + 1) + 1 + x]);
-            const int left = x >= 4 ? at(y, x - 4) : 0;
-            const int up = y > 0 ? at(y - 1, x) : 0;
-            const int corner = x >= 4 && y > 0 ? at(y - 1, x - 4) : 0;
-            int predicted = 0;
-            switch (filter) {
-                case 0:
-                    break;
-                case 1:
-                    predicted = left;
-                    break;
-                case 2:
-                    predicted = up;
-                    break;
-                case 3:
-                    predicted = (left + up) / 2;
-                    break;
-                case 4: {
-                    const int p = left + up - corner;
-                    const int pa = std::abs(p - left), pb = std::abs(p - up),
-                              pc = std::abs(p - corner);
-                    predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
-                    break;
-                }
-                default:
-                    throw std::runtime_error("unknown PNG row filter");
-            }
-            pixels[y * stride + x] = static_cast<char>((raw + predicted) & 0xff);
-        }
-    }
+    const auto rowstride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(pixbuf.get()));
+    const auto* data = reinterpret_cast<const char*>(gdk_pixbuf_read_pixels(pixbuf.get()));
+    std::string pixels;
+    pixels.reserve(height * stride);
+    for (std::size_t y = 0; y < height; ++y) pixels.append(data + y * rowstride, stride);
     return pixels;
 }
 
 void generate_icon(const fs::path& out_path, const fs::path& png_path) {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    const std::string pixels = png_rgba(read_file(png_path), width, height);
+    const std::string pixels = png_rgba(png_path, width, height);
     std::ostringstream out;
     out << "// Generated by embed_tool from " << png_path.filename().string()
         << ": the window icon's RGBA pixels; do not edit.\n"

@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "text/base64.hpp"
+
 namespace services::minisign {
 namespace {
 
@@ -30,27 +32,13 @@ Lines split_lines(std::string_view text) {
 
 }  // namespace
 
-tl::expected<std::string, std::string> decode_base64(std::string_view text) {
-    if (sodium_init() < 0) return tl::unexpected(std::string("crypto library unavailable"));
-    std::string out(text.size(), '\0');
-    std::size_t length = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
-                          text.size(), nullptr, &length, &end,
-                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        end != text.data() + text.size()) {
-        return tl::unexpected(std::string("invalid base64"));
-    }
-    out.resize(length);
-    return out;
-}
-
 tl::expected<void, std::string> verify(std::string_view public_key_file,
                                        std::string_view signature_file, std::string_view data) {
+    if (sodium_init() < 0) return tl::unexpected(std::string("crypto library unavailable"));
     auto key_lines = split_lines(public_key_file);
     if (key_lines.items.size() != 2 || !key_lines.items[0].starts_with("untrusted comment:"))
         return tl::unexpected(std::string("malformed public key"));
-    auto key = decode_base64(key_lines.items[1]);
+    auto key = text::base64_decode(key_lines.items[1]);
     if (!key || key->size() != 2 + kKeyIdSize + crypto_sign_PUBLICKEYBYTES ||
         key->substr(0, 2) != "Ed")
         return tl::unexpected(std::string("malformed public key"));
@@ -59,8 +47,8 @@ tl::expected<void, std::string> verify(std::string_view public_key_file,
     if (sig_lines.items.size() != 4 || !sig_lines.items[0].starts_with("untrusted comment:") ||
         !sig_lines.items[2].starts_with("trusted comment: "))
         return tl::unexpected(std::string("malformed signature"));
-    auto sig = decode_base64(sig_lines.items[1]);
-    auto global_sig = decode_base64(sig_lines.items[3]);
+    auto sig = text::base64_decode(sig_lines.items[1]);
+    auto global_sig = text::base64_decode(sig_lines.items[3]);
     if (!sig || sig->size() != 2 + kKeyIdSize + crypto_sign_BYTES || !global_sig ||
         global_sig->size() != crypto_sign_BYTES)
         return tl::unexpected(std::string("malformed signature"));

@@ -13,7 +13,4 @@ namespace services::minisign {
 tl::expected<void, std::string> verify(std::string_view public_key_file,
                                        std::string_view signature_file, std::string_view data);
 
-/// Strict standard base64 (with padding) to bytes.
-tl::expected<std::string, std::string> decode_base64(std::string_view text);
-
 }  // namespace services::minisign

@@ -3,10 +3,11 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <sodium.h>
 
 #include <algorithm>
 #include <memory>
+
+#include "text/base64.hpp"
 
 namespace services {
 namespace {
@@ -42,7 +43,7 @@ tl::expected<SettingsKey, std::string> SettingsKey::random() {
 }
 
 tl::expected<SettingsKey, std::string> SettingsKey::from_text(std::string_view text) {
-    auto bytes = base64_decode(text);
+    auto bytes = text::base64_decode(text);
     if (!bytes || bytes->size() != kKeySize) {
         if (bytes) OPENSSL_cleanse(bytes->data(), bytes->size());
         return tl::unexpected(std::string("the stored settings key is not 32 bytes of base64"));
@@ -54,7 +55,7 @@ tl::expected<SettingsKey, std::string> SettingsKey::from_text(std::string_view t
 }
 
 std::string SettingsKey::to_text() const {
-    return base64_encode(
+    return text::base64_encode(
         std::string_view(reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size()));
 }
 
@@ -125,27 +126,6 @@ tl::expected<Bytes, std::string> random_nonce() {
         return tl::unexpected(std::string("the secure random source failed"));
     }
     return nonce;
-}
-
-std::string base64_encode(std::string_view bytes) {
-    const auto variant = sodium_base64_VARIANT_ORIGINAL;
-    std::string out(sodium_base64_encoded_len(bytes.size(), variant), '\0');
-    sodium_bin2base64(out.data(), out.size(), bytes_of(bytes), bytes.size(), variant);
-    out.resize(out.size() - 1);  // the terminating NUL
-    return out;
-}
-
-tl::expected<Bytes, std::string> base64_decode(std::string_view text) {
-    Bytes out(text.size() / 4 * 3 + 3, '\0');
-    std::size_t length = 0;
-    // No characters to ignore and no end pointer: anything left unread is an error.
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
-                          text.size(), nullptr, &length, nullptr,
-                          sodium_base64_VARIANT_ORIGINAL) != 0) {
-        return tl::unexpected(std::string("Invalid base64 text"));
-    }
-    out.resize(length);
-    return out;
 }
 
 }  // namespace services

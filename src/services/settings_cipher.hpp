@@ -62,10 +62,4 @@ class SettingsCipher {
 /// A fresh nonce from the operating system's secure random source.
 tl::expected<Bytes, std::string> random_nonce();
 
-/// Standard alphabet, padded.
-std::string base64_encode(std::string_view bytes);
-
-/// Strict: padding present and canonical, no white space, no non-zero trailing bits.
-tl::expected<Bytes, std::string> base64_decode(std::string_view text);
-
 }  // namespace services

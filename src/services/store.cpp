@@ -13,9 +13,8 @@
 #include "json/json_reader.hpp"
 #include "logging/log.hpp"
 #include "platform/app_dirs.hpp"
-#include "services/machine_id.hpp"
 #include "services/private_file.hpp"
-#include "services/secret_service_key.hpp"
+#include "text/base64.hpp"
 
 namespace services {
 namespace {
@@ -165,45 +164,6 @@ tl::unexpected<ServiceError> lock_failure(const LockFailure& failure) {
                                      : failure.text);
 }
 
-/// Where the key comes from: the secret service, else the machine identifier (logged once).
-tl::expected<SettingsKeys, ServiceError> settings_keys(
-    const std::filesystem::path& settings, std::chrono::steady_clock::time_point lock_deadline) {
-    auto machine_id = read_machine_id();
-    std::optional<SettingsKey> machine_key;
-    if (machine_id) machine_key = SettingsKey::from_machine_id(*machine_id);
-    tl::expected<SecretServiceKey, std::string> kept = tl::unexpected(std::string());
-    {
-        // Two starts at once must not each make a key of their own.
-        std::optional<FileLock> lock;
-        auto missing = MissingKey::Create;
-        if (platform::ensure_private_dir(settings.parent_path())) {
-            auto taken = FileLock::take(settings, lock_deadline);
-            if (taken) {
-                lock.emplace(std::move(*taken));
-            } else if (taken.error().held) {
-                // Whoever holds it may be making the key right now.
-                missing = MissingKey::Fail;
-                logging::warn(kTarget, "Another program holds the settings (" + taken.error().text +
-                                           "); a settings key is only looked up, none is made");
-            }
-        }
-        kept = secret_service_settings_key(kSecretServiceWait, missing);
-    }
-    if (kept) {
-        logging::info(kTarget, kept->created
-                                   ? "Settings key made and kept in the desktop's secret service"
-                                   : "Settings key taken from the desktop's secret service");
-        return SettingsKeys{.key = std::move(kept->key), .earlier = std::move(machine_key)};
-    }
-    if (!machine_key) {
-        return tl::unexpected(
-            ServiceError::make("Failed to get machine UID: " + machine_id.error()));
-    }
-    logging::warn(kTarget, "No settings key from the desktop's secret service (" + kept.error() +
-                               "); the settings key is derived from the machine identifier");
-    return SettingsKeys{.key = std::move(*machine_key), .fallback_reason = kept.error()};
-}
-
 }  // namespace
 
 tl::expected<std::optional<EncryptedStore::Content>, ReadFailure> EncryptedStore::read() const {
@@ -222,13 +182,13 @@ tl::expected<std::optional<EncryptedStore::Content>, ReadFailure> EncryptedStore
     if (!bytes) return fail(Kind::Damaged, bytes.error());
     auto data = read_encrypted_data(*bytes);
     if (!data) return fail(Kind::Damaged, data.error());
-    auto nonce = base64_decode(data->nonce);
+    auto nonce = text::base64_decode(data->nonce);
     if (!nonce) return fail(Kind::Damaged, nonce.error());
     if (nonce->size() != kNonceSize) {
         return fail(Kind::Damaged, "nonce has the wrong length: " + std::to_string(nonce->size()) +
                                        " bytes instead of " + std::to_string(kNonceSize));
     }
-    auto sealed = base64_decode(data->ciphertext);
+    auto sealed = text::base64_decode(data->ciphertext);
     if (!sealed) return fail(Kind::Damaged, sealed.error());
     Content content;
     auto plaintext = cipher->open(*nonce, *sealed);
@@ -254,8 +214,8 @@ tl::expected<void, std::string> EncryptedStore::save() const {
     std::fill(plaintext.begin(), plaintext.end(), '\0');
     if (!sealed) return Unexpected(sealed.error());
     nlohmann::ordered_json file;  // "nonce" first, as the file format fixes
-    file["nonce"] = base64_encode(*nonce);
-    file["ciphertext"] = base64_encode(*sealed);
+    file["nonce"] = text::base64_encode(*nonce);
+    file["ciphertext"] = text::base64_encode(*sealed);
     const std::string bytes = file.dump();
     // A larger file would be moved aside as damaged at the next start.
     if (bytes.size() > kSettingsFileLimit)

@@ -22,6 +22,7 @@
 #include "core/app_handle.hpp"
 #include "services/service_error.hpp"
 #include "services/settings_cipher.hpp"
+#include "services/settings_key_source.hpp"
 
 namespace services {
 
@@ -37,18 +38,6 @@ using StoreChanges = std::vector<std::pair<std::string, std::optional<json>>>;
 /// Given the entries as the file holds them now, the changes to make, or an error that stops the
 /// change with nothing written.
 using StoreEdit = std::function<tl::expected<StoreChanges, ServiceError>(const json& entries)>;
-
-/// The keys a store opens its file with.
-struct SettingsKeys {
-    /// Seals every save.
-    SettingsKey key;
-    /// Opens a file sealed before `key` was kept (the machine-derived key); such a file is sealed
-    /// again with `key` as soon as it is read.
-    std::optional<SettingsKey> earlier = std::nullopt;
-    /// Set when `key` is the machine-derived one because the secret service gave none: why. A
-    /// file that does not open may then be sealed with the key it keeps, so it is left in place.
-    std::optional<std::string> fallback_reason = std::nullopt;
-};
 
 /// What start-up found wrong with the settings file, for the operator to read in the window.
 struct StoreNotice {

@@ -13,6 +13,7 @@
 #include "build_settings.hpp"
 #include "http/exchange.hpp"
 #include "services/minisign.hpp"
+#include "text/base64.hpp"
 
 extern char** environ;
 
@@ -104,7 +105,7 @@ bool is_newer_version(const std::string& a, const std::string& b) {
 tl::expected<Updater, std::string> Updater::obtain(Settings settings) {
     if (settings.endpoints.empty() || settings.endpoints.front().empty())
         return tl::unexpected(std::string("Updater does not have any endpoints set."));
-    auto key = minisign::decode_base64(settings.pubkey);
+    auto key = text::base64_decode(settings.pubkey);
     if (!key) return tl::unexpected(std::string("The updater public key is not valid base64"));
     if (settings.arch.empty()) settings.arch = machine_arch();
     if (!settings.exit_process) settings.exit_process = [](int code) { std::_Exit(code); };
@@ -151,7 +152,7 @@ tl::expected<void, std::string> Updater::download_and_install(
                               std::to_string(answer->status));
     if (callbacks.on_downloaded) callbacks.on_downloaded();
 
-    auto signature_file = minisign::decode_base64(update.signature);
+    auto signature_file = text::base64_decode(update.signature);
     if (!signature_file)
         return tl::unexpected(std::string("The update signature is not valid base64"));
     if (auto ok = minisign::verify(m_public_key_file, *signature_file, answer->body); !ok)

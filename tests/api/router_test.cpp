@@ -242,6 +242,8 @@ TEST(RouterTyped, DecodesRunsAndEncodes) {
          R"({"code":400,"message":"error deserializing procedure arguments"})"},
         {RpcProcedureKind::Query, "list_things", "null", "[]"},
         {RpcProcedureKind::Query, "list_things", R"({"name":"f"})", R"([{"name":"f","size":0}])"},
+        {RpcProcedureKind::Query, "list_things", R"({"name":"f","size":5.0})",
+         R"({"code":400,"message":"error deserializing procedure arguments"})"},
         {RpcProcedureKind::Mutation, "update_thing", R"(["7",{"name":"b"}])",
          R"({"name":"7:b","size":0})"},
         {RpcProcedureKind::Mutation, "update_thing", R"({"name":"b"})",

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <sodium.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "text/base64.hpp"
 
 namespace update_fixtures {
 
@@ -22,14 +23,6 @@ inline std::string read_file(const fs::path& p) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-inline std::string base64(const std::string& bytes) {
-    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                      bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-    out.resize(out.size() - 1);
-    return out;
 }
 
 inline void run(const std::string& command) {
@@ -45,7 +38,7 @@ struct KeyPair {
         fs::create_directories(dir);
         run("minisign -G -W -f -p " + (dir / "key.pub").string() + " -s " +
             (dir / "key.sec").string() + " >/dev/null 2>&1");
-        pubkey_setting = base64(read_file(dir / "key.pub"));
+        pubkey_setting = text::base64_encode(read_file(dir / "key.pub"));
     }
     /// base64 of the .minisig text for these bytes, as a manifest carries it.
     std::string sign(const std::string& bytes) const {
@@ -53,7 +46,7 @@ struct KeyPair {
         std::ofstream(file, std::ios::binary) << bytes;
         run("minisign -S -s " + (dir / "key.sec").string() + " -m " + file.string() + " -x " +
             (dir / "payload.minisig").string() + " >/dev/null 2>&1");
-        return base64(read_file(dir / "payload.minisig"));
+        return text::base64_encode(read_file(dir / "payload.minisig"));
     }
 };
 

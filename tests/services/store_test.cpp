@@ -21,6 +21,7 @@
 #include "services/settings_cipher.hpp"
 #include "support/read_only_folder.hpp"
 #include "support/temp_data_home.hpp"
+#include "text/base64.hpp"
 
 namespace {
 
@@ -47,8 +48,7 @@ std::string sealed_file(const std::string& machine, const std::string& plaintext
                         const std::string& nonce = std::string(12, '\x07')) {
     services::SettingsCipher cipher(services::SettingsKey::from_machine_id(machine));
     auto sealed = cipher.seal(nonce, plaintext);
-    return json{{"nonce", services::base64_encode(nonce)},
-                {"ciphertext", services::base64_encode(*sealed)}}
+    return json{{"nonce", text::base64_encode(nonce)}, {"ciphertext", text::base64_encode(*sealed)}}
         .dump();
 }
 
@@ -144,10 +144,10 @@ TEST_F(StoreTest, SavesTheExactFileFormatWithAFreshNonceEachTime) {
 TEST_F(StoreTest, UnusableFilesAreMovedAsideUnchangedAndTheStoreStartsEmpty) {
     const std::string good = known_file();
     const std::string bad_nonce_11 = json{
-        {"nonce", services::base64_encode(std::string(11, 'n'))},
+        {"nonce", text::base64_encode(std::string(11, 'n'))},
         {"ciphertext", kKnownCiphertext}}.dump();
     const std::string bad_nonce_13 = json{
-        {"nonce", services::base64_encode(std::string(13, 'n'))},
+        {"nonce", text::base64_encode(std::string(13, 'n'))},
         {"ciphertext", kKnownCiphertext}}.dump();
     struct Case {
         const char* name;
@@ -173,7 +173,7 @@ TEST_F(StoreTest, UnusableFilesAreMovedAsideUnchangedAndTheStoreStartsEmpty) {
              R"(","ciphertext":"5XO3S/vUhy8hWlGbdvtE3SvojlKlSXMJWvUT+0kOfkJ+5grV5H+jI2W8hxhg0SOF8e7GEigHZBgmvB=="})",
          kMachine, "Invalid base64"},
         {"ciphertext shorter than a tag",
-         json{{"nonce", kKnownNonce}, {"ciphertext", services::base64_encode("short")}}.dump(),
+         json{{"nonce", kKnownNonce}, {"ciphertext", text::base64_encode("short")}}.dump(),
          kMachine, "Failed to decrypt data: "},
         {"missing ciphertext", json{{"nonce", kKnownNonce}}.dump(), kMachine,
          "missing field `ciphertext`"},

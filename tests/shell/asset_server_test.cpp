@@ -68,6 +68,7 @@ const std::vector<std::pair<std::string_view, std::string_view>> kAnswerHeaders 
     {"Content-Security-Policy", shell::kContentSecurityPolicy}};
 
 struct ServeCase {
+    const char* name;
     const char* url;
     const char* content_type;
     const char* body;
@@ -91,29 +92,39 @@ TEST_P(ServeTest, AnswersFromTheTable) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, ServeTest,
     ::testing::Values(
-        ServeCase{"app://localhost", "text/html", kIndex},
-        ServeCase{"app://localhost/", "text/html", kIndex},
-        ServeCase{"app://localhost/index.html", "text/html", kIndex},
-        ServeCase{"app://localhost/assets/index-HPXzcDIL.js?v=1#top", "text/javascript", kScript},
-        ServeCase{"app://localhost/assets//index-HPXzcDIL.js", "text/javascript", kScript},
-        ServeCase{"app://localhost/./assets/index-HPXzcDIL.js", "text/javascript", kScript},
-        ServeCase{"app://localhost/assets\\index-HPXzcDIL.js", "text/javascript", kScript},
-        ServeCase{"app://localhost/assets/index%2DHPXzcDIL.js", "text/javascript", kScript},
-        ServeCase{"app://localhost/assets/index-DVrKomwp.css/", "text/css", kStyle},
+        ServeCase{"Origin", "app://localhost", "text/html", kIndex},
+        ServeCase{"OriginWithSlash", "app://localhost/", "text/html", kIndex},
+        ServeCase{"IndexFile", "app://localhost/index.html", "text/html", kIndex},
+        ServeCase{"ScriptWithQueryAndFragment", "app://localhost/assets/index-HPXzcDIL.js?v=1#top",
+                  "text/javascript", kScript},
+        ServeCase{"ScriptAfterDoubleSlash", "app://localhost/assets//index-HPXzcDIL.js",
+                  "text/javascript", kScript},
+        ServeCase{"ScriptAfterDotSegment", "app://localhost/./assets/index-HPXzcDIL.js",
+                  "text/javascript", kScript},
+        ServeCase{"ScriptAfterBackslash", "app://localhost/assets\\index-HPXzcDIL.js",
+                  "text/javascript", kScript},
+        ServeCase{"ScriptWithEncodedDash", "app://localhost/assets/index%2DHPXzcDIL.js",
+                  "text/javascript", kScript},
+        ServeCase{"StyleWithTrailingSlash", "app://localhost/assets/index-DVrKomwp.css/",
+                  "text/css", kStyle},
         // The second slash stays in the path, which then has no known extension.
-        ServeCase{"app://localhost/assets/index-DVrKomwp.css//", "text/html", kStyle},
-        ServeCase{"app://localhost/logo.svg", "image/svg+xml", kLogo},
-        ServeCase{"app://localhost/index", "text/html", kIndex},
-        ServeCase{"app://localhost/guide", "text/html", "<p>guide</p>"},
-        ServeCase{"app://localhost/dashboard/6f1c2b4e-0000-4000-8000-000000000001/licenses",
+        ServeCase{"StyleWithTwoTrailingSlashes", "app://localhost/assets/index-DVrKomwp.css//",
+                  "text/html", kStyle},
+        ServeCase{"Svg", "app://localhost/logo.svg", "image/svg+xml", kLogo},
+        ServeCase{"IndexWithoutExtension", "app://localhost/index", "text/html", kIndex},
+        ServeCase{"PageOfItsOwn", "app://localhost/guide", "text/html", "<p>guide</p>"},
+        ServeCase{"DeepRoute",
+                  "app://localhost/dashboard/6f1c2b4e-0000-4000-8000-000000000001/licenses",
                   "text/html", kIndex},
         // A missing script is answered with the page, whose bytes are recognised as HTML first.
-        ServeCase{"app://localhost/assets/missing.js", "text/html", kIndex},
-        ServeCase{"app://localhost/missing.svg", "image/svg+xml", kIndex},
-        ServeCase{"app://localhost/notes.txt", "text/plain", "plain words"},
-        ServeCase{"app://localhost/page.txt", "text/html", "<html><body>not plain</body></html>"},
-        ServeCase{"app://localhost/INDEX.HTML", "text/html", kIndex},
-        ServeCase{"/assets/index-HPXzcDIL.js", "text/javascript", kScript}));
+        ServeCase{"MissingScript", "app://localhost/assets/missing.js", "text/html", kIndex},
+        ServeCase{"MissingSvg", "app://localhost/missing.svg", "image/svg+xml", kIndex},
+        ServeCase{"PlainText", "app://localhost/notes.txt", "text/plain", "plain words"},
+        ServeCase{"TextThatIsHtml", "app://localhost/page.txt", "text/html",
+                  "<html><body>not plain</body></html>"},
+        ServeCase{"UpperCaseIndex", "app://localhost/INDEX.HTML", "text/html", kIndex},
+        ServeCase{"PathWithoutOrigin", "/assets/index-HPXzcDIL.js", "text/javascript", kScript}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AssetServer, StreamThatDoesNotDecodeFallsThroughToTheIndexPage) {
     auto fixture = interface_fixture();

@@ -170,7 +170,16 @@ inline void check_failure(const api::RpcRouter& router, RecordingServer& server,
     EXPECT_EQ(server.requests().size(), c.requests);
 }
 
+/// A success answer to a delete after its find.
+struct DeletionAnswer {
+    std::string name;
+    CannedResponse response;
+};
+
 // Test names rather than bytes in failure reports.
+inline void PrintTo(const DeletionAnswer& c, std::ostream* os) {
+    *os << c.name;
+}
 inline void PrintTo(const RequestCase& c, std::ostream* os) {
     *os << c.name;
 }

@@ -402,20 +402,28 @@ std::vector<RefusedCase> refused_cases() {
     create16.push_back(nullptr);
     out.push_back({"create_array_14", Mutation, "create_license", create14, kUndecodable});
     out.push_back({"create_array_16", Mutation, "create_license", create16, kUndecodable});
-    for (const char* expiry :
-         {"31.12.2025", "2025-12-31", "2025-12-31T23:59Z", "2025-02-30T00:00:00Z",
-          "2025-12-31T23:59:59+24:00", "2025-12-31T23:59:59Zjunk", ""}) {
-        out.push_back({"create_expiry",
+    const std::pair<const char*, const char*> expiries[] = {
+        {"day_first", "31.12.2025"},
+        {"date_only", "2025-12-31"},
+        {"no_seconds", "2025-12-31T23:59Z"},
+        {"no_such_day", "2025-02-30T00:00:00Z"},
+        {"offset_of_24_hours", "2025-12-31T23:59:59+24:00"},
+        {"trailing_text", "2025-12-31T23:59:59Zjunk"},
+        {"empty", ""},
+    };
+    for (const auto& [what, expiry] : expiries) {
+        out.push_back({std::string("create_expiry_") + what,
                        Mutation,
                        "create_license",
                        {{"policy", "p"}, {"expiry", expiry}},
                        kCreateExpiry});
-        out.push_back({"update_expiry", Mutation, "update_license",
+        out.push_back({std::string("update_expiry_") + what, Mutation, "update_license",
                        json::array({"lic-1", {{"expiry", expiry}}}), kUpdateExpiry});
     }
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, LicenseInputRefused, ::testing::ValuesIn(refused_cases()));
+INSTANTIATE_TEST_SUITE_P(Inputs, LicenseInputRefused, ::testing::ValuesIn(refused_cases()),
+                         [](const auto& info) { return info.param.label; });
 
 }  // namespace

@@ -19,6 +19,7 @@ using api::RpcProcedureKind;
 using nlohmann::json;
 using test_support::bad_input;
 using test_support::CannedResponse;
+using test_support::DeletionAnswer;
 using test_support::error_answer;
 using test_support::ExpectedRequest;
 using test_support::FailureCase;
@@ -360,16 +361,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // Texts outside every table are passed on exactly, never refused.
-INSTANTIATE_TEST_SUITE_P(
-    UnknownTexts, PolicyValue,
-    testing::Values(
-        shown("overageStrategy", "allow_2x_overage", "overage_strategy", "allow_2x_overage"),
-        shown("overageStrategy", "ALLOW125X_OVERAGE", "overage_strategy", "ALLOW125X_OVERAGE"),
-        shown("expirationStrategy", "", "expiration_strategy", ""),
-        shown("machineLeasingStrategy", "PER_PROCESS", "machine_leasing_strategy", "PER_PROCESS"),
-        shown("componentMatchingStrategy", "MATCH_NONE", "component_matching_strategy",
-              "MATCH_NONE")),
-    [](const auto& info) { return info.param.attribute + "_" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(UnknownTexts, PolicyValue,
+                         testing::Values(shown("overageStrategy", "allow_2x_overage",
+                                               "overage_strategy", "allow_2x_overage"),
+                                         shown("overageStrategy", "ALLOW125X_OVERAGE",
+                                               "overage_strategy", "ALLOW125X_OVERAGE"),
+                                         shown("expirationStrategy", "", "expiration_strategy", ""),
+                                         shown("machineLeasingStrategy", "PER_PROCESS",
+                                               "machine_leasing_strategy", "PER_PROCESS"),
+                                         shown("componentMatchingStrategy", "MATCH_NONE",
+                                               "component_matching_strategy", "MATCH_NONE")),
+                         [](const auto& info) {
+                             return info.param.sent == "" ? info.param.attribute + "_empty"
+                                                          : info.param.name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Values, PolicyValue,
@@ -506,22 +511,24 @@ TEST_F(PolicyProcedures, UnknownTextsAreLoggedOnceWithTheResource) {
 // --- deletion answers -------------------------------------------------------------------------
 
 class PolicyDeletionAnswer : public PolicyProcedures,
-                             public testing::WithParamInterface<CannedResponse> {};
+                             public testing::WithParamInterface<DeletionAnswer> {};
 
 TEST_P(PolicyDeletionAnswer, AnySuccessStatusDeletes) {
-    server.respond_sequence({{.body = single(kPolicy)}, GetParam()});
+    server.respond_sequence({{.body = single(kPolicy)}, GetParam().response});
     auto answer = call(Mutation, "delete_policy", "pol-1");
     ASSERT_TRUE(answer.ok) << answer.code << " " << answer.message;
     EXPECT_EQ(answer.data, json(nullptr));
     EXPECT_EQ(server.requests().size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, PolicyDeletionAnswer,
-                         testing::Values(CannedResponse{.status = 204},
-                                         CannedResponse{.status = 200},
-                                         CannedResponse{.status = 200, .body = "null"},
-                                         CannedResponse{.status = 200, .body = single(kPolicy)},
-                                         CannedResponse{.status = 202, .body = "{\"meta\":{}}"}));
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, PolicyDeletionAnswer,
+    testing::Values(DeletionAnswer{"NoContent", {.status = 204}},
+                    DeletionAnswer{"OkWithoutBody", {.status = 200}},
+                    DeletionAnswer{"OkWithNull", {.status = 200, .body = "null"}},
+                    DeletionAnswer{"OkWithTheRecord", {.status = 200, .body = single(kPolicy)}},
+                    DeletionAnswer{"AcceptedWithMeta", {.status = 202, .body = "{\"meta\":{}}"}}),
+    [](const auto& info) { return info.param.name; });
 
 // --- failures ---------------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@ using nlohmann::json;
 using namespace nlohmann::literals;
 using test_support::bad_input;
 using test_support::CannedResponse;
+using test_support::DeletionAnswer;
 using test_support::error_answer;
 using test_support::FailureCase;
 using test_support::listing;
@@ -222,23 +223,25 @@ TEST_F(ProductProcedures, UnknownTextsArePassedOnAsSent) {
 // --- deletion answers -------------------------------------------------------------------------
 
 class ProductDeletionAnswer : public ProductProcedures,
-                              public testing::WithParamInterface<CannedResponse> {};
+                              public testing::WithParamInterface<DeletionAnswer> {};
 
 TEST_P(ProductDeletionAnswer, AnySuccessStatusDeletes) {
-    server.respond_sequence({{.body = single(kProduct)}, GetParam()});
+    server.respond_sequence({{.body = single(kProduct)}, GetParam().response});
     auto answer = call(Mutation, "delete_product", R"("p-1")"_json);
     ASSERT_TRUE(answer.ok) << answer.code << " " << answer.message;
     EXPECT_EQ(answer.data, json(nullptr));
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, ProductDeletionAnswer,
-                         testing::Values(CannedResponse{.status = 204},
-                                         CannedResponse{.status = 200},
-                                         CannedResponse{.status = 200, .body = " null "},
-                                         CannedResponse{.status = 200, .body = single(kProduct)},
-                                         CannedResponse{.status = 202,
-                                                        .body = "accepted",
-                                                        .content_type = "text/plain"}));
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, ProductDeletionAnswer,
+    testing::Values(DeletionAnswer{"NoContent", {.status = 204}},
+                    DeletionAnswer{"OkWithoutBody", {.status = 200}},
+                    DeletionAnswer{"OkWithSpacedNull", {.status = 200, .body = " null "}},
+                    DeletionAnswer{"OkWithTheRecord", {.status = 200, .body = single(kProduct)}},
+                    DeletionAnswer{
+                        "AcceptedWithPlainText",
+                        {.status = 202, .body = "accepted", .content_type = "text/plain"}}),
+    [](const auto& info) { return info.param.name; });
 
 // --- failures ---------------------------------------------------------------------------------
 

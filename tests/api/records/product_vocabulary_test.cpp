@@ -14,6 +14,7 @@ using api::records::parse_distribution_strategy;
 using api::records::parse_platforms;
 
 struct TextCase {
+    std::string name;
     std::string text;
     std::optional<std::string> sent;  // the service text, nothing when unset
 };
@@ -30,16 +31,22 @@ TEST_P(DistributionStrategyText, ParsesToItsServiceText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DistributionStrategyText,
-    testing::Values(TextCase{"Licensed", "LICENSED"}, TextCase{"LICENSED", "LICENSED"},
-                    TextCase{"licensed", "LICENSED"}, TextCase{"Open", "OPEN"},
-                    TextCase{"cLoSeD", "CLOSED"}, TextCase{" open", std::nullopt},
-                    TextCase{"open ", std::nullopt}, TextCase{"opened", std::nullopt},
-                    TextCase{"free", std::nullopt}, TextCase{"", std::nullopt},
+    testing::Values(TextCase{"Capitalised", "Licensed", "LICENSED"},
+                    TextCase{"UpperCase", "LICENSED", "LICENSED"},
+                    TextCase{"LowerCase", "licensed", "LICENSED"},
+                    TextCase{"OpenCapitalised", "Open", "OPEN"},
+                    TextCase{"MixedCase", "cLoSeD", "CLOSED"},
+                    TextCase{"LeadingSpace", " open", std::nullopt},
+                    TextCase{"TrailingSpace", "open ", std::nullopt},
+                    TextCase{"LongerWord", "opened", std::nullopt},
+                    TextCase{"Unknown", "free", std::nullopt}, TextCase{"Empty", "", std::nullopt},
                     // Full-width letters lower-case to full-width ones.
-                    TextCase{"\xEF\xBC\xAF\xEF\xBC\xB0\xEF\xBC\xA5\xEF\xBC\xAE", std::nullopt}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+                    TextCase{"FullWidthLetters", "\xEF\xBC\xAF\xEF\xBC\xB0\xEF\xBC\xA5\xEF\xBC\xAE",
+                             std::nullopt}),
+    [](const auto& info) { return info.param.name; });
 
 struct PlatformsCase {
+    std::string name;
     std::vector<std::string> texts;
     std::vector<std::string> sent;
 };
@@ -53,14 +60,17 @@ TEST_P(PlatformTexts, KeepRecognisedOnesInOrder) {
     EXPECT_EQ(sent, GetParam().sent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, PlatformTexts,
-                         testing::Values(PlatformsCase{{"MacOS", "IOS", "Windows", "windows"},
-                                                       {"macOS", "iOS", "windows", "windows"}},
-                                         PlatformsCase{{"LINUX", "Darwin", "android", "WEB"},
-                                                       {"linux", "darwin", "android", "web"}},
-                                         PlatformsCase{{"freebsd"}, {}},
-                                         PlatformsCase{{"freebsd", "web", " linux"}, {"web"}},
-                                         PlatformsCase{{}, {}}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Lists, PlatformTexts,
+    testing::Values(PlatformsCase{"RepeatsKeptInOrder",
+                                  {"MacOS", "IOS", "Windows", "windows"},
+                                  {"macOS", "iOS", "windows", "windows"}},
+                    PlatformsCase{"EveryOtherPlatform",
+                                  {"LINUX", "Darwin", "android", "WEB"},
+                                  {"linux", "darwin", "android", "web"}},
+                    PlatformsCase{"UnknownOnly", {"freebsd"}, {}},
+                    PlatformsCase{"UnknownAndSpacedLeftOut", {"freebsd", "web", " linux"}, {"web"}},
+                    PlatformsCase{"None", {}, {}}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Serves the built dist/ on loopback the way the host answers its origin (every unknown path
 // gets the index page) and opens it in Debian's Chromium with the fake page bridge.
 import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readFile, rm } from "node:fs/promises";
 import { existsSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { extname, join, normalize, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
@@ -32,6 +33,28 @@ const CHROMIUM_ARGS = [
   "--disable-sync",
 ];
 
+/**
+ * The browser's own home and XDG folders, and a session bus address where none listens: on the
+ * test run's bus it started the desktop portals and through them the secret service, which kept
+ * their files in the user's home. Remove `root` once the browser has closed.
+ */
+async function browserEnvironment() {
+  const root = await mkdtemp(join(tmpdir(), "quorlan-browser-"));
+  const env = { ...process.env, HOME: join(root, "home"), DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(root, "no-bus")}` };
+  for (const [name, folder] of [
+    ["XDG_CONFIG_HOME", "config"],
+    ["XDG_CACHE_HOME", "cache"],
+    ["XDG_DATA_HOME", "data"],
+    ["XDG_RUNTIME_DIR", "runtime"],
+  ]) {
+    env[name] = join(root, folder);
+  }
+  for (const folder of [env.HOME, env.XDG_CONFIG_HOME, env.XDG_CACHE_HOME, env.XDG_DATA_HOME, env.XDG_RUNTIME_DIR]) {
+    await mkdir(folder, { recursive: true, mode: 0o700 });
+  }
+  return { root, env };
+}
+
 function serveDist() {
   if (!existsSync(join(distDir, "index.html"))) {
     throw new Error(`no built interface in ${distDir}: run npm run build first`);
@@ -52,7 +75,8 @@ function serveDist() {
 export async function startHarness() {
   const server = await serveDist();
   const origin = `http://127.0.0.1:${server.address().port}`;
-  const browser = await chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS });
+  const folders = await browserEnvironment();
+  const browser = await chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS, env: folders.env });
   // The contexts of the running test. A page left open keeps running its timers, polls and
   // animations next to the later tests' pages.
   const contexts = new Set();
@@ -86,6 +110,7 @@ export async function startHarness() {
   async function stop() {
     await browser.close();
     await new Promise((resolve) => server.close(resolve));
+    await rm(folders.root, { recursive: true, force: true });
   }
 
   return { origin, open, closePages, stop };

@@ -1,5 +1,6 @@
-// The settings store as separate processes meet it: the program's own start-up code in the
-// store-probe program, against a secret service in a private session bus or none.
+// Where the settings key comes from, and what the store makes of it, as separate processes meet
+// them: the program's own start-up code in the store-probe program, against a secret service in a
+// private session bus or none.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,7 +31,7 @@ const std::string kFallbackRecord =
 /// secret service never answers, or one with an unlocked keyring.
 enum class Bus { None, Empty, Hung, Keyring };
 
-class SettingsKeyTest : public ::testing::Test {
+class SettingsKeySource : public ::testing::Test {
   protected:
     void use(Bus bus) {
         if (bus == Bus::None) return;  // TempDataHome points the address at no bus
@@ -77,7 +78,7 @@ std::size_t count_of(const std::string& text, const std::string& part) {
     return count;
 }
 
-TEST_F(SettingsKeyTest, TwoProcessesAddingAtOnceLoseNothing) {
+TEST_F(SettingsKeySource, TwoProcessesAddingAtOnceLoseNothing) {
     constexpr int kEach = 40;
     for (const Bus bus : {Bus::None, Bus::Keyring}) {
         SCOPED_TRACE(bus == Bus::None ? "no secret service" : "a fresh keyring");
@@ -107,7 +108,7 @@ TEST_F(SettingsKeyTest, TwoProcessesAddingAtOnceLoseNothing) {
     }
 }
 
-TEST_F(SettingsKeyTest, ANewKeyIsMadeKeptInTheSecretServiceAndUsed) {
+TEST_F(SettingsKeySource, ANewKeyIsMadeKeptInTheSecretServiceAndUsed) {
     use(Bus::Keyring);
     const auto added = probe({"add", "kept", "2"});
     ASSERT_EQ(added.exit_code, 0) << added.err;
@@ -135,7 +136,7 @@ TEST_F(SettingsKeyTest, ANewKeyIsMadeKeptInTheSecretServiceAndUsed) {
     }
 }
 
-TEST_F(SettingsKeyTest, AFileSealedWithTheMachineKeyOpensAndIsSealedAgainWithTheKeptKey) {
+TEST_F(SettingsKeySource, AFileSealedWithTheMachineKeyOpensAndIsSealedAgainWithTheKeptKey) {
     // Written before the secret service kept a key.
     const auto before = probe({"add", "old", "1"});
     ASSERT_EQ(before.exit_code, 0) << before.err;
@@ -151,7 +152,7 @@ TEST_F(SettingsKeyTest, AFileSealedWithTheMachineKeyOpensAndIsSealedAgainWithThe
     EXPECT_EQ(listed().at("names"), json({"new-1", "old-1"}));
 }
 
-TEST_F(SettingsKeyTest, ALockedKeyringLeavesTheFileInPlaceUntilItOpensAgain) {
+TEST_F(SettingsKeySource, ALockedKeyringLeavesTheFileInPlaceUntilItOpensAgain) {
     use(Bus::Keyring);
     const auto added = probe({"add", "kept", "1"});
     ASSERT_EQ(added.exit_code, 0) << added.err;
@@ -175,7 +176,7 @@ TEST_F(SettingsKeyTest, ALockedKeyringLeavesTheFileInPlaceUntilItOpensAgain) {
     EXPECT_EQ(unlocked.at("notice"), nullptr);
 }
 
-TEST_F(SettingsKeyTest, AHeldLockIsWaitedForBrieflyThenNamedAndChangesWaitUntilItIsFree) {
+TEST_F(SettingsKeySource, AHeldLockIsWaitedForBrieflyThenNamedAndChangesWaitUntilItIsFree) {
     use(Bus::Keyring);
     const auto added = probe({"add", "kept", "1"});
     ASSERT_EQ(added.exit_code, 0) << added.err;
@@ -217,7 +218,7 @@ TEST_F(SettingsKeyTest, AHeldLockIsWaitedForBrieflyThenNamedAndChangesWaitUntilI
     EXPECT_THAT(first.err, testing::Not(testing::HasSubstr("Settings key made")));
 }
 
-TEST_F(SettingsKeyTest, WithoutASecretServiceTheMachineKeyServesAndTheFactIsLoggedOnce) {
+TEST_F(SettingsKeySource, WithoutASecretServiceTheMachineKeyServesAndTheFactIsLoggedOnce) {
     struct Case {
         const char* name;
         Bus bus;
