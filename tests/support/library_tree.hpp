@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "api/records/result_record.hpp"
@@ -19,9 +20,9 @@ nlohmann::json library_tree(const T& value);
 
 namespace detail {
 template <class T>
-struct IsVector : std::false_type {};
+struct IsRecordList : std::false_type {};
 template <class T>
-struct IsVector<std::vector<T>> : std::true_type {};
+struct IsRecordList<std::vector<T>> : std::bool_constant<api::records::ResultRecord<T>> {};
 }  // namespace detail
 
 template <class T>
@@ -36,7 +37,7 @@ nlohmann::json library_tree(const T& value) {
         return out;
     } else if constexpr (jsonio::IsOptional<T>::value) {
         return value ? library_tree(*value) : nlohmann::json(nullptr);
-    } else if constexpr (detail::IsVector<T>::value) {
+    } else if constexpr (detail::IsRecordList<T>::value) {
         nlohmann::json out = nlohmann::json::array();
         for (const auto& element : value) out.push_back(library_tree(element));
         return out;
