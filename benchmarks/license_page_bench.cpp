@@ -15,6 +15,7 @@
 #include "api/result_text.hpp"
 #include "api/wire.hpp"
 #include "json/json_document.hpp"
+#include "tests/support/library_tree.hpp"
 
 namespace {
 
@@ -137,7 +138,8 @@ BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMicrosecond);
 void BM_EncodeIntoLibraryTree(benchmark::State& state) {
     const auto read = records();
     for (auto _ : state) {
-        json encoded(api::handlers::responses_of<LicenseResponse, LicenseResponse>(read));
+        json encoded = test_support::library_tree(
+            api::handlers::responses_of<LicenseResponse, LicenseResponse>(read));
         benchmark::DoNotOptimize(encoded.dump());
     }
 }

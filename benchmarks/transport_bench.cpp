@@ -107,7 +107,7 @@ void BM_ListenerReadAndQueue(benchmark::State& state) {
         R"("input":["4e2c9a3e-1b7f-4c1a-9d7e-0c5f3b2a1d00",{"name":"Site licence","max_machines":5,)"
         R"("metadata":{"seats":[1,2,3],"note":"renewed"}}]}})";
     for (auto _ : state) {
-        api::RpcTransport::on_request_event(payload, {}, sender);
+        api::RpcTransport::on_request_event(jsonio::JsonText(payload), {}, sender);
         benchmark::DoNotOptimize(receiver.try_receive());
     }
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails, naming each include, when a host source includes a layer above its own. Layers from the
-# bottom: text and platform; core (the GTK-free application pieces); http; crash (the crash-report
-# client and dump writer, which the small helper program is built from); json; keygen; logging;
-# services; api; shell; plugins; config; lib (run()). The core library (up to api) does not link
+# bottom: text and platform; json (the readers, which page events carry as they read them); core
+# (the GTK-free application pieces); http; crash (the crash-report client and dump writer, which
+# the small helper program is built from); keygen; logging; services; api; shell; plugins; config;
+# lib (run()). The core library (up to api) does not link
 # GTK, so a GTK include there fails to build already; this keeps the folders in order.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -13,10 +14,10 @@ rank_of() {
   local p="${1#src/}"
   case "$p" in
     text/* | platform/*) rank=0 ;;
-    core/*) rank=1 ;;
-    http/*) rank=2 ;;
-    crash/*) rank=3 ;;
-    json/*) rank=4 ;;
+    json/*) rank=1 ;;
+    core/*) rank=2 ;;
+    http/*) rank=3 ;;
+    crash/*) rank=4 ;;
     keygen/*) rank=5 ;;
     logging/*) rank=6 ;;
     services/*) rank=7 ;;

@@ -51,7 +51,7 @@ std::unique_ptr<crash::Writer> start_crash_dump_writer(const char* argv0) {
 
 // The page reports once when it first painted; the record lets a start-up measurement see it.
 void log_first_paint_reports(const core::AppHandle& app) {
-    app.events->listen("startup:first-paint", [](const std::string& payload) {
+    app.events->listen("startup:first-paint", [](const jsonio::JsonText& payload) {
         jsonio::JsonReader reader(payload);
         nlohmann::json report;
         if (!reader.read_value(report) || !reader.end_of_text()) report = nullptr;

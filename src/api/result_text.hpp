@@ -1,6 +1,7 @@
 #pragma once
-// Result records written straight to compact JSON text, byte for byte as the JSON library writes
-// the object the record becomes: every member, null for no value, members in byte order of their
+// The one writer of result records: straight to compact JSON text, byte for byte as the JSON
+// library writes the object the record becomes (no tree is built in between: a page of records
+// is the largest answer): every member, null for no value, members in byte order of their
 // names, text escaped as the library escapes it (and text that is not UTF-8 refused as the library
 // refuses it). Records, lists of them and optional ones are written so.
 // Thread: any.
@@ -19,19 +20,15 @@
 #include <vector>
 
 #include "api/json.hpp"
+#include "api/records/result_record.hpp"
 #include "json/decode.hpp"
 
 namespace api {
 
-template <class T>
-concept TextResultRecord = jsonio::DecodableRecord<T> && requires {
-    requires T::is_result;
-};
-
 /// Whether a procedure's result is written as text: a result record, or a list or an optional of
 /// what is.
 template <class T>
-struct WritesAsText : std::bool_constant<TextResultRecord<T>> {};
+struct WritesAsText : std::bool_constant<records::ResultRecord<T>> {};
 template <class T>
 struct WritesAsText<std::vector<T>> : WritesAsText<T> {};
 template <class T>
@@ -87,7 +84,7 @@ void write_member_value(std::string& out, const T& value) {
     }
 }
 
-template <TextResultRecord T>
+template <records::ResultRecord T>
 void write_record(std::string& out, const T& record) {
     constexpr std::size_t count = std::tuple_size_v<decltype(T::fields())>;
     // The writers in declaration order, and the order of their names.
@@ -121,7 +118,7 @@ void write_record(std::string& out, const T& record) {
 
 template <class T>
 void write_value(std::string& out, const T& value) {
-    if constexpr (TextResultRecord<T>) {
+    if constexpr (records::ResultRecord<T>) {
         write_record(out, value);
     } else if constexpr (jsonio::IsOptional<T>::value) {
         write_member_value(out, value);

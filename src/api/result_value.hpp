@@ -5,9 +5,12 @@
 // Thread: any; a value is not shared.
 
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
+
+#include "json/json_reader.hpp"
 
 namespace api {
 
@@ -38,11 +41,16 @@ class ResultValue {
         return out;
     }
 
-    /// The value as the JSON library's tree; written text is read back.
+    /// The value as the JSON library's tree; written text is read back by the strict reader,
+    /// which reads it whole (the writer wrote one well-formed value).
     nlohmann::json value() const {
-        if (const auto* text = std::get_if<std::string>(&m_value))
-            return nlohmann::json::parse(*text);
-        return std::get<nlohmann::json>(m_value);
+        const auto* text = std::get_if<std::string>(&m_value);
+        if (!text) return std::get<nlohmann::json>(m_value);
+        nlohmann::json read;
+        jsonio::JsonReader reader(*text);
+        if (!reader.read_value(read) || !reader.end_of_text())
+            throw std::logic_error("written result text does not read: " + reader.error());
+        return read;
     }
     operator nlohmann::json() const { return value(); }
 

@@ -92,13 +92,13 @@ tl::expected<void, std::string> RpcTransport::setup(const core::AppHandle& app,
     // Sending never changes the sending end, so pages read on several threads share one.
     app.events->listen_with_reply(
         kRequestEvent, [requests = std::move(request_sender)](
-                           const std::string& payload, const core::EventReply& reply) mutable {
+                           const jsonio::JsonText& payload, const core::EventReply& reply) mutable {
             on_request_event(payload, reply, requests);
         });
     return {};
 }
 
-void RpcTransport::on_request_event(const std::string& payload, const core::EventReply& reply,
+void RpcTransport::on_request_event(const jsonio::JsonText& payload, const core::EventReply& reply,
                                     Sender<QueuedRequest>& requests) {
     auto request = read_request(payload);
     if (!request) {

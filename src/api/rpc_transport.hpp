@@ -43,7 +43,7 @@ class RpcTransport {
     /// Thread: the thread that reads the page's message; never blocks. A readable payload is
     /// queued. An unreadable one is logged (reason and position only) and answered: with a 400
     /// response when its id reads, else by refusing the page's event with the reason.
-    static void on_request_event(const std::string& payload, const core::EventReply& reply,
+    static void on_request_event(const jsonio::JsonText& payload, const core::EventReply& reply,
                                  Sender<QueuedRequest>& requests);
 
     /// Thread: a task of its own; runs until the request queue is closed.

@@ -72,16 +72,14 @@ bool is_plain_name(std::string_view name) {
     });
 }
 
-// The input is read by a reader of its own, which sees a member repeated anywhere inside it; a
-// value read whole would silently keep the later one.
+// A value read whole keeps the later value of a member named twice, so the input is read with
+// the first name repeated anywhere inside it, which refuses it.
 bool read_input(jsonio::JsonReader& reader, std::optional<Member>& slot) {
     if (slot) return reader.fail("duplicate field `input`");
-    std::string_view text;
-    if (!reader.read_text(text)) return false;
-    jsonio::JsonReader input(text);
     Member member;
-    if (!input.read_value(member.value)) return reader.fail(input.error());
-    if (const auto& repeated = input.repeated_member()) {
+    std::optional<std::string> repeated;
+    if (!reader.read_value(member.value, repeated)) return false;
+    if (repeated) {
         return reader.fail(is_plain_name(*repeated) ? "duplicate field `" + *repeated + "`"
                                                     : std::string("duplicate field"));
     }
@@ -209,7 +207,11 @@ json RpcRequestId::to_json() const {
 }
 
 tl::expected<RpcRequest, std::string> read_request(std::string_view text) {
-    jsonio::JsonReader reader(text);
+    return read_request(jsonio::JsonText(std::string(text)));
+}
+
+tl::expected<RpcRequest, std::string> read_request(const jsonio::JsonText& payload) {
+    jsonio::JsonReader reader(payload);
     Envelope envelope;
     RpcRequest request;
     bool ok = read_envelope(reader, envelope) && take_call(reader, envelope, request.call) &&
@@ -223,7 +225,11 @@ tl::expected<RpcRequest, std::string> read_request(std::string_view text) {
 }
 
 std::optional<RpcRequestId> readable_request_id(std::string_view text) {
-    jsonio::JsonReader reader(text);
+    return readable_request_id(jsonio::JsonText(std::string(text)));
+}
+
+std::optional<RpcRequestId> readable_request_id(const jsonio::JsonText& payload) {
+    jsonio::JsonReader reader(payload);
     if (!reader.begin_object("a request object")) return std::nullopt;
     while (auto name = reader.next_member()) {
         if (*name == "id") {

@@ -13,6 +13,7 @@
 
 #include "api/result_value.hpp"
 #include "api/rpc_error.hpp"
+#include "json/json_reader.hpp"
 
 namespace api {
 
@@ -43,12 +44,16 @@ struct RpcRequest {
     RpcCall call;
 };
 
-/// Reads one request from the payload text. The error is the reason and its position
-/// ("... at line N column M"); it never quotes the text.
+/// Reads one request from the payload as the page's message was read, without parsing it again.
+/// The error is the reason and its position in the payload ("... at line N column M"); it never
+/// quotes the text.
+tl::expected<RpcRequest, std::string> read_request(const jsonio::JsonText& payload);
+/// The same for a text on its own.
 tl::expected<RpcRequest, std::string> read_request(std::string_view text);
 
-/// The id of a request that does not read, when its text holds one: the first "id" member of
+/// The id of a request that does not read, when its payload holds one: the first "id" member of
 /// the request object, if it comes before the first fault in the text and is of an id's form.
+std::optional<RpcRequestId> readable_request_id(const jsonio::JsonText& payload);
 std::optional<RpcRequestId> readable_request_id(std::string_view text);
 
 struct RpcErrorBody {

@@ -10,6 +10,8 @@
 #include <tl/expected.hpp>
 #include <utility>
 
+#include "json/json_reader.hpp"
+
 namespace core {
 
 /// An event for the page that sent the event being answered.
@@ -64,9 +66,11 @@ class EventReply {
 
 class EventBridge {
   public:
-    /// Called with the payload text exactly as the page sent it, and the page's reply.
-    using AnsweringListener = std::function<void(const std::string& payload, EventReply reply)>;
-    using Listener = std::function<void(const std::string& payload)>;
+    /// Called with the payload exactly as the page sent it, as the page's message was read (a
+    /// reader walks it without parsing it again), and the page's reply.
+    using AnsweringListener =
+        std::function<void(const jsonio::JsonText& payload, EventReply reply)>;
+    using Listener = std::function<void(const jsonio::JsonText& payload)>;
 
     virtual ~EventBridge() = default;
 
@@ -77,9 +81,8 @@ class EventBridge {
     /// The same for a listener that never answers.
     void listen(const std::string& event, Listener listener) {
         listen_with_reply(
-            event, [listener = std::move(listener)](const std::string& payload, const EventReply&) {
-                listener(payload);
-            });
+            event, [listener = std::move(listener)](const jsonio::JsonText& payload,
+                                                    const EventReply&) { listener(payload); });
     }
 
     /// Thread: any. Never blocks. Delivers the event to every web view; the payload is JSON text.

@@ -148,8 +148,9 @@ class EventRecorder {
         return true;
     }
     bool key(std::string& name) {
-        if (!m_repeated && !m_names.back().insert(name).second) m_repeated = name;
-        m_events.push_back({Event::Kind::Key, m_progress.taken, json(std::move(name))});
+        const bool repeated = !m_names.back().insert(name).second;
+        if (repeated && !m_repeated) m_repeated = name;
+        m_events.push_back({Event::Kind::Key, m_progress.taken, json(std::move(name)), repeated});
         m_states.back() = State::Colon;
         return true;
     }
@@ -352,21 +353,81 @@ std::string_view json_kind_name(const json& value) {
     }
 }
 
-JsonReader::JsonReader(std::string_view text) : m_text(text) {
-    Progress progress{text.data(), 0, false};
-    EventRecorder recorder(text, progress, m_events, m_fault, m_repeated);
-    // The library would skip a byte-order mark; the channel's peers refuse it as a value.
-    if (!text.empty() && text.front() == '\xEF') {
-        recorder.stop("expected value", 1);
-        return;
+struct JsonText::Parse {
+    std::string text;
+    std::vector<Event> events;
+    std::optional<Fault> fault;
+    std::optional<std::string> repeated;
+
+    explicit Parse(std::string owned) : text(std::move(owned)) {
+        Progress progress{text.data(), 0, false};
+        EventRecorder recorder(text, progress, events, fault, repeated);
+        // The library would skip a byte-order mark; the channel's peers refuse it as a value.
+        if (!text.empty() && text.front() == '\xEF') {
+            recorder.stop("expected value", 1);
+            return;
+        }
+        const bool whole =
+            json::sax_parse(CountingIterator(text.data(), &progress),
+                            CountingIterator(text.data() + text.size(), &progress), &recorder);
+        // The library takes a zero byte for the end of the text.
+        if (std::size_t rest = skip_white_space(text, events.empty() ? 0 : events.back().end);
+            whole && rest < text.size())
+            recorder.stop("trailing characters", rest + 1);
     }
-    const bool whole =
-        json::sax_parse(CountingIterator(text.data(), &progress),
-                        CountingIterator(text.data() + text.size(), &progress), &recorder);
-    // The library takes a zero byte for the end of the text.
-    if (std::size_t rest = skip_white_space(text, m_events.empty() ? 0 : m_events.back().end);
-        whole && rest < text.size())
-        recorder.stop("trailing characters", rest + 1);
+};
+
+JsonText::JsonText(std::string text) : m_parse(std::make_shared<const Parse>(std::move(text))) {
+    m_end_event = m_parse->events.size();
+    m_text = m_parse->text;
+}
+
+JsonText::JsonText(std::shared_ptr<const Parse> parse, std::size_t first_event,
+                   std::size_t end_event, std::string_view text)
+    : m_parse(std::move(parse)),
+      m_first_event(first_event),
+      m_end_event(end_event),
+      m_whole(false),
+      m_text(text) {}
+
+JsonReader::JsonReader(std::string_view text) : JsonReader(JsonText(std::string(text))) {}
+
+JsonReader::JsonReader(const JsonText& text)
+    : m_source(text),
+      m_events(&text.m_parse->events),
+      m_text(text.m_text),
+      m_base(static_cast<std::size_t>(text.m_text.data() - text.m_parse->text.data())),
+      m_next(text.m_first_event) {}
+
+const Fault* JsonReader::fault() const {
+    const auto& fault = m_source.m_parse->fault;
+    return m_source.m_whole && fault ? &*fault : nullptr;
+}
+
+std::optional<std::string> JsonReader::repeated_member() const {
+    if (m_source.m_whole) return m_source.m_parse->repeated;
+    // A value read out of a text is whole: its events are all there to look through.
+    for (std::size_t i = m_source.m_first_event; i < m_source.m_end_event; ++i) {
+        if ((*m_events)[i].repeated) return (*m_events)[i].value.get<std::string>();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> JsonReader::repeated_since(std::size_t first) const {
+    for (std::size_t i = first; i < m_next; ++i) {
+        if ((*m_events)[i].repeated) return (*m_events)[i].value.get<std::string>();
+    }
+    return std::nullopt;
+}
+
+std::string JsonReader::library_error() const {
+    const Fault* found = fault();
+    return found ? found->library_text : std::string();
+}
+
+std::size_t JsonReader::library_error_byte() const {
+    const Fault* found = fault();
+    return found ? found->library_byte : 0;
 }
 
 bool JsonReader::fail_at(std::string_view reason, std::size_t consumed) {
@@ -384,16 +445,17 @@ bool JsonReader::fail_at(std::string_view reason, std::size_t consumed) {
 
 const Event* JsonReader::peek() {
     if (failed()) return nullptr;
-    if (m_next < m_events.size()) return &m_events[m_next];
+    if (m_next < m_source.m_end_event) return &(*m_events)[m_next];
     fail_with_fault();
     return nullptr;
 }
 
 bool JsonReader::fail_with_fault() {
+    const Fault* found = fault();
     // A walk past the one value of the text.
-    if (!m_fault) return fail_at("EOF while parsing a value", m_text.size());
-    if (!failed()) m_too_deep = m_fault->too_deep;
-    return fail_at(m_fault->reason, m_fault->end);
+    if (!found) return fail_at("EOF while parsing a value", m_text.size());
+    if (!failed()) m_too_deep = found->too_deep;
+    return fail_at(found->reason, found->end);
 }
 
 bool JsonReader::begin_object(std::string_view expected) {
@@ -402,7 +464,7 @@ bool JsonReader::begin_object(std::string_view expected) {
     if (event->kind == Event::Kind::BeginObject) {
         ++m_next;
         ++m_open_walks;
-        m_pos = event->end;
+        m_pos = end_of(*event);
         return true;
     }
     json other;
@@ -417,11 +479,11 @@ std::optional<std::string> JsonReader::next_member() {
     ++m_next;
     if (event->kind == Event::Kind::EndObject) {
         --m_open_walks;
-        m_pos = event->end;
+        m_pos = end_of(*event);
         return std::nullopt;
     }
     // Positioned after the colon, as the value's reader starts there.
-    m_pos = skip_white_space(m_text, event->end) + 1;
+    m_pos = skip_white_space(m_text, end_of(*event)) + 1;
     return event->value.get<std::string>();
 }
 
@@ -437,13 +499,21 @@ bool JsonReader::at_null() {
 
 bool JsonReader::end_of_text() {
     if (failed()) return false;
-    if (m_fault) return fail_with_fault();
+    if (fault()) return fail_with_fault();
     return true;
 }
 
 template <class Json>
 bool JsonReader::read_value(Json& out) {
     return read_event_value(out);
+}
+
+template <class Json>
+bool JsonReader::read_value(Json& out, std::optional<std::string>& repeated) {
+    const std::size_t first = m_next;
+    if (!read_event_value(out)) return false;
+    repeated = repeated_since(first);
+    return true;
 }
 
 template <class Json>
@@ -462,7 +532,7 @@ bool JsonReader::read_event_value(Json& out) {
                 if (!member) return false;
                 ++m_next;
                 if (member->kind == Event::Kind::EndObject) {
-                    m_pos = member->end;
+                    m_pos = end_of(*member);
                     return true;
                 }
                 // A member named twice keeps its later value.
@@ -477,7 +547,7 @@ bool JsonReader::read_event_value(Json& out) {
                 if (!item) return false;
                 if (item->kind == Event::Kind::EndArray) {
                     ++m_next;
-                    m_pos = item->end;
+                    m_pos = end_of(*item);
                     return true;
                 }
                 out.push_back(nullptr);
@@ -486,7 +556,7 @@ bool JsonReader::read_event_value(Json& out) {
         default:
             return fail("expected value");  // not reached: the events nest as the text does
     }
-    m_pos = event->end;
+    m_pos = end_of(*event);
     return true;
 }
 
@@ -497,7 +567,7 @@ bool JsonReader::read_text(std::string_view& out) {
         const Event* event = peek();
         if (!event) return false;
         ++m_next;
-        m_pos = event->end;
+        m_pos = end_of(*event);
         if (event->kind == Event::Kind::BeginObject || event->kind == Event::Kind::BeginArray) {
             ++open;
         } else if (event->kind == Event::Kind::EndObject || event->kind == Event::Kind::EndArray) {
@@ -508,7 +578,16 @@ bool JsonReader::read_text(std::string_view& out) {
     return true;
 }
 
+std::optional<JsonText> JsonReader::read_json_text() {
+    const std::size_t first = m_next;
+    std::string_view text;
+    if (!read_text(text)) return std::nullopt;
+    return JsonText(m_source.m_parse, first, m_next, text);
+}
+
 template bool JsonReader::read_value(json&);
 template bool JsonReader::read_value(nlohmann::ordered_json&);
+template bool JsonReader::read_value(json&, std::optional<std::string>&);
+template bool JsonReader::read_value(nlohmann::ordered_json&, std::optional<std::string>&);
 
 }  // namespace jsonio

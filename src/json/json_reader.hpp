@@ -5,11 +5,14 @@
 // repetition of one); values read whole keep the later value of a member named twice, and the
 // first name repeated anywhere is kept for readers that refuse repetitions. Nesting is limited, so
 // that no reader of the value (copy, dump, destruction) recurses deeper than kMaxDepth levels.
-// The text is parsed when the reader is made; a fault in it is reported once the walk reaches it,
-// so that a fault in what was read before it is reported first.
-// Thread: one reader per thread; it borrows the text.
+// The text is parsed once, into a JsonText; a fault in it is reported once the walk reaches it,
+// so that a fault in what was read before it is reported first. A value read out of a text as a
+// JsonText is walked again by a reader of its own without a second parse, with places counted
+// from the value's first byte, as if it were a text of its own.
+// Thread: one reader per thread; JsonTexts may be shared, as they are never changed.
 
 #include <cstddef>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -46,12 +49,40 @@ class ObjectBuilder {
     std::unordered_map<std::string, std::size_t> m_index;
 };
 
+/// A JSON text as the reader parsed it: a whole text (which may hold a fault), or one well-formed
+/// value read out of one. Copies share the parse.
+class JsonText {
+  public:
+    /// Parses the text, which it keeps.
+    explicit JsonText(std::string text);
+
+    /// The text, or the value's own bytes within the text it was read from.
+    std::string_view text() const { return m_text; }
+
+  private:
+    friend class JsonReader;
+    struct Parse;
+    JsonText(std::shared_ptr<const Parse> parse, std::size_t first_event, std::size_t end_event,
+             std::string_view text);
+
+    std::shared_ptr<const Parse> m_parse;
+    // The parse's events of this text, and whether it is the parse's whole text (whose fault,
+    // if any, is its own).
+    std::size_t m_first_event = 0;
+    std::size_t m_end_event = 0;
+    bool m_whole = true;
+    std::string_view m_text;
+};
+
 class JsonReader {
   public:
     /// Objects and arrays nested deeper than this fail with "recursion limit exceeded".
     static constexpr std::size_t kMaxDepth = 128;
 
+    /// Parses a copy of the text.
     explicit JsonReader(std::string_view text);
+    /// Walks a text already parsed.
+    explicit JsonReader(const JsonText& text);
 
     /// Opens an object to walk with next_member. Any other value fails with
     /// "invalid type: <kind>, expected <expected>".
@@ -65,10 +96,16 @@ class JsonReader {
     /// keep members in the order the text gives them.
     template <class Json>
     bool read_value(Json& out);
+    /// The same, and gives the first member name that an object inside the value repeats.
+    template <class Json>
+    bool read_value(Json& out, std::optional<std::string>& repeated);
 
     /// Reads one whole value, the text's own or a member's (after next_member), as the text that
-    /// holds it, without building it.
+    /// holds it, without building it. The view lives as long as the reader or a JsonText of it.
     bool read_text(std::string_view& out);
+    /// The same, as a JsonText that a reader of its own walks without parsing it again; nothing
+    /// on a failure (see failed()).
+    std::optional<JsonText> read_json_text();
 
     /// Whether the next value is an object, or null, without reading it; false on a failure.
     bool at_object();
@@ -91,12 +128,12 @@ class JsonReader {
     const std::string& error() const { return *m_error; }
 
     /// The first member name that an object of the text repeats, once the text has been read.
-    const std::optional<std::string>& repeated_member() const { return m_repeated; }
+    std::optional<std::string> repeated_member() const;
     /// The JSON library's own account of a syntax fault it found ("[json.exception.parse_error...
     /// syntax error while parsing value - invalid literal"), without its excerpt of the text, and
     /// the byte it names; empty when the text has no such fault.
-    std::string library_error() const { return m_fault ? m_fault->library_text : std::string(); }
-    std::size_t library_error_byte() const { return m_fault ? m_fault->library_byte : 0; }
+    std::string library_error() const;
+    std::size_t library_error_byte() const;
 
     /// One step of the parse: a scalar, a member name or a bracket, and where it ends. Public
     /// only for the parser's event recorder.
@@ -104,7 +141,8 @@ class JsonReader {
         enum class Kind { Value, Key, BeginObject, EndObject, BeginArray, EndArray };
         Kind kind;
         std::size_t end;
-        nlohmann::json value;  // the scalar, or the member name
+        nlohmann::json value;   // the scalar, or the member name
+        bool repeated = false;  // a member name its object gave before
     };
     /// Where the parse stopped, if the text is not one well-formed value.
     struct Fault {
@@ -119,14 +157,20 @@ class JsonReader {
     template <class Json>
     bool read_event_value(Json& out);
     const Event* peek();
+    /// Where an event ends, counted from the start of this reader's text.
+    std::size_t end_of(const Event& event) const { return event.end - m_base; }
+    /// The parse's fault, when it lies in this reader's text.
+    const Fault* fault() const;
     /// Reports the parse's fault where the walk has reached it; returns false.
     bool fail_with_fault();
+    /// The first repeated member name among the events from `first` up to the walk.
+    std::optional<std::string> repeated_since(std::size_t first) const;
 
+    JsonText m_source;
+    const std::vector<Event>* m_events = nullptr;  // the parse's
     std::string_view m_text;
-    std::vector<Event> m_events;
+    std::size_t m_base = 0;  // where m_text starts in the parse's text
     std::size_t m_next = 0;
-    std::optional<Fault> m_fault;
-    std::optional<std::string> m_repeated;
     std::size_t m_pos = 0;
     std::size_t m_open_walks = 0;  // objects opened by begin_object and not yet closed
     std::optional<std::string> m_error;
@@ -135,6 +179,8 @@ class JsonReader {
 
 extern template bool JsonReader::read_value(nlohmann::json&);
 extern template bool JsonReader::read_value(nlohmann::ordered_json&);
+extern template bool JsonReader::read_value(nlohmann::json&, std::optional<std::string>&);
+extern template bool JsonReader::read_value(nlohmann::ordered_json&, std::optional<std::string>&);
 
 /// Kind names for "invalid type" messages; they never quote the value.
 std::string_view json_kind_name(const nlohmann::json& value);

@@ -8,10 +8,12 @@
 
 #include <cstdlib>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
 
 #include "build_settings.hpp"
 #include "http/exchange.hpp"
+#include "json/json_document.hpp"
 #include "services/minisign.hpp"
 #include "text/base64.hpp"
 
@@ -129,14 +131,19 @@ tl::expected<std::optional<Update>, std::string> Updater::check() const {
     if (answer->status != 200)
         return tl::unexpected("Update endpoint answered with status: " +
                               std::to_string(answer->status));
-    auto manifest = nlohmann::json::parse(answer->body, nullptr, false);
-    if (!manifest.is_object() || !manifest.contains("version") ||
-        !manifest["version"].is_string() || !manifest.contains("url") ||
-        !manifest["url"].is_string())
+    // The endpoint's answer is a service answer, read as every other one is.
+    const auto manifest = jsonio::JsonDocument::parse(answer->body);
+    auto text_member = [&manifest](std::string_view name) -> std::optional<std::string> {
+        if (!manifest) return std::nullopt;
+        const auto value = manifest->root().member(name);
+        if (!value || !value->is_string()) return std::nullopt;
+        return std::string(value->string());
+    };
+    auto version = text_member("version");
+    auto url = text_member("url");
+    if (!version || !url)
         return tl::unexpected(std::string("The update manifest could not be read"));
-    Update update{manifest["version"].get<std::string>(), manifest["url"].get<std::string>(), ""};
-    if (auto sig = manifest.find("signature"); sig != manifest.end() && sig->is_string())
-        update.signature = sig->get<std::string>();
+    Update update{std::move(*version), std::move(*url), text_member("signature").value_or("")};
     if (!is_newer_version(update.version, m_settings.current_version))
         return std::optional<Update>{};
     return std::optional<Update>(std::move(update));

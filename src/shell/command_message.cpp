@@ -36,9 +36,8 @@ tl::expected<void, std::string> read_args(jsonio::JsonReader& reader, CommandMes
     jsonio::ObjectBuilder<nlohmann::ordered_json> args(message.args);
     while (auto name = reader.next_member()) {
         if (*name == "payload") {
-            std::string_view text;
-            if (!reader.read_text(text)) return unreadable(reader);
-            message.payload = std::string(text);
+            message.payload = reader.read_json_text();
+            if (!message.payload) return unreadable(reader);
         } else if (!reader.read_value(args.slot(std::move(*name)))) {
             return unreadable(reader);
         }

@@ -11,6 +11,7 @@
 
 #include "core/event_bridge.hpp"
 #include "core/plugin.hpp"
+#include "json/json_reader.hpp"
 
 namespace shell {
 
@@ -23,9 +24,10 @@ struct CommandMessage {
     std::string command;
     /// Member order kept as the page wrote it; every member but "payload".
     nlohmann::ordered_json args = nlohmann::ordered_json::object();
-    /// The text of the "payload" member exactly as the page wrote it: an event's payload goes to
-    /// its listeners as text, so it is never built into a value here. Nothing when absent.
-    std::optional<std::string> payload;
+    /// The "payload" member exactly as the page wrote it, as the message was read: an event's
+    /// payload goes to its listeners, which read it without parsing it again, so it is never
+    /// built into a value here. Nothing when absent.
+    std::optional<jsonio::JsonText> payload;
 };
 
 /// Reads {"cmd": text, "args": object (optional, null meaning none)}; anything else fails with a

@@ -40,15 +40,15 @@ CoreCommand constant(std::string value) {
         [value](WebWindow&, const nlohmann::ordered_json&) -> core::CommandResult { return value; };
 }
 
-/// The text a listener gets for the payload: "null" when there is none.
-std::string payload_text(const std::optional<std::string>& payload) {
-    if (!payload) return "null";
-    if (payload->empty() || payload->front() != '"') return *payload;
+/// What a listener gets for the payload: null when there is none.
+jsonio::JsonText listener_payload(const std::optional<jsonio::JsonText>& payload) {
+    if (!payload) return jsonio::JsonText("null");
+    if (payload->text().empty() || payload->text().front() != '"') return *payload;
+    // Walked as the message read it: the string is the one text that is new to the reader.
     jsonio::JsonReader reader(*payload);
     nlohmann::json text;
-    // Read once already as part of the message, so it reads again.
     if (!reader.read_value(text) || !text.is_string()) return *payload;
-    return text.get<std::string>();
+    return jsonio::JsonText(text.get<std::string>());
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ void emit_page_event(GtkEventBridge& events, const CommandMessage& message,
         (void)reply.refuse(event.error());
         return;
     }
-    events.dispatch(*event, payload_text(message.payload), reply);
+    events.dispatch(*event, listener_payload(message.payload), reply);
 }
 
 std::map<std::string, CoreCommand> core_commands(CoreCommandEnv env) {

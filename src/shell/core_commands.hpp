@@ -30,9 +30,9 @@ std::map<std::string, CoreCommand> core_commands(CoreCommandEnv env);
 
 inline constexpr std::string_view kEmitCommand = "plugin:event|emit";
 
-/// The page's emit of an event: the host's listeners get the payload's text (a payload that is a
-/// JSON string is that text itself, for a page that holds the JSON text already) with the reply,
-/// which settles the page's message. Thread: any.
+/// The page's emit of an event: the host's listeners get the payload as the message read it (a
+/// payload that is a JSON string is that text itself, for a page that holds the JSON text
+/// already) with the reply, which settles the page's message. Thread: any.
 void emit_page_event(GtkEventBridge& events, const CommandMessage& message,
                      const core::EventReply& reply);
 

@@ -27,14 +27,14 @@ void GtkEventBridge::listen_with_reply(const std::string& event, AnsweringListen
     m_listeners[event].push_back(std::move(listener));
 }
 
-void GtkEventBridge::dispatch(const std::string& event, const std::string& payload_json,
+void GtkEventBridge::dispatch(const std::string& event, const jsonio::JsonText& payload,
                               const core::EventReply& reply) {
     std::vector<AnsweringListener> listeners;
     {
         std::lock_guard lock(m_mutex);
         if (auto it = m_listeners.find(event); it != m_listeners.end()) listeners = it->second;
     }
-    for (const auto& listener : listeners) listener(payload_json, reply);
+    for (const auto& listener : listeners) listener(payload, reply);
 }
 
 tl::expected<void, std::string> GtkEventBridge::emit_all(const std::string& event,

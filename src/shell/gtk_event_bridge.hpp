@@ -24,8 +24,8 @@ class GtkEventBridge final : public core::EventBridge {
     tl::expected<void, std::string> emit_all(const std::string& event,
                                              const std::string& payload_json) override;
 
-    /// Thread: any. Runs every host listener of the event with the payload text and the reply.
-    void dispatch(const std::string& event, const std::string& payload_json,
+    /// Thread: any. Runs every host listener of the event with the payload and the reply.
+    void dispatch(const std::string& event, const jsonio::JsonText& payload,
                   const core::EventReply& reply);
 
     /// Thread: main. The web views that receive emitted events.

@@ -13,6 +13,7 @@
 #include "api/records/license.hpp"
 #include "api/records/policy.hpp"
 #include "api/records/webhook_event.hpp"
+#include "support/library_tree.hpp"
 
 namespace {
 
@@ -21,14 +22,9 @@ using api::records::PolicyResponse;
 using api::records::WebhookEventResponse;
 using nlohmann::json;
 
-// An optional result travels as its value or null, as the router writes it.
 template <class T>
 std::string library_text(const T& result) {
-    if constexpr (jsonio::IsOptional<T>::value) {
-        return result ? json(*result).dump() : "null";
-    } else {
-        return json(result).dump();
-    }
+    return test_support::library_tree(result).dump();
 }
 
 template <class T>
@@ -85,7 +81,7 @@ TEST(ResultText, TextThatIsNotUtf8IsRefusedAsTheLibraryRefusesIt) {
         LicenseResponse license;
         license.name = text;
         EXPECT_THROW(api::write_result_text(license), json::type_error);
-        EXPECT_THROW(json(license).dump(), json::type_error);
+        EXPECT_THROW(library_text(license), json::type_error);
     }
 }
 

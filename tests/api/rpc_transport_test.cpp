@@ -274,7 +274,7 @@ TEST(TransportListener, UnreadablePayloadIsLoggedWithoutItsTextAndAnswered) {
                 settled.frame = (*outcome)->payload_json;
             return tl::expected<void, std::string>();
         });
-        api::RpcTransport::on_request_event(c.payload, reply, sender);
+        api::RpcTransport::on_request_event(jsonio::JsonText(c.payload), reply, sender);
         EXPECT_FALSE(receiver.try_receive()) << c.payload;
         const std::string reason = kParseFailure + std::string(c.reason);
         EXPECT_EQ(log.records(),
@@ -295,8 +295,8 @@ TEST(TransportListener, UnreadablePayloadIsLoggedWithoutItsTextAndAnswered) {
 TEST(TransportListener, ReadablePayloadIsQueuedWithoutARecord) {
     LogCapture log;
     auto [sender, receiver] = api::make_channel<api::QueuedRequest>();
-    api::RpcTransport::on_request_event(R"({"id":9,"method":"query","params":{"path":"now"}})", {},
-                                        sender);
+    api::RpcTransport::on_request_event(
+        jsonio::JsonText(R"({"id":9,"method":"query","params":{"path":"now"}})"), {}, sender);
     auto queued = receiver.try_receive();
     ASSERT_TRUE(queued);
     EXPECT_EQ(queued->request.id, api::RpcRequestId{9u});
@@ -308,8 +308,8 @@ TEST(TransportListener, ClosedQueueDropsTheRequest) {
     LogCapture log;
     auto [sender, receiver] = api::make_channel<api::QueuedRequest>();
     { auto gone = std::move(receiver); }
-    api::RpcTransport::on_request_event(R"({"id":9,"method":"query","params":{"path":"now"}})", {},
-                                        sender);
+    api::RpcTransport::on_request_event(
+        jsonio::JsonText(R"({"id":9,"method":"query","params":{"path":"now"}})"), {}, sender);
     EXPECT_EQ(log.records(),
               std::vector<std::string>{"[ERROR][quorlan_lib::api::rpc_transport] failed to send "
                                        "JSON-RPC request: channel closed"});

@@ -354,6 +354,65 @@ TEST(WireReader, IdOfAnUnreadableRequestReadsWhereTheTextHoldsOne) {
     for (const auto& c : cases) EXPECT_EQ(api::readable_request_id(c.text), c.id) << c.name;
 }
 
+/// The payload of a page message as the message's reader hands it on, after a line of its own.
+jsonio::JsonText payload_of_message(const std::string& payload) {
+    jsonio::JsonReader message(R"({"cmd":"plugin:event|emit","args":{"event":"e",)"
+                               "\n" +
+                               std::string(R"( "payload": )") + payload + "}}");
+    std::optional<jsonio::JsonText> found;
+    EXPECT_TRUE(message.begin_object("an object") && message.next_member() == "cmd");
+    std::string_view skipped;
+    EXPECT_TRUE(message.read_text(skipped) && message.next_member() == "args");
+    EXPECT_TRUE(message.begin_object("an object"));
+    while (auto name = message.next_member()) {
+        if (*name == "payload") {
+            found = message.read_json_text();
+        } else {
+            EXPECT_TRUE(message.read_text(skipped));
+        }
+    }
+    EXPECT_TRUE(found && message.next_member() == std::nullopt && message.end_of_text())
+        << message.error();
+    return found.value_or(jsonio::JsonText("null"));
+}
+
+// The request in a page message is read as the message read it, and answers as its text would on
+// its own: every reason and place counted from the payload's first byte.
+TEST(WireReader, PayloadOfAMessageReadsAsItsTextAlone) {
+    const std::string payloads[] = {
+        R"({"id":1,"method":"query","params":{"path":"p","input":{"a":[1,2]}}})",
+        "{\"id\":\"x\",\n\"method\":\"mutation\",\n\"params\":{\"path\":\"p\",\"input\":[\"i\",{}]}"
+        "}",
+        R"({"id":1,"method":"query","params":{"path":"p","input":{"a":1,"a":2}}})",
+        "{\"id\":1,\"method\":\"query\",\n\"params\":{\"path\":\"p\",\"input\":{\"b\":{\"c\":1,"
+        "\"c\":2}}}}",
+        R"({"id":1,"id":2,"method":"query","params":{"path":"p"}})",
+        R"({"id":1,"method":"query","params":{}})",
+        R"({"id":1,"method":"subscription","params":{"path":"p","input":[1]}})",
+        R"({"id":-1,"method":"query","params":{"path":"SECRET"}})",
+        R"({"method":"call","id":5})",
+        R"(["SECRET"])",
+        R"("SECRET")",
+        "7",
+    };
+    for (const std::string& payload : payloads) {
+        SCOPED_TRACE(payload);
+        const jsonio::JsonText read_out = payload_of_message(payload);
+        EXPECT_EQ(read_out.text(), payload);
+        const auto request = api::read_request(read_out);
+        const auto alone = api::read_request(payload);
+        ASSERT_EQ(request.has_value(), alone.has_value());
+        if (request) {
+            EXPECT_EQ(request->id, alone->id);
+            EXPECT_EQ(request->call.path, alone->call.path);
+            EXPECT_EQ(request->call.input, alone->call.input);
+        } else {
+            EXPECT_EQ(request.error(), alone.error());
+            EXPECT_EQ(api::readable_request_id(read_out), api::readable_request_id(payload));
+        }
+    }
+}
+
 TEST(WireReader, NestingWithinTheLimitReads) {
     auto request = api::read_request(nested(100));
     ASSERT_TRUE(request) << request.error();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -77,6 +78,45 @@ TEST(JsonReader, KeepsTheFirstRepeatedName) {
     ASSERT_TRUE(reader.read_value(value) && reader.end_of_text());
     EXPECT_EQ(reader.repeated_member(), "b");
     EXPECT_EQ(value.dump(), R"({"a":3,"c":5})");
+}
+
+// A value read out of a text reads as if it were a text of its own: places, repetitions and the
+// end are its own, so that readers of a page event's payload answer as they would for its text.
+TEST(JsonReader, ValueReadOutOfATextReadsAsATextOfItsOwn) {
+    const std::string value = "{\"b\":[1,\n2],\"c\":{\"d\":1,\"d\":2}}";
+    jsonio::JsonReader outer("{\"x\":1,\"x\":2,\n \"v\": " + value + " }");
+    ASSERT_TRUE(outer.begin_object("a map"));
+    std::optional<jsonio::JsonText> inner;
+    while (auto name = outer.next_member()) {
+        if (*name == "v") {
+            inner = outer.read_json_text();
+        } else {
+            ASSERT_TRUE(outer.read_json_text());
+        }
+    }
+    ASSERT_TRUE(inner && outer.end_of_text()) << outer.error();
+    EXPECT_EQ(inner->text(), value);
+
+    jsonio::JsonReader read_out(*inner);
+    jsonio::JsonReader alone(value);
+    for (jsonio::JsonReader* reader : {&read_out, &alone}) {
+        ASSERT_TRUE(reader->begin_object("a map"));
+        EXPECT_EQ(reader->next_member(), "b");
+        nlohmann::json b;
+        ASSERT_TRUE(reader->read_value(b));
+        EXPECT_EQ(reader->position(), 11u);
+        EXPECT_EQ(reader->next_member(), "c");
+        nlohmann::json c;
+        std::optional<std::string> repeated;
+        ASSERT_TRUE(reader->read_value(c, repeated));
+        EXPECT_EQ(repeated, "d");
+        EXPECT_EQ(reader->repeated_member(), "d");
+        EXPECT_FALSE(reader->next_member());
+        EXPECT_TRUE(reader->end_of_text());
+        nlohmann::json past;
+        EXPECT_FALSE(reader->read_value(past));
+        EXPECT_EQ(reader->error(), "EOF while parsing a value at line 2 column 21");
+    }
 }
 
 TEST(JsonReader, LibraryFaultQuotesNothing) {

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace {
+
+std::optional<std::string> payload_text(const shell::CommandMessage& message) {
+    if (!message.payload) return std::nullopt;
+    return std::string(message.payload->text());
+}
 
 TEST(CommandMessage, ReadsCommandAndArgumentsKeepingMemberOrder) {
     const auto message = shell::parse_command_message(
@@ -12,7 +20,7 @@ TEST(CommandMessage, ReadsCommandAndArgumentsKeepingMemberOrder) {
     EXPECT_EQ(message->command, "plugin:event|emit");
     // A name given twice keeps its first place and its later value.
     EXPECT_EQ(message->args.dump(), R"({"z":[3],"event":"e","a":true})");
-    EXPECT_EQ(message->payload, R"({"z":1,"a":[2,{"y":0, "b":1}]})");
+    EXPECT_EQ(payload_text(*message), R"({"z":1,"a":[2,{"y":0, "b":1}]})");
 }
 
 TEST(CommandMessage, MissingOrNullArgumentsAreAnEmptyObject) {
@@ -67,7 +75,7 @@ std::string nested_message(std::size_t depth) {
 TEST(CommandMessage, NestingIsLimitedAsInTheProcedureReader) {
     const auto at_limit = shell::parse_command_message(nested_message(128));
     ASSERT_TRUE(at_limit) << at_limit.error();
-    EXPECT_EQ(at_limit->payload, std::string(126, '[') + std::string(126, ']'));
+    EXPECT_EQ(payload_text(*at_limit), std::string(126, '[') + std::string(126, ']'));
 
     const std::string too_deep = "invalid command message: nested deeper than 128 levels";
     for (const std::string& text :

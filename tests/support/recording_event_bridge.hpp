@@ -55,7 +55,8 @@ class RecordingEventBridge : public core::EventBridge {
                 if (!*outcome) return {};
                 return record((*outcome)->event, (*outcome)->payload_json);
             });
-        for (auto& listener : listeners) listener(payload, reply);
+        const jsonio::JsonText text(payload);
+        for (auto& listener : listeners) listener(text, reply);
     }
 
     std::vector<std::string> refusals() const {

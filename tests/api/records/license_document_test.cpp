@@ -4,6 +4,7 @@
 
 #include "api/records/license.hpp"
 #include "api/records/license_samples.hpp"
+#include "api/result_text.hpp"
 
 namespace {
 
@@ -13,7 +14,7 @@ using nlohmann::json;
 std::string read_single(const json& document) {
     auto record = api::records::kLicenseDocuments.one(document);
     if (!record) return keygen::display_text(record.error());
-    return json(*record).dump();
+    return api::write_result_text(*record);
 }
 
 json with_attributes(json attributes) {

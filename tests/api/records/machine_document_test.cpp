@@ -4,6 +4,7 @@
 
 #include "api/records/machine.hpp"
 #include "api/records/machine_samples.hpp"
+#include "api/result_text.hpp"
 
 namespace {
 
@@ -12,7 +13,7 @@ using nlohmann::json;
 std::string read_single(const json& document) {
     auto record = api::records::kMachineDocuments.one(document);
     if (!record) return keygen::display_text(record.error());
-    return json(static_cast<const api::records::MachineResponse&>(*record)).dump();
+    return api::write_result_text(static_cast<const api::records::MachineResponse&>(*record));
 }
 
 json bare_with_attribute(const char* name, json value) {
