@@ -20,7 +20,7 @@
 namespace services {
 namespace {
 
-constexpr const char* kTarget = "quorlan_lib::services::store";
+constexpr std::string_view kLogTarget = "quorlan_lib::services::store";
 constexpr const char* kSaveFailure = "Cannot save the settings: ";
 
 using Unexpected = tl::unexpected<std::string>;
@@ -183,24 +183,25 @@ tl::expected<SettingsKeys, ServiceError> settings_keys(
             } else if (taken.error().held) {
                 // Whoever holds it may be making the key right now.
                 missing = MissingKey::Fail;
-                logging::warn(kTarget, "Another program holds the settings (" + taken.error().text +
-                                           "); a settings key is only looked up, none is made");
+                logging::warn(kLogTarget, "Another program holds the settings (" +
+                                              taken.error().text +
+                                              "); a settings key is only looked up, none is made");
             }
         }
         kept = secret_service_settings_key(kSecretServiceWait, missing);
     }
     if (kept) {
-        logging::info(kTarget, kept->created
-                                   ? "Settings key made and kept in the desktop's secret service"
-                                   : "Settings key taken from the desktop's secret service");
+        logging::info(kLogTarget, kept->created
+                                      ? "Settings key made and kept in the desktop's secret service"
+                                      : "Settings key taken from the desktop's secret service");
         return SettingsKeys{.key = std::move(kept->key), .earlier = std::move(machine_key)};
     }
     if (!machine_key) {
         return tl::unexpected(
             ServiceError::make("Failed to get machine UID: " + machine_id.error()));
     }
-    logging::warn(kTarget, "No settings key from the desktop's secret service (" + kept.error() +
-                               "); the settings key is derived from the machine identifier");
+    logging::warn(kLogTarget, "No settings key from the desktop's secret service (" + kept.error() +
+                                  "); the settings key is derived from the machine identifier");
     return SettingsKeys{.key = std::move(*machine_key), .fallback_reason = kept.error()};
 }
 
@@ -322,7 +323,7 @@ void StoreService::load_at_start(const std::optional<std::string>& fallback_reas
                                        "). They were left unread, and Quorlan started with no "
                                        "accounts; a change is refused until they are free.",
                                    path};
-            logging::error(kTarget, m_notice->message);
+            logging::error(kLogTarget, m_notice->message);
             return;
         }
     }
@@ -336,10 +337,10 @@ void StoreService::load_at_start(const std::optional<std::string>& fallback_reas
         if (!(*content)->sealed_with_earlier_key) return;
         // Left as it is, the file would stay open to anyone who can read the machine identifier.
         if (auto saved = m_store.save(); !saved) {
-            logging::warn(kTarget, "Could not seal the settings file again with the kept key (" +
-                                       saved.error() + "); the next change does");
+            logging::warn(kLogTarget, "Could not seal the settings file again with the kept key (" +
+                                          saved.error() + "); the next change does");
         } else {
-            logging::info(kTarget, "Sealed the settings file again with the kept key");
+            logging::info(kLogTarget, "Sealed the settings file again with the kept key");
         }
         return;
     }
@@ -364,7 +365,7 @@ void StoreService::load_at_start(const std::optional<std::string>& fallback_reas
         m_notice = StoreNotice{
             notice_text(failure, "It was kept unchanged as " + aside->filename().string()), *aside};
     }
-    logging::error(kTarget, m_notice->message + " File: " + m_notice->file.string());
+    logging::error(kLogTarget, m_notice->message + " File: " + m_notice->file.string());
 }
 
 std::optional<json> StoreService::get(std::string_view key) const {
