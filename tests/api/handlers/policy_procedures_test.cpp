@@ -137,6 +137,7 @@ std::vector<ExpectedRequest> fetch_then_patch(const std::string& attributes) {
 }
 
 using api::records::CreatePolicyRequestDto;
+using api::records::ListPoliciesRequestDto;
 using api::records::UpdatePolicyRequestDto;
 
 json nulls(std::size_t count) {
@@ -189,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"ListFromArray",
                     Query,
                     "list_policies",
-                    json::parse("[20, 20, 1, null, null]"),
+                    positional<ListPoliciesRequestDto>(
+                        {{"limit", 20}, {"page_size", 20}, {"page_number", 1}}),
                     {{"GET", "/v1/policies", "limit=20&page%5Bsize%5D=20&page%5Bnumber%5D=1", ""}}},
         RequestCase{"GetIdIsOneSegment",
                     Query,
@@ -694,7 +696,13 @@ INSTANTIATE_TEST_SUITE_P(
         bad_input("ListPageSizeBeyond32Bits", Query, "list_policies",
                   json{{"page_size", 4294967296LL}}),
         bad_input("ListProductNumber", Query, "list_policies", json{{"product_id", 5}}),
-        bad_input("ListShortArray", Query, "list_policies", json::parse("[20, 20, 1]")),
+        bad_input("ListShortArray", Query, "list_policies",
+                  [] {
+                      json in = positional<ListPoliciesRequestDto>(
+                          {{"limit", 20}, {"page_size", 20}, {"page_number", 1}});
+                      in.erase(in.size() - 1);
+                      return in;
+                  }()),
         bad_input("CreateNull", Mutation, "create_policy", nullptr),
         bad_input("CreateEmpty", Mutation, "create_policy", json::object()),
         bad_input("CreateWithoutProduct", Mutation, "create_policy", json{{"name", "n"}}),
