@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr const char* kTarget = "quorlan_lib";
+constexpr std::string_view kLogTarget = "quorlan_lib";
 
 std::filesystem::path own_executable(const char* argv0) {
     std::error_code error;
@@ -57,12 +57,12 @@ void log_first_paint_reports(const core::AppHandle& app) {
         if (!reader.read_value(report) || !reader.end_of_text()) report = nullptr;
         const auto ms = report.is_object() ? report.find("ms") : report.end();
         if (ms == report.end() || !ms->is_number() || ms->get<double>() < 0) {
-            logging::warn(kTarget, "Ignored a first-paint report without a time");
+            logging::warn(kLogTarget, "Ignored a first-paint report without a time");
             return;
         }
-        logging::info(kTarget, "Page first painted " +
-                                   std::to_string(std::llround(ms->get<double>())) +
-                                   " ms after its navigation began");
+        logging::info(kLogTarget, "Page first painted " +
+                                      std::to_string(std::llround(ms->get<double>())) +
+                                      " ms after its navigation began");
     });
 }
 
@@ -73,7 +73,7 @@ tl::expected<void, std::string> setup_app(const core::AppHandle& app) {
     if (auto registered = services::register_services(app); !registered) {
         const std::string display = registered.error().display();
         if (logging::enabled(logging::Level::Error)) {
-            logging::error(kTarget, "Failed to initialize services: " + display);
+            logging::error(kLogTarget, "Failed to initialize services: " + display);
         }
         return tl::make_unexpected(display);
     }
@@ -91,9 +91,9 @@ void run(int argc, char** argv) {
     if (!crash_client) fatal_error(crash_client.error());
 
     if (settings.dsn.empty()) {
-        logging::warn(kTarget, "SENTRY_DSN is not set. Sentry will not be initialized.");
+        logging::warn(kLogTarget, "SENTRY_DSN is not set. Sentry will not be initialized.");
     } else {
-        logging::info(kTarget, "Sentry DSN configured for release: " + settings.release);
+        logging::info(kLogTarget, "Sentry DSN configured for release: " + settings.release);
     }
 
     shell::Builder builder;

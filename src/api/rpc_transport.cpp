@@ -12,6 +12,8 @@
 namespace api {
 namespace {
 
+constexpr std::string_view kLogTarget = "quorlan_lib::api::rpc_transport";
+
 constexpr const char* kVersionError = "invalid JSON-RPC version";
 constexpr const char* kNotSupported = "the requested operation is not supported by this server";
 // Followed by the reader's reason and position, which never quote the payload.
@@ -103,7 +105,7 @@ void RpcTransport::on_request_event(const jsonio::JsonText& payload, const core:
     auto request = read_request(payload);
     if (!request) {
         const std::string reason = "failed to parse JSON-RPC request: " + request.error();
-        logging::error(kTransportLogTarget, reason);
+        logging::error(kLogTarget, reason);
         if (auto id = readable_request_id(payload)) {
             respond(reply,
                     write_response({std::move(*id), error_result(RpcErrorCode::BadRequest,
@@ -115,7 +117,7 @@ void RpcTransport::on_request_event(const jsonio::JsonText& payload, const core:
         return;
     }
     if (!requests.send({std::move(*request), reply})) {
-        logging::error(kTransportLogTarget, "failed to send JSON-RPC request: channel closed");
+        logging::error(kLogTarget, "failed to send JSON-RPC request: channel closed");
     }
 }
 
@@ -152,8 +154,7 @@ std::optional<ResponseFrame> RpcTransport::handle_request(const core::AppHandle&
 void RpcTransport::respond(const core::EventReply& reply, const ResponseFrame& frame) {
     // A page that is gone (the process is ending) is told nothing.
     if (auto answered = reply.answer(kResponseEvent, frame); !answered) {
-        logging::error(kTransportLogTarget,
-                       "failed to emit JSON-RPC response: " + answered.error());
+        logging::error(kLogTarget, "failed to emit JSON-RPC response: " + answered.error());
     }
 }
 

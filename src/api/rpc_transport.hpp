@@ -20,7 +20,6 @@ namespace api {
 
 inline constexpr const char* kRequestEvent = "plugin:rspc:transport";
 inline constexpr const char* kResponseEvent = "plugin:rspc:transport:resp";
-inline constexpr const char* kTransportLogTarget = "quorlan_lib::api::rpc_transport";
 
 /// Responses travel as their finished compact text: they are written on the request's own task.
 using ResponseFrame = std::string;

@@ -160,10 +160,16 @@ Decoded<bool> decode_member(Record& out, const Field<Record, Member>& f, const j
 
 }  // namespace detail
 
+/// The length of a record's array form: one element for each member, in declared order.
+template <DecodableRecord T>
+constexpr std::size_t member_count() {
+    return std::tuple_size_v<decltype(T::fields())>;
+}
+
 template <DecodableRecord T>
 Decoded<T> decode_record(const json& j) {
     constexpr auto fields = T::fields();
-    constexpr std::size_t count = std::tuple_size_v<decltype(fields)>;
+    constexpr std::size_t count = member_count<T>();
     T out{};
     Decoded<bool> status = true;
     if (j.is_object()) {

@@ -11,7 +11,7 @@
 namespace plugins {
 namespace {
 
-constexpr const char* kTarget = "quorlan_lib::plugins::log";
+constexpr std::string_view kLogTarget = "quorlan_lib::plugins::log";
 
 spdlog::sink_ptr with_record_line(spdlog::sink_ptr sink) {
     sink->set_formatter(logging::record_formatter());
@@ -44,7 +44,7 @@ tl::expected<void, std::string> set_up_logging(const core::AppHandle& app) {
     };
     if (files) sinks.insert(sinks.end(), files->begin(), files->end());
     logging::install(std::move(sinks), logging::Level::Info);
-    if (!files) logging::warn(kTarget, "Logging to standard error only: " + files.error());
+    if (!files) logging::warn(kLogTarget, "Logging to standard error only: " + files.error());
     return {};
 }
 

@@ -13,7 +13,7 @@
 namespace plugins::mixpanel {
 namespace {
 
-constexpr const char* kTarget = "quorlan_lib::plugins::mixpanel";
+constexpr std::string_view kLogTarget = "quorlan_lib::plugins::mixpanel";
 
 /// The service drops repeated events with the same $insert_id, so a retried send counts once.
 std::string insert_id() {
@@ -46,10 +46,10 @@ void Client::send(const std::string& event_name, const nlohmann::json& propertie
         .headers = {{"Accept", "text/plain"}, {"Content-Type", "application/json"}},
         .body = batch.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
     if (!response) {
-        logging::warn(kTarget, "Failed to send analytics event: " + response.error().text);
+        logging::warn(kLogTarget, "Failed to send analytics event: " + response.error().text);
     } else if (response->status < 200 || response->status > 299) {
-        logging::warn(kTarget, "Analytics service refused an event with status " +
-                                   std::to_string(response->status));
+        logging::warn(kLogTarget, "Analytics service refused an event with status " +
+                                      std::to_string(response->status));
     }
 }
 
@@ -58,7 +58,8 @@ std::optional<Client> client_for(std::string_view base_url, std::string_view tok
     std::string_view trimmed = text::trim_unicode_space(valid);
     if (trimmed.empty()) {
         if (logging::enabled(logging::Level::Warn))
-            logging::warn(kTarget, "MIXPANEL_TOKEN is not set. Mixpanel will not be initialized.");
+            logging::warn(kLogTarget,
+                          "MIXPANEL_TOKEN is not set. Mixpanel will not be initialized.");
         return std::nullopt;
     }
     return Client(std::string(base_url), std::string(trimmed));

@@ -7,7 +7,7 @@
 namespace services {
 namespace {
 
-constexpr const char* kTarget = "quorlan_lib::services::account";
+constexpr std::string_view kLogTarget = "quorlan_lib::services::account";
 constexpr const char* kAccountsKey = "accounts";
 constexpr const char* kActiveKey = "active_account_id";
 
@@ -29,12 +29,12 @@ AccountService::AccountService(std::shared_ptr<StoreService> store,
     if (!read_registry(stored_entries(*m_store), &repaired) || !repaired) return;
     auto written = change([](Registry&) -> tl::expected<bool, ServiceError> { return true; });
     if (!written) {
-        logging::warn(kTarget,
+        logging::warn(kLogTarget,
                       "Failed to store the repaired active account: " + written.error().display());
         return;
     }
-    logging::warn(kTarget, "Repaired the stored active account; now active: " +
-                               written->active_id.value_or("none"));
+    logging::warn(kLogTarget, "Repaired the stored active account; now active: " +
+                                  written->active_id.value_or("none"));
 }
 
 std::shared_ptr<AccountService> AccountService::create(const core::AppHandle& app) {
@@ -113,12 +113,12 @@ std::optional<AccountConfig> AccountService::active_account() const {
 void AccountService::configure_client(const AccountConfig& account,
                                       const std::string& failure_text) const {
     if (auto configured = m_keygen->configure(account); !configured)
-        logging::warn(kTarget, failure_text + keygen::display_text(configured.error()));
+        logging::warn(kLogTarget, failure_text + keygen::display_text(configured.error()));
 }
 
 void AccountService::clear_client() const {
     if (auto cleared = m_keygen->clear(); !cleared) {
-        logging::warn(kTarget,
+        logging::warn(kLogTarget,
                       "Failed to clear keygen config: " + keygen::display_text(cleared.error()));
     }
 }
@@ -225,15 +225,15 @@ void AccountService::init_keygen_for_active_account() const {
     std::lock_guard lock(m_mutex);
     auto active = active_account();
     if (!active) {
-        logging::info(kTarget, "No active account found, keygen config not initialized");
+        logging::info(kLogTarget, "No active account found, keygen config not initialized");
         return;
     }
     if (auto configured = m_keygen->configure(*active); !configured) {
-        logging::warn(kTarget, "Failed to initialize keygen config for active account: " +
-                                   keygen::display_text(configured.error()));
+        logging::warn(kLogTarget, "Failed to initialize keygen config for active account: " +
+                                      keygen::display_text(configured.error()));
         return;
     }
-    logging::info(kTarget, "Keygen config initialized for account: " + active->name);
+    logging::info(kLogTarget, "Keygen config initialized for account: " + active->name);
 }
 
 }  // namespace services

@@ -9,23 +9,23 @@
 namespace services {
 namespace {
 
-constexpr const char* kTarget = "quorlan_lib::services::factory";
+constexpr std::string_view kLogTarget = "quorlan_lib::services::factory";
 
 /// Runs one registration step between its Debug and Info records.
 template <class Register>
 tl::expected<void, ServiceError> register_one(std::string_view type_name, Register&& register_it) {
-    logging::debug(kTarget, "Registering " + std::string(type_name) + "...");
+    logging::debug(kLogTarget, "Registering " + std::string(type_name) + "...");
     tl::expected<void, ServiceError> done = register_it();
     if (!done) {
         if (logging::enabled(logging::Level::Error)) {
-            logging::error(kTarget, "Failed to register " + std::string(type_name) + ": " +
-                                        done.error().display());
+            logging::error(kLogTarget, "Failed to register " + std::string(type_name) + ": " +
+                                           done.error().display());
         }
         return tl::unexpected(
             std::move(done.error())
                 .context("Service registration failed for " + std::string(type_name)));
     }
-    logging::info(kTarget, std::string(type_name) + " registered successfully");
+    logging::info(kLogTarget, std::string(type_name) + " registered successfully");
     return {};
 }
 
@@ -33,7 +33,7 @@ tl::expected<void, ServiceError> register_one(std::string_view type_name, Regist
 
 tl::expected<void, ServiceError> register_services(const core::AppHandle& app) {
     using Step = tl::expected<void, ServiceError>;
-    logging::info(kTarget, "Starting service registration...");
+    logging::info(kLogTarget, "Starting service registration...");
     // Only the store can fail; AccountService takes the two registered before it.
     if (auto done = register_one("StoreService",
                                  [&]() -> Step {
@@ -58,11 +58,11 @@ tl::expected<void, ServiceError> register_services(const core::AppHandle& app) {
         return {};
     });
 
-    logging::debug(kTarget, "Initializing post-registration configuration...");
+    logging::debug(kLogTarget, "Initializing post-registration configuration...");
     app.state<AccountService>()->init_keygen_for_active_account();
-    logging::info(kTarget, "Keygen configuration initialized successfully");
-    logging::info(kTarget, "Updater service initialized");
-    logging::info(kTarget, "All services registered successfully");
+    logging::info(kLogTarget, "Keygen configuration initialized successfully");
+    logging::info(kLogTarget, "Updater service initialized");
+    logging::info(kLogTarget, "All services registered successfully");
     return {};
 }
 

@@ -7,7 +7,7 @@
 namespace services {
 namespace {
 
-constexpr const char* kTarget = "quorlan_lib::services::keygen";
+constexpr std::string_view kLogTarget = "quorlan_lib::services::keygen";
 constexpr const char* kUserAgent = "Quorlan/1.0.0";
 
 template <class T>
@@ -60,14 +60,14 @@ tl::expected<void, keygen::ClientError> KeygenService::configure(
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
     if (auto installed = keygen::install_config(std::move(config)); !installed) return installed;
-    logging::info(kTarget, "Keygen configured for account: " + account.name);
+    logging::info(kLogTarget, "Keygen configured for account: " + account.name);
     return {};
 }
 
 tl::expected<void, keygen::ClientError> KeygenService::clear() const {
     if (auto installed = keygen::install_config(keygen::default_config()); !installed)
         return installed;
-    logging::info(kTarget, "Keygen configuration cleared");
+    logging::info(kLogTarget, "Keygen configuration cleared");
     return {};
 }
 

@@ -19,7 +19,7 @@
 namespace services {
 namespace {
 
-constexpr const char* kTarget = "quorlan_lib::services::store";
+constexpr std::string_view kLogTarget = "quorlan_lib::services::store";
 constexpr const char* kSaveFailure = "Cannot save the settings: ";
 
 using Unexpected = tl::unexpected<std::string>;
@@ -282,7 +282,7 @@ void StoreService::load_at_start(const std::optional<std::string>& fallback_reas
                                        "). They were left unread, and Quorlan started with no "
                                        "accounts; a change is refused until they are free.",
                                    path};
-            logging::error(kTarget, m_notice->message);
+            logging::error(kLogTarget, m_notice->message);
             return;
         }
     }
@@ -296,10 +296,10 @@ void StoreService::load_at_start(const std::optional<std::string>& fallback_reas
         if (!(*content)->sealed_with_earlier_key) return;
         // Left as it is, the file would stay open to anyone who can read the machine identifier.
         if (auto saved = m_store.save(); !saved) {
-            logging::warn(kTarget, "Could not seal the settings file again with the kept key (" +
-                                       saved.error() + "); the next change does");
+            logging::warn(kLogTarget, "Could not seal the settings file again with the kept key (" +
+                                          saved.error() + "); the next change does");
         } else {
-            logging::info(kTarget, "Sealed the settings file again with the kept key");
+            logging::info(kLogTarget, "Sealed the settings file again with the kept key");
         }
         return;
     }
@@ -324,7 +324,7 @@ void StoreService::load_at_start(const std::optional<std::string>& fallback_reas
         m_notice = StoreNotice{
             notice_text(failure, "It was kept unchanged as " + aside->filename().string()), *aside};
     }
-    logging::error(kTarget, m_notice->message + " File: " + m_notice->file.string());
+    logging::error(kLogTarget, m_notice->message + " File: " + m_notice->file.string());
 }
 
 std::optional<json> StoreService::get(std::string_view key) const {

@@ -8,12 +8,12 @@
 namespace services {
 namespace {
 
-constexpr std::string_view kTarget = "quorlan_lib::services::updater";
+constexpr std::string_view kLogTarget = "quorlan_lib::services::updater";
 constexpr std::string_view kRootTarget = "quorlan_lib";
 
 tl::expected<void, ServiceError> install_silently(const updater::Updater& updater,
                                                   const updater::Update& update) {
-    logging::info(kTarget, "Silently downloading and installing update: " + update.version);
+    logging::info(kLogTarget, "Silently downloading and installing update: " + update.version);
     std::uint64_t received = 0;
     updater::InstallCallbacks callbacks{
         .on_chunk =
@@ -23,20 +23,23 @@ tl::expected<void, ServiceError> install_silently(const updater::Updater& update
                     double percent =
                         static_cast<double>(received) * 100.0 / static_cast<double>(*total);
                     logging::debug(
-                        kTarget, fmt::format("Silent update download progress: {:.1f}%", percent));
+                        kLogTarget,
+                        fmt::format("Silent update download progress: {:.1f}%", percent));
                 }
             },
         // Nothing is installed yet when the last byte arrives: say what happened.
         .on_downloaded =
-            [] { logging::info(kTarget, "Silent update downloaded; verifying its signature"); },
+            [] { logging::info(kLogTarget, "Silent update downloaded; verifying its signature"); },
         .on_verified =
             [] {
-                logging::info(kTarget, "Silent update signature verified; starting the installer");
+                logging::info(kLogTarget,
+                              "Silent update signature verified; starting the installer");
             },
         .on_started =
             [&update] {
-                logging::info(kTarget, "Silent update installed: installer for " + update.version +
-                                           " started; the application exits now");
+                logging::info(kLogTarget, "Silent update installed: installer for " +
+                                              update.version +
+                                              " started; the application exits now");
             },
     };
     if (auto installed = updater.download_and_install(update, callbacks); !installed)
@@ -66,25 +69,26 @@ tl::expected<void, ServiceError> UpdaterService::check_and_install() const {
 
 tl::expected<void, ServiceError> UpdaterService::check_and_install_with(
     updater::Settings settings) {
-    logging::info(kTarget, "Checking for updates on startup");
+    logging::info(kLogTarget, "Checking for updates on startup");
     auto updater = updater::Updater::obtain(std::move(settings));
     if (!updater) return tl::unexpected(ServiceError::make(updater.error()));
     auto answer = updater->check();
     if (!answer) {
         if (logging::enabled(logging::Level::Error))
-            logging::error(kTarget, "Failed to check for updates: " + answer.error());
+            logging::error(kLogTarget, "Failed to check for updates: " + answer.error());
         return tl::unexpected(ServiceError::make(answer.error()));
     }
     if (!answer->has_value()) {
-        logging::info(kTarget, "No updates available");
+        logging::info(kLogTarget, "No updates available");
         return {};
     }
     const auto& update = **answer;
-    logging::info(kTarget, "Update available: " + update.version + ", downloading silently...");
+    logging::info(kLogTarget, "Update available: " + update.version + ", downloading silently...");
     if (auto installed = install_silently(*updater, update); !installed) return installed;
-    logging::info(kTarget, "Update " + update.version +
-                               " downloaded and installed silently. Application will use the new "
-                               "version on next restart.");
+    logging::info(kLogTarget,
+                  "Update " + update.version +
+                      " downloaded and installed silently. Application will use the new "
+                      "version on next restart.");
     return {};
 }
 

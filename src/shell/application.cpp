@@ -26,7 +26,7 @@
 namespace shell {
 namespace {
 
-constexpr const char* kTarget = "quorlan_lib::shell::application";
+constexpr std::string_view kLogTarget = "quorlan_lib::shell::application";
 // The web engine's folder inside the program's data and cache folders.
 constexpr const char* kWebEngineFolder = "web-engine";
 
@@ -249,7 +249,7 @@ void App::run() {
     });
     if (impl.instance->another_holds_it()) {
         impl.instance->activate_holder();
-        logging::info(kTarget, "Another instance is running; asked it to present its window");
+        logging::info(kLogTarget, "Another instance is running; asked it to present its window");
         std::exit(0);
     }
     for (const auto& config : impl.context.config.windows) {

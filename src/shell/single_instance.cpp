@@ -8,7 +8,7 @@
 namespace shell {
 namespace {
 
-constexpr const char* kTarget = "quorlan_lib::shell::single_instance";
+constexpr std::string_view kLogTarget = "quorlan_lib::shell::single_instance";
 
 }  // namespace
 
@@ -34,13 +34,13 @@ SingleInstance::SingleInstance(const std::string& identifier, std::function<void
     const bool registered = g_application_register(application, nullptr, &raw_error);
     GErrorPtr error(raw_error);
     if (!registered) {
-        logging::warn(kTarget,
+        logging::warn(kLogTarget,
                       std::string("Could not claim the application id on the session bus (") +
                           (error ? error->message : "no reason given") +
                           "); a second start will not be handed over to this one");
     } else if (!g_application_get_dbus_connection(application)) {
         // GLib then runs the application as one of many without saying so.
-        logging::warn(kTarget,
+        logging::warn(kLogTarget,
                       "No session bus is reachable; a second start will not be handed over to "
                       "this one");
     }

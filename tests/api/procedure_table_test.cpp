@@ -10,7 +10,7 @@ namespace {
 
 using api::RpcProcedureKind;
 
-// The whole procedure table: 20 queries and 33 mutations.
+// The whole procedure table, each key under its kind.
 const std::set<std::pair<std::string, RpcProcedureKind>>& procedure_table() {
     static const std::set<std::pair<std::string, RpcProcedureKind>> table = {
         {"product.list_products", RpcProcedureKind::Query},
@@ -85,7 +85,7 @@ TEST(ProcedureTable, HoldsExactlyTheTableEachKeyUnderItsKind) {
         EXPECT_TRUE(registered.contains({key, kind}))
             << key << " missing as " << api::kind_name(kind);
     }
-    EXPECT_EQ(registered.size(), 54u);
+    EXPECT_EQ(registered.size(), procedure_table().size());
     EXPECT_TRUE(router.procedures(RpcProcedureKind::Subscription).empty());
 }
 

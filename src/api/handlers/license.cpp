@@ -22,7 +22,7 @@ using records::LicenseResponse;
 using records::MachineResponse;
 using records::UpdateLicenseRequestDto;
 
-constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::license";
+constexpr std::string_view kLogTarget = records::LicenseFields::shape.log_target;
 
 const CollectionCalls<LicenseResponse> kLicenses{"licenses",         records::kLicenseDocuments,
                                                  "license",          "licenses",

@@ -12,7 +12,7 @@ namespace api::handlers {
 namespace settings {
 namespace {
 
-constexpr const char* kTarget = "quorlan_lib::api::handlers::settings";
+constexpr std::string_view kLogTarget = "quorlan_lib::api::handlers::settings";
 
 struct SettingsResponse {
     bool success = true;
@@ -117,7 +117,7 @@ Result<std::optional<StoreNoticeResponse>> get_store_notice(const AppContext& ct
 }
 
 Result<bool> test_current_configuration(const AppContext&) {
-    logging::info(kTarget, "Testing keygen configuration...");
+    logging::info(kLogTarget, "Testing keygen configuration...");
     return true;
 }
 

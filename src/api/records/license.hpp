@@ -54,12 +54,9 @@ struct LicenseResponse : Described<LicenseResponse, Slot::Result, LicenseFields>
     static constexpr bool is_result = true;
 };
 
-struct CreateLicenseRequestDto : Described<CreateLicenseRequestDto, Slot::Create, LicenseFields> {
-    std::string policy;
-    std::optional<std::string> owner;
-    std::optional<std::string> group;
+/// The members create and update share, each optional.
+struct LicenseSettings {
     std::optional<std::string> name;
-    std::optional<std::string> key;
     std::optional<std::string> expiry;
     std::optional<std::int32_t> max_machines;
     std::optional<std::int32_t> max_cores;
@@ -70,23 +67,20 @@ struct CreateLicenseRequestDto : Described<CreateLicenseRequestDto, Slot::Create
     std::optional<bool> suspended;
     std::optional<Strings> permissions;
     std::optional<json> metadata;
+};
+
+struct CreateLicenseRequestDto : LicenseSettings,
+                                 Described<CreateLicenseRequestDto, Slot::Create, LicenseFields> {
+    std::string policy;
+    std::optional<std::string> owner;
+    std::optional<std::string> group;
+    std::optional<std::string> key;
 
     static constexpr std::string_view type_name = "CreateLicenseRequestDto";
 };
 
-struct UpdateLicenseRequestDto : Described<UpdateLicenseRequestDto, Slot::Update, LicenseFields> {
-    std::optional<std::string> name;
-    std::optional<std::string> expiry;
-    std::optional<std::int32_t> max_machines;
-    std::optional<std::int32_t> max_cores;
-    std::optional<std::int32_t> max_uses;
-    std::optional<std::int32_t> max_processes;
-    std::optional<std::int32_t> max_users;
-    std::optional<bool> is_protected;
-    std::optional<bool> suspended;
-    std::optional<Strings> permissions;
-    std::optional<json> metadata;
-
+struct UpdateLicenseRequestDto : LicenseSettings,
+                                 Described<UpdateLicenseRequestDto, Slot::Update, LicenseFields> {
     static constexpr std::string_view type_name = "UpdateLicenseRequestDto";
 };
 
@@ -112,59 +106,41 @@ struct LicenseFields {
     static constexpr auto list = [] {
         using R = LicenseResponse;
         using C = CreateLicenseRequestDto;
-        using U = UpdateLicenseRequestDto;
+        using S = LicenseSettings;
         return std::make_tuple(
             relationship("policy", "policy", "policies").in_create(&C::policy),
             relationship("owner", "owner", "users").in_create(&C::owner),
             relationship("group", "group", "groups").in_create(&C::group),
             resource_id().in_result(&R::id), attribute("key", "key").in_result(&R::key),
-            attribute("name", "name").in_result(&R::name).in_create(&C::name).in_update(&U::name),
+            attribute("name", "name").in_result(&R::name).in_inputs(&S::name),
             attribute("key", "key").in_create(&C::key),
             attribute("expiry", "expiry")
                 .in_result(&R::expiry)
-                .in_create(&C::expiry)
-                .in_update(&U::expiry)
+                .in_inputs(&S::expiry)
                 .read(ReadAs::UtcDatetime)
                 .written(&zulu_expiry),
             attribute("status", "status").in_result(&R::status).known(&kLicenseStatusTexts),
             attribute("uses", "uses").in_result(&R::uses),
             attribute("max_machines", "maxMachines")
                 .in_result(&R::max_machines)
-                .in_create(&C::max_machines)
-                .in_update(&U::max_machines),
-            attribute("max_cores", "maxCores")
-                .in_result(&R::max_cores)
-                .in_create(&C::max_cores)
-                .in_update(&U::max_cores),
-            attribute("max_uses", "maxUses")
-                .in_result(&R::max_uses)
-                .in_create(&C::max_uses)
-                .in_update(&U::max_uses),
+                .in_inputs(&S::max_machines),
+            attribute("max_cores", "maxCores").in_result(&R::max_cores).in_inputs(&S::max_cores),
+            attribute("max_uses", "maxUses").in_result(&R::max_uses).in_inputs(&S::max_uses),
             attribute("max_processes", "maxProcesses")
                 .in_result(&R::max_processes)
-                .in_create(&C::max_processes)
-                .in_update(&U::max_processes),
-            attribute("max_users", "maxUsers")
-                .in_result(&R::max_users)
-                .in_create(&C::max_users)
-                .in_update(&U::max_users),
+                .in_inputs(&S::max_processes),
+            attribute("max_users", "maxUsers").in_result(&R::max_users).in_inputs(&S::max_users),
             attribute("protected", "protected")
                 .in_result(&R::is_protected)
-                .in_create(&C::is_protected)
-                .in_update(&U::is_protected),
-            attribute("suspended", "suspended")
-                .in_result(&R::suspended)
-                .in_create(&C::suspended)
-                .in_update(&U::suspended),
+                .in_inputs(&S::is_protected),
+            attribute("suspended", "suspended").in_result(&R::suspended).in_inputs(&S::suspended),
             attribute("permissions", "permissions")
                 .in_result(&R::permissions)
-                .in_create(&C::permissions)
-                .in_update(&U::permissions),
+                .in_inputs(&S::permissions),
             relationship("policy", "policy").in_result(&R::policy),
             attribute("metadata", "metadata")
                 .in_result(&R::metadata)
-                .in_create(&C::metadata)
-                .in_update(&U::metadata)
+                .in_inputs(&S::metadata)
                 .read(ReadAs::NonEmptyMap),
             relationship("account_id", "account").in_result(&R::account_id),
             relationship("product_id", "product").in_result(&R::product_id),

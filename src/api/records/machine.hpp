@@ -53,27 +53,26 @@ struct MachineRecord : MachineResponse {
     std::optional<std::string> license_id;  // the "license" relationship
 };
 
-struct CreateMachineRequestDto : Described<CreateMachineRequestDto, Slot::Create, MachineFields> {
-    std::string fingerprint;
+/// The members create and update share, each optional.
+struct MachineSettings {
     std::optional<std::string> name;
     std::optional<std::string> platform;
     std::optional<std::string> hostname;
     std::optional<std::string> ip;
     std::optional<std::int32_t> cores;
     std::optional<json> metadata;
+};
+
+struct CreateMachineRequestDto : MachineSettings,
+                                 Described<CreateMachineRequestDto, Slot::Create, MachineFields> {
+    std::string fingerprint;
     std::string license_id;
 
     static constexpr std::string_view type_name = "CreateMachineRequestDto";
 };
 
-struct UpdateMachineRequestDto : Described<UpdateMachineRequestDto, Slot::Update, MachineFields> {
-    std::optional<std::string> name;
-    std::optional<std::string> platform;
-    std::optional<std::string> hostname;
-    std::optional<std::string> ip;
-    std::optional<std::int32_t> cores;
-    std::optional<json> metadata;
-
+struct UpdateMachineRequestDto : MachineSettings,
+                                 Described<UpdateMachineRequestDto, Slot::Update, MachineFields> {
     static constexpr std::string_view type_name = "UpdateMachineRequestDto";
 };
 
@@ -97,30 +96,18 @@ struct MachineFields {
     static constexpr auto list = [] {
         using R = MachineResponse;
         using C = CreateMachineRequestDto;
-        using U = UpdateMachineRequestDto;
+        using S = MachineSettings;
         return std::make_tuple(
             resource_id().in_result(&R::id),
             attribute("fingerprint", "fingerprint")
                 .in_result(&R::fingerprint)
                 .in_create(&C::fingerprint),
-            attribute("name", "name").in_result(&R::name).in_create(&C::name).in_update(&U::name),
-            attribute("platform", "platform")
-                .in_result(&R::platform)
-                .in_create(&C::platform)
-                .in_update(&U::platform),
-            attribute("hostname", "hostname")
-                .in_result(&R::hostname)
-                .in_create(&C::hostname)
-                .in_update(&U::hostname),
-            attribute("ip", "ip").in_result(&R::ip).in_create(&C::ip).in_update(&U::ip),
-            attribute("cores", "cores")
-                .in_result(&R::cores)
-                .in_create(&C::cores)
-                .in_update(&U::cores),
-            attribute("metadata", "metadata")
-                .in_result(&R::metadata)
-                .in_create(&C::metadata)
-                .in_update(&U::metadata),
+            attribute("name", "name").in_result(&R::name).in_inputs(&S::name),
+            attribute("platform", "platform").in_result(&R::platform).in_inputs(&S::platform),
+            attribute("hostname", "hostname").in_result(&R::hostname).in_inputs(&S::hostname),
+            attribute("ip", "ip").in_result(&R::ip).in_inputs(&S::ip),
+            attribute("cores", "cores").in_result(&R::cores).in_inputs(&S::cores),
+            attribute("metadata", "metadata").in_result(&R::metadata).in_inputs(&S::metadata),
             attribute("require_heartbeat", "requireHeartbeat").in_result(&R::require_heartbeat),
             attribute("heartbeat_status", "heartbeatStatus")
                 .in_result(&R::heartbeat_status)

@@ -50,7 +50,7 @@ struct PolicySettings {
     std::optional<std::int32_t> max_processes;
     std::optional<std::int32_t> max_cores;
     std::optional<std::int32_t> max_uses;
-    std::optional<bool> protected_;  // "protected" is a keyword
+    std::optional<bool> is_protected;
     std::optional<bool> require_check_in;
     std::optional<std::string> check_in_interval;
     std::optional<std::int32_t> check_in_interval_count;
@@ -129,7 +129,7 @@ struct PolicyResponse : Described<PolicyResponse, Slot::Result, PolicyFields> {
     std::optional<std::int32_t> max_cores;
     std::optional<std::int32_t> max_uses;
     bool encrypted = false;
-    bool protected_ = false;
+    bool is_protected = false;
     bool require_check_in = false;
     std::optional<std::string> check_in_interval;
     std::optional<std::int32_t> check_in_interval_count;
@@ -239,7 +239,9 @@ struct PolicyFields {
             attribute("max_cores", "maxCores").in_result(&R::max_cores).in_inputs(&S::max_cores),
             attribute("max_uses", "maxUses").in_result(&R::max_uses).in_inputs(&S::max_uses),
             attribute("encrypted", "encrypted").in_result(&R::encrypted).in_create(&C::encrypted),
-            attribute("protected", "protected").in_result(&R::protected_).in_inputs(&S::protected_),
+            attribute("protected", "protected")
+                .in_result(&R::is_protected)
+                .in_inputs(&S::is_protected),
             attribute("require_check_in", "requireCheckIn")
                 .in_result(&R::require_check_in)
                 .in_inputs(&S::require_check_in),

@@ -25,8 +25,6 @@ namespace api::records {
 
 struct UserFields;
 
-inline constexpr std::string_view kUserLogTarget = "quorlan_lib::api::handlers::user";
-
 struct CreateUserRequestDto : Described<CreateUserRequestDto, Slot::Create, UserFields> {
     std::string email;
     std::optional<std::string> first_name;
@@ -121,7 +119,7 @@ extern const Vocabulary kUserStatusTexts;
 /// so that the service refuses it rather than another role being created.
 struct UserFields {
     static constexpr ResourceShape shape{.collection = "users",
-                                         .log_target = kUserLogTarget,
+                                         .log_target = "quorlan_lib::api::handlers::user",
                                          .single_document = "UserDocument",
                                          .list_document = "UserListDocument",
                                          .data_name = "UserData",

@@ -22,9 +22,6 @@ namespace api::records {
 
 struct WebhookEndpointFields;
 
-inline constexpr std::string_view kWebhookEndpointLogTarget =
-    "quorlan_lib::api::handlers::webhook_endpoint";
-
 struct CreateWebhookEndpointRequestDto
     : Described<CreateWebhookEndpointRequestDto, Slot::Create, WebhookEndpointFields> {
     std::string url;
@@ -87,13 +84,14 @@ extern const Vocabulary kSignatureAlgorithmTexts;
 /// list is sent with its known names only, also when none is left. Creation also carries the
 /// environment relationship when one is given.
 struct WebhookEndpointFields {
-    static constexpr ResourceShape shape{.collection = "webhook-endpoints",
-                                         .log_target = kWebhookEndpointLogTarget,
-                                         .single_document = "WebhookEndpointDocument",
-                                         .list_document = "WebhookEndpointListDocument",
-                                         .data_name = "WebhookEndpointData",
-                                         .attributes_name = "WebhookEndpointAttributes",
-                                         .relationships_name = "WebhookEndpointRelationships"};
+    static constexpr ResourceShape shape{
+        .collection = "webhook-endpoints",
+        .log_target = "quorlan_lib::api::handlers::webhook_endpoint",
+        .single_document = "WebhookEndpointDocument",
+        .list_document = "WebhookEndpointListDocument",
+        .data_name = "WebhookEndpointData",
+        .attributes_name = "WebhookEndpointAttributes",
+        .relationships_name = "WebhookEndpointRelationships"};
     static constexpr auto list = [] {
         using R = WebhookEndpointResponse;
         using C = CreateWebhookEndpointRequestDto;

@@ -22,9 +22,6 @@ namespace api::records {
 
 struct WebhookEventFields;
 
-inline constexpr std::string_view kWebhookEventLogTarget =
-    "quorlan_lib::api::handlers::webhook_event";
-
 struct WebhookEventResponse : Described<WebhookEventResponse, Slot::Result, WebhookEventFields> {
     std::string id;
     std::string endpoint;
@@ -48,7 +45,7 @@ extern const Vocabulary kDeliveryStatusTexts;
 /// Every webhook-event field: the interface's member and the service's attribute or relationship.
 struct WebhookEventFields {
     static constexpr ResourceShape shape{.collection = "webhook-events",
-                                         .log_target = kWebhookEventLogTarget,
+                                         .log_target = "quorlan_lib::api::handlers::webhook_event",
                                          .single_document = "WebhookEventDocument",
                                          .list_document = "WebhookEventListDocument",
                                          .data_name = "WebhookEventData",

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
+#include "api/records/license.hpp"
 #include "api/records/license_samples.hpp"
+#include "support/positional_input.hpp"
 #include "support/procedure_checks.hpp"
 
 namespace {
@@ -12,6 +14,7 @@ namespace {
 using nlohmann::json;
 using test_support::CannedResponse;
 using test_support::json_answer;
+using test_support::positional;
 using test_support::text_answer;
 
 constexpr auto Query = api::RpcProcedureKind::Query;
@@ -131,12 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
                  license_answer(), "POST", "/v1/licenses", "",
                  R"({"data":{"attributes":{"expiry":"2025-12-31T21:59:59Z","key":"K","maxCores":8,"maxMachines":-1,"maxProcesses":4,"maxUsers":2,"maxUses":0,"metadata":{"a":{"y":2,"z":1},"b":[1]},"name":"N","permissions":[],"protected":true,"suspended":false},"relationships":{"group":{"data":{"id":"","type":"groups"}},"owner":{"data":{"id":"usr-1","type":"users"}},"policy":{"data":{"id":"pol-1","type":"policies"}}},"type":"licenses"}})",
                  test_support::full_license_result()},
-        SentCase{"create_array_form", Mutation, "create_license",
-                 json::parse(R"(["pol-1", null, null, "N", null, "2025-12-31T23:59:59.5Z",
-                     null, null, null, null, null, null, null, null, null])"),
-                 license_answer(), "POST", "/v1/licenses", "",
-                 R"({"data":{"attributes":{"expiry":"2025-12-31T23:59:59.500Z","name":"N"},"relationships":{"policy":{"data":{"id":"pol-1","type":"policies"}}},"type":"licenses"}})",
-                 test_support::full_license_result()},
+        SentCase{
+            "create_array_form", Mutation, "create_license",
+            positional<api::records::CreateLicenseRequestDto>(
+                {{"policy", "pol-1"}, {"name", "N"}, {"expiry", "2025-12-31T23:59:59.5Z"}}),
+            license_answer(), "POST", "/v1/licenses", "",
+            R"({"data":{"attributes":{"expiry":"2025-12-31T23:59:59.500Z","name":"N"},"relationships":{"policy":{"data":{"id":"pol-1","type":"policies"}}},"type":"licenses"}})",
+            test_support::full_license_result()},
         SentCase{"update_empty", Mutation, "update_license", json::array({"lic-1", json::object()}),
                  license_answer(), "PATCH", "/v1/licenses/lic-1", "",
                  R"({"data":{"attributes":{},"type":"licenses"}})",
@@ -395,13 +399,13 @@ std::vector<RefusedCase> refused_cases() {
          kUndecodable},
         {"revoke_object", Mutation, "revoke_license", json::object(), kUndecodable},
     };
-    json create14 = json::array({"p"});
-    for (int i = 0; i < 13; ++i) create14.push_back(nullptr);
-    json create16 = create14;
-    create16.push_back(nullptr);
-    create16.push_back(nullptr);
-    out.push_back({"create_array_14", Mutation, "create_license", create14, kUndecodable});
-    out.push_back({"create_array_16", Mutation, "create_license", create16, kUndecodable});
+    json create_short = positional<api::records::CreateLicenseRequestDto>({{"policy", "p"}});
+    create_short.erase(create_short.size() - 1);
+    json create_long = positional<api::records::CreateLicenseRequestDto>({{"policy", "p"}});
+    create_long.push_back(nullptr);
+    out.push_back(
+        {"create_array_one_short", Mutation, "create_license", create_short, kUndecodable});
+    out.push_back({"create_array_one_long", Mutation, "create_license", create_long, kUndecodable});
     const std::pair<const char*, const char*> expiries[] = {
         {"day_first", "31.12.2025"},
         {"date_only", "2025-12-31"},

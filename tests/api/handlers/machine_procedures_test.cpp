@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
+#include "api/records/machine.hpp"
 #include "api/records/machine_samples.hpp"
+#include "support/positional_input.hpp"
 #include "support/procedure_checks.hpp"
 
 namespace {
@@ -12,6 +14,7 @@ namespace {
 using nlohmann::json;
 using test_support::CannedResponse;
 using test_support::json_answer;
+using test_support::positional;
 using test_support::text_answer;
 
 constexpr auto Query = api::RpcProcedureKind::Query;
@@ -153,16 +156,24 @@ INSTANTIATE_TEST_SUITE_P(
                  {machine_answer()},
                  {{"POST", "/v1/machines", "", kCreateBody}},
                  test_support::full_machine_result()},
-        SentCase{"create_array_form",
-                 Module::Machine,
-                 Mutation,
-                 "create_machine",
-                 json::parse(R"(["fp-1", "N", "linux", "h", "10.0.0.1", -1, {"b": 1, "a": null},
-                     "lic-1"])"),
-                 {machine_answer()},
-                 {{"POST", "/v1/machines", "",
-                   R"({"data":{"attributes":{"cores":-1,"fingerprint":"fp-1","hostname":"h","ip":"10.0.0.1","metadata":{"a":null,"b":1},"name":"N","platform":"linux"},"relationships":{"license":{"data":{"id":"lic-1","type":"licenses"}}},"type":"machines"}})"}},
-                 test_support::full_machine_result()},
+        SentCase{
+            "create_array_form",
+            Module::Machine,
+            Mutation,
+            "create_machine",
+            positional<api::records::CreateMachineRequestDto>(
+                {{"fingerprint", "fp-1"},
+                 {"name", "N"},
+                 {"platform", "linux"},
+                 {"hostname", "h"},
+                 {"ip", "10.0.0.1"},
+                 {"cores", -1},
+                 {"metadata", json::parse(R"({"b": 1, "a": null})")},
+                 {"license_id", "lic-1"}}),
+            {machine_answer()},
+            {{"POST", "/v1/machines", "",
+              R"({"data":{"attributes":{"cores":-1,"fingerprint":"fp-1","hostname":"h","ip":"10.0.0.1","metadata":{"a":null,"b":1},"name":"N","platform":"linux"},"relationships":{"license":{"data":{"id":"lic-1","type":"licenses"}}},"type":"machines"}})"}},
+            test_support::full_machine_result()},
         SentCase{"update_acts_on_fetched_id",
                  Module::Machine,
                  Mutation,
@@ -230,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
             Module::License,
             Mutation,
             "activate_machine",
-            json::parse(R"(["lic-1", "fp-1", "N", null, null, null, 4])"),
+            positional<api::records::ActivateMachineRequest>(
+                {{"license_id", "lic-1"}, {"fingerprint", "fp-1"}, {"name", "N"}, {"cores", 4}}),
             {machine_answer()},
             {{"POST", "/v1/machines", "",
               R"({"data":{"attributes":{"cores":4,"fingerprint":"fp-1","name":"N"},"relationships":{"license":{"data":{"id":"lic-1","type":"licenses"}}},"type":"machines"}})"}},
@@ -540,10 +552,20 @@ INSTANTIATE_TEST_SUITE_P(
                     Mutation,
                     "create_machine",
                     {{"fingerprint", "fp"}, {"license_id", "l"}, {"cores", 2147483648LL}}},
-        RefusedCase{"create_array_7", Module::Machine, Mutation, "create_machine",
-                    json::parse(R"(["fp", null, null, null, null, null, null])")},
-        RefusedCase{"create_array_9", Module::Machine, Mutation, "create_machine",
-                    json::parse(R"(["fp", null, null, null, null, null, null, "l", null])")},
+        RefusedCase{"create_array_one_short", Module::Machine, Mutation, "create_machine",
+                    [] {
+                        json in = positional<api::records::CreateMachineRequestDto>(
+                            {{"fingerprint", "fp"}});
+                        in.erase(in.size() - 1);
+                        return in;
+                    }()},
+        RefusedCase{"create_array_one_long", Module::Machine, Mutation, "create_machine",
+                    [] {
+                        json in = positional<api::records::CreateMachineRequestDto>(
+                            {{"fingerprint", "fp"}, {"license_id", "l"}});
+                        in.push_back(nullptr);
+                        return in;
+                    }()},
         RefusedCase{"update_one_element", Module::Machine, Mutation, "update_machine",
                     json::array({"m"})},
         RefusedCase{"update_number_record", Module::Machine, Mutation, "update_machine",

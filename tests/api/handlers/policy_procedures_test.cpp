@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
+#include "api/records/policy.hpp"
 #include "logging/backend.hpp"
 #include "support/log_capture.hpp"
+#include "support/positional_input.hpp"
 #include "support/procedure_checks.hpp"
 #include "support/recording_server.hpp"
 
@@ -24,6 +26,7 @@ using test_support::error_answer;
 using test_support::ExpectedRequest;
 using test_support::FailureCase;
 using test_support::listing;
+using test_support::positional;
 using test_support::RequestCase;
 using test_support::single;
 
@@ -134,16 +137,17 @@ std::vector<ExpectedRequest> fetch_then_patch(const std::string& attributes) {
             {"PATCH", "/v1/policies/pol-1", std::nullopt, update_body(attributes)}};
 }
 
+using api::records::CreatePolicyRequestDto;
+using api::records::ListPoliciesRequestDto;
+using api::records::UpdatePolicyRequestDto;
+
 json nulls(std::size_t count) {
     return json(std::vector<json>(count, nullptr));
 }
 
 json array_create() {
-    json in = nulls(35);
-    in[0] = "Arrayed";
-    in[34] = "p-1";
-    in[19] = "ALLOW_1_5_X_OVERAGE";
-    return in;
+    return positional<CreatePolicyRequestDto>(
+        {{"name", "Arrayed"}, {"overage_strategy", "ALLOW_1_5_X_OVERAGE"}, {"product_id", "p-1"}});
 }
 
 class PolicyRequests : public PolicyProcedures, public testing::WithParamInterface<RequestCase> {};
@@ -187,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"ListFromArray",
                     Query,
                     "list_policies",
-                    json::parse("[20, 20, 1, null, null]"),
+                    positional<ListPoliciesRequestDto>(
+                        {{"limit", 20}, {"page_size", 20}, {"page_number", 1}}),
                     {{"GET", "/v1/policies", "limit=20&page%5Bsize%5D=20&page%5Bnumber%5D=1", ""}}},
         RequestCase{"GetIdIsOneSegment",
                     Query,
@@ -256,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     "max_licenses": 5, "product_id": "p", "requireHeartbeat": true}])"),
                     fetch_then_patch("{}")},
         RequestCase{"UpdateFromArrayOfNulls", Mutation, "update_policy",
-                    json::array({"pol-input", nulls(31)}), fetch_then_patch("{}")},
+                    json::array({"pol-input", positional<UpdatePolicyRequestDto>()}),
+                    fetch_then_patch("{}")},
         RequestCase{
             "UpdateWithEveryMember", Mutation, "update_policy", update_everything(),
             fetch_then_patch(
@@ -697,7 +703,13 @@ INSTANTIATE_TEST_SUITE_P(
         bad_input("ListPageSizeBeyond32Bits", Query, "list_policies",
                   json{{"page_size", 4294967296LL}}),
         bad_input("ListProductNumber", Query, "list_policies", json{{"product_id", 5}}),
-        bad_input("ListShortArray", Query, "list_policies", json::parse("[20, 20, 1]")),
+        bad_input("ListShortArray", Query, "list_policies",
+                  [] {
+                      json in = positional<ListPoliciesRequestDto>(
+                          {{"limit", 20}, {"page_size", 20}, {"page_number", 1}});
+                      in.erase(in.size() - 1);
+                      return in;
+                  }()),
         bad_input("CreateNull", Mutation, "create_policy", nullptr),
         bad_input("CreateEmpty", Mutation, "create_policy", json::object()),
         bad_input("CreateWithoutProduct", Mutation, "create_policy", json{{"name", "n"}}),
@@ -717,13 +729,13 @@ INSTANTIATE_TEST_SUITE_P(
                   create_with("metadata", json::array())),
         bad_input("CreateStrategyNumber", Mutation, "create_policy",
                   create_with("overage_strategy", 3)),
-        bad_input("CreateShortArray", Mutation, "create_policy",
-                  [] {
-                      json in = nulls(34);
-                      in[0] = "n";
-                      in[33] = "p";
-                      return in;
-                  }()),
+        bad_input(
+            "CreateShortArray", Mutation, "create_policy",
+            [] {
+                json in = positional<CreatePolicyRequestDto>({{"name", "n"}, {"product_id", "p"}});
+                in.erase(in.size() - 2);
+                return in;
+            }()),
         bad_input("CreateLongArray", Mutation, "create_policy",
                   [] {
                       json in = array_create();
@@ -744,8 +756,9 @@ INSTANTIATE_TEST_SUITE_P(
         bad_input("UpdateTwoRecords", Mutation, "update_policy",
                   json::parse(R"(["pol-1", {}, {}])")),
         bad_input("UpdateTextRecord", Mutation, "update_policy", json::parse(R"(["pol-1", "x"])")),
-        bad_input("UpdateThirtyNulls", Mutation, "update_policy",
-                  json::array({"pol-1", nulls(30)})),
+        bad_input("UpdateOneNullShort", Mutation, "update_policy",
+                  json::array({"pol-1",
+                               nulls(jsonio::member_count<UpdatePolicyRequestDto>() - 1)})),
         bad_input("UpdateDurationBeyond32Bits", Mutation, "update_policy",
                   update_with("duration", 2147483648LL)),
         bad_input("UpdateDurationFloat", Mutation, "update_policy",
