@@ -10,7 +10,7 @@ namespace services {
 namespace {
 
 // The key's choice is logged as part of the store's start-up.
-constexpr const char* kTarget = "quorlan_lib::services::store";
+constexpr std::string_view kLogTarget = "quorlan_lib::services::store";
 
 }  // namespace
 
@@ -31,14 +31,14 @@ tl::expected<SettingsKeys, ServiceError> settings_keys(
             } else if (taken.error().held) {
                 // Whoever holds it may be making the key right now.
                 missing = MissingKey::Fail;
-                logging::warn(kTarget, "Another program holds the settings (" + taken.error().text +
+                logging::warn(kLogTarget, "Another program holds the settings (" + taken.error().text +
                                            "); a settings key is only looked up, none is made");
             }
         }
         kept = secret_service_settings_key(kSecretServiceWait, missing);
     }
     if (kept) {
-        logging::info(kTarget, kept->created
+        logging::info(kLogTarget, kept->created
                                    ? "Settings key made and kept in the desktop's secret service"
                                    : "Settings key taken from the desktop's secret service");
         return SettingsKeys{.key = std::move(kept->key), .earlier = std::move(machine_key)};
@@ -47,7 +47,7 @@ tl::expected<SettingsKeys, ServiceError> settings_keys(
         return tl::unexpected(
             ServiceError::make("Failed to get machine UID: " + machine_id.error()));
     }
-    logging::warn(kTarget, "No settings key from the desktop's secret service (" + kept.error() +
+    logging::warn(kLogTarget, "No settings key from the desktop's secret service (" + kept.error() +
                                "); the settings key is derived from the machine identifier");
     return SettingsKeys{.key = std::move(*machine_key), .fallback_reason = kept.error()};
 }
