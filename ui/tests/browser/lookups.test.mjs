@@ -105,6 +105,8 @@ describe("look-ups across visits", () => {
     // The products screen's own list is a query of its own: a product changed there leaves the
     // names' list of products to be asked again when a screen that names products shows next.
     await page.getByRole("link", { name: "Products" }).click();
+    // Until the licenses screen is gone, its rows also hold "Studio Pro".
+    await page.getByText("far@studio.example", { exact: true }).waitFor({ state: "detached" });
     await (await openRowMenu(page, "Studio Pro")).getByRole("menuitem", { name: "Edit Product" }).click();
     await page.getByRole("dialog", { name: "Edit Product" }).getByRole("button", { name: "Update Product" }).click();
     await waitForToast(page, "updated successfully!");
