@@ -9,16 +9,21 @@
 namespace api {
 namespace {
 
+struct ClassCode {
+    keygen::FaultClass fault_class;
+    RpcErrorCode code;
+};
+
+// The procedure code of each class of fault; anything else fails as the service's own fault.
+constexpr ClassCode kClassCodes[] = {
+    {keygen::FaultClass::RecordMissing, RpcErrorCode::NotFound},
+    {keygen::FaultClass::NotAuthenticated, RpcErrorCode::Unauthorized},
+    {keygen::FaultClass::RequestRefused, RpcErrorCode::BadRequest},
+};
+
 RpcErrorCode code_of(keygen::FaultClass fault_class) {
-    switch (fault_class) {
-        case keygen::FaultClass::RecordMissing:
-            return RpcErrorCode::NotFound;
-        case keygen::FaultClass::NotAuthenticated:
-            return RpcErrorCode::Unauthorized;
-        case keygen::FaultClass::RequestRefused:
-            return RpcErrorCode::BadRequest;
-        case keygen::FaultClass::Failed:
-            return RpcErrorCode::InternalServerError;
+    for (const ClassCode& row : kClassCodes) {
+        if (row.fault_class == fault_class) return row.code;
     }
     return RpcErrorCode::InternalServerError;
 }

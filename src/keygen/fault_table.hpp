@@ -59,19 +59,24 @@ struct FaultDescription {
     std::size_t recognition_count = 0;
 
     constexpr FaultDescription operator_says(std::string_view form) const {
-        FaultDescription out = *this;
-        out.told = form;
-        return out;
+        return with(&FaultDescription::told, form);
     }
     constexpr FaultDescription classed(FaultClass c) const {
-        FaultDescription out = *this;
-        out.fault_class = c;
-        return out;
+        return with(&FaultDescription::fault_class, c);
     }
     /// Recognised by the status and, unless empty, the first error's code.
     constexpr FaultDescription when(AnswerStatus status, std::string_view code = {}) const {
         FaultDescription out = *this;
         out.recognitions[out.recognition_count++] = {status, code};
+        return out;
+    }
+
+  private:
+    /// A copy of the row with one member set.
+    template <class Member, class Value>
+    constexpr FaultDescription with(Member FaultDescription::*member, Value value) const {
+        FaultDescription out = *this;
+        out.*member = value;
         return out;
     }
 };

@@ -31,16 +31,17 @@ tl::expected<SettingsKeys, ServiceError> settings_keys(
             } else if (taken.error().held) {
                 // Whoever holds it may be making the key right now.
                 missing = MissingKey::Fail;
-                logging::warn(kLogTarget, "Another program holds the settings (" + taken.error().text +
-                                           "); a settings key is only looked up, none is made");
+                logging::warn(kLogTarget, "Another program holds the settings (" +
+                                              taken.error().text +
+                                              "); a settings key is only looked up, none is made");
             }
         }
         kept = secret_service_settings_key(kSecretServiceWait, missing);
     }
     if (kept) {
         logging::info(kLogTarget, kept->created
-                                   ? "Settings key made and kept in the desktop's secret service"
-                                   : "Settings key taken from the desktop's secret service");
+                                      ? "Settings key made and kept in the desktop's secret service"
+                                      : "Settings key taken from the desktop's secret service");
         return SettingsKeys{.key = std::move(kept->key), .earlier = std::move(machine_key)};
     }
     if (!machine_key) {
@@ -48,7 +49,7 @@ tl::expected<SettingsKeys, ServiceError> settings_keys(
             ServiceError::make("Failed to get machine UID: " + machine_id.error()));
     }
     logging::warn(kLogTarget, "No settings key from the desktop's secret service (" + kept.error() +
-                               "); the settings key is derived from the machine identifier");
+                                  "); the settings key is derived from the machine identifier");
     return SettingsKeys{.key = std::move(*machine_key), .fallback_reason = kept.error()};
 }
 

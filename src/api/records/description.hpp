@@ -306,13 +306,16 @@ struct Described {
 struct ResourceShape {
     std::string_view collection{};  // the request documents' type
     std::string_view log_target{};
-    // The answer documents' names as the reader's messages give them: one resource, a list.
-    std::string_view single_document{};
-    std::string_view list_document{};
-    // The records' names as the reader's messages give them.
-    std::string_view data_name{};
-    std::string_view attributes_name{};
-    std::string_view relationships_name{};
+    /// The names the reader's messages give: the answer documents (one resource, a list), then
+    /// the records.
+    struct Names {
+        std::string_view single_document{};
+        std::string_view list_document{};
+        std::string_view data{};
+        std::string_view attributes{};
+        std::string_view relationships{};
+    };
+    Names names{};
     /// What an absent "attributes" or "relationships" member means.
     enum class Member { Required, AbsentIsEmpty, Optional };
     Member attributes = Member::AbsentIsEmpty;
@@ -327,7 +330,7 @@ tl::expected<Record, keygen::ClientError> read_resource(const jsonio::JsonValue&
                                                         const Fields& fields) {
     Record out{};
     std::string id;
-    RecordReader data = RecordReader::resource(value, shape.data_name, shape.log_target, id);
+    RecordReader data = RecordReader::resource(value, shape.names.data, shape.log_target, id);
     auto part = [&data](std::string_view name, std::string_view struct_name,
                         ResourceShape::Member member) -> std::optional<RecordReader> {
         switch (member) {
@@ -341,7 +344,7 @@ tl::expected<Record, keygen::ClientError> read_resource(const jsonio::JsonValue&
         return data.optional_record(name, struct_name);
     };
     std::optional<RecordReader> attributes =
-        part("attributes", shape.attributes_name, shape.attributes);
+        part("attributes", shape.names.attributes, shape.attributes);
     auto each = [&](Source source, auto read) {
         std::apply(
             [&](const auto&... f) {
@@ -370,7 +373,7 @@ tl::expected<Record, keygen::ClientError> read_resource(const jsonio::JsonValue&
     each(Source::Relationship, [&](const auto&, auto&) { related = true; });
     if (related) {
         if (auto relationships =
-                part("relationships", shape.relationships_name, shape.relationships)) {
+                part("relationships", shape.names.relationships, shape.relationships)) {
             each(Source::Relationship, [&](const auto& f, auto& member) {
                 using M = std::remove_cvref_t<decltype(member)>;
                 if constexpr (std::is_same_v<M, std::optional<std::string>>)
@@ -452,7 +455,7 @@ std::optional<nlohmann::json> relationships_of(const Input& in, const Fields& fi
 /// and list describe the resource).
 template <class Record, class Fields = typename Record::Description>
 constexpr DocumentReader<Record> documents_of() {
-    return {Fields::shape.single_document, Fields::shape.list_document,
+    return {Fields::shape.names.single_document, Fields::shape.names.list_document,
             [](const jsonio::JsonValue& value) {
                 return read_resource<Record>(value, Fields::shape, Fields::list);
             }};

@@ -94,15 +94,13 @@ std::optional<std::string> zulu_expiry(std::string_view text);
 /// which records carry it. The create input names its relationships first and its name before
 /// its key, the result the other way: those fields stand at both places, once for each.
 struct LicenseFields {
-    static constexpr ResourceShape shape{.collection = "licenses",
-                                         .log_target = "quorlan_lib::api::handlers::license",
-                                         .single_document = "LicenseResponseEnvelope",
-                                         .list_document = "LicenseListEnvelope",
-                                         .data_name = "LicenseData",
-                                         .attributes_name = "LicenseAttributes",
-                                         .relationships_name = "LicenseRelationships",
-                                         .attributes = ResourceShape::Member::Required,
-                                         .relationships = ResourceShape::Member::Optional};
+    static constexpr ResourceShape shape{
+        .collection = "licenses",
+        .log_target = "quorlan_lib::api::handlers::license",
+        .names = {"LicenseResponseEnvelope", "LicenseListEnvelope", "LicenseData",
+                  "LicenseAttributes", "LicenseRelationships"},
+        .attributes = ResourceShape::Member::Required,
+        .relationships = ResourceShape::Member::Optional};
     static constexpr auto list = [] {
         using R = LicenseResponse;
         using C = CreateLicenseRequestDto;

@@ -84,15 +84,13 @@ extern const Vocabulary kHeartbeatStatusTexts;
 /// document (document_of()) carries the given attributes and the license relationship, the update
 /// document the given attributes only: no id, no relationships.
 struct MachineFields {
-    static constexpr ResourceShape shape{.collection = "machines",
-                                         .log_target = "quorlan_lib::api::handlers::machine",
-                                         .single_document = "MachineDocument",
-                                         .list_document = "MachineListDocument",
-                                         .data_name = "Machine",
-                                         .attributes_name = "MachineAttributes",
-                                         .relationships_name = "MachineRelationships",
-                                         .attributes = ResourceShape::Member::Required,
-                                         .relationships = ResourceShape::Member::Required};
+    static constexpr ResourceShape shape{
+        .collection = "machines",
+        .log_target = "quorlan_lib::api::handlers::machine",
+        .names = {"MachineDocument", "MachineListDocument", "Machine", "MachineAttributes",
+                  "MachineRelationships"},
+        .attributes = ResourceShape::Member::Required,
+        .relationships = ResourceShape::Member::Required};
     static constexpr auto list = [] {
         using R = MachineResponse;
         using C = CreateMachineRequestDto;

@@ -151,13 +151,11 @@ struct PolicyResponse : Described<PolicyResponse, Slot::Result, PolicyFields> {
 /// when set (a strategy only when its interface text names a value), and the product
 /// relationship; the update document only the members set.
 struct PolicyFields {
-    static constexpr ResourceShape shape{.collection = "policies",
-                                         .log_target = "quorlan_lib::api::handlers::policy",
-                                         .single_document = "PolicyDocument",
-                                         .list_document = "PolicyListDocument",
-                                         .data_name = "PolicyData",
-                                         .attributes_name = "PolicyAttributes",
-                                         .relationships_name = "PolicyRelationships"};
+    static constexpr ResourceShape shape{
+        .collection = "policies",
+        .log_target = "quorlan_lib::api::handlers::policy",
+        .names = {"PolicyDocument", "PolicyListDocument", "PolicyData", "PolicyAttributes",
+                  "PolicyRelationships"}};
     static constexpr auto list = [] {
         using R = PolicyResponse;
         using C = CreatePolicyRequestDto;

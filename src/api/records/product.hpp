@@ -78,12 +78,10 @@ struct ProductResponse : Described<ProductResponse, Slot::Result, ProductFields>
 /// it. The create document (document_of()) carries the name always and the code only when not
 /// empty; the update document the members present (an empty code included).
 struct ProductFields {
-    static constexpr ResourceShape shape{.collection = "products",
-                                         .log_target = "quorlan_lib::api::handlers::product",
-                                         .single_document = "ProductDocument",
-                                         .list_document = "ProductListDocument",
-                                         .data_name = "ProductData",
-                                         .attributes_name = "ProductAttributes"};
+    static constexpr ResourceShape shape{
+        .collection = "products",
+        .log_target = "quorlan_lib::api::handlers::product",
+        .names = {"ProductDocument", "ProductListDocument", "ProductData", "ProductAttributes"}};
     static constexpr auto list = [] {
         using R = ProductResponse;
         using C = CreateProductRequestDto;

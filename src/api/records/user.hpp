@@ -118,12 +118,10 @@ extern const Vocabulary kUserStatusTexts;
 /// Unset members are left out of the documents; a role the host does not know is sent as given,
 /// so that the service refuses it rather than another role being created.
 struct UserFields {
-    static constexpr ResourceShape shape{.collection = "users",
-                                         .log_target = "quorlan_lib::api::handlers::user",
-                                         .single_document = "UserDocument",
-                                         .list_document = "UserListDocument",
-                                         .data_name = "UserData",
-                                         .attributes_name = "UserAttributes"};
+    static constexpr ResourceShape shape{
+        .collection = "users",
+        .log_target = "quorlan_lib::api::handlers::user",
+        .names = {"UserDocument", "UserListDocument", "UserData", "UserAttributes"}};
     static constexpr auto list = [] {
         using R = UserResponse;
         using C = CreateUserRequestDto;

@@ -87,11 +87,8 @@ struct WebhookEndpointFields {
     static constexpr ResourceShape shape{
         .collection = "webhook-endpoints",
         .log_target = "quorlan_lib::api::handlers::webhook_endpoint",
-        .single_document = "WebhookEndpointDocument",
-        .list_document = "WebhookEndpointListDocument",
-        .data_name = "WebhookEndpointData",
-        .attributes_name = "WebhookEndpointAttributes",
-        .relationships_name = "WebhookEndpointRelationships"};
+        .names = {"WebhookEndpointDocument", "WebhookEndpointListDocument", "WebhookEndpointData",
+                  "WebhookEndpointAttributes", "WebhookEndpointRelationships"}};
     static constexpr auto list = [] {
         using R = WebhookEndpointResponse;
         using C = CreateWebhookEndpointRequestDto;

@@ -44,13 +44,11 @@ extern const Vocabulary kDeliveryStatusTexts;
 
 /// Every webhook-event field: the interface's member and the service's attribute or relationship.
 struct WebhookEventFields {
-    static constexpr ResourceShape shape{.collection = "webhook-events",
-                                         .log_target = "quorlan_lib::api::handlers::webhook_event",
-                                         .single_document = "WebhookEventDocument",
-                                         .list_document = "WebhookEventListDocument",
-                                         .data_name = "WebhookEventData",
-                                         .attributes_name = "WebhookEventAttributes",
-                                         .relationships_name = "WebhookEventRelationships"};
+    static constexpr ResourceShape shape{
+        .collection = "webhook-events",
+        .log_target = "quorlan_lib::api::handlers::webhook_event",
+        .names = {"WebhookEventDocument", "WebhookEventListDocument", "WebhookEventData",
+                  "WebhookEventAttributes", "WebhookEventRelationships"}};
     static constexpr auto list = [] {
         using R = WebhookEventResponse;
         return std::make_tuple(
