@@ -40,10 +40,12 @@ const TABLES = {
 const TWO_ACCOUNTS = { accounts: [ACCOUNT_A, ACCOUNT_B], activeId: ACCOUNT_A.id };
 const withTables = (rest = {}) => withData({ tables: TABLES, ...TWO_ACCOUNTS, ...rest });
 
-/** The critical and serious violations axe-core finds in the page as it is now. */
+/** The critical and serious violations axe-core finds in the page once its animations end. */
 async function seriousViolations(page) {
   await page.addScriptTag({ path: axeSource });
   const violations = await page.evaluate(async () => {
+    // A layer fading in is still see-through: its colours are judged once it stands still.
+    await Promise.all(document.getAnimations().map((animation) => animation.finished.catch(() => {})));
     const result = await window.axe.run(document, { resultTypes: ["violations"] });
     return result.violations
       .filter((violation) => violation.impact === "critical" || violation.impact === "serious")
