@@ -109,15 +109,29 @@ describe("welcome screen", () => {
     await page.getByText("Add a new Keygen account to manage your licenses and products.").waitFor();
     assert.equal(await page.getByLabel("API Token").getAttribute("type"), "password");
     await fill(page, { Name: " Acme ", "Account ID": "acme-prod\t", "API Token": " tok-123", Domain: "http://127.0.0.1:9000  " });
+    await page.evaluate(() => {
+      window.__addresses = [];
+      for (const name of ["pushState", "replaceState"]) {
+        const write = window.History.prototype[name];
+        window.History.prototype[name] = function (...args) {
+          window.__addresses.push(String(args[2]));
+          return write.apply(this, args);
+        };
+      }
+    });
     await page.getByRole("button", { name: "Add Account" }).click();
     await page.getByText("Account added successfully").waitFor();
     await page.getByRole("heading", { name: "Dashboard" }).waitFor();
+    // Past the dialog's own move after an add: once home, the window stays there.
+    await page.waitForTimeout(300);
     const log = await recorded(page);
     const added = log.requests.find((request) => request.params.path === "settings.add_account");
     assert.deepEqual(added.params.input, { name: "Acme", account_id: "acme-prod", token: "tok-123", domain: "http://127.0.0.1:9000" });
     assert.equal(added.method, "mutation");
     const recordId = await page.evaluate(() => window.__FAKE_SHELL__.registry.activeId);
     assert.equal(new URL(page.url()).pathname, `/dashboard/${recordId}`);
+    const addresses = await page.evaluate(() => window.__addresses);
+    assert.deepEqual(addresses.slice(addresses.indexOf(`/dashboard/${recordId}`)), [`/dashboard/${recordId}`], addresses.join(" "));
     assert.deepEqual(await trackedEvents(page), []);
   });
 

@@ -1,5 +1,5 @@
 import { zodResolver } from "@hookform/resolvers/zod";
-import { useRef } from "react";
+import { useEffect, useRef } from "react";
 import { useForm } from "react-hook-form";
 import { useNavigate } from "react-router";
 import { toast } from "sonner";
@@ -42,6 +42,10 @@ export function AddAccountDialog({
   // dashboard's layout (and a menu opened meanwhile) mounted instead of leaving and re-entering it.
   const activeId = useRef<string | undefined>(undefined);
   activeId.current = useActiveAccountId();
+  // The first account replaces the welcome screen, this dialog with it, and the routes then lead
+  // to its home by themselves: a move still pending would leave that home and enter it again.
+  const pendingMove = useRef<number | undefined>(undefined);
+  useEffect(() => () => window.clearTimeout(pendingMove.current), []);
   const form = useForm<AccountFormValues>({
     resolver: zodResolver(accountFormSchema),
     defaultValues: INITIAL_ACCOUNT_FORM,
@@ -64,7 +68,7 @@ export function AddAccountDialog({
     form.reset(INITIAL_ACCOUNT_FORM);
     onOpenChange(false);
     toast.success("Account added successfully");
-    setTimeout(
+    pendingMove.current = window.setTimeout(
       () => navigate(activeId.current ? `/dashboard/${activeId.current}` : "/dashboard"),
       NAVIGATE_AFTER_ADD_MS,
     );
