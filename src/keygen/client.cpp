@@ -99,10 +99,10 @@ bool asks_for_account(const Response& response, AnswerBody& body) {
     return root && first_error_detail(*root) == "account is required";
 }
 
-ClientError api_error(std::string code, std::string detail, const jsonio::JsonValue& body) {
+ClientError api_error(std::string code, std::string detail, nlohmann::json body) {
     ClientError error =
         ClientError::coded(ClientErrorKind::ApiError, std::move(code), std::move(detail));
-    error.body = body.to_json();
+    error.body = std::move(body);
     return error;
 }
 
@@ -193,13 +193,12 @@ ClientError classify(const Response& response, AnswerBody& body) {
     auto first = first_error(*root);
     if (!first) {
         nlohmann::json whole = root->to_json();
-        return api_error("API_ERROR",
-                         answered == AnswerStatus::Forbidden ? "Unknown error" : whole.dump(),
-                         *root);
+        std::string detail = answered == AnswerStatus::Forbidden ? "Unknown error" : whole.dump();
+        return api_error("API_ERROR", std::move(detail), std::move(whole));
     }
     if (const FaultDescription* fault = recognised_fault(answered, first->code))
         return coded_fault(*fault, *first);
-    return api_error(std::string(first->code), std::string(first->detail), *root);
+    return api_error(std::string(first->code), std::string(first->detail), root->to_json());
 }
 
 /// A redirect to the Location it names; redirects are never followed.
