@@ -60,6 +60,15 @@ auto with_own_environment(const char* name, const char* value, Make make) {
     return made;
 }
 
+// On a machine with 16 GB or more, the script engine lets its heap grow about threefold between
+// full collections, and the rows of a deep list, dropped when its screen is left, stayed resident
+// visit after visit (a web process of 506 MB after six returns to a scrolled list, against 334 MB
+// after the first). The growth the engine gives smaller machines keeps it level. The engine's
+// processes, started later, read it once; a value the user set stands.
+void moderate_script_heap_growth() {
+    g_setenv("JSC_aggressiveHeapThresholdInMB", "1048576", FALSE);
+}
+
 // The web views draw without the GPU (see web_window.cpp), so nothing in this process needs the
 // toolkit's GL; without it the toolkit does not load and probe a GL driver while it opens the
 // display (on a virtual display that driver is the software one, slow to start).
@@ -285,6 +294,7 @@ tl::expected<App, std::string> Builder::build(Context context) {
     ::umask(077);
     g_set_prgname(std::string(context.package.package_name).c_str());
     if (!init_toolkit_without_gl()) return tl::make_unexpected("cannot open the display");
+    moderate_script_heap_growth();
 
     auto impl = std::make_unique<App::Impl>();
     auto* self = impl.get();
