@@ -60,13 +60,16 @@ auto with_own_environment(const char* name, const char* value, Make make) {
     return made;
 }
 
-// On a machine with 16 GB or more, the script engine lets its heap grow about threefold between
-// full collections, and the rows of a deep list, dropped when its screen is left, stayed resident
-// visit after visit (a web process of 506 MB after six returns to a scrolled list, against 334 MB
-// after the first). The growth the engine gives smaller machines keeps it level. The engine's
-// processes, started later, read it once; a value the user set stands.
+// On a machine with 16 GB or more, the script engine let its heap grow threefold between full
+// collections, and the rows of a deep list, dropped when its screen is left, stayed resident
+// visit after visit: a web process of 506 MB after six returns to a scrolled list, against 334 MB
+// after the first. With the growth it gives smaller machines it stays near 330 MB, still 12% over
+// the first visit; with its small heaps (the page's is tens of MB) growing by half rather than
+// doubling, near 300 MB, 5% over. The engine's processes, started later, read these once; a
+// value the user set stands.
 void moderate_script_heap_growth() {
     g_setenv("JSC_aggressiveHeapThresholdInMB", "1048576", FALSE);
+    g_setenv("JSC_smallHeapGrowthFactor", "1.5", FALSE);
 }
 
 // The web views draw without the GPU (see web_window.cpp), so nothing in this process needs the
