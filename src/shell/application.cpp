@@ -60,7 +60,7 @@ auto with_own_environment(const char* name, const char* value, Make make) {
     return made;
 }
 
-// On a machine with 16 GB or more, the script engine let its heap grow threefold between full
+// On a machine with 16 GB or more, the script engine let its heap grow up to fourfold between full
 // collections, and the rows of a deep list, dropped when its screen is left, stayed resident
 // visit after visit: a web process of 506 MB after six returns to a scrolled list, against 334 MB
 // after the first. With the growth it gives smaller machines it stays near 330 MB, still 12% over
