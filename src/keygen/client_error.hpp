@@ -29,6 +29,9 @@ enum class ClientErrorKind {
     EnvironmentError,
     HeartbeatDead,
     RateLimitExceeded,
+    /// A status from 500 to 599: code is the status with its reason phrase, detail the first
+    /// error's detail; the license module's are ApiError of the same members.
+    ServerError,
     UnexpectedError,
     InvalidUrl,
     UrlParse,
@@ -47,6 +50,9 @@ enum class ClientErrorKind {
     AnswerTooLarge,
 };
 
+/// The most of an error answer's body that a text shows.
+inline constexpr std::size_t kShownBodyBytes = 200;
+
 /// The number of kinds: a kind added after the last one moves this.
 inline constexpr std::size_t kClientErrorKindCount =
     static_cast<std::size_t>(ClientErrorKind::AnswerTooLarge) + 1;
@@ -62,10 +68,11 @@ struct RateLimit {
 
 struct ClientError {
     ClientErrorKind kind = ClientErrorKind::UnexpectedError;
-    /// The service's error code and detail (ApiError, TokenInvalid, NotFound and the coded kinds).
+    /// The service's error code and detail (ApiError, TokenInvalid, NotFound and the coded kinds;
+    /// a server error's code is its status).
     std::string code;
     std::string detail;
-    /// ApiError: the whole error answer.
+    /// ApiError and ServerError: the whole error answer.
     nlohmann::json body;
     /// UnexpectedError, UrlParse, HttpClient, JsonError, InvalidHeader, UrlEncode, AnswerNotJson,
     /// Redirected, AnswerTooLarge: the text.
@@ -94,8 +101,9 @@ struct ClientError {
 /// "Not found", "Token expired", "JSON error: " + text, ...: the short text, for logs.
 std::string display_text(const ClientError& error);
 
-/// What the operator is told of it: the short text, but for ApiError ("API Error " + code + ": "
-/// + the service's detail), TokenInvalid and NotFound, which name the service's code and detail.
+/// What the operator is told of it: the short text, but for ApiError and ServerError ("API Error "
+/// + code + ": " + the service's detail, else the detail and the body, shortened), TokenInvalid
+/// and NotFound, which name the service's code and detail.
 std::string operator_text(const ClientError& error);
 
 }  // namespace keygen
