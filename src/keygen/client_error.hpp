@@ -48,6 +48,8 @@ enum class ClientErrorKind {
     /// An answer whose body passed the size limit; its transfer was stopped. The text names the
     /// limit.
     AnswerTooLarge,
+    /// No whole answer came within the request's time-out; the text names it.
+    TimedOut,
 };
 
 /// The most of an error answer's body that a text shows.
@@ -55,7 +57,7 @@ inline constexpr std::size_t kShownBodyBytes = 200;
 
 /// The number of kinds: a kind added after the last one moves this.
 inline constexpr std::size_t kClientErrorKindCount =
-    static_cast<std::size_t>(ClientErrorKind::AnswerTooLarge) + 1;
+    static_cast<std::size_t>(ClientErrorKind::TimedOut) + 1;
 
 struct RateLimit {
     std::string window;
@@ -75,7 +77,7 @@ struct ClientError {
     /// ApiError and ServerError: the whole error answer.
     nlohmann::json body;
     /// UnexpectedError, UrlParse, HttpClient, JsonError, InvalidHeader, UrlEncode, AnswerNotJson,
-    /// Redirected, AnswerTooLarge: the text.
+    /// Redirected, AnswerTooLarge, TimedOut: the text.
     std::string text;
     /// RateLimitExceeded only.
     RateLimit rate_limit;

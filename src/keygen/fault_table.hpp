@@ -151,6 +151,7 @@ inline constexpr FaultDescription kFaults[] = {
     fault(ClientErrorKind::AnswerNotJson, "{text}"),
     fault(ClientErrorKind::Redirected, "{text}"),
     fault(ClientErrorKind::AnswerTooLarge, "{text}"),
+    fault(ClientErrorKind::TimedOut, "{text}"),
 };
 
 static_assert(
