@@ -311,7 +311,15 @@ TEST_F(SettingsProceduresTest,
     testing::internal::CaptureStderr();
     ASSERT_TRUE(plugins::build_log_plugin().setup(app));
     ASSERT_TRUE(services::register_services(app));
-    EXPECT_EQ(call(Q, "get_store_notice"), "null");
+    // Told at the start, not only by the first change.
+    EXPECT_EQ(
+        call(Q, "get_store_notice"),
+        json({{"file", (home.app_dir() / "settings.dat").string()},
+              {"message", "The settings folder cannot be written (" + home.app_dir().string() +
+                              ": Permission denied). Quorlan started with the accounts "
+                              "saved there; no change can be saved until the folder can be "
+                              "written."}})
+            .dump());
     EXPECT_EQ(app.state<services::AccountService>()->get_accounts().size(), 2u);
 
     const std::string refused =
