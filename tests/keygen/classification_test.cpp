@@ -20,6 +20,14 @@ std::string errors_body(const std::string& code, const std::string& detail = "th
     return R"({"errors":[{"code":")" + code + R"(","detail":")" + detail + R"(","title":"t"}]})";
 }
 
+/// An account's configuration with the server as its service.
+keygen::ClientConfig account_config(const test_support::RecordingServer& server) {
+    keygen::ClientConfig config = keygen::default_config();
+    config.api_url = server.base_url();
+    config.for_account = true;
+    return config;
+}
+
 struct CodedCase {
     long status;
     std::string code;
@@ -132,9 +140,7 @@ TEST(ErrorClassification, ServerErrorsNameTheStatusAndTheServicesDetailNotItsBod
 // same there, under the module's own procedure code (ApiError: 400).
 TEST(ErrorClassification, AServerErrorReadsAlikeInEveryModule) {
     test_support::RecordingServer server;
-    keygen::ClientConfig config = keygen::default_config();
-    config.api_url = server.base_url();
-    config.for_account = true;
+    const keygen::ClientConfig config = account_config(server);
     keygen::Request get;
     get.segments = {"licenses", "l1"};
     const std::pair<std::string, std::string> cases[] = {
@@ -241,9 +247,7 @@ TEST(ErrorClassification, AnErrorBodyThatIsNotJsonSaysSoWithoutQuotingIt) {
 
 TEST(ErrorClassification, RequestsClassifyEveryAnswerFrom400To599) {
     test_support::RecordingServer server;
-    keygen::ClientConfig config = keygen::default_config();
-    config.api_url = server.base_url();
-    config.for_account = true;
+    const keygen::ClientConfig config = account_config(server);
     keygen::Request get;
     get.segments = {"policies", "p1"};
     struct Case {
