@@ -215,6 +215,17 @@ bool set_common_options(CURL* h, const Request& request, char* error_text) {
     return ok;
 }
 
+/// The program's words for the limit that passed: curl's name the milliseconds and bytes instead.
+std::string time_out_text(const Request& request, CURL* h) {
+    curl_off_t connected_us = 0;
+    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connected_us);
+    const long connect = request.connect_timeout_seconds;
+    const bool connecting = connect > 0 && connected_us == 0 &&
+                            (request.timeout_seconds == 0 || connect < request.timeout_seconds);
+    if (connecting) return "no connection within " + std::to_string(connect) + " s";
+    return "no answer within " + std::to_string(request.timeout_seconds) + " s";
+}
+
 }  // namespace
 
 void wipe_header_values(HeaderList& headers) {
@@ -289,6 +300,8 @@ tl::expected<Response, Error> exchange(const Request& request) {
         return tl::unexpected(Error{
             ErrorKind::BodyTooLarge,
             "the answer is larger than " + std::to_string(request.max_body_bytes) + " bytes"});
+    if (rc == CURLE_OPERATION_TIMEDOUT)
+        return tl::unexpected(Error{ErrorKind::TimedOut, time_out_text(request, h)});
     if (rc != CURLE_OK)
         return tl::unexpected(
             Error{ErrorKind::Transfer, error_text[0] ? error_text : curl_easy_strerror(rc)});

@@ -52,6 +52,7 @@ enum class ErrorKind {
     Setup,          // no handle, header list or option could be made
     InvalidHeader,  // a header value holds a control byte; nothing was sent
     Transfer,       // sending or receiving failed; curl's text
+    TimedOut,       // a time-out passed: "no answer within 30 s" (or "no connection within")
     BodyTooLarge,   // the answer announced or sent more than max_body_bytes; its transfer ended
 };
 

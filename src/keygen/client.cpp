@@ -122,10 +122,18 @@ std::optional<ClientError> token_refusal(long status, const jsonio::JsonValue& b
     return coded_fault(*fault, *first);
 }
 
-std::string status_text(long status) {
-    std::string_view reason = reason_phrase(status);
-    return std::to_string(status) + " " +
-           (reason.empty() ? std::string("<unknown status code>") : std::string(reason));
+/// A server error, read alike whichever module asked: the status and its reason phrase as the
+/// code, the first error's detail, else "Unknown error" with the body (operator_text() shortens
+/// it).
+ClientError server_error(ClientErrorKind kind, long status, const jsonio::JsonValue* body) {
+    std::string code = std::to_string(status);
+    if (std::string_view reason = reason_phrase(status); !reason.empty())
+        code += " " + std::string(reason);
+    auto detail = body ? first_error_detail(*body) : std::nullopt;
+    ClientError error =
+        ClientError::coded(kind, std::move(code), detail ? std::string(*detail) : "Unknown error");
+    error.body = body ? body->to_json() : nlohmann::json(nullptr);
+    return error;
 }
 
 HeaderList service_headers(const ClientConfig& config, const Request& request) {
@@ -155,8 +163,9 @@ HeaderList license_module_headers(const ClientConfig& config, const Request& req
 }
 
 /// The license module's error: the status number as the code, the first error's detail, else
-/// the reason phrase.
+/// the reason phrase; a server error reads as every module's does.
 ClientError status_coded_error(long status, const jsonio::JsonValue* body) {
+    if (status >= 500) return server_error(ClientErrorKind::ApiError, status, body);
     ClientError error;
     error.kind = ClientErrorKind::ApiError;
     error.code = std::to_string(status);
@@ -173,9 +182,12 @@ ClientError status_coded_error(long status, const jsonio::JsonValue* body) {
 /// A status from 400 to 599 by the fault table: 429 and 5xx by the status alone, any other by the
 /// first error's code under its status, else ApiError.
 ClientError classify(const Response& response, AnswerBody& body) {
+    const long status = response.status;
+    const ClientErrorKind server_fault = recognised_fault(AnswerStatus::ServerError, {})->kind;
+    // An empty body says nothing, as in the license module's reading.
+    if (status >= 500 && response.body.empty()) return server_error(server_fault, status, nullptr);
     const jsonio::JsonValue* root = body.root();
     if (!root) return answer_not_json(response);
-    const long status = response.status;
     if (auto refused = token_refusal(status, *root)) return std::move(*refused);
     if (status == 429) {
         ClientError error;
@@ -183,11 +195,7 @@ ClientError classify(const Response& response, AnswerBody& body) {
         error.rate_limit = rate_limit_of(response.headers);
         return error;
     }
-    if (status >= 500) {
-        return ClientError::with_text(recognised_fault(AnswerStatus::ServerError, {})->kind,
-                                      "Unexpected API error: status=" + status_text(status) +
-                                          ", body=" + root->to_json().dump());
-    }
+    if (status >= 500) return server_error(server_fault, status, root);
     const AnswerStatus answered =
         status == 403 ? AnswerStatus::Forbidden : AnswerStatus::ClientError;
     auto first = first_error(*root);

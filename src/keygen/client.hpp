@@ -64,10 +64,12 @@ struct SendPolicy {
         LicenseModule,
     };
     enum class Answers {
-        /// A status from 400 to 599 is classified by the first error's code, a 3xx with a
-        /// Location is Redirected; a 204 is null and any other body must be JSON.
+        /// A status from 400 to 499 is classified by the first error's code, one from 500 to 599
+        /// is ServerError, a 3xx with a Location is Redirected; a 204 is null and any other body
+        /// must be JSON.
         ByErrorCode,
-        /// Any status outside 200 to 299 is an ApiError whose code is the status number (the
+        /// Any status outside 200 to 299 is an ApiError whose code is the status number (with
+        /// its reason phrase for a server error, which reads as ByErrorCode's ServerError; the
         /// token refusal aside); an empty body is null and any other must be JSON.
         ByStatus,
     };

@@ -12,13 +12,23 @@ std::string compact(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-/// The first error's detail in the body, else the detail and the compact body.
+/// The text cut to its first kShownBodyBytes (at a character's start), "..." marking the cut.
+std::string shortened(std::string text) {
+    if (text.size() <= kShownBodyBytes) return text;
+    std::size_t end = kShownBodyBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text + "...";
+}
+
+/// The first error's detail in the body, else the detail and the compact body, shortened: a
+/// whole error page tells the operator nothing more.
 std::string answer_detail(const ClientError& error) {
     const std::string body = compact(error.body);
     if (auto document = jsonio::JsonDocument::parse(body)) {
         if (auto detail = first_error_detail(document->root())) return std::string(*detail);
     }
-    return error.detail + " (body: " + body + ")";
+    return error.detail + " (body: " + shortened(body) + ")";
 }
 
 std::string_view member(const ClientError& error, std::string_view name) {

@@ -29,6 +29,9 @@ enum class ClientErrorKind {
     EnvironmentError,
     HeartbeatDead,
     RateLimitExceeded,
+    /// A status from 500 to 599: code is the status with its reason phrase, detail the first
+    /// error's detail; the license module's are ApiError of the same members.
+    ServerError,
     UnexpectedError,
     InvalidUrl,
     UrlParse,
@@ -45,11 +48,16 @@ enum class ClientErrorKind {
     /// An answer whose body passed the size limit; its transfer was stopped. The text names the
     /// limit.
     AnswerTooLarge,
+    /// No whole answer came within the request's time-out; the text names it.
+    TimedOut,
 };
+
+/// The most of an error answer's body that a text shows.
+inline constexpr std::size_t kShownBodyBytes = 200;
 
 /// The number of kinds: a kind added after the last one moves this.
 inline constexpr std::size_t kClientErrorKindCount =
-    static_cast<std::size_t>(ClientErrorKind::AnswerTooLarge) + 1;
+    static_cast<std::size_t>(ClientErrorKind::TimedOut) + 1;
 
 struct RateLimit {
     std::string window;
@@ -62,13 +70,14 @@ struct RateLimit {
 
 struct ClientError {
     ClientErrorKind kind = ClientErrorKind::UnexpectedError;
-    /// The service's error code and detail (ApiError, TokenInvalid, NotFound and the coded kinds).
+    /// The service's error code and detail (ApiError, TokenInvalid, NotFound and the coded kinds;
+    /// a server error's code is its status).
     std::string code;
     std::string detail;
-    /// ApiError: the whole error answer.
+    /// ApiError and ServerError: the whole error answer.
     nlohmann::json body;
     /// UnexpectedError, UrlParse, HttpClient, JsonError, InvalidHeader, UrlEncode, AnswerNotJson,
-    /// Redirected, AnswerTooLarge: the text.
+    /// Redirected, AnswerTooLarge, TimedOut: the text.
     std::string text;
     /// RateLimitExceeded only.
     RateLimit rate_limit;
@@ -94,8 +103,9 @@ struct ClientError {
 /// "Not found", "Token expired", "JSON error: " + text, ...: the short text, for logs.
 std::string display_text(const ClientError& error);
 
-/// What the operator is told of it: the short text, but for ApiError ("API Error " + code + ": "
-/// + the service's detail), TokenInvalid and NotFound, which name the service's code and detail.
+/// What the operator is told of it: the short text, but for ApiError and ServerError ("API Error "
+/// + code + ": " + the service's detail, else the detail and the body, shortened), TokenInvalid
+/// and NotFound, which name the service's code and detail.
 std::string operator_text(const ClientError& error);
 
 }  // namespace keygen

@@ -46,7 +46,7 @@ struct Recognition {
 
 /// One row. Texts are forms: "{code}", "{detail}" and "{text}" stand for the error's members,
 /// "{answer_detail}" for the first error's detail in the error's body, else the detail and the
-/// compact body.
+/// compact body (its first kShownBodyBytes).
 struct FaultDescription {
     ClientErrorKind kind;
     /// display_text(): short, for logs and tests.
@@ -136,8 +136,10 @@ inline constexpr FaultDescription kFaults[] = {
     // The procedure layer adds when the service takes the next request.
     fault(ClientErrorKind::RateLimitExceeded, "Rate limit exceeded")
         .when(AnswerStatus::TooManyRequests),
-    fault(ClientErrorKind::UnexpectedError, "Unexpected error: {text}")
+    // The same words as the license module's ApiError for the same answer.
+    fault(ClientErrorKind::ServerError, "API Error {code}: {answer_detail}")
         .when(AnswerStatus::ServerError),
+    fault(ClientErrorKind::UnexpectedError, "Unexpected error: {text}"),
     fault(ClientErrorKind::InvalidUrl, "Invalid URL"),
     fault(ClientErrorKind::UrlParse, "URL parse error: {text}"),
     fault(ClientErrorKind::HttpClient, "HTTP client error: {text}"),
@@ -149,6 +151,7 @@ inline constexpr FaultDescription kFaults[] = {
     fault(ClientErrorKind::AnswerNotJson, "{text}"),
     fault(ClientErrorKind::Redirected, "{text}"),
     fault(ClientErrorKind::AnswerTooLarge, "{text}"),
+    fault(ClientErrorKind::TimedOut, "{text}"),
 };
 
 static_assert(

@@ -15,6 +15,9 @@ ClientError client_error(const http::Error& error) {
                                           "The service's answer is over the " +
                                               std::to_string(kAnswerLimitBytes >> 20) +
                                               " MiB limit; its transfer was stopped");
+        case http::ErrorKind::TimedOut:
+            return ClientError::with_text(ClientErrorKind::TimedOut,
+                                          "The service gave " + error.text);
         case http::ErrorKind::Transfer:
             break;
     }

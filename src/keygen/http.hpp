@@ -38,8 +38,8 @@ tl::expected<void, ClientError> check_header_value(std::string_view value);
 /// Sends the call: every header value is checked first (nothing is sent on InvalidHeader). Any
 /// status is a Response, its header names in lower case. A handle that cannot be made gives
 /// UnexpectedError "Failed to build HTTP client: ...", a body over kAnswerLimitBytes AnswerTooLarge
-/// (its transfer ended at once), every other failure to send or receive HttpClient with curl's
-/// text.
+/// (its transfer ended at once), the time-out TimedOut ("The service gave no answer within 30 s"),
+/// every other failure to send or receive HttpClient with curl's text.
 tl::expected<Response, ClientError> perform(const HttpCall& call);
 
 }  // namespace keygen

@@ -78,21 +78,26 @@ inline constexpr std::size_t kMaxAccountIdBytes = 255;
 inline constexpr std::size_t kMaxTokenBytes = 4096;
 inline constexpr std::size_t kMaxDomainBytes = 2048;
 
-/// The first field over its limit, as "name is too long: at most 200 characters" (bytes for the
-/// other fields), or none.
-std::optional<std::string> oversized_field(const AddAccountRequest& request);
-
 /// The base address a domain stands for: the public address when empty, one that starts with
-/// "http://" or "https://" (in lower case) as it is, anything else as a host name after "https://".
+/// "http://" or "https://" (in lower case) as it is, anything else as a host name after "https://"
+/// (as settings written before domains were checked may hold).
 std::string api_url_of(const std::string& domain);
 
-/// The request as it is stored: every field without leading and trailing white space. Refused,
-/// with a text that names the field, when a field is over its limit or holds a control character,
-/// or when the domain does not stand for an address with a host.
+/// The address as it may be shown or printed: a user name and password in it (settings written
+/// before domains were checked may hold them) as "***"; one that cannot be read but may hold them
+/// is not shown at all.
+std::string shown_address(const std::string& address);
+
+/// The request as it is stored: every field without surrounding Unicode white space and
+/// byte-order marks. Refused with "Cannot add the account: " and a cause that names the field:
+/// a field over its limit, a control character in the name, an invisible character (control,
+/// format, separator, non-ASCII space) in the account id, the token or the domain, or a domain
+/// that is neither empty (the public service) nor an http:// or https:// address with a host
+/// and without a user name or password.
 tl::expected<AddAccountRequest, std::string> checked_account_request(
     const AddAccountRequest& request);
 
-/// The form sent over the procedure channel: every member, token as "".
+/// The form sent over the procedure channel: every member, token as "", domain as shown.
 void to_json(nlohmann::json& j, const AccountConfig& account);
 
 /// The form kept in the settings file, token included.

@@ -39,7 +39,7 @@ keygen::ClientConfig KeygenService::config_for(const AccountConfig& account) {
 }
 
 std::string describe_config(const keygen::ClientConfig& c) {
-    return "{ api_url: \"" + c.api_url + "\", api_version: \"" + c.api_version +
+    return "{ api_url: \"" + shown_address(c.api_url) + "\", api_version: \"" + c.api_version +
            "\", api_prefix: \"" + c.api_prefix + "\", account: \"" + c.account +
            "\", environment: " + optional_text(c.environment) +
            ", user_agent: " + optional_text(c.user_agent) + ", product: \"" + c.product +

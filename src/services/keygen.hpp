@@ -27,7 +27,7 @@ class KeygenService {
 };
 
 /// One line naming every configured field in order (not what the client learns from the service's
-/// answers); the token appears only as whether it is set.
+/// answers); the token appears only as whether it is set, the address as shown_address() gives it.
 std::string describe_config(const keygen::ClientConfig& config);
 
 }  // namespace services

@@ -103,17 +103,32 @@ LockFailure held_by_another(const std::string& path, int fd) {
     return LockFailure{.held = true, .text = path + " is held by " + lock_holder(fd)};
 }
 
-}  // namespace
+/// A fresh temporary file for target in its folder (mode 0600), locked until it is closed, so that
+/// another process opening the store leaves it alone.
+struct TemporaryFile {
+    int fd = -1;
+    std::string path;
+};
 
-tl::expected<void, std::string> replace_file(const std::filesystem::path& target,
-                                             std::string_view bytes) {
+tl::expected<TemporaryFile, std::string> create_temporary(const std::filesystem::path& target) {
     auto folder = target.parent_path();
     std::string temp =
         (folder / (temporary_prefix(target) + std::string(kUniqueLength, 'X'))).string();
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // creates the file with mode 0600
     if (fd < 0) return tl::unexpected(os_error(folder.empty() ? "." : folder));
-    // Held until the rename, so that another process opening the store leaves this file alone.
     ::flock(fd, LOCK_EX);
+    return TemporaryFile{fd, std::move(temp)};
+}
+
+}  // namespace
+
+tl::expected<void, std::string> replace_file(const std::filesystem::path& target,
+                                             std::string_view bytes) {
+    auto folder = target.parent_path();
+    auto temporary = create_temporary(target);
+    if (!temporary) return tl::unexpected(std::move(temporary.error()));
+    const int fd = temporary->fd;
+    const std::string& temp = temporary->path;
     auto written = write_all(fd, bytes, temp);
     if (written && ::rename(temp.c_str(), target.c_str()) != 0) {
         written = tl::unexpected(os_error(target));
@@ -127,6 +142,30 @@ tl::expected<void, std::string> replace_file(const std::filesystem::path& target
         ::fsync(dir);
         ::close(dir);
     }
+    return {};
+}
+
+tl::expected<void, std::string> check_writable_folder(const std::filesystem::path& target) {
+    std::error_code error;
+    auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    if (std::filesystem::is_directory(folder, error)) {
+        auto temporary = create_temporary(target);
+        if (!temporary) return tl::unexpected(std::move(temporary.error()));
+        ::unlink(temporary->path.c_str());
+        ::close(temporary->fd);
+        return {};
+    }
+    // The first save makes the folder and its missing parents in the nearest one that exists.
+    auto existing = folder;
+    while (!std::filesystem::exists(existing, error) && existing.has_parent_path() &&
+           existing.parent_path() != existing)
+        existing = existing.parent_path();
+    if (!std::filesystem::is_directory(existing, error)) {
+        errno = ENOTDIR;
+        return tl::unexpected(os_error(existing));
+    }
+    if (::faccessat(AT_FDCWD, existing.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return tl::unexpected(os_error(existing));
     return {};
 }
 

@@ -21,6 +21,11 @@ namespace services {
 tl::expected<void, std::string> replace_file(const std::filesystem::path& target,
                                              std::string_view bytes);
 
+/// Whether replace_file could write target now, without changing anything: the temporary file it
+/// would make is made and removed again; where the folder does not exist yet, the nearest folder
+/// that does must let it be made. Fails as replace_file does ("<path>: <text>").
+tl::expected<void, std::string> check_writable_folder(const std::filesystem::path& target);
+
 /// How long a lock is waited for where the operator waits: far above any save's hold.
 inline constexpr std::chrono::milliseconds kLockWait{3000};
 

@@ -269,13 +269,17 @@ void StoreService::load_at_start(const std::optional<std::string>& fallback_reas
     // Another process may be saving or moving the file meanwhile. Without a lock (a read-only
     // folder) nothing here writes.
     std::optional<FileLock> file_lock;
+    // Why no change could be saved: told now rather than at the first change.
+    std::optional<std::string> unwritable;
     std::error_code no_folder;
     if (std::filesystem::is_directory(path.has_parent_path() ? path.parent_path() : ".",
                                       no_folder)) {
         auto taken = FileLock::take(path, lock_deadline);
         if (taken) {
             file_lock.emplace(std::move(*taken));
-        } else if (taken.error().held) {
+        } else if (!taken.error().held) {
+            unwritable = taken.error().text;
+        } else {
             // Nothing is read without the lock: a damaged file could not be moved aside. Each
             // change reads the file afresh once the lock is free.
             m_notice = StoreNotice{"Another program holds the settings (" + taken.error().text +
@@ -291,15 +295,21 @@ void StoreService::load_at_start(const std::optional<std::string>& fallback_reas
     if (file_lock) remove_stale_temporaries(path);
     auto content = m_store.read();
     if (content) {
-        if (!*content) return;
-        m_store.entries = std::move((*content)->entries);
-        if (!(*content)->sealed_with_earlier_key) return;
-        // Left as it is, the file would stay open to anyone who can read the machine identifier.
-        if (auto saved = m_store.save(); !saved) {
-            logging::warn(kLogTarget, "Could not seal the settings file again with the kept key (" +
-                                          saved.error() + "); the next change does");
-        } else {
-            logging::info(kLogTarget, "Sealed the settings file again with the kept key");
+        if (*content) {
+            m_store.entries = std::move((*content)->entries);
+            if ((*content)->sealed_with_earlier_key) reseal();
+        }
+        if (!unwritable) {
+            if (auto writable = check_writable_folder(path); !writable)
+                unwritable = writable.error();
+        }
+        if (unwritable) {
+            m_notice = StoreNotice{"The settings folder cannot be written (" + *unwritable +
+                                       "). Quorlan started with " +
+                                       (*content ? "the accounts saved there" : "no accounts") +
+                                       "; no change can be saved until the folder can be written.",
+                                   path};
+            logging::error(kLogTarget, m_notice->message);
         }
         return;
     }
@@ -325,6 +335,16 @@ void StoreService::load_at_start(const std::optional<std::string>& fallback_reas
             notice_text(failure, "It was kept unchanged as " + aside->filename().string()), *aside};
     }
     logging::error(kLogTarget, m_notice->message + " File: " + m_notice->file.string());
+}
+
+void StoreService::reseal() {
+    // Left as it is, the file would stay open to anyone who can read the machine identifier.
+    if (auto saved = m_store.save(); !saved) {
+        logging::warn(kLogTarget, "Could not seal the settings file again with the kept key (" +
+                                      saved.error() + "); the next change does");
+    } else {
+        logging::info(kLogTarget, "Sealed the settings file again with the kept key");
+    }
 }
 
 std::optional<json> StoreService::get(std::string_view key) const {

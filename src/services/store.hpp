@@ -91,7 +91,8 @@ class StoreService {
     /// Temporary files that killed saves left beside the file are removed first, under the lock.
     /// The lock is waited for kLockWait at most: when another program holds it longer, the store
     /// starts empty with a notice that names the holder, leaves the file unread, and refuses each
-    /// change with that reason until the lock is free.
+    /// change with that reason until the lock is free. A readable file in a folder that cannot be
+    /// written is read, with a notice that says why no change can be saved.
     static std::shared_ptr<StoreService> open(std::filesystem::path path, SettingsKeys keys);
 
     /// The same with the key derived from a machine identifier alone, as where no secret service
@@ -127,9 +128,12 @@ class StoreService {
     static std::shared_ptr<StoreService> open(std::filesystem::path path, SettingsKeys keys,
                                               std::chrono::steady_clock::time_point lock_deadline);
 
-    /// The start-up read; fills entries or the notice.
+    /// The start-up read; fills entries or the notice. A folder where no change could be saved
+    /// (the lock or the temporary file of a save cannot be made) is told in the notice as well.
     void load_at_start(const std::optional<std::string>& fallback_reason,
                        std::chrono::steady_clock::time_point lock_deadline);
+    /// Saves the entries read with the earlier key under the kept one; a failure is only logged.
+    void reseal();
 
     mutable std::mutex m_mutex;
     EncryptedStore m_store;

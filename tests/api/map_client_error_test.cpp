@@ -14,11 +14,20 @@ using keygen::ClientError;
 using keygen::ClientErrorKind;
 using json = nlohmann::json;
 
-ClientError api_error(std::string code, std::string detail, json body) {
-    ClientError e =
-        ClientError::coded(ClientErrorKind::ApiError, std::move(code), std::move(detail));
+ClientError with_body(ClientErrorKind kind, std::string code, std::string detail, json body) {
+    ClientError e = ClientError::coded(kind, std::move(code), std::move(detail));
     e.body = std::move(body);
     return e;
+}
+
+ClientError api_error(std::string code, std::string detail, json body) {
+    return with_body(ClientErrorKind::ApiError, std::move(code), std::move(detail),
+                     std::move(body));
+}
+
+ClientError server_error(std::string code, std::string detail, json body) {
+    return with_body(ClientErrorKind::ServerError, std::move(code), std::move(detail),
+                     std::move(body));
 }
 
 ClientError rate_limited(std::uint64_t reset, std::uint64_t retry_after) {
@@ -148,12 +157,26 @@ INSTANTIATE_TEST_SUITE_P(
                     RpcErrorCode::InternalServerError, "Rate limit exceeded"},
         MappingCase{"RateLimitWithoutTimes", rate_limited(0, 0), RpcErrorCode::InternalServerError,
                     "Rate limit exceeded"},
+        // The license module's server errors are ApiError of the same members, in the same words.
         MappingCase{
-            "UnexpectedError",
-            ClientError::with_text(ClientErrorKind::UnexpectedError,
-                                   "Unexpected API error: status=503 Service Unavailable, body={}"),
+            "ServerError",
+            server_error("503 Service Unavailable", "must be a valid email", kServiceErrors),
             RpcErrorCode::InternalServerError,
-            "Unexpected error: Unexpected API error: status=503 Service Unavailable, body={}"},
+            "API Error 503 Service Unavailable: must be a valid email"},
+        MappingCase{"ServerErrorWithoutDetail",
+                    server_error("500 Internal Server Error", "Unknown error",
+                                 json{{"errors", json::array()}}),
+                    RpcErrorCode::InternalServerError,
+                    R"(API Error 500 Internal Server Error: Unknown error (body: {"errors":[]}))"},
+        MappingCase{"UnexpectedError",
+                    ClientError::with_text(ClientErrorKind::UnexpectedError,
+                                           "Failed to build HTTP client: out of memory"),
+                    RpcErrorCode::InternalServerError,
+                    "Unexpected error: Failed to build HTTP client: out of memory"},
+        MappingCase{"TimedOut",
+                    ClientError::with_text(ClientErrorKind::TimedOut,
+                                           "The service gave no answer within 30 s"),
+                    RpcErrorCode::InternalServerError, "The service gave no answer within 30 s"},
         MappingCase{"InvalidUrl", ClientError::with_text(ClientErrorKind::InvalidUrl, ""),
                     RpcErrorCode::InternalServerError, "Invalid URL"},
         texted("UrlParse", ClientErrorKind::UrlParse, "URL parse error: boom"),

@@ -20,6 +20,14 @@ std::string errors_body(const std::string& code, const std::string& detail = "th
     return R"({"errors":[{"code":")" + code + R"(","detail":")" + detail + R"(","title":"t"}]})";
 }
 
+/// An account's configuration with the server as its service.
+keygen::ClientConfig account_config(const test_support::RecordingServer& server) {
+    keygen::ClientConfig config = keygen::default_config();
+    config.api_url = server.base_url();
+    config.for_account = true;
+    return config;
+}
+
 struct CodedCase {
     long status;
     std::string code;
@@ -97,23 +105,61 @@ TEST(ErrorClassification, AnUnreadableFirstErrorFallsBackToApiError) {
     }
 }
 
-TEST(ErrorClassification, ServerErrorsNameTheStatusAndTheCompactBody) {
+TEST(ErrorClassification, ServerErrorsNameTheStatusAndTheServicesDetailNotItsBody) {
     struct Case {
         long status;
         std::string body;
+        std::string code;
         std::string text;
     };
+    const std::string long_detail(300, 'd');
     const Case cases[] = {
-        {503, R"({ "b": 1, "a": [true] })",
-         R"(Unexpected API error: status=503 Service Unavailable, body={"a":[true],"b":1})"},
-        {500, errors_body("NOT_FOUND", "x"),
-         R"(Unexpected API error: status=500 Internal Server Error, body={"errors":[{"code":"NOT_FOUND","detail":"x","title":"t"}]})"},
-        {599, "null", "Unexpected API error: status=599 <unknown status code>, body=null"},
+        {500, errors_body("NOT_FOUND", "Something went wrong"), "500 Internal Server Error",
+         "API Error 500 Internal Server Error: Something went wrong"},
+        {503, R"({"errors":[{"detail":")" + long_detail + R"("}],"meta":{"id":"x"}})",
+         "503 Service Unavailable", "API Error 503 Service Unavailable: " + long_detail},
+        // No detail to give: the body, written compactly and cut short.
+        {503, R"({ "b": 1, "a": [true] })", "503 Service Unavailable",
+         R"(API Error 503 Service Unavailable: Unknown error (body: {"a":[true],"b":1}))"},
+        {502, R"({"errors":[],"html":")" + std::string(400, 'x') + R"("})", "502 Bad Gateway",
+         R"(API Error 502 Bad Gateway: Unknown error (body: {"errors":[],"html":")" +
+             std::string(200 - 21, 'x') + "...)"},
+        {599, "null", "599", "API Error 599: Unknown error (body: null)"},
+        {500, "", "500 Internal Server Error",
+         "API Error 500 Internal Server Error: Unknown error (body: null)"},
     };
     for (const auto& c : cases) {
         auto error = keygen::classify_error_answer(answer(c.status, c.body));
-        EXPECT_EQ(error.kind, Kind::UnexpectedError) << c.status;
-        EXPECT_EQ(error.text, c.text) << c.status;
+        EXPECT_EQ(error.kind, Kind::ServerError) << c.status;
+        EXPECT_EQ(error.code, c.code) << c.status;
+        EXPECT_EQ(keygen::operator_text(error), c.text) << c.body;
+    }
+}
+
+// The license module reads every refusal by its status alone; a server error still reads the
+// same there, under the module's own procedure code (ApiError: 400).
+TEST(ErrorClassification, AServerErrorReadsAlikeInEveryModule) {
+    test_support::RecordingServer server;
+    const keygen::ClientConfig config = account_config(server);
+    keygen::Request get;
+    get.segments = {"licenses", "l1"};
+    const std::pair<std::string, std::string> cases[] = {
+        {errors_body("INTERNAL", "Something went wrong"),
+         "API Error 500 Internal Server Error: Something went wrong"},
+        {R"({"errors":[]})",
+         R"(API Error 500 Internal Server Error: Unknown error (body: {"errors":[]}))"},
+        {"", "API Error 500 Internal Server Error: Unknown error (body: null)"},
+    };
+    for (const auto& [body, text] : cases) {
+        server.respond({.status = 500, .body = body, .content_type = "application/vnd.api+json"});
+        auto service = keygen::request_with(config, get);
+        auto license = keygen::request_with(config, get, keygen::kLicensePolicy);
+        ASSERT_FALSE(service) << body;
+        ASSERT_FALSE(license) << body;
+        EXPECT_EQ(service.error().kind, Kind::ServerError) << body;
+        EXPECT_EQ(license.error().kind, Kind::ApiError) << body;
+        EXPECT_EQ(keygen::operator_text(service.error()), text);
+        EXPECT_EQ(keygen::operator_text(license.error()), text);
     }
 }
 
@@ -201,9 +247,7 @@ TEST(ErrorClassification, AnErrorBodyThatIsNotJsonSaysSoWithoutQuotingIt) {
 
 TEST(ErrorClassification, RequestsClassifyEveryAnswerFrom400To599) {
     test_support::RecordingServer server;
-    keygen::ClientConfig config = keygen::default_config();
-    config.api_url = server.base_url();
-    config.for_account = true;
+    const keygen::ClientConfig config = account_config(server);
     keygen::Request get;
     get.segments = {"policies", "p1"};
     struct Case {
@@ -215,7 +259,7 @@ TEST(ErrorClassification, RequestsClassifyEveryAnswerFrom400To599) {
         {404, errors_body("NOT_FOUND"), Kind::NotFound},
         {429, "{}", Kind::RateLimitExceeded},
         {400, "<html></html>", Kind::AnswerNotJson},
-        {599, "{}", Kind::UnexpectedError},
+        {599, "{}", Kind::ServerError},
     };
     for (const auto& c : cases) {
         test_support::CannedResponse canned;

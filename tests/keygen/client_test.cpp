@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "keygen/http.hpp"
 #include "support/raw_http_server.hpp"
 #include "support/recording_server.hpp"
 
@@ -299,6 +300,22 @@ TEST(ClientRequest, AnEndlessAnswerIsRefusedAtTheLimit) {
     EXPECT_EQ(answer.error().kind, ClientErrorKind::AnswerTooLarge);
     EXPECT_EQ(keygen::display_text(answer.error()),
               "The service's answer is over the 32 MiB limit; its transfer was stopped");
+}
+
+TEST(ClientRequest, AServiceThatStopsAnsweringTimesOutInTheProgramsWords) {
+    RawHttpServer server;
+    // Part of a list, then nothing while the connection stays open.
+    server.respond_then_stall(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/vnd.api+json\r\nContent-Length: 500\r\n\r\n"
+        R"({"data":[{"id":"l1",)");
+    // Requests wait 30 s; the call's own time-out keeps the test short.
+    auto answer = keygen::perform({.url = server.base_url() + "/v1/licenses",
+                                   .headers = {},
+                                   .body = std::nullopt,
+                                   .timeout_seconds = 1});
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error().kind, ClientErrorKind::TimedOut);
+    EXPECT_EQ(keygen::display_text(answer.error()), "The service gave no answer within 1 s");
 }
 
 TEST(ClientRequest, ResponseHeadersAreLowerCaseAndFoundInAnyCase) {

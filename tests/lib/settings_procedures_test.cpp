@@ -173,13 +173,16 @@ TEST_F(SettingsProceduresTest, OverlongFieldsAreRefusedAndNothingIsStored) {
     std::string two_hundred_accented;
     for (int i = 0; i < 200; ++i) two_hundred_accented += "\xc3\xa9";  // 400 bytes
     const std::vector<std::pair<json, std::string>> cases{
-        {with("name", std::string(201, 'n')), "ERR 400 name is too long: at most 200 characters"},
+        {with("name", std::string(201, 'n')),
+         "ERR 400 Cannot add the account: name is too long (at most 200 characters)"},
         {with("name", std::string(50 << 20, 'n')),
-         "ERR 400 name is too long: at most 200 characters"},
+         "ERR 400 Cannot add the account: name is too long (at most 200 characters)"},
         {with("account_id", std::string(256, 'a')),
-         "ERR 400 account_id is too long: at most 255 bytes"},
-        {with("token", std::string(4097, 't')), "ERR 400 token is too long: at most 4096 bytes"},
-        {with("domain", std::string(2049, 'd')), "ERR 400 domain is too long: at most 2048 bytes"},
+         "ERR 400 Cannot add the account: account_id is too long (at most 255 bytes)"},
+        {with("token", std::string(4097, 't')),
+         "ERR 400 Cannot add the account: token is too long (at most 4096 bytes)"},
+        {with("domain", std::string(2049, 'd')),
+         "ERR 400 Cannot add the account: domain is too long (at most 2048 bytes)"},
     };
     for (const auto& [input, expected] : cases) {
         EXPECT_EQ(call(M, "add_account", input), expected);
@@ -195,12 +198,13 @@ TEST_F(SettingsProceduresTest, OverlongFieldsAreRefusedAndNothingIsStored) {
 }
 
 TEST_F(SettingsProceduresTest, AddedFieldsAreStoredWithoutSurroundingSpace) {
-    // Pasted values: spaces, tabs, line ends, a no-break space and an ideographic space.
+    // Pasted values: spaces, tabs, line ends, a no-break space, an ideographic space and
+    // byte-order marks among them.
     EXPECT_EQ(call(M, "add_account",
-                   json{{"name", "  Main \t"},
+                   json{{"name", "\xef\xbb\xbf  Main \t"},
                         {"account_id", "\xc2\xa0 demo \n"},
-                        {"token", "\ttok-main\r\n"},
-                        {"domain", "http://127.0.0.1:8787  \xe3\x80\x80"}}),
+                        {"token", "\xef\xbb\xbf\ttok-main\r\n"},
+                        {"domain", " \xef\xbb\xbfhttp://127.0.0.1:8787  \xe3\x80\x80"}}),
               kAdded);
     const auto accounts = app.state<services::AccountService>()->get_accounts();
     ASSERT_EQ(accounts.size(), 1u);
@@ -210,13 +214,12 @@ TEST_F(SettingsProceduresTest, AddedFieldsAreStoredWithoutSurroundingSpace) {
     EXPECT_EQ(accounts[0].domain, "http://127.0.0.1:8787");
     EXPECT_EQ(keygen::config_snapshot()->api_url, "http://127.0.0.1:8787");
 
-    // Empty is the public service and a bare host name is reached over https, as the client
-    // reads them.
+    // Empty is the public service; an address keeps its path and query.
     const std::vector<std::pair<std::string, std::string>> kept{
         {"https://keys.example/v1/", "https://keys.example/v1/"},
         {"http://[::1]:8787", "http://[::1]:8787"},
         {"https://keys.example?x=1", "https://keys.example?x=1"},
-        {"keys.example", "keys.example"},
+        {"https://keys.example/users/a@b", "https://keys.example/users/a@b"},
         {"", ""},
         {"   ", ""},
     };
@@ -235,40 +238,71 @@ TEST_F(SettingsProceduresTest, AddedFieldsAreStoredWithoutSurroundingSpace) {
 TEST_F(SettingsProceduresTest, FieldsThatCannotServeARequestAreRefusedAndNothingIsStored) {
     const json good{
         {"name", "Main"}, {"account_id", "demo"}, {"token", "tok"}, {"domain", kDomain}};
-    auto with = [&](const char* field, std::string value) {
+    struct Case {
+        const char* field;
+        std::string value;
+        std::string refusal;  // after "ERR 400 Cannot add the account: "
+    };
+    const std::string not_an_address = "domain is not an http:// or https:// address with a host";
+    const std::string credentials =
+        "domain holds a user name or password; the API token is the account's only credential";
+    const std::vector<Case> cases{
+        {"account_id", "de\nmo", "account_id holds an invisible character (U+000A)"},
+        {"account_id", std::string("de\0mo", 5),
+         "account_id holds an invisible character (U+0000)"},
+        {"account_id", "de\xe2\x80\x8bmo", "account_id holds an invisible character (U+200B)"},
+        {"account_id", "demo\xe2\x80\xa8x", "account_id holds an invisible character (U+2028)"},
+        {"account_id", "demo\xef\xbb\xbf", "account_id holds an invisible character (U+FEFF)"},
+        {"token", "tok\nen", "token holds an invisible character (U+000A)"},
+        {"token", "tok\x7f", "token holds an invisible character (U+007F)"},
+        {"token",
+         "tok\xc2\xa0"
+         "en",
+         "token holds an invisible character (U+00A0)"},
+        {"token",
+         "tok\xc2\x85"
+         "en",
+         "token holds an invisible character (U+0085)"},
+        {"token",
+         "tok\xe2\x80\x8d"
+         "en",
+         "token holds an invisible character (U+200D)"},
+        {"token", "t \xef\xbb\xbftok", "token holds an invisible character (U+FEFF)"},
+        {"token", "tok\xef\xb8\x8f", "token holds an invisible character (U+FE0F)"},
+        {"token", "tok\xff", "token is not UTF-8 text"},
+        {"name", std::string("Ma\0in", 5), "name holds a control character (U+0000)"},
+        {"name", "Ma\xc2\x9bin", "name holds a control character (U+009B)"},
+        {"domain", "https://keys\t.example", "domain holds an invisible character (U+0009)"},
+        {"domain", "https://keys.example/\xe2\x80\xae",
+         "domain holds an invisible character (U+202E)"},
+        {"domain", "https://keys\xc2\xa0.example", "domain holds an invisible character (U+00A0)"},
+        {"domain", "ftp://keys.example", not_an_address},
+        {"domain", "HTTPS://keys.example", not_an_address},
+        {"domain", "keys.example", not_an_address},
+        {"domain", "127.0.0.1:8787", not_an_address},
+        {"domain", "https://", not_an_address},
+        {"domain", "https://keys.example:99999", not_an_address},
+        {"domain", "https://keys example", not_an_address},
+        {"domain", "http://user:secret@keys.example", credentials},
+        {"domain", "http://user@keys.example", credentials},
+        {"domain", "https://:secret@keys.example/v1", credentials},
+        {"domain", "https://@keys.example", credentials},
+    };
+    for (const auto& c : cases) {
         json input = good;
-        input[field] = std::move(value);
-        return input;
-    };
-    const std::string not_an_address =
-        "ERR 400 domain must be an http:// or https:// address with a host";
-    const std::vector<std::pair<json, std::string>> cases{
-        {with("account_id", "de\nmo"), "ERR 400 account_id must not contain control characters"},
-        {with("account_id", std::string("de\0mo", 5)),
-         "ERR 400 account_id must not contain control characters"},
-        {with("token", "tok\nen"), "ERR 400 token must not contain control characters"},
-        {with("token", std::string("tok\0en", 6)),
-         "ERR 400 token must not contain control characters"},
-        {with("token", "tok\x7f"), "ERR 400 token must not contain control characters"},
-        {with("name", std::string("Ma\0in", 5)),
-         "ERR 400 name must not contain control characters"},
-        {with("domain", "https://keys\t.example"),
-         "ERR 400 domain must not contain control characters"},
-        {with("domain", "ftp://keys.example"), not_an_address},
-        {with("domain", "HTTPS://keys.example"), not_an_address},
-        {with("domain", "https://"), not_an_address},
-        {with("domain", "https://keys.example:99999"), not_an_address},
-        {with("domain", "https://keys example"), not_an_address},
-        {with("domain", "keys example"), not_an_address},
-    };
-    for (const auto& [input, expected] : cases) {
-        EXPECT_EQ(call(M, "add_account", input), expected) << input.dump();
+        input[c.field] = c.value;
+        EXPECT_EQ(call(M, "add_account", input), "ERR 400 Cannot add the account: " + c.refusal)
+            << c.field << " " << testing::PrintToString(c.value);
         EXPECT_FALSE(std::filesystem::exists(home.app_dir() / "settings.dat"))
-            << "something was stored for " << input.dump();
+            << "something was stored for " << c.refusal;
     }
+    // A name is only shown, never sent: only a control character is refused there.
+    EXPECT_EQ(call(M, "add_account", json::array({"Ma\xe2\x80\x8bin \xc2\xa0x", "a", "t", ""})),
+              kAdded);
 }
 
-TEST_F(SettingsProceduresTest, AReadOnlyDataFolderStartsAndEveryChangeSaysWhyItCannotBeSaved) {
+TEST_F(SettingsProceduresTest,
+       AReadOnlyDataFolderIsToldAtStartAndEveryChangeSaysWhyItCannotBeSaved) {
     const std::string a = add("A");
     const std::string b = add("B");
     // A new start over the same folder, now read-only.
@@ -277,7 +311,15 @@ TEST_F(SettingsProceduresTest, AReadOnlyDataFolderStartsAndEveryChangeSaysWhyItC
     testing::internal::CaptureStderr();
     ASSERT_TRUE(plugins::build_log_plugin().setup(app));
     ASSERT_TRUE(services::register_services(app));
-    EXPECT_EQ(call(Q, "get_store_notice"), "null");
+    // Told at the start, not only by the first change.
+    EXPECT_EQ(
+        call(Q, "get_store_notice"),
+        json({{"file", (home.app_dir() / "settings.dat").string()},
+              {"message", "The settings folder cannot be written (" + home.app_dir().string() +
+                              ": Permission denied). Quorlan started with the accounts "
+                              "saved there; no change can be saved until the folder can be "
+                              "written."}})
+            .dump());
     EXPECT_EQ(app.state<services::AccountService>()->get_accounts().size(), 2u);
 
     const std::string refused =

@@ -438,6 +438,51 @@ TEST_F(AccountTest, ConcurrentAddsAreAllKept) {
     EXPECT_EQ(accounts->get_accounts().size(), 8u);
 }
 
+TEST_F(AccountTest, AStoredDomainWithCredentialsKeepsItsAccountButIsNeverShownInTheClear) {
+    // Written before domains were checked: the address holds a user and a password.
+    json legacy = stored_record("old", true);
+    legacy["domain"] = "http://ops:hunter2@127.0.0.1:9/base";
+    ASSERT_TRUE(
+        m_store->set("accounts", json{{"old", legacy}, {"new", stored_record("new", false)}}));
+    ASSERT_TRUE(m_store->set("active_account_id", "old"));
+
+    testing::internal::CaptureStdout();
+    reopen();
+    accounts->init_keygen_for_active_account();
+    ASSERT_TRUE(accounts->switch_account("new"));
+    ASSERT_TRUE(accounts->switch_account("old"));
+    ASSERT_TRUE(accounts->remove_account("new"));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 3) << printed;
+    EXPECT_THAT(printed, testing::HasSubstr("api_url: \"http://***@127.0.0.1:9/base\""));
+    EXPECT_THAT(printed, testing::Not(testing::HasSubstr("hunter2")));
+    EXPECT_THAT(printed, testing::Not(testing::HasSubstr("ops")));
+
+    const auto listed = accounts->get_accounts();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(json(listed[0]).at("domain"), "http://***@127.0.0.1:9/base");
+    // The account works as before: the file and the client keep the address as stored.
+    EXPECT_EQ(stored("accounts")->at("old").at("domain"), legacy["domain"]);
+    EXPECT_EQ(client().api_url, legacy["domain"]);
+}
+
+TEST(AccountJson, AnAddressIsShownWithoutItsUserAndPassword) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"", ""},
+        {"https://keys.example/v1/", "https://keys.example/v1/"},
+        {"https://keys.example/users/a@b?x=1", "https://keys.example/users/a@b?x=1"},
+        {"keys example", "keys example"},
+        {"http://ops:hunter2@keys.example:8080", "http://***@keys.example:8080/"},
+        {"https://ops@keys.example", "https://***@keys.example/"},
+        {"https://:hunter2@keys.example", "https://***@keys.example/"},
+        // Not an address curl reads, so where its user part ends is not known.
+        {"ops:hunter2@keys.example", "(an unreadable address)"},
+        {"http://ops:hunter2@keys example", "(an unreadable address)"},
+    };
+    for (const auto& [address, shown] : cases)
+        EXPECT_EQ(services::shown_address(address), shown) << address;
+}
+
 TEST(AccountJson, TheChannelFormNeverCarriesTheToken) {
     AccountConfig account{.id = "i",
                           .name = "n",

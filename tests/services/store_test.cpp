@@ -360,6 +360,44 @@ TEST_F(StoreTest, WhatCannotBeReachedOrMovedStaysAndSaysWhy) {
     EXPECT_EQ(read_file(settings()), "garbage");
 }
 
+TEST_F(StoreTest, AFolderWhereNoChangeCanBeSavedIsToldAtStart) {
+    auto told = [](const std::filesystem::path& folder, const char* started_with) {
+        return "The settings folder cannot be written (" + folder.string() +
+               ": Permission denied). Quorlan started with " + started_with +
+               "; no change can be saved until the folder can be written.";
+    };
+    ASSERT_TRUE(open_store()->set("k", "v"));
+    const auto files = files_beside();
+    {
+        test_support::ReadOnlyFolder read_only(home.app_dir());
+        auto store = open_store();
+        ASSERT_TRUE(store->notice());
+        EXPECT_EQ(store->notice()->message, told(home.app_dir(), "the accounts saved there"));
+        EXPECT_EQ(store->notice()->file, settings());
+        EXPECT_EQ(store->get_string("k"), "v");
+    }
+    EXPECT_EQ(files_beside(), files) << "the trial write leaves nothing behind";
+    EXPECT_FALSE(open_store()->notice()) << "told only while the folder cannot be written";
+
+    // Without even the lock file, the lock is what cannot be made.
+    std::filesystem::remove(home.app_dir() / "settings.dat.lock");
+    {
+        test_support::ReadOnlyFolder read_only(home.app_dir());
+        auto store = open_store();
+        ASSERT_TRUE(store->notice());
+        EXPECT_EQ(store->notice()->message,
+                  told(settings().string() + ".lock", "the accounts saved there"));
+    }
+
+    // Not made yet, in a data folder that cannot take it: nothing is made to find out.
+    std::filesystem::remove_all(home.app_dir());
+    test_support::ReadOnlyFolder read_only(home.data_home());
+    auto store = open_store();
+    ASSERT_TRUE(store->notice());
+    EXPECT_EQ(store->notice()->message, told(home.data_home(), "no accounts"));
+    EXPECT_FALSE(std::filesystem::exists(home.app_dir()));
+}
+
 TEST_F(StoreTest, AFileSealedWithTheMachineKeyOpensAndIsSealedAtOnceWithTheKeptKey) {
     write_file(settings(), known_file());
     auto kept = services::SettingsKey::random();

@@ -71,6 +71,14 @@ void RawHttpServer::respond(std::string raw_answer) {
     std::lock_guard lock(m_mutex);
     m_answer = std::move(raw_answer);
     m_piece.clear();
+    m_stall = false;
+}
+
+void RawHttpServer::respond_then_stall(std::string raw_start) {
+    std::lock_guard lock(m_mutex);
+    m_answer = std::move(raw_start);
+    m_piece.clear();
+    m_stall = true;
 }
 
 void RawHttpServer::respond_endlessly(std::string head, std::string piece, std::size_t most_bytes) {
@@ -78,6 +86,7 @@ void RawHttpServer::respond_endlessly(std::string head, std::string piece, std::
     m_answer = std::move(head);
     m_piece = std::move(piece);
     m_most_piece_bytes = most_bytes;
+    m_stall = false;
 }
 
 std::size_t RawHttpServer::endless_bytes_sent() const {
@@ -159,14 +168,25 @@ void RawHttpServer::handle(int connection) {
     std::string reply;
     std::string piece;
     std::size_t most_piece_bytes = 0;
+    bool stall = false;
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(std::move(request));
         reply = m_answer;
         piece = m_piece;
         most_piece_bytes = m_most_piece_bytes;
+        stall = m_stall;
     }
-    if (!send_all(connection, reply) || piece.empty()) return;
+    if (!send_all(connection, reply)) return;
+    if (stall) {
+        // Until the client closes the connection or the server is stopped (serve() sees the
+        // wake-up byte too).
+        pollfd fds[2] = {{connection, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        while (::poll(fds, 2, -1) < 0) {
+        }
+        return;
+    }
+    if (piece.empty()) return;
     std::size_t sent = 0;
     while (sent < most_piece_bytes && send_all(connection, piece)) sent += piece.size();
     std::lock_guard lock(m_mutex);

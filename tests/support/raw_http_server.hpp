@@ -2,8 +2,8 @@
 // A loopback HTTP/1.1 server that keeps each request's head exactly as it arrived (header order
 // and spelling included) and answers with bytes given by the test, for what the recording server
 // cannot show: the order of request headers, and answer headers it would refuse to write.
-// One connection at a time, closed after each answer. It also streams an endless answer, as a
-// broken or hostile service does.
+// One connection at a time, closed after each answer. It also streams an endless answer, or
+// stops part-way and stalls, as a broken or hostile service does.
 
 #include <cstddef>
 #include <mutex>
@@ -41,6 +41,10 @@ class RawHttpServer {
     /// connection or `most_bytes` of pieces have gone (then the server closes it, the answer cut).
     void respond_endlessly(std::string head, std::string piece, std::size_t most_bytes);
 
+    /// Every request gets these bytes and then nothing more: the connection stays open until the
+    /// client gives up, as a service that stops answering part-way.
+    void respond_then_stall(std::string raw_start);
+
     /// The bytes of pieces sent on the last connection that was answered endlessly.
     std::size_t endless_bytes_sent() const;
 
@@ -65,6 +69,7 @@ class RawHttpServer {
     mutable std::mutex m_mutex;
     std::string m_answer;
     std::string m_piece;  // empty: m_answer is the whole answer
+    bool m_stall = false;
     std::size_t m_most_piece_bytes = 0;
     std::size_t m_piece_bytes_sent = 0;
     std::vector<RawRequest> m_requests;

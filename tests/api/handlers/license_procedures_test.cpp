@@ -248,7 +248,7 @@ std::vector<Failure> failures_for(const Procedure& p) {
          "complete the request"},
         {"detail_not_a_string", json_answer(500, {{"errors", {{{"detail", 5}}}}}),
          api::RpcErrorCode::BadRequest,
-         R"(API Error 500: Internal Server Error (body: {"errors":[{"detail":5}]}))"},
+         R"(API Error 500 Internal Server Error: Unknown error (body: {"errors":[{"detail":5}]}))"},
     };
     if (p.reads_answer) {
         out.push_back({"success_not_json", text_answer(200, "ok", "text/plain"),

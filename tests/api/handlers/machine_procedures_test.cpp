@@ -418,7 +418,7 @@ std::vector<Failure> failures_for(const Step& s) {
          api::RpcErrorCode::BadRequest, "API Error VALUE_INVALID: must be a string"},
         {"server_error", json_answer(503, {{"errors", json::array()}}),
          api::RpcErrorCode::InternalServerError,
-         R"(Unexpected error: Unexpected API error: status=503 Service Unavailable, body={"errors":[]})"},
+         R"(API Error 503 Service Unavailable: Unknown error (body: {"errors":[]}))"},
         {"error_page_not_json", text_answer(502, "<html>bad gateway</html>"),
          api::RpcErrorCode::InternalServerError,
          "The service's answer is not JSON (status 502, content type text/html)"},

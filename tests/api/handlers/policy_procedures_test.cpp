@@ -667,8 +667,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "pol-1",
                     {kFound, {.status = 500, .body = "{}"}},
                     500,
-                    "Failed to delete policy: Unexpected error: Unexpected API error: "
-                    "status=500 Internal Server Error, body={}",
+                    "Failed to delete policy: API Error 500 Internal Server Error: Unknown error "
+                    "(body: {})",
                     2}),
     [](const auto& info) { return info.param.name; });
 

@@ -389,8 +389,8 @@ INSTANTIATE_TEST_SUITE_P(
                     R"("p-1")"_json,
                     {kFound, {.status = 503, .body = R"({"b": 1, "a": 2})"}},
                     500,
-                    R"(Failed to delete product: Unexpected error: Unexpected API error: )"
-                    R"(status=503 Service Unavailable, body={"a":2,"b":1})",
+                    R"(Failed to delete product: API Error 503 Service Unavailable: )"
+                    R"(Unknown error (body: {"a":2,"b":1}))",
                     2},
         // Inputs that do not decode never reach the service.
         FailureCase{

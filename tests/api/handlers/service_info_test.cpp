@@ -162,8 +162,8 @@ TEST_F(ServiceInfo, FailuresCarryTheContextOfTheProcedure) {
         {"get_service_info", 401, R"({"errors":[{"code":"TOKEN_MISSING","detail":"none"}]})", 401,
          "Failed to get service info: The account's API token was refused (TOKEN_MISSING): none"},
         {"supports_product_code", 500, "{}", 500,
-         "Failed to check product code support: Unexpected error: Unexpected API error: "
-         "status=500 Internal Server Error, body={}"},
+         "Failed to check product code support: API Error 500 Internal Server Error: Unknown "
+         "error (body: {})"},
     };
     for (const auto& c : cases) {
         server.respond(RawHttpServer::answer(c.status, "X", {}, c.body));

@@ -221,9 +221,8 @@ const std::vector<FailureCase> kFailureCases = {
      json::parse("null"),
      {kUnavailable},
      500,
-     "Failed to fetch webhook events: Unexpected error: Unexpected API error: status=503 Service "
-     "Unavailable, body={\"errors\":[]}"
-     "...",
+     "Failed to fetch webhook events: API Error 503 Service Unavailable: Unknown error (body: "
+     "{\"errors\":[]})",
      1},
     {"GetNotFound",
      RpcProcedureKind::Query,
@@ -294,7 +293,7 @@ const std::vector<FailureCase> kFailureCases = {
      json::parse(R"("x")"),
      {kFound, kUnavailable},
      500,
-     "Failed to delete webhook event: Unexpected error: "
+     "Failed to delete webhook event: API Error 503 Service Unavailable: "
      "...",
      2},
     {"ListLimitBeyond32Bits",
