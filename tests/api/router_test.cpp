@@ -67,6 +67,11 @@ struct RefusalCase {
     const char* message;  // regular expression on standard error
 };
 
+// Names the case in test output instead of its bytes.
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RouterRefusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RouterRefusal, StopsStartUpWithExitCode101) {
