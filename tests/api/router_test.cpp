@@ -318,6 +318,9 @@ TEST(RouterTyped, DescriptionsAndTypeMap) {
     EXPECT_EQ(root.types().at("ThingDto").members,
               (std::vector<std::pair<std::string, std::string>>{{"name", "string"},
                                                                 {"size", "uint32 | null"}}));
+    // Only what a procedure answers with is a result, once its module is merged too.
+    EXPECT_FALSE(root.types().at("ThingDto").result);
+    EXPECT_TRUE(root.types().at("ThingResponse").result);
 }
 
 /// A shape whose decoder throws, as a hand-written one might.
