@@ -12,7 +12,7 @@ packages=(
   libspdlog-dev libfmt-dev libhowardhinnant-date-dev libbrotli-dev brotli zlib1g-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libicu-dev libsecret-1-dev
   xvfb xauth dbus dbus-x11 gnome-keyring chromium
-  desktop-file-utils appstream dpkg-dev file binutils x11-utils lintian xdotool
+  desktop-file-utils appstream dpkg-dev file binutils x11-utils lintian xdotool iproute2
 )
 # Node.js and npm come with the machine (a newer npm than Debian's, which the interface's tools
 # need); Debian's are the fallback where there are none.

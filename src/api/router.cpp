@@ -64,7 +64,11 @@ void RpcRouter::merge(std::string_view prefix, RpcRouter module) {
                           std::move(procedure.description));
         }
     }
-    for (auto& [name, type] : module.m_types) m_types.insert_or_assign(name, std::move(type));
+    for (auto& [name, type] : module.m_types) {
+        auto known = m_types.find(name);
+        if (known != m_types.end()) type.result = type.result || known->second.result;
+        m_types.insert_or_assign(name, std::move(type));
+    }
 }
 
 const RpcProcedure* RpcRouter::find(RpcProcedureKind kind, std::string_view key) const {
@@ -74,7 +78,8 @@ const RpcProcedure* RpcRouter::find(RpcProcedureKind kind, std::string_view key)
 }
 
 void RpcRouter::add_type(jsonio::TypeDescription description) {
-    m_types.try_emplace(description.name, std::move(description));
+    auto [entry, added] = m_types.try_emplace(description.name, description);
+    if (!added) entry->second.result = entry->second.result || description.result;
 }
 
 }  // namespace api

@@ -79,7 +79,8 @@ class RpcRouter {
     /// Exact, byte-for-byte lookup in the map of that kind.
     const RpcProcedure* find(RpcProcedureKind kind, std::string_view key) const;
 
-    /// Adds a record's description unless the type map has it already.
+    /// Adds a record's description unless the type map has it already; a record that some
+    /// procedure answers with stays described as a result.
     void add_type(jsonio::TypeDescription description);
 
     const std::map<std::string, RpcProcedure>& procedures(RpcProcedureKind kind) const;
@@ -180,23 +181,25 @@ class RpcRouter {
     }
 
     template <class T>
-    void add_types_of() {
+    void add_types_of(bool result) {
         if constexpr (jsonio::DecodableRecord<T>) {
-            add_type(jsonio::describe_record<T>());
+            jsonio::TypeDescription description = jsonio::describe_record<T>();
+            description.result = result;
+            add_type(std::move(description));
         } else if constexpr (requires { typename T::value_type; } && !std::is_same_v<T, json> &&
                              !std::is_same_v<T, std::string>) {
-            add_types_of<typename T::value_type>();
+            add_types_of<typename T::value_type>(result);
         }
     }
 
     template <class Shape>
     void add_input_types() {
         if constexpr (IsOptionalRecord<Shape>::value) {
-            add_types_of<typename IsOptionalRecord<Shape>::record>();
+            add_types_of<typename IsOptionalRecord<Shape>::record>(false);
         } else if constexpr (IsIdAndRecord<Shape>::value) {
-            add_types_of<typename IsIdAndRecord<Shape>::record>();
+            add_types_of<typename IsIdAndRecord<Shape>::record>(false);
         } else {
-            add_types_of<Shape>();
+            add_types_of<Shape>(false);
         }
     }
 
@@ -217,7 +220,7 @@ class RpcRouter {
                                                     std::declval<const AppContext&>(),
                                                     std::declval<Shape&&>()))::value_type;
         add_input_types<Shape>();
-        add_types_of<Out>();
+        add_types_of<Out>(true);
         ProcedureResolver resolver = [handler = std::move(handler)](
                                          const AppContext& ctx,
                                          const json& input) -> ResolverOutcome {

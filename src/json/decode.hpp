@@ -46,6 +46,9 @@ template <class Record, class Member>
 struct Field {
     std::string_view name;
     Member Record::*member;
+    /// The member's kind in the router's type map where its type does not tell it; empty: the
+    /// kind of its type.
+    std::string_view kind{};
 };
 
 template <class Record, class Member>
@@ -305,6 +308,9 @@ struct InputShape<StringMap> {
 struct TypeDescription {
     std::string name;
     std::vector<std::pair<std::string, std::string>> members;  // name, kind
+    /// A procedure answers with it: every member is written, null for no value. An input's
+    /// nullable member may also be left out.
+    bool result = false;
 };
 
 template <class T>
@@ -321,7 +327,8 @@ std::string kind_name() {
         return std::is_signed_v<T> ? "int" + std::to_string(sizeof(T) * 8)
                                    : "uint" + std::to_string(sizeof(T) * 8);
     } else if constexpr (std::is_same_v<T, json>) {
-        return "json";
+        // What decode_value() accepts for it: an object whose values may be of any kind.
+        return "object";
     } else if constexpr (DecodableRecord<T>) {
         return std::string(T::type_name);
     } else if constexpr (std::is_same_v<T, std::map<std::string, std::string>>) {
@@ -340,7 +347,9 @@ TypeDescription describe_record() {
         [&](const auto&... f) {
             (d.members.emplace_back(
                  std::string(f.name),
-                 kind_name<std::remove_cvref_t<decltype(std::declval<T>().*(f.member))>>()),
+                 f.kind.empty()
+                     ? kind_name<std::remove_cvref_t<decltype(std::declval<T>().*(f.member))>>()
+                     : std::string(f.kind)),
              ...);
         },
         T::fields());

@@ -12,6 +12,11 @@ struct ReadCase {
     std::string as_result;  // "" when the text must be refused
 };
 
+// Names the case in test output instead of its bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ReadsRfc3339 : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadsRfc3339, TakesTheInstantInUtc) {
@@ -71,6 +76,10 @@ struct WriteCase {
     api::Instant instant;
     std::string zulu;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WritesRfc3339 : public ::testing::TestWithParam<WriteCase> {};
 

@@ -49,6 +49,11 @@ struct MappingCase {
     std::string detail;  // what follows "Failed to fetch product: "
 };
 
+// Names the case in test output instead of its bytes.
+void PrintTo(const MappingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ClientErrorMapping : public testing::TestWithParam<MappingCase> {};
 
 TEST_P(ClientErrorMapping, GivesCodeAndContextualMessage) {

@@ -67,6 +67,11 @@ struct RefusalCase {
     const char* message;  // regular expression on standard error
 };
 
+// Names the case in test output instead of its bytes.
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RouterRefusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RouterRefusal, StopsStartUpWithExitCode101) {
@@ -313,6 +318,9 @@ TEST(RouterTyped, DescriptionsAndTypeMap) {
     EXPECT_EQ(root.types().at("ThingDto").members,
               (std::vector<std::pair<std::string, std::string>>{{"name", "string"},
                                                                 {"size", "uint32 | null"}}));
+    // Only what a procedure answers with is a result, once its module is merged too.
+    EXPECT_FALSE(root.types().at("ThingDto").result);
+    EXPECT_TRUE(root.types().at("ThingResponse").result);
 }
 
 /// A shape whose decoder throws, as a hand-written one might.

@@ -139,6 +139,11 @@ struct FrameCase {
     std::string frame;
 };
 
+// Names the case in test output instead of its bytes.
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AnsweredRequest : public testing::TestWithParam<FrameCase> {};
 
 TEST_P(AnsweredRequest, GetsExactlyThisFrame) {

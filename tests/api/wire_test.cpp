@@ -25,6 +25,11 @@ struct AcceptedCase {
     RpcRequestId subscription_id;
 };
 
+// Names the case in test output instead of its bytes.
+void PrintTo(const AcceptedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AcceptedRequest : public testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(AcceptedRequest, ReadsAsTheCallItNames) {
@@ -176,6 +181,10 @@ struct RefusedCase {
     std::string text;
     std::string message;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RefusedRequest : public testing::TestWithParam<RefusedCase> {};
 

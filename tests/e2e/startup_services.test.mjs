@@ -1,5 +1,7 @@
 // The work the program does at start-up without the page: the silent update and the report of a
-// fatal start-up error. The loopback build expects its peers on fixed ports.
+// fatal start-up error. The loopback build has its peers' ports built in, and the program reads no
+// setting that could move them: so the file runs in a network of its own (own_network.sh, as CTest
+// runs it), where those ports are free and no other run's program reaches its servers.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { existsSync } from "node:fs";
@@ -21,8 +23,11 @@ import {
 } from "./harness.mjs";
 
 const run = promisify(execFile);
-const skip = missingPrerequisite() ?? false;
+const skip =
+  missingPrerequisite() ??
+  (process.env.QUORLAN_OWN_NETWORK === "1" ? false : "needs a network of its own: tests/e2e/own_network.sh node --test <file>");
 
+// The loopback build's crash-report service and update endpoint.
 const CRASH_REPORT_PORT = 47801;
 const UPDATE_PORT = 47803;
 const PACKAGE_PATH = "/packages/quorlan-9.9.9.sh";

@@ -231,7 +231,7 @@ TEST(DecodeDescription, RecordMembersInDeclaredOrderWithTheirKinds) {
     EXPECT_EQ(d.name, "SampleRecord");
     std::vector<std::pair<std::string, std::string>> expected = {
         {"name", "string"},         {"limit", "int32 | null"},   {"page_size", "uint32 | null"},
-        {"flag", "boolean | null"}, {"tags", "string[] | null"}, {"metadata", "json | null"}};
+        {"flag", "boolean | null"}, {"tags", "string[] | null"}, {"metadata", "object | null"}};
     EXPECT_EQ(d.members, expected);
 }
 

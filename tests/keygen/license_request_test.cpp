@@ -20,6 +20,11 @@ struct HeaderCase {
     std::vector<std::string> names;
 };
 
+// Names the case in test output instead of its bytes.
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class LicenseRequestHeaders : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(LicenseRequestHeaders, InTheirOwnOrder) {
@@ -80,6 +85,10 @@ struct AnswerCase {
     std::string code;    // ApiError code, on failure; kNotJson for an answer that is not JSON
     std::string detail;  // ApiError detail, or the text of the answer that is not JSON
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 const std::string kNotJson = "not JSON";
 

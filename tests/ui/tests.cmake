@@ -11,6 +11,11 @@ add_test(NAME ui_unit COMMAND ${QUORLAN_NPM} run --silent test:unit WORKING_DIRE
 # Run alone: their time limits are tuned for a machine that is not also running the other suites.
 set_tests_properties(ui_unit PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 
+# The interface's record types are the host's: ui/src/api/records.ts is what write-record-types
+# writes from the router's type map, and a failure says how to write it again.
+add_test(NAME ui_record_types COMMAND write-record-types --check ${QUORLAN_UI_DIR}/src/api/records.ts)
+set_tests_properties(ui_record_types PROPERTIES TIMEOUT 60)
+
 # ESLint: the import boundaries between the interface's layers, the file-naming rule and the
 # recommended correctness rules.
 add_test(NAME ui_lint COMMAND ${QUORLAN_NPM} run --silent lint WORKING_DIRECTORY ${QUORLAN_UI_DIR})

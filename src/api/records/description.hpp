@@ -257,6 +257,18 @@ M read_member(RecordReader& r, const Spec& f) {
     }
 }
 
+/// The type map's kind of a member where its type does not tell it: a result's JSON member holds
+/// whatever value the service sent (read_member()), where a decoded one is an object. Empty: the
+/// kind of its type.
+template <Slot S, class M>
+constexpr std::string_view kind_of() {
+    if constexpr (S == Slot::Result && std::is_same_v<M, nlohmann::json>) {
+        return "json";
+    } else {
+        return {};
+    }
+}
+
 /// Whether the field's member in slot S is one of Record's: a member of a record built on Record
 /// (kept for the host alone) is not.
 template <Slot S, class Spec, class Record>
@@ -282,8 +294,8 @@ constexpr auto fields_of(const Fields& fields) {
                 if constexpr (description::owned_by<S, Spec, Record>()) {
                     auto member = description::member_of<S>(f);
                     using M = typename description::MemberPointer<decltype(member)>::member;
-                    return std::make_tuple(
-                        jsonio::Field<Record, M>{f.name, static_cast<M Record::*>(member)});
+                    return std::make_tuple(jsonio::Field<Record, M>{
+                        f.name, static_cast<M Record::*>(member), description::kind_of<S, M>()});
                 } else {
                     return std::tuple<>();
                 }

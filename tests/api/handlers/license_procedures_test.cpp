@@ -37,6 +37,11 @@ struct SentCase {
     json result;
 };
 
+// Names the case in test output instead of its bytes.
+void PrintTo(const SentCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class LicenseProcedureSends : public ::testing::TestWithParam<SentCase> {};
 
 TEST_P(LicenseProcedureSends, ExactRequestAndResult) {
@@ -334,6 +339,10 @@ struct RefusedCase {
     json input;
     std::string message;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class LicenseInputRefused : public ::testing::TestWithParam<RefusedCase> {};
 

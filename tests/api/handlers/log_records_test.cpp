@@ -32,6 +32,11 @@ struct DeactivateCase {
     std::vector<std::string> records;
 };
 
+// Names the case in test output instead of its bytes.
+void PrintTo(const DeactivateCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class DeactivateMachineOfLicense : public ::testing::TestWithParam<DeactivateCase> {};
 
 TEST_P(DeactivateMachineOfLicense, WarnsOnlyWhenTheMachineBelongsToAnotherLicense) {
@@ -113,6 +118,10 @@ struct UnknownTextCase {
     std::vector<std::string> texts;
     std::vector<std::string> records;
 };
+
+void PrintTo(const UnknownTextCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class UnknownServiceTexts : public ::testing::TestWithParam<UnknownTextCase> {};
 

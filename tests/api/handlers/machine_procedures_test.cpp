@@ -53,6 +53,11 @@ struct SentCase {
     json result;
 };
 
+// Names the case in test output instead of its bytes.
+void PrintTo(const SentCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class MachineProcedureSends : public ::testing::TestWithParam<SentCase> {};
 
 TEST_P(MachineProcedureSends, ExactRequestsAndResult) {
@@ -497,6 +502,10 @@ struct RefusedCase {
     std::string name;
     json input;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class MachineInputRefused : public ::testing::TestWithParam<RefusedCase> {};
 

@@ -314,6 +314,11 @@ struct ValueCase {
     json shown;
 };
 
+// Names the case in test output instead of its bytes.
+void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PolicyValue : public PolicyProcedures, public testing::WithParamInterface<ValueCase> {};
 
 TEST_P(PolicyValue, IsShownAsTheRecordSays) {
@@ -324,7 +329,7 @@ TEST_P(PolicyValue, IsShownAsTheRecordSays) {
 }
 
 ValueCase shown(std::string attribute, std::string sent, std::string member, std::string shown) {
-    return {attribute + "_" + sent, attribute, sent, member, shown};
+    return {attribute + "_" + (sent.empty() ? "empty" : sent), attribute, sent, member, shown};
 }
 
 // Every strategy text the service documents; texts without a name of the host's as sent.
@@ -377,10 +382,7 @@ INSTANTIATE_TEST_SUITE_P(UnknownTexts, PolicyValue,
                                                "machine_leasing_strategy", "PER_PROCESS"),
                                          shown("componentMatchingStrategy", "MATCH_NONE",
                                                "component_matching_strategy", "MATCH_NONE")),
-                         [](const auto& info) {
-                             return info.param.sent == "" ? info.param.attribute + "_empty"
-                                                          : info.param.name;
-                         });
+                         [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Values, PolicyValue,
@@ -412,6 +414,10 @@ struct ProductLinkCase {
     json relationships;
     json product_id;
 };
+
+void PrintTo(const ProductLinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PolicyProductLink : public PolicyProcedures,
                           public testing::WithParamInterface<ProductLinkCase> {};

@@ -41,6 +41,11 @@ struct DocumentCase {
     std::string expected;  // the result's compact JSON, or the error text
 };
 
+// Names the case in test output instead of its bytes.
+void PrintTo(const DocumentCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class ReadsLicenseDocument : public ::testing::TestWithParam<DocumentCase> {};
 
 TEST_P(ReadsLicenseDocument, GivesTheResultOrTheReadersMessage) {

@@ -20,6 +20,11 @@ struct ParseCase {
     std::string display;
 };
 
+// Names the case in test output instead of its bytes.
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StrategyText : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(StrategyText, NamesTheValueSentAsTheServiceText) {

@@ -19,6 +19,11 @@ struct TextCase {
     std::optional<std::string> sent;  // the service text, nothing when unset
 };
 
+// Names the case in test output instead of its bytes.
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DistributionStrategyText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(DistributionStrategyText, ParsesToItsServiceText) {
@@ -50,6 +55,10 @@ struct PlatformsCase {
     std::vector<std::string> texts;
     std::vector<std::string> sent;
 };
+
+void PrintTo(const PlatformsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlatformTexts : public testing::TestWithParam<PlatformsCase> {};
 

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import {
-  answerPending, commandsNamed, procedureCalls, recorded, toastDescription, trackedEvents, useBrowser, waitForLog,
+  answerPending, commandsNamed, procedureCalls, recorded, settle, toastDescription, trackedEvents, useBrowser, waitForLog,
 } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
@@ -122,8 +122,8 @@ describe("welcome screen", () => {
     await page.getByRole("button", { name: "Add Account" }).click();
     await page.getByText("Account added successfully").waitFor();
     await page.getByRole("heading", { name: "Dashboard" }).waitFor();
-    // Past the dialog's own move after an add: once home, the window stays there.
-    await page.waitForTimeout(300);
+    // Past the dialog's own move after an add (a timer of the page's): once home, the window stays there.
+    await settle(page, 300);
     const log = await recorded(page);
     const added = log.requests.find((request) => request.params.path === "settings.add_account");
     assert.deepEqual(added.params.input, { name: "Acme", account_id: "acme-prod", token: "tok-123", domain: "http://127.0.0.1:9000" });

@@ -140,10 +140,10 @@ describe("paged lists", () => {
   });
 
   it("requests no resource list while no account is active", async () => {
-    const { shell, wrapper } = setUp({ accounts: [], activeId: null });
+    const { shell, queryClient, wrapper } = setUp({ accounts: [], activeId: null });
     const { result } = renderHook(() => [productStore.useList(), productStore.usePages(), useAccountState()] as const, { wrapper });
     await waitFor(() => expect(result.current[2].isLoading).toBe(false));
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    await waitFor(() => expect(queryClient.isFetching()).toBe(0));
     expect(shell.calls("product.list_products")).toEqual([]);
     expect(result.current[0].rows).toEqual([]);
   });
@@ -264,11 +264,12 @@ describe("account state", () => {
   });
 
   it("sends nothing asked for the old account after a switch: sent calls are answered first, waiting ones dropped", async () => {
-    const { shell, wrapper } = setUp({
+    const { shell, queryClient, wrapper } = setUp({
       accounts: [ACCOUNT, OTHER],
       activeId: ACCOUNT.id,
       tables: { "policy.list_policies": [] },
-      answers: { "policy.get_policy": { data: { id: "pol", name: "Acme policy" }, delayMs: 50 } },
+      // Held until the switch has begun: an answer before it would make room for the names still waiting.
+      answers: { "policy.get_policy": { silent: true } },
     });
     // Six names that only the first account's rows hold: more than are asked for at once.
     const acmePolicies = ["a1", "a2", "a3", "a4", "a5", "a6"];
@@ -281,8 +282,13 @@ describe("account state", () => {
       { wrapper },
     );
     await waitFor(() => expect(shell.calls("policy.get_policy").length).toBeGreaterThan(0));
-    await act(() => result.current.account.switchAccount.mutateAsync(OTHER.id));
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    await act(() => {
+      const switched = result.current.account.switchAccount.mutateAsync(OTHER.id);
+      shell.answerHeld("policy.get_policy", { id: "pol", name: "Acme policy" });
+      return switched;
+    });
+    // Once nothing is asked or changing any more, nothing more will be sent.
+    await waitFor(() => expect([queryClient.isFetching(), queryClient.isMutating()]).toEqual([0, 0]));
     const paths = shell.log.requests.map((request) => request.params.path);
     const switchedAt = paths.indexOf("settings.switch_account");
     expect(paths.lastIndexOf("policy.get_policy")).toBeLessThan(switchedAt);
@@ -311,7 +317,7 @@ describe("account state", () => {
     ["the host answers but keeps none active", { "settings.switch_account": { data: { success: true, message: "" } } }, 1, undefined],
   ])("chooses the first account by name once when %s", async (_name, answers, switches, activeId) => {
     vi.spyOn(console, "error").mockImplementation(() => {});
-    const { shell, wrapper } = setUp({ accounts: [OTHER, ACCOUNT], activeId: null, answers });
+    const { shell, queryClient, wrapper } = setUp({ accounts: [OTHER, ACCOUNT], activeId: null, answers });
     const { result } = renderHook(
       () => {
         const state = useAccountState();
@@ -321,7 +327,8 @@ describe("account state", () => {
       { wrapper },
     );
     await waitFor(() => expect(shell.calls("settings.switch_account")).toHaveLength(switches));
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    // A second choice would start once the first switch and its reads are over.
+    await waitFor(() => expect([queryClient.isFetching(), queryClient.isMutating()]).toEqual([0, 0]));
     expect(shell.calls("settings.switch_account")).toEqual([{ account_id: "rec-1" }]);
     expect(result.current.activeAccount?.id).toBe(activeId);
   });

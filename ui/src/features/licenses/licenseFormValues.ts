@@ -61,7 +61,7 @@ function sharedFields(values: LicenseFormValues) {
     max_users: values.max_users,
     suspended: null,
     permissions: permissions.length > 0 ? permissions : null,
-    metadata: blankOrJson(values.metadata),
+    metadata: blankOrJson(values.metadata) as CreateLicenseRequestDto["metadata"],
   };
 }
 

@@ -1,36 +1,16 @@
-import { mutation, query, type JsonObject, type PageFilters, type UpdateInput } from "@/api/common";
+import { mutation, query, type UpdateInput } from "@/api/common";
+import type {
+  CreateProductRequestDto,
+  ListProductsRequestDto,
+  ProductResponse,
+  UpdateProductRequestDto,
+} from "@/api/records";
 
-export type ProductListFilters = PageFilters;
+export type { CreateProductRequestDto, ProductResponse, UpdateProductRequestDto };
+export type ProductListFilters = ListProductsRequestDto;
 
+/** The strategies the interface offers; the host passes any other text on as the service sent it. */
 export type DistributionStrategy = "open" | "closed" | "licensed";
-
-export interface ProductResponse {
-  id: string;
-  name: string;
-  code: string | null;
-  distribution_strategy: DistributionStrategy | null;
-  url: string | null;
-  platforms: string[] | null;
-  permissions: string[] | null;
-  metadata: JsonObject | null;
-  created: string;
-  updated: string;
-}
-
-export interface CreateProductRequestDto {
-  name: string;
-  code: string;
-  distribution_strategy?: string | null;
-  url?: string | null;
-  platforms?: string[] | null;
-  permissions?: string[] | null;
-  metadata?: JsonObject | null;
-}
-
-/** Every member optional; null leaves the attribute unchanged at the service. */
-export type UpdateProductRequestDto = {
-  [K in keyof CreateProductRequestDto]?: CreateProductRequestDto[K] | null;
-};
 
 export const productApi = {
   list: query<ProductListFilters | null, ProductResponse[]>("product.list_products"),

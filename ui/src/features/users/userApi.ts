@@ -1,44 +1,7 @@
-import { mutation, query, type JsonObject, type PageFilters, type UpdateInput } from "@/api/common";
+import { mutation, query, type UpdateInput } from "@/api/common";
+import type { CreateUserRequestDto, ListUsersFiltersDto, UpdateUserRequestDto, UserResponse } from "@/api/records";
 
-export interface ListUsersFiltersDto extends PageFilters {
-  status?: string | null;
-  assigned?: boolean | null;
-  product?: string | null;
-  group?: string | null;
-  roles?: string[] | null;
-  metadata?: Record<string, string> | null;
-}
-
-export interface UserResponse {
-  id: string;
-  email: string;
-  first_name: string | null;
-  last_name: string | null;
-  full_name: string | null;
-  status: string;
-  role: string;
-  permissions: string[] | null;
-  metadata: JsonObject | null;
-  created: string;
-  updated: string;
-}
-
-export interface CreateUserRequestDto {
-  email: string;
-  first_name?: string | null;
-  last_name?: string | null;
-  role?: string | null;
-  permissions?: string[] | null;
-  metadata?: JsonObject | null;
-}
-
-export interface UpdateUserRequestDto {
-  email?: string | null;
-  first_name?: string | null;
-  last_name?: string | null;
-  role?: string | null;
-  metadata?: JsonObject | null;
-}
+export type { CreateUserRequestDto, ListUsersFiltersDto, UpdateUserRequestDto, UserResponse };
 
 export const userApi = {
   list: query<ListUsersFiltersDto | null, UserResponse[]>("user.list_users"),

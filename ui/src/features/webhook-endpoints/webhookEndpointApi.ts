@@ -1,30 +1,17 @@
-import { mutation, query, type PageFilters, type UpdateInput } from "@/api/common";
+import { mutation, query, type UpdateInput } from "@/api/common";
+import type {
+  CreateWebhookEndpointRequestDto,
+  ListWebhookEndpointsRequestDto,
+  UpdateWebhookEndpointRequestDto,
+  WebhookEndpointResponse,
+} from "@/api/records";
 
-export type ListWebhookEndpointsRequestDto = PageFilters;
-
-export interface WebhookEndpointResponse {
-  id: string;
-  url: string;
-  subscriptions: string[];
-  signature_algorithm: string;
-  created: string;
-  updated: string;
-  account_id: string | null;
-  environment_id: string | null;
-}
-
-export interface CreateWebhookEndpointRequestDto {
-  url: string;
-  subscriptions?: string[] | null;
-  signature_algorithm?: string | null;
-  environment_id?: string | null;
-}
-
-export interface UpdateWebhookEndpointRequestDto {
-  url?: string | null;
-  subscriptions?: string[] | null;
-  signature_algorithm?: string | null;
-}
+export type {
+  CreateWebhookEndpointRequestDto,
+  ListWebhookEndpointsRequestDto,
+  UpdateWebhookEndpointRequestDto,
+  WebhookEndpointResponse,
+};
 
 export const webhookEndpointApi = {
   list: query<ListWebhookEndpointsRequestDto | null, WebhookEndpointResponse[]>(

@@ -1,19 +1,7 @@
-import { mutation, query, type JsonValue, type PageFilters } from "@/api/common";
+import { mutation, query } from "@/api/common";
+import type { ListWebhookEventsRequestDto, WebhookEventResponse } from "@/api/records";
 
-export type ListWebhookEventsRequestDto = PageFilters;
-
-export interface WebhookEventResponse {
-  id: string;
-  endpoint: string;
-  payload: JsonValue;
-  event: string;
-  status: string;
-  last_response_code: number | null;
-  last_response_body: string | null;
-  created: string;
-  updated: string;
-  account_id: string | null;
-}
+export type { ListWebhookEventsRequestDto, WebhookEventResponse };
 
 export const webhookEventsApi = {
   list: query<ListWebhookEventsRequestDto | null, WebhookEventResponse[]>(

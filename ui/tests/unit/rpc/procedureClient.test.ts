@@ -101,7 +101,7 @@ describe("answers", () => {
       const id = channel.sent[index].payload.id;
       channel.reply(id, junk(id));
     });
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    await flush();
     expect([...calls, silent].map((call) => call.done)).toEqual(Array(replies.length + 1).fill(false));
     expect(client.pendingCount).toBe(replies.length + 1);
   });

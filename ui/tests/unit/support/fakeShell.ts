@@ -18,6 +18,12 @@ export function installFakeShell(config: Record<string, unknown> = {}) {
         .filter((request: any) => request.params.path === path)
         .map((request: any) => ("input" in request.params ? request.params.input : "-"));
     },
+    /** Answers every request to `path` still unanswered ({silent: true}) with `data`. */
+    answerHeld(path: string, data: unknown) {
+      for (const request of fake.log.requests as { id: string; params: { path: string } }[]) {
+        if (request.params.path === path) fake.reply(request.id, { type: "response", data });
+      }
+    },
     tracked(): string[] {
       return fake.log.commands
         .filter((entry: any) => entry.command === "plugin:mixpanel|track")
