@@ -25,7 +25,7 @@ import {
 const run = promisify(execFile);
 const skip =
   missingPrerequisite() ??
-  (process.env.QUORLAN_OWN_NETWORK === "1" ? false : "needs a network of its own: tests/e2e/own_network.sh node --test <file>");
+  (process.env.QUORLAN_OWN_NETWORK !== undefined ? false : "needs a network of its own: tests/e2e/own_network.sh node --test <file>");
 
 // The loopback build's crash-report service and update endpoint.
 const CRASH_REPORT_PORT = 47801;
