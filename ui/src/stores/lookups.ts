@@ -4,7 +4,9 @@ import type { AnyProcedure } from "@/api/common";
 import { useActiveAccountId } from "./accounts";
 import { useLoadedListChanges, watchLoadedList } from "./LoadedLists";
 import { byIdQueue } from "./byIdQueue";
-import { useAccountClient } from "./procedureClientContext";
+import { isNotFound } from "@/lib/failureText";
+import { ACCOUNT_LEFT, useAccountClient } from "./procedureClientContext";
+import type { PagesMeta } from "./queryClient";
 import { queryKeys } from "./queryKeys";
 import { DEFAULT_PAGE_SIZE, pagedListQuery, type Page, type PagePosition, type ResourceStoreDefinition } from "./resourceStore";
 
@@ -14,12 +16,16 @@ import { DEFAULT_PAGE_SIZE, pagedListQuery, type Page, type PagePosition, type R
 // its own that no screen's filter changes; a change of the resource fetches it again with the
 // store's lists, whose keys it shares a prefix with. A name the loaded pages lack is looked for in
 // the next few pages, then asked for by id (byIdQueue) and kept for the account until a change.
+// The pages searched are kept for the account too, shown or not: asked again only after a change
+// of the resource or a screen's refresh, never at each opening of a screen.
 
 type Pages<R> = InfiniteData<Page<R>, PagePosition>;
 
-const LOOKUP_KEY = { lookup: DEFAULT_PAGE_SIZE };
 // Past this many pages a missing record is asked for by id: the list may be long (licenses).
 const PAGES_SEARCHED = 5;
+// A look-up by id that failed for another cause than the record being gone is asked again this
+// many times, then again when its row is drawn anew; meanwhile its name is still looked for.
+const BY_ID_RETRIES = 3;
 // Records asked for by id at once, and how long an asking waits for its row to stay in view.
 const byIdCalls = byIdQueue({ limit: 4, dwellMs: 500 });
 // A record asked for by id is kept for the account until a change of its resource.
@@ -35,6 +41,11 @@ function indexOf<R extends { id: string }>(data: Pages<R>): Map<string, R> {
     indexes.set(data, index);
   }
   return index;
+}
+
+/** Whether a failed look-up by id is asked again at once: not when the record is gone or its account left. */
+function retriedById(failures: number, failure: unknown): boolean {
+  return failures < BY_ID_RETRIES && failure !== ACCOUNT_LEFT && !isNotFound(failure);
 }
 
 const NO_RECORDS: never[] = [];
@@ -74,18 +85,24 @@ export function defineLookup<R extends { id: string }, F extends object>(
   watchLoadedList(list.path);
 
   /**
-   * The list's query. Kept across visits: a screen shown again names its records from what was
-   * loaded before; a change of the resource or the window shown again fetches it anew.
+   * The list's query. Kept for the account with the pages searched for names: a screen shown
+   * again names its records from what was loaded before; a change of the resource or a screen's
+   * refresh fetches it anew, the window shown again does not.
    */
   function useListOptions() {
     const accountId = useActiveAccountId();
     const client = useAccountClient(accountId);
     return {
-      queryKey: queryKeys.list(list.path, accountId, LOOKUP_KEY),
+      queryKey: queryKeys.lookup(list.path, accountId),
       ...pagedListQuery(list, paged, client, initialFilters, DEFAULT_PAGE_SIZE),
       enabled: accountId !== undefined,
-      // A change of the resource made while no screen showed the list marks it invalidated only.
+      // Fresh until a change or a refresh invalidates it: neither a screen shown, the window
+      // focused nor the account entered again asks for it anew. A change of the resource made
+      // while no screen showed the list marks it invalidated only.
+      staleTime: Infinity,
       refetchOnMount: (query: { state: { isInvalidated: boolean } }) => query.state.isInvalidated,
+      gcTime: Infinity,
+      meta: { keptPages: PAGES_SEARCHED } satisfies PagesMeta,
     };
   }
 
@@ -121,7 +138,7 @@ export function defineLookup<R extends { id: string }, F extends object>(
   function listHash(accountId: string | undefined): string {
     let hash = listHashes.get(accountId);
     if (hash === undefined) {
-      hash = hashKey(queryKeys.list(list.path, accountId, LOOKUP_KEY));
+      hash = hashKey(queryKeys.lookup(list.path, accountId));
       listHashes.set(accountId, hash);
     }
     return hash;
@@ -136,7 +153,7 @@ export function defineLookup<R extends { id: string }, F extends object>(
     const query = useInfiniteQuery({ ...useListOptions(), select });
     const listed = query.data;
     const pagesLoaded =
-      queryClient.getQueryData<Pages<R>>(queryKeys.list(list.path, accountId, LOOKUP_KEY))?.pages.length ?? 0;
+      queryClient.getQueryData<Pages<R>>(queryKeys.lookup(list.path, accountId))?.pages.length ?? 0;
     const searching =
       Boolean(id) && !listed && query.isSuccess && query.hasNextPage && pagesLoaded < PAGES_SEARCHED;
     const { isFetchingNextPage, fetchNextPage } = query;
@@ -155,11 +172,13 @@ export function defineLookup<R extends { id: string }, F extends object>(
       enabled: Boolean(id) && accountId !== undefined && !listed && lookedThrough,
       staleTime: Infinity,
       gcTime: DAY_MS,
-      retry: false,
+      retry: retriedById,
     });
     if (!id) return { record: undefined, pending: false };
     if (listed) return { record: listed, pending: false };
-    return { record: single.data ?? undefined, pending: !single.isSuccess && !single.isError };
+    // Only the service saying the record is gone makes it missing; a look-up that failed otherwise
+    // has not found out yet.
+    return { record: single.data ?? undefined, pending: !single.isSuccess && !(single.isError && isNotFound(single.error)) };
   }
 
   return { useChoices, useListed, useRecord };
