@@ -71,12 +71,20 @@ export interface Lookup<R> {
   useChoices(): LookupChoices<R>;
   useListed(id: string | null | undefined): R | undefined;
   useRecord(id: string | null | undefined): LookupRecord<R>;
+  /** The record a typed text names whole (see `namesOne`), asked for in one request; else none. */
+  useNamed(typed: string): LookupRecord<R>;
+}
+
+export interface LookupOptions {
+  /** Whether a text names one record whole, as its `get_*` procedure finds it (an id, an e-mail). */
+  namesOne?: (text: string) => boolean;
 }
 
 /** The look-up of one resource, from its store's paged list and its `get_*` procedure. */
 export function defineLookup<R extends { id: string }, F extends object>(
   store: { definition: ResourceStoreDefinition<R, F, string> },
   get: AnyProcedure<R>,
+  { namesOne }: LookupOptions = {},
 ): Lookup<R> {
   const { list, paged: maybePaged, initialFilters } = store.definition;
   if (!maybePaged) throw new Error(`${store.definition.name} has no paged list`);
@@ -154,16 +162,18 @@ export function defineLookup<R extends { id: string }, F extends object>(
     const listed = query.data;
     const pagesLoaded =
       queryClient.getQueryData<Pages<R>>(queryKeys.lookup(list.path, accountId))?.pages.length ?? 0;
+    // Under the list's prefix, so a change of the resource fetches it again with the lists.
+    const singleKey = queryKeys.list(list.path, accountId, { id });
+    // A record already had by id (or by a name typed whole) needs no page searched.
+    const had = queryClient.getQueryData(singleKey) !== undefined;
     const searching =
-      Boolean(id) && !listed && query.isSuccess && query.hasNextPage && pagesLoaded < PAGES_SEARCHED;
+      Boolean(id) && !listed && !had && query.isSuccess && query.hasNextPage && pagesLoaded < PAGES_SEARCHED;
     const { isFetchingNextPage, fetchNextPage } = query;
     useEffect(() => {
       // Every cell missing a record asks; one page is fetched at a time.
       if (searching && !isFetchingNextPage) void fetchNextPage({ cancelRefetch: false });
     }, [searching, isFetchingNextPage, fetchNextPage]);
     const lookedThrough = (query.isSuccess && !searching && !isFetchingNextPage) || query.isError;
-    // Under the list's prefix, so a change of the resource fetches it again with the lists.
-    const singleKey = queryKeys.list(list.path, accountId, { id });
     const single = useQuery({
       queryKey: singleKey,
       // A cell that leaves the view drops its asking; an answer that comes after it left is kept.
@@ -181,5 +191,32 @@ export function defineLookup<R extends { id: string }, F extends object>(
     return { record: single.data ?? undefined, pending: !single.isSuccess && !(single.isError && isNotFound(single.error)) };
   }
 
-  return { useChoices, useListed, useRecord };
+  /**
+   * The record a text typed into a choice names whole, asked for by that text in one request,
+   * so that a long list need not be walked page by page to offer it. Once found, it is named by
+   * its id at once wherever it is chosen.
+   */
+  function useNamed(typed: string): LookupRecord<R> {
+    const queryClient = useQueryClient();
+    const accountId = useActiveAccountId();
+    const client = useAccountClient(accountId);
+    const text = typed.trim();
+    const asked = text !== "" && namesOne !== undefined && namesOne(text) && accountId !== undefined;
+    const named = useQuery({
+      queryKey: queryKeys.list(list.path, accountId, { named: text }),
+      // Asked after the typing has paused: a text typed on drops its asking before it is sent.
+      queryFn: async ({ signal }) => {
+        const record = await byIdCalls.run(() => get(client, text as never), signal);
+        queryClient.setQueryData(queryKeys.list(list.path, accountId, { id: record.id }), record);
+        return record;
+      },
+      enabled: asked,
+      staleTime: Infinity,
+      retry: false,
+    });
+    if (!asked) return { record: undefined, pending: false };
+    return { record: named.data, pending: named.isPending };
+  }
+
+  return { useChoices, useListed, useRecord, useNamed };
 }
