@@ -8,6 +8,7 @@ import { readdir, readFile } from "node:fs/promises";
 import { setTimeout as sleep } from "node:timers/promises";
 
 import { byText, launchWithAccount, missingPrerequisite } from "../tests/e2e/harness.mjs";
+import { scrollToRow } from "./table_scroll.mjs";
 
 const SEED = { licenses: 100000, policies: 1000, users: 10000 };
 const TARGETS = { unresolved: 0, byIdPerRow: 0.2, memoryRatio: 1.1 };
@@ -36,24 +37,6 @@ async function webProcessKb(folders) {
 }
 
 const mb = (kb) => `${(kb / 1024).toFixed(0)} MB`;
-
-// Scrolls the licenses table STEP_PX a frame until a drawn row is row `target` (aria-rowindex
-// counts the header row), waiting at the end of the loaded rows while the next page comes.
-const SCROLL_TO_ROW = `
-  const [target, step, done] = arguments;
-  const table = document.querySelector("table");
-  let box = table.parentElement;
-  while (box && getComputedStyle(box).overflowY !== "auto") box = box.parentElement;
-  const lastDrawn = () => Math.max(0, ...[...table.querySelectorAll("tbody tr[aria-rowindex]")].map((row) => Number(row.getAttribute("aria-rowindex")) - 1));
-  // A bounded round, so that a slow window stays within the script time limit.
-  const began = performance.now();
-  const frame = (now) => {
-    if (lastDrawn() >= target) return done({ reached: true, at: lastDrawn() });
-    if (now - began > 10000) return done({ reached: false, at: lastDrawn() });
-    box.scrollTop += step;
-    requestAnimationFrame(frame);
-  };
-  requestAnimationFrame(frame);`;
 
 const UNRESOLVED = `return [...document.querySelectorAll("tbody td")].filter((cell) => cell.textContent.trim() === "Loading...").length;`;
 const DRAWN_ROWS = `return document.querySelectorAll("tbody tr[aria-rowindex]").length;`;
@@ -87,14 +70,8 @@ try {
     await session.openPath(route);
     await shown("//tbody/tr[td[2]]");
     const byIdBefore = await byIdCount();
-    const started = performance.now();
-    let scrolled = { reached: false, at: 0 };
-    for (let movedAt = performance.now(); !scrolled.reached && performance.now() - movedAt < 60000; ) {
-      const before = scrolled.at;
-      scrolled = await session.executeAsync(SCROLL_TO_ROW, [TARGET_ROW, STEP_PX]);
-      if (scrolled.at > before) movedAt = performance.now();
-    }
-    const reachedS = (performance.now() - started) / 1000;
+    const scrolled = await scrollToRow(session, { target: TARGET_ROW, step: STEP_PX, stallMs: 60000 });
+    const reachedS = scrolled.seconds;
     const stoppedAt = performance.now();
     await sleep(NAME_WAIT_MS);
     const unresolved = await session.execute(UNRESOLVED);

@@ -460,6 +460,18 @@ class Session {
     });
   }
 
+  /** Puts `text` into the text box at an XPath at once, as a paste does: one input event for the whole text. */
+  async paste(xpath, text) {
+    const id = await this.find(xpath);
+    await this.execute(
+      `const [box, text] = arguments;
+       box.focus();
+       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(box, text);
+       box.dispatchEvent(new Event("input", { bubbles: true }));`,
+      [{ [ELEMENT_KEY]: id }, text],
+    );
+  }
+
   /** Waits until the form control at an XPath holds `value` (a form fills itself after opening). */
   waitForValue(xpath, value) {
     return until(`${xpath} to hold ${JSON.stringify(value)}`, async () => {

@@ -1,7 +1,9 @@
-// Users of the fake licensing service: the standard collection filtered by status and group,
-// service defaults on create, ban and unban, and users to start with (one holding a role and a
-// state outside the host's tables).
+// Users of the fake licensing service: the standard collection filtered by status and group, a
+// user found by id or e-mail address, service defaults on create, ban and unban, and users to
+// start with (one holding a role and a state outside the host's tables).
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,32 @@ RouteHandler state_action(FakeKeygen* fake, std::string status, json ban_reason)
     };
 }
 
+std::string lower_case(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+/// GET users/:id: the service finds a user by its id or by its e-mail address (in any case).
+RouteHandler find_user(FakeKeygen* fake) {
+    return [fake](const Call& call) {
+        const std::string& key = call.param("id");
+        auto user = fake->store().find("users", key);
+        if (!user) {
+            const std::string email = lower_case(key);
+            fake->store().each("users", [&](const Record& record) {
+                const json& held = record.attributes.value("email", json());
+                if (held.is_string() && lower_case(held.get<std::string>()) == email) user = record;
+                return !user;
+            });
+        }
+        if (!user) return not_found("user", key);
+        Reply reply;
+        reply.body = {{"data", resource_json(*fake, *user)}};
+        return reply;
+    };
+}
+
 struct SeedUser {
     const char* id;
     const char* email;
@@ -96,6 +124,8 @@ const std::vector<SeedUser> kSeedUsers = {
 }  // namespace
 
 void install_users(FakeKeygen& fake) {
+    // Before the collection's own, which finds by id alone.
+    fake.route("GET", "users/:id", find_user(&fake));
     install_collection(
         fake, {.type = "users",
                .singular = "user",

@@ -90,6 +90,30 @@ TEST(UserChannel, AUsersLifeAgainstTheService) {
         << gone.message;
 }
 
+// The service finds a user by its e-mail address as by its id, in one request: the address is one
+// path segment, its "@" and "+" sent as they are, and found in any letter case.
+TEST(UserChannel, AUserIsFoundByIdOrEmailInOneRequest) {
+    test_support::ChannelHost host;
+    auto created = host.call("mutation", "user.create_user", {{"email", "nora+ops@example.org"}});
+    ASSERT_TRUE(created.ok) << created.message;
+    const std::string id = created.data["id"];
+    for (const std::string& key :
+         {id, std::string("nora+ops@example.org"), std::string("Nora+Ops@Example.ORG")}) {
+        SCOPED_TRACE(key);
+        const auto before = host.fake.received().size();
+        auto found = host.call("query", "user.get_user", key);
+        ASSERT_TRUE(found.ok) << found.message;
+        EXPECT_EQ(found.data, created.data);
+        const auto received = host.fake.received();
+        ASSERT_EQ(received.size(), before + 1);
+        EXPECT_EQ(received.back(), "GET /v1/users/" + key);
+    }
+    auto unknown = host.call("query", "user.get_user", "nobody@example.org");
+    EXPECT_EQ(unknown.code, 404);
+    EXPECT_TRUE(unknown.message.starts_with("Failed to fetch user: Resource not found NOT_FOUND: "))
+        << unknown.message;
+}
+
 TEST(UserChannel, RefusalsReachThePage) {
     test_support::ChannelHost host;
     auto blank = host.call("mutation", "user.create_user", {{"email", ""}});

@@ -65,12 +65,37 @@ export function failureDetail(failure: unknown): string | undefined {
   return message === undefined ? undefined : withLocalTimes(message);
 }
 
-// The host writes the moment the service takes requests again as an RFC 3339 instant.
+// The host writes the moment the service takes requests again as an RFC 3339 instant, or, when
+// the service named none, the wait it asked for.
 const NEXT_REQUEST_AT = /(allows the next request at )(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(?:\.\d+)?(?:Z|[+-]\d{2}:\d{2}))/g;
+const NEXT_REQUEST_IN = /allows the next request in (\d+) seconds?/;
 
 /** A host's text with the instants it names shown as every other moment is: local time. */
 export function withLocalTimes(text: string): string {
   return text.replace(NEXT_REQUEST_AT, (_all, lead: string, instant: string) => lead + formatDateTime(instant));
+}
+
+/** What the host's text of a refusal for the service's rate limit says. */
+export const RATE_LIMIT_TEXT = "Rate limit exceeded";
+
+/** The rate-limit text naming the moment the next request may go, as the host writes it (whole seconds, UTC). */
+export function rateLimitText(nextRequestAt: number): string {
+  const instant = new Date(Math.ceil(nextRequestAt / 1000) * 1000).toISOString().replace(".000Z", "Z");
+  return `${RATE_LIMIT_TEXT}: the service allows the next request at ${instant}`;
+}
+
+/**
+ * A refusal for the service's rate limit, with when the service takes requests again (ms since
+ * the epoch) where it said; undefined for any other failure.
+ */
+export function rateLimitRefusal(failure: unknown, now = Date.now()): { nextRequestAt?: number } | undefined {
+  const message = failure instanceof Error || isRecord(failure) ? failure.message : undefined;
+  if (typeof message !== "string" || !message.includes(RATE_LIMIT_TEXT)) return undefined;
+  const instant = new RegExp(NEXT_REQUEST_AT.source).exec(message)?.[2];
+  const at = instant === undefined ? Number.NaN : Date.parse(instant);
+  if (Number.isFinite(at)) return { nextRequestAt: at };
+  const seconds = NEXT_REQUEST_IN.exec(message)?.[1];
+  return seconds === undefined ? {} : { nextRequestAt: now + Number(seconds) * 1000 };
 }
 
 /** The note of a change whose outcome is unknown. */
@@ -104,7 +129,7 @@ export function isNotFound(failure: unknown): boolean {
  */
 export function mayHaveChanged(failure: unknown): boolean {
   const text = failureDetail(failure) ?? "";
-  if (text.includes("Rate limit exceeded")) return false;
+  if (text.includes(RATE_LIMIT_TEXT)) return false;
   if (/\bAPI Error 5\d\d\b/.test(text)) return true;
   const code = codeOf(failure);
   return code === undefined || code >= 500;

@@ -4,7 +4,9 @@ import type { AnyProcedure } from "@/api/common";
 import { useActiveAccountId } from "./accounts";
 import { useLoadedListChanges, watchLoadedList } from "./LoadedLists";
 import { byIdQueue } from "./byIdQueue";
-import { useAccountClient } from "./procedureClientContext";
+import { isNotFound } from "@/lib/failureText";
+import { ACCOUNT_LEFT, useAccountClient } from "./procedureClientContext";
+import type { PagesMeta } from "./queryClient";
 import { queryKeys } from "./queryKeys";
 import { DEFAULT_PAGE_SIZE, pagedListQuery, type Page, type PagePosition, type ResourceStoreDefinition } from "./resourceStore";
 
@@ -14,12 +16,16 @@ import { DEFAULT_PAGE_SIZE, pagedListQuery, type Page, type PagePosition, type R
 // its own that no screen's filter changes; a change of the resource fetches it again with the
 // store's lists, whose keys it shares a prefix with. A name the loaded pages lack is looked for in
 // the next few pages, then asked for by id (byIdQueue) and kept for the account until a change.
+// The pages searched are kept for the account too, shown or not: asked again only after a change
+// of the resource or a screen's refresh, never at each opening of a screen.
 
 type Pages<R> = InfiniteData<Page<R>, PagePosition>;
 
-const LOOKUP_KEY = { lookup: DEFAULT_PAGE_SIZE };
 // Past this many pages a missing record is asked for by id: the list may be long (licenses).
 const PAGES_SEARCHED = 5;
+// A look-up by id that failed for another cause than the record being gone is asked again this
+// many times, then again when its row is drawn anew; meanwhile its name is still looked for.
+const BY_ID_RETRIES = 3;
 // Records asked for by id at once, and how long an asking waits for its row to stay in view.
 const byIdCalls = byIdQueue({ limit: 4, dwellMs: 500 });
 // A record asked for by id is kept for the account until a change of its resource.
@@ -35,6 +41,11 @@ function indexOf<R extends { id: string }>(data: Pages<R>): Map<string, R> {
     indexes.set(data, index);
   }
   return index;
+}
+
+/** Whether a failed look-up by id is asked again at once: not when the record is gone or its account left. */
+function retriedById(failures: number, failure: unknown): boolean {
+  return failures < BY_ID_RETRIES && failure !== ACCOUNT_LEFT && !isNotFound(failure);
 }
 
 const NO_RECORDS: never[] = [];
@@ -60,12 +71,20 @@ export interface Lookup<R> {
   useChoices(): LookupChoices<R>;
   useListed(id: string | null | undefined): R | undefined;
   useRecord(id: string | null | undefined): LookupRecord<R>;
+  /** The record a typed text names whole (see `namesOne`), asked for in one request; else none. */
+  useNamed(typed: string): LookupRecord<R>;
+}
+
+export interface LookupOptions {
+  /** Whether a text names one record whole, as its `get_*` procedure finds it (an id, an e-mail). */
+  namesOne?: (text: string) => boolean;
 }
 
 /** The look-up of one resource, from its store's paged list and its `get_*` procedure. */
 export function defineLookup<R extends { id: string }, F extends object>(
   store: { definition: ResourceStoreDefinition<R, F, string> },
   get: AnyProcedure<R>,
+  { namesOne }: LookupOptions = {},
 ): Lookup<R> {
   const { list, paged: maybePaged, initialFilters } = store.definition;
   if (!maybePaged) throw new Error(`${store.definition.name} has no paged list`);
@@ -74,18 +93,24 @@ export function defineLookup<R extends { id: string }, F extends object>(
   watchLoadedList(list.path);
 
   /**
-   * The list's query. Kept across visits: a screen shown again names its records from what was
-   * loaded before; a change of the resource or the window shown again fetches it anew.
+   * The list's query. Kept for the account with the pages searched for names: a screen shown
+   * again names its records from what was loaded before; a change of the resource or a screen's
+   * refresh fetches it anew, the window shown again does not.
    */
   function useListOptions() {
     const accountId = useActiveAccountId();
     const client = useAccountClient(accountId);
     return {
-      queryKey: queryKeys.list(list.path, accountId, LOOKUP_KEY),
+      queryKey: queryKeys.lookup(list.path, accountId),
       ...pagedListQuery(list, paged, client, initialFilters, DEFAULT_PAGE_SIZE),
       enabled: accountId !== undefined,
-      // A change of the resource made while no screen showed the list marks it invalidated only.
+      // Fresh until a change or a refresh invalidates it: neither a screen shown, the window
+      // focused nor the account entered again asks for it anew. A change of the resource made
+      // while no screen showed the list marks it invalidated only.
+      staleTime: Infinity,
       refetchOnMount: (query: { state: { isInvalidated: boolean } }) => query.state.isInvalidated,
+      gcTime: Infinity,
+      meta: { keptPages: PAGES_SEARCHED } satisfies PagesMeta,
     };
   }
 
@@ -121,7 +146,7 @@ export function defineLookup<R extends { id: string }, F extends object>(
   function listHash(accountId: string | undefined): string {
     let hash = listHashes.get(accountId);
     if (hash === undefined) {
-      hash = hashKey(queryKeys.list(list.path, accountId, LOOKUP_KEY));
+      hash = hashKey(queryKeys.lookup(list.path, accountId));
       listHashes.set(accountId, hash);
     }
     return hash;
@@ -136,17 +161,19 @@ export function defineLookup<R extends { id: string }, F extends object>(
     const query = useInfiniteQuery({ ...useListOptions(), select });
     const listed = query.data;
     const pagesLoaded =
-      queryClient.getQueryData<Pages<R>>(queryKeys.list(list.path, accountId, LOOKUP_KEY))?.pages.length ?? 0;
+      queryClient.getQueryData<Pages<R>>(queryKeys.lookup(list.path, accountId))?.pages.length ?? 0;
+    // Under the list's prefix, so a change of the resource fetches it again with the lists.
+    const singleKey = queryKeys.list(list.path, accountId, { id });
+    // A record already had by id (or by a name typed whole) needs no page searched.
+    const had = queryClient.getQueryData(singleKey) !== undefined;
     const searching =
-      Boolean(id) && !listed && query.isSuccess && query.hasNextPage && pagesLoaded < PAGES_SEARCHED;
+      Boolean(id) && !listed && !had && query.isSuccess && query.hasNextPage && pagesLoaded < PAGES_SEARCHED;
     const { isFetchingNextPage, fetchNextPage } = query;
     useEffect(() => {
       // Every cell missing a record asks; one page is fetched at a time.
       if (searching && !isFetchingNextPage) void fetchNextPage({ cancelRefetch: false });
     }, [searching, isFetchingNextPage, fetchNextPage]);
     const lookedThrough = (query.isSuccess && !searching && !isFetchingNextPage) || query.isError;
-    // Under the list's prefix, so a change of the resource fetches it again with the lists.
-    const singleKey = queryKeys.list(list.path, accountId, { id });
     const single = useQuery({
       queryKey: singleKey,
       // A cell that leaves the view drops its asking; an answer that comes after it left is kept.
@@ -155,12 +182,41 @@ export function defineLookup<R extends { id: string }, F extends object>(
       enabled: Boolean(id) && accountId !== undefined && !listed && lookedThrough,
       staleTime: Infinity,
       gcTime: DAY_MS,
-      retry: false,
+      retry: retriedById,
     });
     if (!id) return { record: undefined, pending: false };
     if (listed) return { record: listed, pending: false };
-    return { record: single.data ?? undefined, pending: !single.isSuccess && !single.isError };
+    // Only the service saying the record is gone makes it missing; a look-up that failed otherwise
+    // has not found out yet.
+    return { record: single.data ?? undefined, pending: !single.isSuccess && !(single.isError && isNotFound(single.error)) };
   }
 
-  return { useChoices, useListed, useRecord };
+  /**
+   * The record a text typed into a choice names whole, asked for by that text in one request,
+   * so that a long list need not be walked page by page to offer it. Once found, it is named by
+   * its id at once wherever it is chosen.
+   */
+  function useNamed(typed: string): LookupRecord<R> {
+    const queryClient = useQueryClient();
+    const accountId = useActiveAccountId();
+    const client = useAccountClient(accountId);
+    const text = typed.trim();
+    const asked = text !== "" && namesOne !== undefined && namesOne(text) && accountId !== undefined;
+    const named = useQuery({
+      queryKey: queryKeys.list(list.path, accountId, { named: text }),
+      // Asked after the typing has paused: a text typed on drops its asking before it is sent.
+      queryFn: async ({ signal }) => {
+        const record = await byIdCalls.run(() => get(client, text as never), signal);
+        queryClient.setQueryData(queryKeys.list(list.path, accountId, { id: record.id }), record);
+        return record;
+      },
+      enabled: asked,
+      staleTime: Infinity,
+      retry: false,
+    });
+    if (!asked) return { record: undefined, pending: false };
+    return { record: named.data, pending: named.isPending };
+  }
+
+  return { useChoices, useListed, useRecord, useNamed };
 }

@@ -3,6 +3,7 @@ import type { QueryClient } from "@tanstack/react-query";
 import type { Client } from "@/api/common";
 import type { ProcedureClient, ProcedureError } from "@/rpc/client";
 import { queryKeys } from "./queryKeys";
+import { accountHold, heldRefusal } from "./rateLimitHold";
 
 export interface ProcedureContextValue {
   client: ProcedureClient;
@@ -62,11 +63,13 @@ function unansweredOf(queryClient: QueryClient): Set<Promise<unknown>> {
  * A client whose calls belong to one account: sent only while it is the active account, after
  * any account change under way. A query's answer that comes back after its account was left is
  * dropped, so that no screen stores it; a change's answer is kept, since the change was made.
+ *
+ * While the service's rate limit holds the account back (accountHold), a query waits unsent and
+ * goes once the hold ends, also when it was itself refused; a change is refused at once and never
+ * sent again by itself, since whether to make it later is the operator's choice.
  */
 export function accountClient({ client, queryClient }: ProcedureContextValue, accountId: string | undefined): Client {
-  const call = async <T>(method: "query" | "mutation", path: string, input: [] | [unknown]): Promise<T> => {
-    await changeSettled(queryClient);
-    if (accountId === undefined || activeIdOf(queryClient) !== accountId) throw ACCOUNT_LEFT;
+  const send = async <T>(method: "query" | "mutation", path: string, input: [] | [unknown]): Promise<T> => {
     const sent = client[method]<T>(path, ...input);
     const calls = unansweredOf(queryClient);
     calls.add(sent);
@@ -76,6 +79,26 @@ export function accountClient({ client, queryClient }: ProcedureContextValue, ac
       return answer;
     } finally {
       calls.delete(sent);
+    }
+  };
+  const call = async <T>(method: "query" | "mutation", path: string, input: [] | [unknown]): Promise<T> => {
+    for (;;) {
+      await changeSettled(queryClient);
+      if (accountId === undefined || activeIdOf(queryClient) !== accountId) throw ACCOUNT_LEFT;
+      const hold = accountHold(queryClient, accountId);
+      if (hold.notice !== undefined) {
+        if (method === "mutation") throw heldRefusal(hold);
+        await hold.wait();
+        continue;
+      }
+      const round = hold.round;
+      try {
+        const answer = await send<T>(method, path, input);
+        hold.answered();
+        return answer;
+      } catch (failure) {
+        if (!hold.refused(failure, round) || method === "mutation") throw failure;
+      }
     }
   };
   return {
@@ -101,6 +124,8 @@ export async function changingActiveAccount<T>(queryClient: QueryClient, boundMs
   const leaving = activeIdOf(queryClient);
   const ofLeaving = (query: { queryKey: readonly unknown[] }) => leaving !== undefined && query.queryKey[1] === leaving;
   await queryClient.cancelQueries({ predicate: ofLeaving });
+  // Calls held back by the rate limit were never sent: they end now, without waiting for the hold.
+  if (leaving !== undefined) accountHold(queryClient, leaving).leave(ACCOUNT_LEFT);
   const calls = [...unansweredOf(queryClient)];
   if (calls.length > 0) {
     let timer: ReturnType<typeof setTimeout> | undefined;

@@ -19,15 +19,27 @@ function isPages(data: unknown): data is Pages {
   );
 }
 
+/** What a paged list's query may say of itself in its `meta`. */
+export interface PagesMeta {
+  /** Pages it keeps once no screen shows it (1 unless given). */
+  keptPages?: number;
+}
+
+function keptPagesOf(query: Query): number {
+  const kept = (query.meta as PagesMeta | undefined)?.keptPages;
+  return typeof kept === "number" && kept >= 1 ? kept : 1;
+}
+
 /**
- * A paged list that no screen shows any more keeps its first page only: a deep scroll holds
- * thousands of rows, and a list shown again fetches every page it holds.
+ * A paged list that no screen shows any more keeps its first page only (or the pages its query
+ * keeps): a deep scroll holds thousands of rows, and a list shown again fetches every page it holds.
  */
 function keepFirstPageOnceUnshown(queryClient: QueryClient) {
   const trim = (query: Query) => {
     const data = query.state.data;
-    if (query.getObserversCount() > 0 || !isPages(data) || data.pages.length <= 1) return;
-    query.setData({ pages: data.pages.slice(0, 1), pageParams: data.pageParams.slice(0, 1) });
+    const kept = keptPagesOf(query);
+    if (query.getObserversCount() > 0 || !isPages(data) || data.pages.length <= kept) return;
+    query.setData({ pages: data.pages.slice(0, kept), pageParams: data.pageParams.slice(0, kept) });
   };
   queryClient.getQueryCache().subscribe((event) => {
     if (event.type !== "observerRemoved" || event.query.getObserversCount() > 0 || !isPages(event.query.state.data)) return;

@@ -14,7 +14,7 @@ import { changeFailure, isNotFound, isRecordGone, mayHaveChanged } from "@/lib/f
 import { trackInBackground } from "@/lib/usage";
 import { useActiveAccountId } from "./accounts";
 import { useAccountClient } from "./procedureClientContext";
-import { INFINITE_SUFFIX, queryKeys } from "./queryKeys";
+import { INFINITE_SUFFIX, isLookupOf, queryKeys } from "./queryKeys";
 import { storedFilters, useUiStore, type FilterRecord } from "./uiStore";
 
 /** The service's largest page: a list shown a page at a time asks this many unless told. */
@@ -116,6 +116,18 @@ export function pagedListQuery<R extends { id: string }, F>(
   };
 }
 
+/**
+ * A screen's refresh (its Retry): its list read again, and the account's look-ups, which name the
+ * records on it and are kept until a change or this.
+ */
+function useRefresh(refetch: () => Promise<unknown>, accountId: string | undefined) {
+  const queryClient = useQueryClient();
+  return useCallback(
+    () => Promise.all([refetch(), queryClient.invalidateQueries({ predicate: (query) => isLookupOf(accountId, query.queryKey) })]),
+    [refetch, queryClient, accountId],
+  );
+}
+
 /** The previous key's rows while a list loads, only if they are the same account's. */
 function sameAccountPlaceholder(accountId: string | undefined) {
   return <T>(previous: T | undefined, previousQuery: { queryKey: readonly unknown[] } | undefined) =>
@@ -174,6 +186,7 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
       // another account's rows while its own load.
       placeholderData: definition.oneRequest ? undefined : sameAccountPlaceholder(accountId),
     });
+    const refetch = useRefresh(query.refetch, accountId);
     return {
       rows: query.data ?? (NO_ROWS as R[]),
       /** No result yet for this key (also while no account is active). */
@@ -181,7 +194,7 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
       isLoading: query.isLoading,
       isFetching: query.isFetching,
       error: query.error,
-      refetch: query.refetch,
+      refetch,
     };
   }
 
@@ -200,6 +213,7 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
     });
     const { hasNextPage, isFetchingNextPage, fetchNextPage } = query;
     const rows = useMemo(() => query.data?.pages.flatMap((page) => page.rows) ?? (NO_ROWS as R[]), [query.data]);
+    const refetch = useRefresh(query.refetch, accountId);
     const loadMore = useCallback(() => {
       // Two watchers may ask in one turn, before the first asking is drawn: the page is asked once.
       if (hasNextPage && !isFetchingNextPage) void fetchNextPage({ cancelRefetch: false });
@@ -214,7 +228,7 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
       hasNextPage,
       error: query.error,
       loadMore,
-      refetch: query.refetch,
+      refetch,
     };
   }
 

@@ -1,14 +1,14 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { format } from "date-fns";
 import { openRowMenu, screenPath, useBrowser, waitForCalls, waitForLog, waitForToast, withData } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
 
 const REFUSED = "The account's API token was refused (TOKEN_INVALID): You must be authenticated to complete the request";
-const RATE_LIMITED = "Rate limit exceeded: the service allows the next request at 2026-01-01T00:00:05Z";
-// The moment is shown in local time, as every other moment is.
-const RATE_LIMITED_SHOWN = `Rate limit exceeded: the service allows the next request at ${format(new Date("2026-01-01T00:00:05Z"), "MMM d, yyyy, h:mm a")}`;
+// A refusal for the rate limit fails no list: the window says so while the list waits for it,
+// the moment in local time as every other moment is.
+const RATE_LIMITED = "Rate limit exceeded: the service allows the next request in 2 seconds";
+const RATE_LIMITED_SHOWN = /^Rate limit exceeded: the service allows the next request at [A-Z][a-z]{2} \d{1,2}, \d{4}, \d{1,2}:\d{2} [AP]M$/;
 
 // Every list screen: its list procedure, the host's context text, what the panel's title names,
 // and a text of the row it shows once the list is read.
@@ -28,26 +28,36 @@ const withTimes = (row) => ({ created: NOW, updated: NOW, ...row });
 describe("a list that failed shows one panel on every screen", () => {
   for (const [screen, procedure, context, what, row, rowText] of SCREENS) {
     it(`on the ${screen} screen: what failed, the host's message once, and Retry`, async () => {
-      for (const [sent, reason] of [[REFUSED, REFUSED], [RATE_LIMITED, RATE_LIMITED_SHOWN]]) {
-        const message = `${context}: ${reason}`;
-        const page = await harness.open(
-          screenPath(screen),
-          withData({ answers: { [procedure]: [{ error: { code: 500, message: `${context}: ${sent}` } }, { data: [withTimes(row)] }] } }),
-        );
-        const panel = page.getByRole("alert").filter({ hasText: `Failed to load ${what}` });
-        await panel.getByRole("heading", { name: `Failed to load ${what}`, exact: true }).waitFor();
-        assert.equal(await page.getByText(message, { exact: true }).count(), 1);
-        assert.equal(await page.getByText(reason, { exact: false }).count(), 1, "the reason is not repeated");
-        // The page header stays over the panel, so the sidebar toggle and title stay in reach.
-        assert.equal(await page.getByRole("heading", { level: 1 }).count(), 1);
-        const buttons = await panel.getByRole("button").allTextContents();
-        assert.deepEqual(buttons.map((text) => text.trim()), ["Retry"]);
-        await panel.getByRole("button", { name: "Retry" }).click();
-        await waitForCalls(page, procedure, 2);
-        await page.getByText(rowText, { exact: true }).first().waitFor();
-        assert.equal(await panel.count(), 0);
-        await page.context().close();
-      }
+      const message = `${context}: ${REFUSED}`;
+      const page = await harness.open(
+        screenPath(screen),
+        withData({ answers: { [procedure]: [{ error: { code: 500, message } }, { data: [withTimes(row)] }] } }),
+      );
+      const panel = page.getByRole("alert").filter({ hasText: `Failed to load ${what}` });
+      await panel.getByRole("heading", { name: `Failed to load ${what}`, exact: true }).waitFor();
+      assert.equal(await page.getByText(message, { exact: true }).count(), 1);
+      assert.equal(await page.getByText(REFUSED, { exact: false }).count(), 1, "the reason is not repeated");
+      // The page header stays over the panel, so the sidebar toggle and title stay in reach.
+      assert.equal(await page.getByRole("heading", { level: 1 }).count(), 1);
+      const buttons = await panel.getByRole("button").allTextContents();
+      assert.deepEqual(buttons.map((text) => text.trim()), ["Retry"]);
+      await panel.getByRole("button", { name: "Retry" }).click();
+      await waitForCalls(page, procedure, 2);
+      await page.getByText(rowText, { exact: true }).first().waitFor();
+      assert.equal(await panel.count(), 0);
+    });
+
+    it(`on the ${screen} screen: a refusal for the rate limit waits for it, said in the window, and the list comes`, async () => {
+      const page = await harness.open(
+        screenPath(screen),
+        withData({ answers: { [procedure]: [{ error: { code: 500, message: `${context}: ${RATE_LIMITED}` } }, { data: [withTimes(row)] }] } }),
+      );
+      const status = page.getByRole("status", { name: "Service status" });
+      await status.getByText(RATE_LIMITED_SHOWN).waitFor();
+      assert.equal(await page.getByRole("alert").count(), 0, "no failure is shown");
+      await page.getByText(rowText, { exact: true }).first().waitFor();
+      assert.equal((await status.innerText()).trim(), "");
+      assert.equal((await waitForCalls(page, procedure, 2)).length, 2);
     });
   }
 

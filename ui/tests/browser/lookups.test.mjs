@@ -121,6 +121,24 @@ describe("look-ups across visits", () => {
   });
 });
 
+describe("look-ups and a screen's refresh", () => {
+  it("are asked again when the operator refreshes the screen that names from them", async () => {
+    const page = await harness.open(screenPath("licenses"), {
+      ...config(),
+      answers: { ...config().answers, "license.list_licenses": [{ error: { code: 500, message: "Failed to fetch licenses: HTTP client error: reset" } }, { data: LICENSES }] },
+    });
+    await page.getByRole("button", { name: "Retry" }).click();
+    await page.getByText("far@studio.example", { exact: true }).waitFor();
+    for (const path of ["product.list_products", "policy.list_policies", "user.list_users"]) await waitForCalls(page, path, 2);
+    await settle(page, 500);
+    const tally = await counts(page);
+    assert.deepEqual(
+      ["license.list_licenses", "product.list_products", "policy.list_policies", "user.list_users"].map((path) => tally[path]),
+      [2, 2, 2, 2],
+    );
+  });
+});
+
 describe("look-ups and other screens' filters", () => {
   it("the licenses and machines screens ask their look-ups unfiltered, whatever the policies and licenses screens filter", async () => {
     const page = await harness.open(screenPath("policies"), config());

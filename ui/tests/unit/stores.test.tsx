@@ -1,6 +1,7 @@
 import { act, renderHook, waitFor } from "@testing-library/react";
+import { focusManager } from "@tanstack/react-query";
 import type { ReactNode } from "react";
-import { describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { AppProviders } from "@/app/AppProviders";
 import { useAutomaticAccountChoice } from "@/app/useAutomaticAccountChoice";
 import { ProcedureClient } from "@/rpc/client";
@@ -146,6 +147,60 @@ describe("paged lists", () => {
     await waitFor(() => expect(queryClient.isFetching()).toBe(0));
     expect(shell.calls("product.list_products")).toEqual([]);
     expect(result.current[0].rows).toEqual([]);
+  });
+});
+
+describe("names looked up", () => {
+  beforeEach(() => {
+    vi.useFakeTimers();
+    vi.setSystemTime(Date.parse("2026-03-02T10:00:00Z"));
+  });
+  afterEach(() => vi.useRealTimers());
+  const passing = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
+
+  it("keeps the pages searched for names for the account: shown again ten minutes later, after the window's focus, it asks nothing", async () => {
+    const { shell, wrapper } = setUp({
+      accounts: [ACCOUNT],
+      activeId: ACCOUNT.id,
+      tables: { "policy.list_policies": rows(800) },
+      answers: { "policy.get_policy": { data: { id: "p650" } } },
+    });
+    // A name on the seventh page: five pages are searched, then it is asked for by id.
+    const shown = renderHook(() => policyLookup.useRecord("p650"), { wrapper });
+    await passing(5_000);
+    const asked = () => shell.log.requests.filter((request) => request.params.path.startsWith("policy.")).length;
+    expect(shell.calls("policy.list_policies")).toHaveLength(5);
+    expect(shell.calls("policy.get_policy")).toEqual(["p650"]);
+    shown.unmount();
+    await passing(600_000);
+    act(() => focusManager.setFocused(false));
+    act(() => focusManager.setFocused(true));
+    const before = asked();
+
+    const again = renderHook(() => [policyLookup.useRecord("p450"), policyLookup.useRecord("p650")], { wrapper });
+    await passing(5_000);
+    expect(again.result.current).toEqual([
+      { record: { id: "p450" }, pending: false },
+      { record: { id: "p650" }, pending: false },
+    ]);
+    expect(asked()).toBe(before);
+  });
+
+  const RATE_LIMITED = "Failed to fetch policy: Rate limit exceeded: the service allows the next request at 2026-03-02T10:00:20Z";
+  it.each([
+    ["reads as missing once the service says the record is gone", [{ error: { code: 404, message: "Failed to fetch policy: Resource not found NOT_FOUND: gone" } }], false, undefined],
+    ["stays pending after another failure, and is asked again", [{ error: { code: 500, message: "Failed to fetch policy: HTTP client error: reset" } }, { data: { id: "far", name: "Far" } }], true, "Far"],
+    ["stays pending under the rate limit, and is asked again once it ends", [{ error: { code: 500, message: RATE_LIMITED } }, { data: { id: "far", name: "Far" } }], true, "Far"],
+  ])("a name asked for by id %s", async (_name, answers, pendingAfterFailure, finally_) => {
+    const { shell, wrapper } = setUp({ accounts: [ACCOUNT], activeId: ACCOUNT.id, tables: { "policy.list_policies": [] }, answers: { "policy.get_policy": answers } });
+    const { result } = renderHook(() => policyLookup.useRecord("far"), { wrapper });
+    await passing(600);
+    expect(shell.calls("policy.get_policy")).toEqual(["far"]);
+    expect(result.current).toEqual({ record: undefined, pending: pendingAfterFailure });
+    await passing(20_000);
+    expect(result.current.record?.name).toBe(finally_);
+    expect(result.current.pending).toBe(false);
+    expect(shell.calls("policy.get_policy")).toHaveLength(answers.length);
   });
 });
 

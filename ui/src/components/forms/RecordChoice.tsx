@@ -92,8 +92,9 @@ function listStatus(
   typed: string,
   matched: number,
   things: string,
+  namedPending: boolean,
 ): string {
-  if (choices.isPending) return "Loading...";
+  if (choices.isPending || namedPending) return "Loading...";
   if (matched === 0 && typed.trim() !== "" && choices.hasNextPage) {
     return `No match among the first ${choices.records.length.toLocaleString("en-US")} ${things}; loading more...`;
   }
@@ -169,14 +170,21 @@ export function RecordChoice<R extends { id: string }>({
   const inputRef = useRef<HTMLInputElement>(null);
   const choices = lookup.useChoices();
   const chosen = lookup.useRecord(value || null);
+  // A text that names one record whole (a user's e-mail) is asked for at once, beside the pages.
+  const named = lookup.useNamed(open ? typed : "");
 
   const entries = useMemo(() => {
     const all: Entry[] = choices.records.map((record) => ({ value: record.id, label: text(record) }));
     if (noneText !== undefined) all.unshift({ value: null, label: noneText });
-    return all.filter((entry) => matches(entry, typed));
-  }, [choices.records, text, noneText, typed]);
+    const matched = all.filter((entry) => matches(entry, typed));
+    const found = named.record;
+    if (found && !matched.some((entry) => entry.value === found.id)) matched.unshift({ value: found.id, label: text(found) });
+    return matched;
+  }, [choices.records, text, noneText, typed, named.record]);
 
-  useLoadMoreAtEnd(list, end, choices.loadMore, open && choices.hasNextPage && !choices.isFetchingNextPage);
+  // The pages are not walked for a record asked for whole, unless the service has none by that text.
+  const walking = !named.pending && !named.record;
+  useLoadMoreAtEnd(list, end, choices.loadMore, open && walking && choices.hasNextPage && !choices.isFetchingNextPage);
 
   useEffect(() => {
     if (!open || !list) return;
@@ -303,7 +311,7 @@ export function RecordChoice<R extends { id: string }>({
             <div ref={setEnd} aria-hidden className="h-px" />
           </div>
           <div aria-live="polite" className="px-2 text-xs text-muted-foreground empty:hidden">
-            {listStatus(choices, typed, entries.length, things)}
+            {listStatus(choices, typed, entries.length, things, named.pending)}
           </div>
         </PopoverPrimitive.Content>
       </PopoverPrimitive.Portal>

@@ -1,6 +1,7 @@
 import { Suspense, useEffect } from "react";
 import { Navigate, Outlet, useParams } from "react-router";
 import { AppSidebar } from "./AppSidebar";
+import { RateLimitStatus } from "./RateLimitStatus";
 import { Sidebar, SidebarContent, SidebarGroup, SidebarGroupLabel, SidebarHeader, SidebarInset, SidebarRail } from "@/components/sidebar/Sidebar";
 import { SidebarProvider } from "@/components/sidebar/SidebarProvider";
 import { Skeleton } from "@/components/ui/Skeleton";
@@ -59,7 +60,8 @@ export function DashboardLayout() {
     <SidebarProvider className="h-full">
       <AppSidebar />
       <SidebarInset>
-        <div className="flex h-full min-h-0 flex-col gap-4 p-4">
+        <RateLimitStatus accountId={activeAccount.id} />
+        <div className="flex min-h-0 flex-1 flex-col gap-4 p-4">
           {/* Keyed by the account, so a screen's own state (a typed filter, a toggle) goes too; a
               screen whose code is still on its way keeps the sidebar in place. */}
           <Suspense>

@@ -10,14 +10,7 @@ import { blankOrJson, isBlankOrJson, jsonToText } from "@/components/forms/jsonT
 import { Input } from "@/components/ui/Input";
 import { Textarea } from "@/components/ui/Textarea";
 import { ROLE_OPTIONS, roleLabel } from "./UserDisplay";
-
-// No leading dot and no two dots in a row; a local part ending in a letter, digit, _, + or -;
-// domain labels starting with a letter or digit; a final label of at least two letters.
-const EMAIL = /^(?!\.)(?!.*\.\.)[A-Za-z0-9_'+\-.]*[A-Za-z0-9_+-]@([A-Za-z0-9][A-Za-z0-9-]*\.)+[A-Za-z]{2,}$/;
-
-export function isEmailAddress(text: string): boolean {
-  return EMAIL.test(text);
-}
+import { isEmailAddress } from "./userKeys";
 
 const userFormSchema = z.object({
   email: z.string().refine(isEmailAddress, "Must be a valid email address"),

@@ -1,6 +1,7 @@
 import { defineLookup } from "@/stores/lookups";
 import { change, recordChanges, defineResourceStore, emptyFilters, orNull, pagedByLimit, DEFAULT_PAGE_SIZE } from "@/stores/resourceStore";
 import { userApi, type ListUsersFiltersDto, type UserResponse } from "./userApi";
+import { namesOneUser } from "./userKeys";
 
 const USER_FILTER_KEYS = ["status", "assigned", "product", "group", "roles", "metadata"] as const;
 
@@ -24,7 +25,8 @@ export const userStore = defineResourceStore<UserResponse, ListUsersFiltersDto, 
   refetchAfterChange: true,
 });
 
-export const userLookup = defineLookup(userStore, userApi.get);
+// A user id or e-mail address typed whole into a choice is asked for at once.
+export const userLookup = defineLookup(userStore, userApi.get, { namesOne: namesOneUser });
 
 // A user is named by its e-mail address where another record refers to it.
 export const userEmail = (user: UserResponse) => user.email;
