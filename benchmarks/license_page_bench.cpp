@@ -106,7 +106,7 @@ const std::string& body() {
     return text;
 }
 
-std::vector<LicenseResponse> records() {
+api::ListResult<LicenseResponse> records() {
     return *api::records::kLicenseDocuments.list(jsonio::JsonDocument::parse(body())->root());
 }
 
@@ -127,7 +127,7 @@ void BM_ReadRecords(benchmark::State& state) {
     const auto document = jsonio::JsonDocument::parse(body());
     for (auto _ : state) {
         auto read = api::records::kLicenseDocuments.list(document->root());
-        if (!read || read->size() != 100) state.SkipWithError("the page does not read");
+        if (!read || read->records.size() != 100) state.SkipWithError("the page does not read");
         benchmark::DoNotOptimize(read);
     }
 }
@@ -139,7 +139,7 @@ void BM_EncodeIntoLibraryTree(benchmark::State& state) {
     const auto read = records();
     for (auto _ : state) {
         json encoded = test_support::library_tree(
-            api::handlers::responses_of<LicenseResponse, LicenseResponse>(read));
+            api::handlers::responses_of<LicenseResponse, LicenseResponse>(read).records);
         benchmark::DoNotOptimize(encoded.dump());
     }
 }
@@ -149,14 +149,14 @@ void BM_WriteResultText(benchmark::State& state) {
     const auto read = records();
     for (auto _ : state) {
         auto responses = api::handlers::responses_of<LicenseResponse, LicenseResponse>(read);
-        benchmark::DoNotOptimize(api::write_result_text(responses));
+        benchmark::DoNotOptimize(api::write_result_text(responses.records));
     }
 }
 BENCHMARK(BM_WriteResultText)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteResponseFrame(benchmark::State& state) {
     const auto text = api::write_result_text(
-        api::handlers::responses_of<LicenseResponse, LicenseResponse>(records()));
+        api::handlers::responses_of<LicenseResponse, LicenseResponse>(records()).records);
     std::size_t size = 0;
     for (auto _ : state) {
         std::string frame = api::write_response(

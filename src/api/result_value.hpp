@@ -1,9 +1,11 @@
 #pragma once
 // A procedure's result as it travels to the page: the JSON library's value, or the compact JSON
 // text of one, written straight from result records (lists of them are the largest answers, and
-// a tree built only to be written out again cost more than the rest of the host's work).
+// a tree built only to be written out again cost more than the rest of the host's work); for a
+// list, also how many of the service's records were left out.
 // Thread: any; a value is not shared.
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -35,6 +37,14 @@ class ResultValue {
         }
     }
 
+    /// The same value, of a list that left out unread of the service's records.
+    ResultValue with_unread(std::size_t unread) && {
+        m_unread = unread;
+        return std::move(*this);
+    }
+    /// How many records the list left out; the response carries it beside the data when not 0.
+    std::size_t unread() const { return m_unread; }
+
     std::string dump() const {
         std::string out;
         dump_to(out);
@@ -56,6 +66,7 @@ class ResultValue {
 
   private:
     std::variant<nlohmann::json, std::string> m_value;
+    std::size_t m_unread = 0;
 };
 
 }  // namespace api

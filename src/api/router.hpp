@@ -3,6 +3,7 @@
 // 400), runs the handler and encodes its result (or answers 500), so handlers hold only what
 // differs. Built once at start-up, immutable afterwards and read without a lock.
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <map>
@@ -12,9 +13,11 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "api/app_context.hpp"
 #include "api/json.hpp"
+#include "api/result_list.hpp"
 #include "api/result_text.hpp"
 #include "api/result_value.hpp"
 #include "api/rpc_error.hpp"
@@ -127,10 +130,17 @@ class RpcRouter {
         }
     }
 
-    /// The pending handlers' results: result records straight to text, anything else a value.
+    /// The pending handlers' results: result records straight to text, anything else a value;
+    /// a list result as its records, with the count of those left out.
     template <class T>
     static Result<ResultValue> encode_result(Result<T>&& result) {
-        if constexpr (WritesAsText<T>::value) {
+        if constexpr (IsListResult<T>::value) {
+            if (!result) return tl::unexpected(std::move(result.error()));
+            const std::size_t unread = result->unread;
+            using Records = std::vector<typename T::value_type>;
+            return encode_result(Result<Records>(std::move(result->records)))
+                .map([unread](ResultValue value) { return std::move(value).with_unread(unread); });
+        } else if constexpr (WritesAsText<T>::value) {
             if (!result) return tl::unexpected(std::move(result.error()));
             try {
                 return ResultValue::from_text(write_result_text(*result));

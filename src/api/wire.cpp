@@ -256,6 +256,10 @@ std::string write_response(const RpcResponse& response) {
     if (const auto* data = std::get_if<ResultValue>(&response.result)) {
         out += R"("response","data":)";
         data->dump_to(out);
+        if (data->unread() > 0) {
+            out += R"(,"unread":)";
+            out += std::to_string(data->unread());
+        }
     } else {
         const auto& body = std::get<RpcErrorBody>(response.result);
         out += R"("error","data":{"code":)";

@@ -64,7 +64,8 @@ struct RpcErrorBody {
     static RpcErrorBody from_error(const RpcError& error);
 };
 
-/// "response" with the procedure's value, or "error" with its body.
+/// "response" with the procedure's value (and, after "data", "unread" with the count of records
+/// a list left out, when there are any), or "error" with its body.
 using RpcResult = std::variant<ResultValue, RpcErrorBody>;
 
 struct RpcResponse {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -86,7 +88,31 @@ bool too_large(std::string_view number) {
     return place > 0;
 }
 
-/// The text with each number beyond a double's range written as a string of itself: the
+/// What a string standing for a number too large for a double starts with, before the number's
+/// text: a zero byte and a random token made once per process, which no answer can know, so no
+/// string the service sends reads as a number.
+const std::string& huge_number_mark() {
+    static const std::string mark = [] {
+        std::random_device device;
+        std::string out(1, '\0');
+        for (int i = 0; i < 4; ++i) {
+            char hex[9];
+            std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(device()));
+            out += hex;
+        }
+        return out;
+    }();
+    return mark;
+}
+
+/// The number's text when the string stands for a huge number.
+std::optional<std::string_view> huge_number_text(std::string_view string) {
+    const std::string& mark = huge_number_mark();
+    if (string.empty() || string.front() != '\0' || !string.starts_with(mark)) return std::nullopt;
+    return string.substr(mark.size());
+}
+
+/// The text with each number beyond a double's range written as a marked string of itself: the
 /// service may keep such a number (in a metadata value) and neither parser reads it.
 std::string with_huge_numbers_as_text(std::string_view text) {
     std::string out;
@@ -112,7 +138,8 @@ std::string with_huge_numbers_as_text(std::string_view text) {
         auto [last, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
         (void)last;
         if (ec == std::errc::result_out_of_range && too_large(number)) {
-            out.push_back('"');
+            out += "\"\\u0000";
+            out.append(huge_number_mark(), 1);
             out.append(number);
             out.push_back('"');
         } else {
@@ -161,7 +188,9 @@ JsonValue::Kind JsonValue::kind() const {
         case dom::element_type::DOUBLE:
             return Kind::Float;
         case dom::element_type::STRING:
-            return Kind::String;
+            return huge_number_text(scalar_or(element.get_string(), std::string_view()))
+                       ? Kind::HugeNumber
+                       : Kind::String;
         case dom::element_type::ARRAY:
             return Kind::Array;
         case dom::element_type::OBJECT:
@@ -190,7 +219,9 @@ double JsonValue::number() const {
 }
 
 std::string_view JsonValue::string() const {
-    return scalar_or(element_of(m_handle).get_string(), std::string_view());
+    const std::string_view string =
+        scalar_or(element_of(m_handle).get_string(), std::string_view());
+    return huge_number_text(string).value_or(string);
 }
 
 std::optional<JsonValue> JsonValue::member(std::string_view name) const {
@@ -231,6 +262,7 @@ nlohmann::json JsonValue::to_json() const {
             return unsigned_integer();
         case Kind::Float:
             return number();
+        case Kind::HugeNumber:
         case Kind::String:
             return std::string(string());
         case Kind::Array: {
@@ -308,6 +340,8 @@ std::string_view json_kind_name(const JsonValue& value) {
             return "integer";
         case JsonValue::Kind::Float:
             return "floating point";
+        case JsonValue::Kind::HugeNumber:
+            return "number too large for a double";
         case JsonValue::Kind::String:
             return "string";
         case JsonValue::Kind::Array:

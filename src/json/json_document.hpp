@@ -4,7 +4,8 @@
 // texts the JSON library reads, as the same values: numbers keep their kinds (integers from zero
 // up are unsigned, negative ones signed, others floating point) and of a name given twice in an
 // object the later value counts. Unlike the library, it reads a number too large for a double: as
-// the string of its text, so that a value the service keeps is passed on whatever its size.
+// a kind of its own that keeps the number's text, so that a value the service keeps is passed on
+// whatever its size, and a reader can tell it from a string.
 // Thread: a document and its values may be read from any thread; they are never changed.
 
 #include <cstddef>
@@ -21,7 +22,8 @@ namespace jsonio {
 /// One value inside a parsed document, valid while the document lives.
 class JsonValue {
   public:
-    enum class Kind { Null, Boolean, Signed, Unsigned, Float, String, Array, Object };
+    /// HugeNumber: a number too large for a double; string() gives its text.
+    enum class Kind { Null, Boolean, Signed, Unsigned, Float, HugeNumber, String, Array, Object };
 
     Kind kind() const;
     bool is_null() const { return kind() == Kind::Null; }
@@ -43,7 +45,8 @@ class JsonValue {
     /// The array's elements in order (none for a value that is no array).
     std::vector<JsonValue> elements() const;
 
-    /// The value as the JSON library's tree, for what a record keeps whole (maps, payloads).
+    /// The value as the JSON library's tree, for what a record keeps whole (maps, payloads); a
+    /// number too large for a double becomes the string of its text.
     nlohmann::json to_json() const;
 
   private:
@@ -59,7 +62,7 @@ class JsonValue {
 class JsonDocument {
   public:
     /// The text as one JSON value, or nothing when the JSON library would not read it (but for
-    /// a number too large for a double, which reads as its text).
+    /// a number too large for a double, which reads as a HugeNumber).
     static std::optional<JsonDocument> parse(std::string_view text);
     /// A value already in hand, through its text (tests, and trees built in the program).
     static JsonDocument of(const nlohmann::json& value);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "api/result_list.hpp"
 #include "support/eventually.hpp"
 #include "support/log_capture.hpp"
 #include "support/recording_event_bridge.hpp"
@@ -54,6 +55,11 @@ api::Result<std::string> get_thing(const api::AppContext&, std::string id) {
     return "thing " + id;
 }
 
+/// Two records read, and as many left out as the input says.
+api::Result<api::ListResult<std::string>> list_things(const api::AppContext&, std::string unread) {
+    return api::ListResult<std::string>{{"a", "b"}, std::stoul(unread)};
+}
+
 std::shared_ptr<const api::RpcRouter> test_router() {
     auto router = std::make_shared<api::RpcRouter>();
     auto add = [&](RpcProcedureKind kind, const char* key, api::ProcedureResolver resolver) {
@@ -92,6 +98,7 @@ std::shared_ptr<const api::RpcRouter> test_router() {
         return pending([] { return api::Result<json>(++g_mutations); });
     });
     router->query<std::string>("get_thing", &get_thing);
+    router->query<std::string>("list_things", &list_things);
     return router;
 }
 
@@ -198,7 +205,11 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"InputOfTheWrongShape", query("12", "get_thing", R"(,"input":42)"),
                   failure("12", 400, "error deserializing procedure arguments")},
         FrameCase{"TypedHandlerRuns", query("13", "get_thing", R"(,"input":"")"),
-                  answer("13", R"("thing ")")}),
+                  answer("13", R"("thing ")")},
+        FrameCase{"ListCountsWhatItLeftOut", query("14", "list_things", R"(,"input":"2")"),
+                  answer("14", R"(["a","b"],"unread":2)")},
+        FrameCase{"ListWithNothingLeftOutIsTheListAlone",
+                  query("15", "list_things", R"(,"input":"0")"), answer("15", R"(["a","b"])")}),
     [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
 // Executing a request directly gives the frame it is answered with, if any.

@@ -44,4 +44,20 @@ TEST(JsonDocument, ANumberBeyondADoubleReadsAsItsText) {
     }
 }
 
+TEST(JsonDocument, ANumberBeyondADoubleIsNoString) {
+    auto document = jsonio::JsonDocument::parse(R"(["1e400", -2.5E+999, "\u0000", 1e400])");
+    ASSERT_TRUE(document);
+    const auto elements = document->root().elements();
+    ASSERT_EQ(elements.size(), 4u);
+    using Kind = jsonio::JsonValue::Kind;
+    EXPECT_EQ(elements[0].kind(), Kind::String);
+    EXPECT_EQ(elements[1].kind(), Kind::HugeNumber);
+    EXPECT_EQ(elements[1].string(), "-2.5E+999");
+    EXPECT_EQ(elements[2].kind(), Kind::String);
+    EXPECT_EQ(elements[2].string(), std::string(1, '\0'));
+    EXPECT_EQ(elements[3].kind(), Kind::HugeNumber);
+    EXPECT_EQ(jsonio::invalid_type(elements[3], "a string"),
+              "invalid type: number too large for a double, expected a string");
+}
+
 }  // namespace

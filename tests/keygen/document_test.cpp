@@ -27,13 +27,14 @@ TEST(Documents, ReadOneResourceAndAList) {
     auto list = api::records::kResourceDocuments.list(json::parse(
         R"({"data":[{"id":"b","type":"users","attributes":{}},{"id":"a","type":"users"}],"meta":{}})"));
     ASSERT_TRUE(list) << list.error().text;
-    ASSERT_EQ(list->size(), 2u);
-    EXPECT_EQ((*list)[0].id, "b");
-    EXPECT_EQ((*list)[1].id, "a");
+    ASSERT_EQ(list->records.size(), 2u);
+    EXPECT_EQ(list->records[0].id, "b");
+    EXPECT_EQ(list->records[1].id, "a");
 
     auto empty = api::records::kResourceDocuments.list(json::parse(R"({"data":[]})"));
     ASSERT_TRUE(empty);
-    EXPECT_TRUE(empty->empty());
+    EXPECT_TRUE(empty->records.empty());
+    EXPECT_EQ(empty->unread, 0u);
 }
 
 TEST(Documents, AMismatchIsAJsonError) {
@@ -57,14 +58,20 @@ TEST(Documents, AMismatchIsAJsonError) {
     const char* lists[] = {
         "[]",
         R"({"data":{"id":"p1","type":"products"}})",
-        R"({"data":[{"id":"p1","type":"products"},{"id":"p2"}]})",
-        R"({"data":[null]})",
+        R"({"data":null})",
     };
     for (const char* text : lists) {
         auto result = api::records::kResourceDocuments.list(json::parse(text));
         ASSERT_FALSE(result) << text;
         EXPECT_EQ(result.error().kind, keygen::ClientErrorKind::JsonError) << text;
     }
+    // A resource that does not read is left out of its list and counted.
+    auto partly = api::records::kResourceDocuments.list(
+        json::parse(R"({"data":[{"id":"p1","type":"products"},{"id":"p2"},null]})"));
+    ASSERT_TRUE(partly) << partly.error().text;
+    ASSERT_EQ(partly->records.size(), 1u);
+    EXPECT_EQ(partly->records[0].id, "p1");
+    EXPECT_EQ(partly->unread, 2u);
 }
 
 TEST(Documents, RequestDocumentsComeOutInByteOrder) {

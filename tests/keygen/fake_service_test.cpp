@@ -413,7 +413,7 @@ TEST_F(FakeService, ListsPageAndFilterNewestFirst) {
         auto resources = api::records::kResourceDocuments.list(*listed);
         ASSERT_TRUE(resources);
         std::vector<std::string> names;
-        for (const auto& r : *resources) names.push_back(r.attributes["name"]);
+        for (const auto& r : resources->records) names.push_back(r.attributes["name"]);
         EXPECT_EQ(names, c.names);
         EXPECT_FALSE(listed->contains("meta"));
         bool numbered = std::any_of(c.query.begin(), c.query.end(),

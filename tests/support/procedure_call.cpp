@@ -21,7 +21,9 @@ ProcedureAnswer call_procedure(const api::RpcRouter& router, api::RpcProcedureKi
     if (auto* value = std::get_if<nlohmann::json>(&outcome)) {
         result = std::move(*value);
     } else if (auto* pending = std::get_if<api::PendingHandler>(&outcome)) {
-        result = (*pending)().map(&api::ResultValue::value);
+        auto value = (*pending)();
+        if (value) answer.unread = value->unread();
+        result = std::move(value).map(&api::ResultValue::value);
     } else {
         result = tl::unexpected(std::get<api::RpcError>(outcome));
     }

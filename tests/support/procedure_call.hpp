@@ -2,6 +2,7 @@
 // Runs one procedure of a router the way the transport does: resolver, then the pending handler,
 // and points the licensing-service client at a loopback server.
 
+#include <cstddef>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,8 +15,9 @@ namespace test_support {
 
 struct ProcedureAnswer {
     bool ok = false;
-    nlohmann::json data;  // the result when ok
-    int code = 0;         // the error's code otherwise
+    nlohmann::json data;     // the result when ok
+    std::size_t unread = 0;  // of a list: the service's records left out
+    int code = 0;            // the error's code otherwise
     std::string message;
 };
 

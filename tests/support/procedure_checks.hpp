@@ -154,6 +154,38 @@ struct FailureCase {
     std::size_t requests;
 };
 
+/// A resource of a list answer that does not fully read: the member that reads as unset, the
+/// rest reading as the good resource does; none when the resource is left out.
+struct PartlyReadCase {
+    std::string name;
+    nlohmann::json resource;
+    std::string unset;
+};
+
+inline void PrintTo(const PartlyReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+/// The list procedure key, answered with the case's resource before the good one, gives both
+/// (the case's member unset), or the good one alone with one record counted as left out.
+inline void check_partly_read(const api::RpcRouter& router, RecordingServer& server,
+                              const std::string& key, const nlohmann::json& good_resource,
+                              const nlohmann::json& good_record, const PartlyReadCase& c) {
+    SCOPED_TRACE(c.name);
+    server.respond({.body = listing(nlohmann::json::array({c.resource, good_resource}))});
+    auto answer = call_procedure(router, api::RpcProcedureKind::Query, key, nullptr);
+    ASSERT_TRUE(answer.ok) << answer.message;
+    nlohmann::json expected = nlohmann::json::array();
+    if (!c.unset.empty()) {
+        nlohmann::json shown = good_record;
+        shown[c.unset] = nullptr;
+        expected.push_back(std::move(shown));
+    }
+    expected.push_back(good_record);
+    EXPECT_EQ(answer.data, expected);
+    EXPECT_EQ(answer.unread, c.unset.empty() ? 1u : 0u);
+}
+
 /// The procedure fails with exactly this code and message after this many requests.
 inline void check_failure(const api::RpcRouter& router, RecordingServer& server,
                           const FailureCase& c) {

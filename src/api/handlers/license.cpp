@@ -40,8 +40,8 @@ Result<LicenseResponse> license_action(const std::string& id, const char* action
         {.method = keygen::Method::Post, .segments = {"licenses", id, "actions", action}}, context);
 }
 
-Result<std::vector<LicenseResponse>> list_licenses(const AppContext&,
-                                                   std::optional<LicenseListOptions> options) {
+Result<ListResult<LicenseResponse>> list_licenses(const AppContext&,
+                                                  std::optional<LicenseListOptions> options) {
     return kLicenses.list_of(options);
 }
 
@@ -95,8 +95,8 @@ Result<Unit> revoke_license(const AppContext&, std::string id) {
 }
 
 /// At most 100 machines: one request, no paging.
-Result<std::vector<MachineResponse>> get_license_machines(const AppContext&,
-                                                          std::string license_id) {
+Result<ListResult<MachineResponse>> get_license_machines(const AppContext&,
+                                                         std::string license_id) {
     keygen::QueryPairs filters{{"license", std::move(license_id)}, {"limit", "100"}};
     return machine::list_machines_with(std::move(filters));
 }

@@ -38,7 +38,7 @@ Result<MachineResponse> machine_call(const keygen::Request& request, std::string
 
 }  // namespace
 
-Result<std::vector<MachineResponse>> list_machines_with(std::optional<keygen::QueryPairs> query) {
+Result<ListResult<MachineResponse>> list_machines_with(std::optional<keygen::QueryPairs> query) {
     auto request = machine_request(keygen::Method::Get, {"machines"});
     request.query = std::move(query);
     return request_list(request, records::kMachineDocuments, "Failed to fetch machines")
@@ -62,8 +62,8 @@ Result<records::MachineRecord> find_and_deactivate(const std::string& id) {
 
 namespace {
 
-Result<std::vector<MachineResponse>> list_machines(const AppContext&,
-                                                   std::optional<MachineListFiltersDto> filters) {
+Result<ListResult<MachineResponse>> list_machines(const AppContext&,
+                                                  std::optional<MachineListFiltersDto> filters) {
     auto query = records::list_query_of(filters);
     if (!query)
         return tl::unexpected(

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "api/records/machine.hpp"
+#include "api/result_list.hpp"
 #include "api/rpc_error.hpp"
 #include "keygen/client.hpp"
 
 namespace api::handlers::machine {
 
 /// GET machines, with the query when there is one ("Failed to fetch machines").
-Result<std::vector<records::MachineResponse>> list_machines_with(
+Result<ListResult<records::MachineResponse>> list_machines_with(
     std::optional<keygen::QueryPairs> query);
 /// POST machines with a machine-create document.
 Result<records::MachineResponse> create_machine_with(nlohmann::json document,

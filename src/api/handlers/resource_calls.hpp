@@ -15,6 +15,7 @@
 #include "api/records/description.hpp"
 #include "api/records/list_input.hpp"
 #include "api/records/record_reader.hpp"
+#include "api/result_list.hpp"
 #include "api/router.hpp"
 #include "api/rpc_error.hpp"
 #include "json/json_document.hpp"
@@ -49,14 +50,14 @@ Result<Record> request_one(const keygen::Request& request,
         policy);
 }
 
-/// One request answered by a list document, read in the service's order; one resource that
-/// cannot be read fails the whole list.
+/// One request answered by a list document, read in the service's order; a resource that
+/// cannot be read is left out and counted.
 template <class Record>
-Result<std::vector<Record>> request_list(const keygen::Request& request,
-                                         const records::DocumentReader<Record>& documents,
-                                         std::string_view context,
-                                         keygen::SendPolicy policy = keygen::kServicePolicy) {
-    return request_read<std::vector<Record>>(
+Result<ListResult<Record>> request_list(const keygen::Request& request,
+                                        const records::DocumentReader<Record>& documents,
+                                        std::string_view context,
+                                        keygen::SendPolicy policy = keygen::kServicePolicy) {
+    return request_read<ListResult<Record>>(
         request, [&documents](const jsonio::JsonValue& d) { return documents.list(d); }, context,
         policy);
 }
@@ -64,11 +65,11 @@ Result<std::vector<Record>> request_list(const keygen::Request& request,
 /// The response form of records read from the service, in their order: a record built on its
 /// response (a machine with its license) loses what only the host keeps.
 template <class Response, class Record>
-std::vector<Response> responses_of(std::vector<Record> records) {
+ListResult<Response> responses_of(ListResult<Record> list) {
     static_assert(std::is_base_of_v<Response, Record>);
-    std::vector<Response> out;
-    out.reserve(records.size());
-    for (auto& record : records) out.push_back(std::move(record));
+    ListResult<Response> out{.records = {}, .unread = list.unread};
+    out.records.reserve(list.records.size());
+    for (auto& record : list.records) out.records.push_back(std::move(record));
     return out;
 }
 
@@ -118,7 +119,7 @@ struct CollectionCalls {
         return "Failed to " + std::string(step) + " " + std::string(noun);
     }
     /// GET collection with the query (none: no "?").
-    Result<std::vector<Record>> list(std::optional<keygen::QueryPairs> query) const {
+    Result<ListResult<Record>> list(std::optional<keygen::QueryPairs> query) const {
         return request_list({.method = keygen::Method::Get,
                              .segments = {std::string(collection)},
                              .query = std::move(query)},
@@ -127,7 +128,7 @@ struct CollectionCalls {
     /// GET collection with the list query of the input (list_query_of()); a query that cannot be
     /// written fails the list.
     template <class ListInput>
-    Result<std::vector<Record>> list_of(const std::optional<ListInput>& in) const {
+    Result<ListResult<Record>> list_of(const std::optional<ListInput>& in) const {
         auto query = records::list_query_of(in);
         if (!query)
             return tl::unexpected(

@@ -45,8 +45,8 @@ Result<UserResponse> user_action(const std::string& id, std::string_view action,
 
 }  // namespace
 
-Result<std::vector<UserResponse>> list_users(const AppContext&,
-                                             std::optional<ListUsersFiltersDto> filters) {
+Result<ListResult<UserResponse>> list_users(const AppContext&,
+                                            std::optional<ListUsersFiltersDto> filters) {
     return kUsers.list_of(filters);
 }
 

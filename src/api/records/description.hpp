@@ -48,7 +48,7 @@ enum class ReadAs {
     AsTyped,
     /// An RFC 3339 date-time, written again in UTC with "+00:00".
     UtcDatetime,
-    /// A map that must not be null; the empty map reads as unset.
+    /// A map whose empty form reads as unset; null, which the service never sends, is odd.
     NonEmptyMap,
 };
 
@@ -240,12 +240,7 @@ M read_member(RecordReader& r, const Spec& f) {
     } else if constexpr (std::is_same_v<M, std::optional<std::int64_t>>) {
         return r.optional_int64(n);
     } else if constexpr (std::is_same_v<M, std::optional<nlohmann::json>>) {
-        if (f.read_as != ReadAs::NonEmptyMap) return r.optional_object(n);
-        // Unlike the other attributes, a null map is refused; an empty one reads as unset.
-        if (!r.has(n)) return std::nullopt;
-        nlohmann::json map = r.object(n);
-        if (map.empty()) return std::nullopt;
-        return map;
+        return f.read_as == ReadAs::NonEmptyMap ? r.non_empty_map(n) : r.optional_object(n);
     } else if constexpr (std::is_same_v<M, nlohmann::json>) {
         return r.value(n);
     } else if constexpr (std::is_same_v<M, Instant>) {
@@ -318,6 +313,8 @@ struct Described {
 struct ResourceShape {
     std::string_view collection{};  // the request documents' type
     std::string_view log_target{};
+    /// One resource as the reader's messages and log records name it ("webhook endpoint").
+    std::string_view noun{};
     /// The names the reader's messages give: the answer documents (one resource, a list), then
     /// the records.
     struct Names {
@@ -335,14 +332,15 @@ struct ResourceShape {
 };
 
 /// One resource object read into the result record: the id, each attribute in the description's
-/// order, then each relationship. The first member that breaks its rule fails the whole read.
+/// order, then each relationship. The first required member or part of the structure that breaks
+/// its rule fails the whole read; an odd optional member reads as unset.
 template <class Record, class Fields>
-tl::expected<Record, keygen::ClientError> read_resource(const jsonio::JsonValue& value,
-                                                        const ResourceShape& shape,
-                                                        const Fields& fields) {
+tl::expected<Record, RecordFault> read_resource(const jsonio::JsonValue& value,
+                                                const ResourceShape& shape, const Fields& fields) {
     Record out{};
     std::string id;
-    RecordReader data = RecordReader::resource(value, shape.names.data, shape.log_target, id);
+    RecordReader data =
+        RecordReader::resource(value, shape.names.data, shape.log_target, shape.noun, id);
     auto part = [&data](std::string_view name, std::string_view struct_name,
                         ResourceShape::Member member) -> std::optional<RecordReader> {
         switch (member) {
@@ -393,7 +391,7 @@ tl::expected<Record, keygen::ClientError> read_resource(const jsonio::JsonValue&
             });
         }
     }
-    if (auto done = data.finish(); !done) return tl::unexpected(std::move(done.error()));
+    if (data.fault()) return tl::unexpected(*data.fault());
     return out;
 }
 
@@ -468,7 +466,7 @@ std::optional<nlohmann::json> relationships_of(const Input& in, const Fields& fi
 template <class Record, class Fields = typename Record::Description>
 constexpr DocumentReader<Record> documents_of() {
     return {Fields::shape.names.single_document, Fields::shape.names.list_document,
-            [](const jsonio::JsonValue& value) {
+            Fields::shape.noun, Fields::shape.log_target, [](const jsonio::JsonValue& value) {
                 return read_resource<Record>(value, Fields::shape, Fields::list);
             }};
 }

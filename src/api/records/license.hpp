@@ -97,6 +97,7 @@ struct LicenseFields {
     static constexpr ResourceShape shape{
         .collection = "licenses",
         .log_target = "quorlan_lib::api::handlers::license",
+        .noun = "license",
         .names = {"LicenseResponseEnvelope", "LicenseListEnvelope", "LicenseData",
                   "LicenseAttributes", "LicenseRelationships"},
         .attributes = ResourceShape::Member::Required,
@@ -147,9 +148,9 @@ struct LicenseFields {
     }();
 };
 
-/// Thread: any. Reading {"data": resource} and {"data": [resources]}: a document that does not
-/// fit is a JsonError carrying the reader's message, and one bad resource makes a whole list
-/// unreadable; a status word outside the host's table is kept as sent and logged at Warn.
+/// Thread: any. Reading {"data": resource} and {"data": [resources]}: a license that does not
+/// fit is a JsonError naming it and the field, and is left out of a list; a status word outside
+/// the host's table is kept as sent and logged at Warn.
 extern const DocumentReader<LicenseResponse> kLicenseDocuments;
 
 struct LicenseListFields;

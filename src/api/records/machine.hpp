@@ -87,6 +87,7 @@ struct MachineFields {
     static constexpr ResourceShape shape{
         .collection = "machines",
         .log_target = "quorlan_lib::api::handlers::machine",
+        .noun = "machine",
         .names = {"MachineDocument", "MachineListDocument", "Machine", "MachineAttributes",
                   "MachineRelationships"},
         .attributes = ResourceShape::Member::Required,

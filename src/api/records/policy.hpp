@@ -154,6 +154,7 @@ struct PolicyFields {
     static constexpr ResourceShape shape{
         .collection = "policies",
         .log_target = "quorlan_lib::api::handlers::policy",
+        .noun = "policy",
         .names = {"PolicyDocument", "PolicyListDocument", "PolicyData", "PolicyAttributes",
                   "PolicyRelationships"}};
     static constexpr auto list = [] {

@@ -81,6 +81,7 @@ struct ProductFields {
     static constexpr ResourceShape shape{
         .collection = "products",
         .log_target = "quorlan_lib::api::handlers::product",
+        .noun = "product",
         .names = {"ProductDocument", "ProductListDocument", "ProductData", "ProductAttributes"}};
     static constexpr auto list = [] {
         using R = ProductResponse;

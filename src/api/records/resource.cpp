@@ -3,20 +3,19 @@
 namespace api::records {
 namespace {
 
-tl::expected<Resource, keygen::ClientError> read_resource_data(const jsonio::JsonValue& value) {
+tl::expected<Resource, RecordFault> read_resource_data(const jsonio::JsonValue& value) {
     Resource r;
-    RecordReader data(value, "ResourceData");
-    r.id = data.text("id");
+    RecordReader data = RecordReader::resource(value, "ResourceData", {}, "resource", r.id);
     r.type = data.text("type");
-    r.attributes = data.optional_object("attributes").value_or(json::object());
-    r.relationships = data.optional_object("relationships").value_or(json::object());
-    if (auto done = data.finish(); !done) return tl::unexpected(std::move(done.error()));
+    r.attributes = data.object_or_empty("attributes");
+    r.relationships = data.object_or_empty("relationships");
+    if (data.fault()) return tl::unexpected(*data.fault());
     return r;
 }
 
 }  // namespace
 
-const DocumentReader<Resource> kResourceDocuments{"ResourceDocument", "ResourceListDocument",
-                                                  read_resource_data};
+const DocumentReader<Resource> kResourceDocuments{
+    "ResourceDocument", "ResourceListDocument", "resource", {}, read_resource_data};
 
 }  // namespace api::records

@@ -121,6 +121,7 @@ struct UserFields {
     static constexpr ResourceShape shape{
         .collection = "users",
         .log_target = "quorlan_lib::api::handlers::user",
+        .noun = "user",
         .names = {"UserDocument", "UserListDocument", "UserData", "UserAttributes"}};
     static constexpr auto list = [] {
         using R = UserResponse;

@@ -87,6 +87,7 @@ struct WebhookEndpointFields {
     static constexpr ResourceShape shape{
         .collection = "webhook-endpoints",
         .log_target = "quorlan_lib::api::handlers::webhook_endpoint",
+        .noun = "webhook endpoint",
         .names = {"WebhookEndpointDocument", "WebhookEndpointListDocument", "WebhookEndpointData",
                   "WebhookEndpointAttributes", "WebhookEndpointRelationships"}};
     static constexpr auto list = [] {

@@ -47,6 +47,7 @@ struct WebhookEventFields {
     static constexpr ResourceShape shape{
         .collection = "webhook-events",
         .log_target = "quorlan_lib::api::handlers::webhook_event",
+        .noun = "webhook event",
         .names = {"WebhookEventDocument", "WebhookEventListDocument", "WebhookEventData",
                   "WebhookEventAttributes", "WebhookEventRelationships"}};
     static constexpr auto list = [] {

@@ -52,15 +52,18 @@ const std::vector<OddCase> kCases = {
     {"CoresBeyond32Bits", api::handlers::machine_router, "list_machines", machine, "cores",
      "3000000000", "cores", nullptr,
      "warning|" + kMachineTarget +
-         "|Attribute `cores` of odd-1 is 3000000000, beyond i32; read as unset"},
+         "|Read as unset: field `attributes.cores` of machine odd-1: invalid value: integer "
+         "3000000000, beyond i32"},
     {"LimitJustPast32Bits", api::handlers::license_router, "list_licenses", license, "maxMachines",
      "2147483648", "max_machines", nullptr,
      "warning|" + kLicenseTarget +
-         "|Attribute `maxMachines` of odd-1 is 2147483648, beyond i32; read as unset"},
+         "|Read as unset: field `attributes.maxMachines` of license odd-1: invalid value: "
+         "integer 2147483648, beyond i32"},
     {"UsesBelow32Bits", api::handlers::license_router, "list_licenses", license, "uses",
      "-2147483649", "uses", nullptr,
      "warning|" + kLicenseTarget +
-         "|Attribute `uses` of odd-1 is -2147483649, beyond i32; read as unset"},
+         "|Read as unset: field `attributes.uses` of license odd-1: invalid value: integer "
+         "-2147483649, beyond i32"},
     {"LimitAtTheEdge", api::handlers::license_router, "list_licenses", license, "maxUses",
      "2147483647", "max_uses", 2147483647, ""},
     {"LicenseMetadataPastADouble", api::handlers::license_router, "list_licenses", license,

@@ -440,28 +440,28 @@ INSTANTIATE_TEST_SUITE_P(
         ProductLinkCase{"DataNull", json::parse(R"({"product": {"data": null}})"), nullptr}),
     [](const auto& info) { return info.param.name; });
 
-// A count or limit beyond its member's width reads as unset in that policy alone.
-TEST_F(PolicyProcedures, ListWithACountBeyondItsWidthReadsItAsUnset) {
-    struct Case {
-        const char* attribute;
-        json value;
-        const char* member;
+// One policy that does not fully read never hides the others: an odd optional member (a count
+// beyond its width, a number of another kind, a map that is a list) reads as unset in that
+// policy alone; a policy without a required member is left out and counted.
+TEST_F(PolicyProcedures, ListShowsWhatEachPolicyReads) {
+    json product_id_number = kPolicy;
+    product_id_number["relationships"]["product"] = {{"data", {{"id", 5}}}};
+    const std::vector<test_support::PartlyReadCase> cases{
+        {"MaxMachinesBeyond32Bits", with("maxMachines", 2147483648LL), "max_machines"},
+        {"DurationBeyond64Bits", with("duration", 9223372036854775808ULL), "duration"},
+        {"MaxMachinesFraction", with("maxMachines", 2.5), "max_machines"},
+        {"MaxUsersFraction", with("maxUsers", 1.5), "max_users"},
+        {"DurationWholeFloat", with("duration", 3600.0), "duration"},
+        {"DurationText", with("duration", "3600"), "duration"},
+        {"MetadataArray", with("metadata", json::array()), "metadata"},
+        {"CullNumber", with("heartbeatCullStrategy", 1), "heartbeat_cull_strategy"},
+        {"ProductIdNumber", product_id_number, "product_id"},
+        {"NameAbsent", without("name"), ""},
+        {"StrictText", with("strict", "true"), ""},
     };
-    const std::vector<Case> cases{
-        {"maxMachines", 2147483648LL, "max_machines"},
-        {"duration", 9223372036854775808ULL, "duration"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.attribute);
-        server.respond({.body = listing(json::array({with(c.attribute, c.value), kPolicy}))});
-        auto answer = call(Query, "list_policies", nullptr);
-        ASSERT_TRUE(answer.ok) << answer.message;
-        ASSERT_EQ(answer.data.size(), 2u);
-        json expected = json::parse(kPolicyRecord);
-        expected[c.member] = nullptr;
-        EXPECT_EQ(answer.data[0], expected);
-        EXPECT_EQ(answer.data[1].dump(), kPolicyRecord);
-    }
+    for (const auto& c : cases)
+        test_support::check_partly_read(router, server, "list_policies", kPolicy,
+                                        json::parse(kPolicyRecord), c);
 }
 
 // One policy holding texts outside the host's tables never hides the others.
@@ -561,7 +561,7 @@ FailureCase unreadable(const std::string& name, json resource) {
             "pol-1",
             {{.body = single(resource)}},
             500,
-            "Failed to fetch policy: JSON error: ...",
+            "Failed to fetch policy: JSON error: field `attributes....",
             1};
 }
 
@@ -585,14 +585,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {{.status = 429, .body = R"({"errors": []})"}},
                     500,
                     "Failed to fetch policies: Rate limit exceeded",
-                    1},
-        FailureCase{"ListWithOneUnreadablePolicy",
-                    Query,
-                    "list_policies",
-                    nullptr,
-                    {{.body = listing(json::array({kPolicy, with("maxMachines", 2.5)}))}},
-                    500,
-                    "Failed to fetch policies: JSON error: ...",
                     1},
         FailureCase{"GetNotFound",
                     Query,
@@ -685,17 +677,7 @@ INSTANTIATE_TEST_SUITE_P(
                     unreadable("OverageNumber", with("overageStrategy", 2)),
                     unreadable("StrictText", with("strict", "true")),
                     unreadable("NameAbsent", without("name")),
-                    unreadable("UpdatedAbsent", without("updated")),
-                    unreadable("MaxUsersFraction", with("maxUsers", 1.5)),
-                    unreadable("DurationWholeFloat", with("duration", 3600.0)),
-                    unreadable("DurationText", with("duration", "3600")),
-                    unreadable("MetadataArray", with("metadata", json::array())),
-                    unreadable("CullNumber", with("heartbeatCullStrategy", 1)),
-                    [] {
-                        json resource = kPolicy;
-                        resource["relationships"]["product"] = {{"data", {{"id", 5}}}};
-                        return unreadable("ProductIdNumber", resource);
-                    }()),
+                    unreadable("UpdatedAbsent", without("updated"))),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(

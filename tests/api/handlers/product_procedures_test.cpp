@@ -268,6 +268,20 @@ json with(std::string attribute, json value) {
     return resource;
 }
 
+// A product that does not fully read never hides the others: an odd optional attribute reads
+// as unset in that product alone; a product without its name is left out and counted.
+TEST_F(ProductProcedures, ListShowsWhatEachProductReads) {
+    const std::vector<test_support::PartlyReadCase> cases{
+        {"NumericStrategy", with("distributionStrategy", 1), "distribution_strategy"},
+        {"PlatformsNotAList", with("platforms", "web"), "platforms"},
+        {"MetadataNotAnObject", with("metadata", json::array()), "metadata"},
+        {"WithoutName", without("name"), ""},
+    };
+    for (const auto& c : cases)
+        test_support::check_partly_read(router, server, "list_products", kProduct,
+                                        json::parse(kProductRecord), c);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Steps, ProductFailures,
     testing::Values(
@@ -278,14 +292,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {{.status = 429, .body = R"({"errors": []})"}},
                     500,
                     "Failed to fetch products: Rate limit exceeded",
-                    1},
-        FailureCase{"ListWithOneUnreadableProduct",
-                    Query,
-                    "list_products",
-                    "null"_json,
-                    {{.body = listing(json::array({kProduct, without("name")}))}},
-                    500,
-                    "Failed to fetch products: JSON error: ...",
                     1},
         FailureCase{"GetNotFound",
                     Query,
@@ -308,30 +314,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "get_product",
                     R"("p-1")"_json,
                     {{.body = single(without("created"))}},
-                    500,
-                    "Failed to fetch product: JSON error: ...",
-                    1},
-        FailureCase{"GetWithNumericStrategy",
-                    Query,
-                    "get_product",
-                    R"("p-1")"_json,
-                    {{.body = single(with("distributionStrategy", 1))}},
-                    500,
-                    "Failed to fetch product: JSON error: ...",
-                    1},
-        FailureCase{"GetWithPlatformsNotAList",
-                    Query,
-                    "get_product",
-                    R"("p-1")"_json,
-                    {{.body = single(with("platforms", "web"))}},
-                    500,
-                    "Failed to fetch product: JSON error: ...",
-                    1},
-        FailureCase{"GetWithMetadataNotAnObject",
-                    Query,
-                    "get_product",
-                    R"("p-1")"_json,
-                    {{.body = single(with("metadata", json::array()))}},
                     500,
                     "Failed to fetch product: JSON error: ...",
                     1},

@@ -161,12 +161,16 @@ TEST_F(UserFailures, AnUnreachableServiceFailsUnderEachContext) {
     }
 }
 
-std::string user_with(const json& attribute_changes) {
+json user_resource(const json& attribute_changes) {
     json user = json::parse(R"({"id": "u-9", "type": "users", "relationships": {},
         "attributes": {"email": "e", "status": "ACTIVE", "role": "admin",
                        "created": "c", "updated": "u"}})");
     user["attributes"].merge_patch(attribute_changes);
-    return json{{"data", user}}.dump();
+    return user;
+}
+
+std::string user_with(const json& attribute_changes) {
+    return test_support::single(user_resource(attribute_changes));
 }
 
 TEST_F(UserFailures, AnswersThatDoNotReadAsAUserFailWithAJsonError) {
@@ -175,9 +179,6 @@ TEST_F(UserFailures, AnswersThatDoNotReadAsAUserFailWithAJsonError) {
         user_with({{"email", 5}}),
         user_with({{"role", 1}}),
         user_with({{"status", nullptr}}),
-        user_with({{"firstName", false}}),
-        user_with({{"permissions", json::array({"a", 1})}}),
-        user_with({{"metadata", "m"}}),
         R"({"data": []})",
         R"({"data": null})",
         R"({"meta": {}})",
@@ -197,6 +198,23 @@ TEST_F(UserFailures, AnswersThatDoNotReadAsAUserFailWithAJsonError) {
     EXPECT_EQ(cut.message,
               "Failed to fetch user: The service's answer is not valid JSON (status 200, content "
               "type application/vnd.api+json)");
+}
+
+// An odd optional attribute reads as unset in that user alone; a user who does not read is left
+// out of a list and counted.
+TEST_F(UserFailures, AListShowsWhatEachUserReads) {
+    server.respond({.body = user_with(json::object())});
+    const json good = call(RpcProcedureKind::Query, "get_user", R"("u-9")").data;
+    const std::vector<test_support::PartlyReadCase> cases{
+        {"FirstNameAFlag", user_resource({{"firstName", false}}), "first_name"},
+        {"PermissionANumber", user_resource({{"permissions", json::array({"a", 1})}}),
+         "permissions"},
+        {"MetadataAText", user_resource({{"metadata", "m"}}), "metadata"},
+        {"EmailANumber", user_resource({{"email", 5}}), ""},
+    };
+    for (const auto& c : cases)
+        test_support::check_partly_read(router, server, "list_users", user_resource(json::object()),
+                                        good, c);
 }
 
 TEST_F(UserFailures, ADeletionAnsweredWithADocumentFails) {

@@ -227,24 +227,29 @@ TEST_F(WebhookEndpointReading, RelationshipsGiveTheAccountAndEnvironmentIds) {
 TEST_F(WebhookEndpointReading, EndpointsThatDoNotReadFailWithAJsonError) {
     struct Case {
         json patch;
+        std::string field;
         std::string detail;  // names the kinds, never the value sent
     };
     const std::string kNotADate = "invalid value: string, expected an RFC 3339 date-time";
     const std::vector<Case> cases = {
-        {{{"attributes", {{"subscriptions", nullptr}}}}, "invalid type: null, expected a sequence"},
-        {{{"attributes", {{"subscriptions", {1}}}}}, "invalid type: integer, expected a string"},
+        {{{"attributes", {{"subscriptions", nullptr}}}},
+         "attributes.subscriptions",
+         "invalid type: null, expected a sequence"},
+        {{{"attributes", {{"subscriptions", {1}}}}},
+         "attributes.subscriptions",
+         "invalid type: integer, expected a string"},
         {{{"attributes", {{"signatureAlgorithm", nullptr}}}},
+         "attributes.signatureAlgorithm",
          "invalid type: null, expected a string"},
-        {{{"attributes", {{"signatureAlgorithm", 1}}}}, "invalid type: integer, expected a string"},
-        {{{"attributes", {{"url", nullptr}}}}, "invalid type: null, expected a string"},
-        {{{"attributes", {{"created", "yesterday"}}}}, kNotADate},
-        {{{"attributes", {{"updated", "2024-02-30T00:00:00Z"}}}}, kNotADate},
-        {{{"attributes", {{"created", "2024-05-01T12:30:00"}}}}, kNotADate},
-        {{{"relationships", {{"account", {{"data", {{"type", "accounts"}}}}}}}},
-         "missing field `id`"},
-        {{{"relationships", {{"account", {{"data", {{"id", "acc-1"}}}}}}}}, "missing field `type`"},
-        {{{"relationships", {{"environment", "env-1"}}}},
-         "invalid type: string, expected struct RelationshipData"},
+        {{{"attributes", {{"signatureAlgorithm", 1}}}},
+         "attributes.signatureAlgorithm",
+         "invalid type: integer, expected a string"},
+        {{{"attributes", {{"url", nullptr}}}},
+         "attributes.url",
+         "invalid type: null, expected a string"},
+        {{{"attributes", {{"created", "yesterday"}}}}, "attributes.created", kNotADate},
+        {{{"attributes", {{"updated", "2024-02-30T00:00:00Z"}}}}, "attributes.updated", kNotADate},
+        {{{"attributes", {{"created", "2024-05-01T12:30:00"}}}}, "attributes.created", kNotADate},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.patch.dump());
@@ -255,7 +260,32 @@ TEST_F(WebhookEndpointReading, EndpointsThatDoNotReadFailWithAJsonError) {
         }
         auto answer = get(e);
         EXPECT_EQ(answer.code, 500);
-        EXPECT_EQ(answer.message, "Failed to fetch webhook endpoint: JSON error: " + c.detail);
+        EXPECT_EQ(answer.message, "Failed to fetch webhook endpoint: JSON error: field `" +
+                                      c.field + "` of webhook endpoint ep-1: " + c.detail);
+    }
+}
+
+TEST_F(WebhookEndpointReading, AnOddLinkageReadsAsNoId) {
+    struct Case {
+        const char* relationship;
+        json value;
+        const char* member;
+    };
+    const std::vector<Case> cases = {
+        {"account", {{"data", {{"type", "accounts"}}}}, "account_id"},
+        {"account", {{"data", {{"id", "acct-1"}}}}, "account_id"},
+        {"account", "acct-1", "account_id"},
+        {"environment", {{"data", {{"type", "environments"}, {"id", 7}}}}, "environment_id"},
+    };
+    for (const auto& [relationship, value, member] : cases) {
+        SCOPED_TRACE(value.dump());
+        json e = endpoint("ep-1");
+        e["relationships"][relationship] = value;
+        auto answer = get(e);
+        ASSERT_TRUE(answer.ok) << answer.message;
+        json expected = json::parse(record_of("ep-1"));
+        expected[member] = nullptr;
+        EXPECT_EQ(answer.data, expected);
     }
 }
 

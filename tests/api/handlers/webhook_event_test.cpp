@@ -178,10 +178,9 @@ TEST_F(WebhookEventReading, MembersArePassedOnAsTheServiceSentThem) {
 
 TEST_F(WebhookEventReading, EventsThatDoNotReadFailWithAJsonError) {
     const std::vector<json> changes = {
-        {{"lastResponseCode", 200.5}}, {{"lastResponseCode", "200"}},
-        {{"status", nullptr}},         {{"status", 3}},
-        {{"endpoint", nullptr}},       {{"event", nullptr}},
-        {{"created", "2024-05-01"}},   {{"updated", nullptr}},
+        {{"status", nullptr}},       {{"status", 3}},
+        {{"endpoint", nullptr}},     {{"event", nullptr}},
+        {{"created", "2024-05-01"}}, {{"updated", nullptr}},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.dump());
@@ -197,6 +196,24 @@ TEST_F(WebhookEventReading, EventsThatDoNotReadFailWithAJsonError) {
     auto answer =
         test_support::call_procedure(router, RpcProcedureKind::Query, "get_webhook_event", "ev-1");
     EXPECT_EQ(answer.code, 500);
+}
+
+// An odd response code reads as unset in that event alone; an event without its status is left
+// out of a list and counted.
+TEST_F(WebhookEventReading, AListShowsWhatEachEventReads) {
+    auto with = [](const char* attribute, json value) {
+        json e = event("ev-1");
+        e["attributes"][attribute] = std::move(value);
+        return e;
+    };
+    const std::vector<test_support::PartlyReadCase> cases{
+        {"CodeWithAFraction", with("lastResponseCode", 200.5), "last_response_code"},
+        {"CodeAsAText", with("lastResponseCode", "200"), "last_response_code"},
+        {"StatusANumber", with("status", 3), ""},
+    };
+    for (const auto& c : cases)
+        test_support::check_partly_read(router, server, "list_webhook_events", event("ev-1"),
+                                        json::parse(record_of("ev-1")), c);
 }
 
 using test_support::FailureCase;

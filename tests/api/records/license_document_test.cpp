@@ -116,47 +116,53 @@ INSTANTIATE_TEST_SUITE_P(
                      "JSON error: invalid type: null, expected struct LicenseResponseEnvelope"},
         DocumentCase{"no_id",
                      {{"data", {{"type", "licenses"}, {"attributes", json::object()}}}},
-                     "JSON error: missing field `id`"},
+                     "JSON error: field `id` of the license: missing"},
         DocumentCase{"no_attributes",
                      {{"data", {{"id", "x"}, {"type", "licenses"}}}},
-                     "JSON error: missing field `attributes`"},
+                     "JSON error: field `attributes` of license x: missing"},
         DocumentCase{"null_attributes",
                      {{"data", {{"id", "x"}, {"type", "licenses"}, {"attributes", nullptr}}}},
-                     "JSON error: invalid type: null, expected struct LicenseAttributes"},
+                     "JSON error: field `attributes` of license x: invalid type: null, expected "
+                     "struct LicenseAttributes"},
         DocumentCase{"null_relationships", with_relationships(nullptr),
-                     "JSON error: invalid type: null, expected struct LicenseRelationships"},
+                     "JSON error: field `relationships` of license lic-9: invalid type: null, "
+                     "expected struct LicenseRelationships"},
+        // An optional member that is odd reads as unset; the license is read.
         DocumentCase{"linkage_without_id",
                      with_relationships({{"policy", {{"data", {{"type", "policies"}}}}}}),
-                     "JSON error: missing field `id`"},
+                     test_support::bare_license_result("lic-9").dump()},
         DocumentCase{"linkage_id_number", with_relationships({{"policy", {{"data", {{"id", 7}}}}}}),
-                     "JSON error: invalid type: integer, expected a string"},
+                     test_support::bare_license_result("lic-9").dump()},
         DocumentCase{"null_metadata", with_attributes({{"metadata", nullptr}}),
-                     "JSON error: invalid type: null, expected a map"},
+                     test_support::bare_license_result("lic-9").dump()},
         DocumentCase{"fraction_limit", with_attributes({{"maxMachines", 2.5}}),
-                     "JSON error: invalid type: floating point, expected i32"},
-        // A limit the record cannot hold reads as unset; the record is read.
+                     test_support::bare_license_result("lic-9").dump()},
         DocumentCase{"limit_beyond_32_bits", with_attributes({{"maxMachines", 3000000000LL}}),
                      test_support::bare_license_result("lic-9").dump()},
         DocumentCase{"expiry_not_a_date", with_attributes({{"expiry", "tomorrow"}}),
-                     "JSON error: invalid value: string, expected an RFC 3339 date-time"},
-        DocumentCase{"suspended_string", with_attributes({{"suspended", "no"}}),
-                     "JSON error: invalid type: string, expected a boolean"}),
+                     test_support::bare_license_result("lic-9").dump()},
+        DocumentCase{"suspended_string", with_attributes({{"suspended", "no"}, {"name", "n"}}),
+                     bare_with("name", "n").dump()}),
     [](const auto& info) { return info.param.label; });
 
-TEST(ReadsLicenseList, KeepsTheServiceOrderAndFailsWhole) {
+TEST(ReadsLicenseList, KeepsTheServiceOrderAndLeavesOutWhatDoesNotRead) {
     json list = {{"data", json::array({test_support::bare_license_resource("b"),
                                        test_support::bare_license_resource("a")})}};
     auto records = api::records::kLicenseDocuments.list(list);
     ASSERT_TRUE(records);
-    ASSERT_EQ(records->size(), 2u);
-    EXPECT_EQ((*records)[0].id, "b");
-    EXPECT_EQ((*records)[1].id, "a");
+    ASSERT_EQ(records->records.size(), 2u);
+    EXPECT_EQ(records->records[0].id, "b");
+    EXPECT_EQ(records->records[1].id, "a");
+    EXPECT_EQ(records->unread, 0u);
 
-    list["data"].push_back({{"id", 5}, {"type", "licenses"}, {"attributes", json::object()}});
+    const json unreadable = {{"id", 5}, {"type", "licenses"}, {"attributes", json::object()}};
+    list["data"].insert(list["data"].begin() + 1, unreadable);
     auto broken = api::records::kLicenseDocuments.list(list);
-    ASSERT_FALSE(broken);
-    EXPECT_EQ(keygen::display_text(broken.error()),
-              "JSON error: invalid type: integer, expected a string");
+    ASSERT_TRUE(broken);
+    ASSERT_EQ(broken->records.size(), 2u);
+    EXPECT_EQ(broken->records[0].id, "b");
+    EXPECT_EQ(broken->records[1].id, "a");
+    EXPECT_EQ(broken->unread, 1u);
 
     auto single =
         api::records::kLicenseDocuments.list({{"data", test_support::bare_license_resource("a")}});

@@ -82,12 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"leap_second", bare_with_attribute("created", "2016-12-31T23:59:60.5Z"),
                      result_with("created", "2016-12-31T23:59:60.500+00:00").dump()},
         DocumentCase{"no_relationships", bare_without("relationships"),
-                     "JSON error: missing field `relationships`"},
+                     "JSON error: field `relationships` of machine m-1: missing"},
         DocumentCase{"no_fingerprint", bare_without("fingerprint"),
-                     "JSON error: missing field `fingerprint`"},
+                     "JSON error: field `attributes.fingerprint` of machine m-1: missing"},
         DocumentCase{"no_heartbeat_status", bare_without("heartbeatStatus"),
-                     "JSON error: missing field `heartbeatStatus`"},
-        DocumentCase{"no_created", bare_without("created"), "JSON error: missing field `created`"},
+                     "JSON error: field `attributes.heartbeatStatus` of machine m-1: missing"},
+        DocumentCase{"no_created", bare_without("created"),
+                     "JSON error: field `attributes.created` of machine m-1: missing"},
         // The service's database leaves the column null: it reads as the record's default.
         DocumentCase{"require_heartbeat_null_reads_false",
                      full_with_attribute("requireHeartbeat", nullptr),
@@ -95,13 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A count the record cannot hold reads as unset; the record is read.
         DocumentCase{"cores_beyond_32_bits", bare_with_attribute("cores", 4294967296LL),
                      test_support::bare_machine_result("m-1").dump()},
+        // An optional attribute that is odd reads as unset; the machine is read.
         DocumentCase{"duration_float", bare_with_attribute("heartbeatDuration", 1.5),
-                     "JSON error: invalid type: floating point, expected i32"},
+                     test_support::bare_machine_result("m-1").dump()},
         DocumentCase{"metadata_array", bare_with_attribute("metadata", json::array()),
-                     "JSON error: invalid type: sequence, expected a map"},
+                     test_support::bare_machine_result("m-1").dump()},
         DocumentCase{"updated_without_offset",
                      bare_with_attribute("updated", "2024-01-02T03:04:05"),
-                     "JSON error: invalid value: string, expected an RFC 3339 date-time"},
+                     "JSON error: field `attributes.updated` of machine m-1: invalid value: "
+                     "string, expected an RFC 3339 date-time"},
         DocumentCase{"no_data", json::object(), "JSON error: missing field `data`"}),
     [](const auto& info) { return info.param.label; });
 

@@ -25,6 +25,27 @@ function randomId(): string {
 
 const NO_INPUT = Symbol("no input");
 
+/** Where a list answer keeps how many of the service's records the host left out, unread. */
+const UNREAD = Symbol("unread records");
+
+/**
+ * How many records the host could not read and left out of this list answer (0 for any other
+ * value). The count travels beside the list, so copies of the array do not keep it.
+ */
+export function unreadCount(answer: unknown): number {
+  if (!Array.isArray(answer)) return 0;
+  const count = (answer as { [UNREAD]?: unknown })[UNREAD];
+  return typeof count === "number" ? count : 0;
+}
+
+/** The answer's data, a list carrying its count of left-out records unseen by its enumerations. */
+function withUnread(data: unknown, unread: unknown): unknown {
+  if (Array.isArray(data) && typeof unread === "number" && unread > 0) {
+    Object.defineProperty(data, UNREAD, { value: unread, enumerable: false });
+  }
+  return data;
+}
+
 const WAITS_FOR_EVER = new Promise<never>(() => {});
 
 export class ProcedureClient {
@@ -70,15 +91,15 @@ export class ProcedureClient {
     const result = answerFor(id, frame);
     if (!result) return WAITS_FOR_EVER;
     this.pending.delete(id);
-    if (result.type === "response") return result.data as T;
+    if (result.type === "response") return withUnread(result.data, result.unread) as T;
     throw toProcedureError(result.data);
   }
 }
 
 /** The call's answer in a response frame; nothing for a frame that does not answer this call. */
-function answerFor(id: string, frame: unknown): { type: "response" | "error"; data: unknown } | undefined {
+function answerFor(id: string, frame: unknown): { type: "response" | "error"; data: unknown; unread?: unknown } | undefined {
   if (frame === null || typeof frame !== "object") return undefined;
-  const { id: answered, result } = frame as { id?: unknown; result?: { type?: unknown; data?: unknown } };
+  const { id: answered, result } = frame as { id?: unknown; result?: { type?: unknown; data?: unknown; unread?: unknown } };
   if (result === null || typeof result !== "object") return undefined;
   const type = result.type;
   if (type === "event") return undefined;
@@ -87,7 +108,7 @@ function answerFor(id: string, frame: unknown): { type: "response" | "error"; da
     return undefined;
   }
   if ((typeof answered === "string" ? answered : String(answered)) !== id) return undefined;
-  return { type, data: result.data };
+  return { type, data: result.data, unread: result.unread };
 }
 
 function toProcedureError(data: unknown): ProcedureError {

@@ -12,6 +12,7 @@ import type { AnyProcedure, Client } from "@/api/common";
 import { reportChangeFailure } from "@/lib/errorCapture";
 import { changeFailure, isNotFound, isRecordGone, mayHaveChanged } from "@/lib/failureText";
 import { trackInBackground } from "@/lib/usage";
+import { unreadCount } from "@/rpc/client";
 import { useActiveAccountId } from "./accounts";
 import { useAccountClient } from "./procedureClientContext";
 import { INFINITE_SUFFIX, isLookupOf, queryKeys } from "./queryKeys";
@@ -59,6 +60,8 @@ export interface PagePosition {
 
 export interface Page<R> {
   rows: R[];
+  /** Records of the page the host could not read and left out. */
+  unread: number;
   nextPage: PagePosition | undefined;
 }
 
@@ -69,15 +72,21 @@ export function pageSizeOrDefault(value: unknown): number {
   return typeof value === "number" && value > 0 ? value : DEFAULT_PAGE_SIZE;
 }
 
-/** The page after a full one: by number up to the last numbered page, then by cursor. */
+/**
+ * The page after a full one: by number up to the last numbered page, then by cursor. Records the
+ * host left out count towards a full page, else one would end the list early; a page of which
+ * none read has no row to follow, so the list ends there past the numbered pages.
+ */
 function nextPage<R extends { id: string }>(
   position: PagePosition,
   rows: R[],
+  unread: number,
   pageSize: number,
 ): PagePosition | undefined {
-  if (rows.length !== pageSize) return undefined;
+  if (rows.length + unread !== pageSize) return undefined;
   const number = position.number + 1;
-  return number <= LAST_NUMBERED_PAGE ? { number } : { number, cursor: rows[rows.length - 1].id };
+  if (number <= LAST_NUMBERED_PAGE) return { number };
+  return rows.length > 0 ? { number, cursor: rows[rows.length - 1].id } : undefined;
 }
 
 /** The store's input of a page; a page after a cursor is asked by the cursor in place of its number. */
@@ -110,7 +119,8 @@ export function pagedListQuery<R extends { id: string }, F>(
       const input = positionedInput(paged, filters, pageParam, pageSize);
       const answer: unknown = await list(client, input as never);
       const rows = Array.isArray(answer) ? (answer as R[]) : [];
-      return { rows, nextPage: nextPage(pageParam, rows, pageSize) };
+      const unread = unreadCount(answer);
+      return { rows, unread, nextPage: nextPage(pageParam, rows, unread, pageSize) };
     },
     getNextPageParam: (lastPage: Page<R>) => lastPage.nextPage,
   };
@@ -214,12 +224,15 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
     const { hasNextPage, isFetchingNextPage, fetchNextPage } = query;
     const rows = useMemo(() => query.data?.pages.flatMap((page) => page.rows) ?? (NO_ROWS as R[]), [query.data]);
     const refetch = useRefresh(query.refetch, accountId);
+    const unread = useMemo(() => query.data?.pages.reduce((sum, page) => sum + page.unread, 0) ?? 0, [query.data]);
     const loadMore = useCallback(() => {
       // Two watchers may ask in one turn, before the first asking is drawn: the page is asked once.
       if (hasNextPage && !isFetchingNextPage) void fetchNextPage({ cancelRefetch: false });
     }, [hasNextPage, isFetchingNextPage, fetchNextPage]);
     return {
       rows,
+      /** Records of the loaded pages the host could not read and left out. */
+      unread,
       /** The filter record the rows are of: a new one starts the table at its top. */
       filters,
       isPending: query.isPending,

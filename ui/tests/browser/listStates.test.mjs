@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { choose, inputsOf, screenPath, scrollUntilRows, settle, useBrowser, waitForValue, withData } from "./support/browserSuite.mjs";
+import { choose, inputsOf, loadedRows, screenPath, scrollUntilRows, settle, useBrowser, waitForValue, withData } from "./support/browserSuite.mjs";
 
 const harness = useBrowser();
 
@@ -204,5 +204,41 @@ describe("a long list", () => {
       (await inputsOf(page, list)).slice(before).map((input) => [input.product, input.page_number]),
       [[null, 1]],
     );
+  });
+});
+
+describe("records the host could not read", () => {
+  const status = (page) => page.getByRole("status").filter({ hasText: "could not be read" });
+
+  it("licenses: pages on past a page with one left out, and says how many were", async () => {
+    const list = "license.list_licenses";
+    // Pages of 100: the first and second each with one record the host left out, the third short.
+    const rows = Array.from({ length: 250 }, (_, index) =>
+      index === 40 || index === 160 ? { id: `lost-${index}`, unreadable: true } : license(index + 1),
+    );
+    const page = await harness.open(screenPath("licenses"), withData({ tables: { [list]: rows, "product.list_products": PRODUCTS } }));
+    await scrollUntilRows(page, 248);
+    await waitForValue(
+      async () => (await inputsOf(page, list)).map((input) => input?.page_number),
+      [1, 2, 3],
+      "the pages asked",
+    );
+    await status(page).filter({ hasText: "2 records could not be read and are not shown; the log names each one." }).waitFor();
+    assert.equal(await loadedRows(page), 248);
+  });
+
+  it("policies: says so of a single record, and nothing of a list whose records all read", async () => {
+    const list = "policy.list_policies";
+    const page = await harness.open(
+      screenPath("policies"),
+      withData({ tables: { [list]: [policy(1), { id: "lost", unreadable: true }, policy(2)], "product.list_products": PRODUCTS } }),
+    );
+    await status(page).filter({ hasText: "1 record could not be read and is not shown; the log names it." }).waitFor();
+    assert.equal(await loadedRows(page), 2);
+
+    await page.evaluate((path) => window.__FAKE_SHELL__.setTable(path, []), list);
+    await choose(page, "Filter by product", "Studio Pro");
+    await page.getByRole("heading", { name: "No policies match the filters" }).waitFor();
+    assert.equal(await status(page).count(), 0);
   });
 });

@@ -5,6 +5,8 @@ import { ResourceTableCard, type ResourceTableCardProps } from "@/components/sha
 /** What a paged list offers its table. */
 export interface ListPages<R> {
   rows: R[];
+  /** Records of the loaded pages the host could not read and left out. */
+  unread?: number;
   /** The filter record the rows are of. */
   filters: unknown;
   isFetching: boolean;
@@ -24,21 +26,29 @@ export interface WatchedRow {
   endText?: string;
 }
 
+/** What the card says of records the host could not read; the log names each of them. */
+function unreadText(unread: number): string {
+  return unread === 1
+    ? "1 record could not be read and is not shown; the log names it."
+    : `${unread} records could not be read and are not shown; the log names each one.`;
+}
+
 /**
  * The table card of a paged list: rows keyed by id, a spinner row with `loadingMoreText` while
- * the next page loads, and the element whose coming into view loads the next page.
+ * the next page loads, the element whose coming into view loads the next page, and how many
+ * records were left out.
  */
 export function PagedTableCard<R extends { id: string }>({
   pages,
   loadingMoreText,
   watchedRow,
   ...card
-}: Omit<ResourceTableCardProps<R>, "rows" | "isFetching" | "getRowId" | "lastRow" | "footer" | "markedRow" | "startKey"> & {
+}: Omit<ResourceTableCardProps<R>, "rows" | "notice" | "isFetching" | "getRowId" | "lastRow" | "footer" | "markedRow" | "startKey"> & {
   pages: ListPages<R>;
   loadingMoreText: string;
   watchedRow?: WatchedRow;
 }) {
-  const { rows, filters, isFetching, isFetchingNextPage, hasNextPage, loadMore } = pages;
+  const { rows, unread = 0, filters, isFetching, isFetchingNextPage, hasNextPage, loadMore } = pages;
   const rowRef = useLoadMoreSentinel<HTMLTableRowElement>(loadMore, Boolean(watchedRow) && hasNextPage && !isFetchingNextPage);
   const lastRow = isFetchingNextPage ? (
     <LoadingMore text={loadingMoreText} />
@@ -49,6 +59,13 @@ export function PagedTableCard<R extends { id: string }>({
     <ResourceTableCard
       {...card}
       rows={rows}
+      notice={
+        unread > 0 && (
+          <p role="status" className="text-sm text-muted-foreground">
+            {unreadText(unread)}
+          </p>
+        )
+      }
       startKey={filters}
       isFetching={isFetching}
       getRowId={(row) => row.id}

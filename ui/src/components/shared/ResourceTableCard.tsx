@@ -341,6 +341,8 @@ export interface ResourceTableCardProps<R> {
   title: string;
   description: string;
   headerAction?: ReactNode;
+  /** A line under the description about the rows (records left out). */
+  notice?: ReactNode;
   rows: R[];
   columns: ColumnDef<R, unknown>[];
   isFetching: boolean;
@@ -371,6 +373,7 @@ export function ResourceTableCard<R>({
   title,
   description,
   headerAction,
+  notice,
   rows,
   columns,
   isFetching,
@@ -443,6 +446,7 @@ export function ResourceTableCard<R>({
         </CardTitle>
         <CardDescription>{description}</CardDescription>
         {headerAction && <CardAction>{headerAction}</CardAction>}
+        {notice}
       </CardHeader>
       <CardContent className="min-h-0 flex-1">
         {!showTable && !isFetching && (

@@ -6,13 +6,15 @@
 //   accounts:   [{id, name, account_id, token, domain, token_kind?, permissions?}]
 //   activeId:   record id of the active account, or null
 //   answers:    { "<procedure key>": answer | [answer, ...] } where an answer is
-//               {data: value} | {error: {code, message}} | {silent: true} (never answered);
+//               {data: value, unread?: n} | {error: {code, message}} | {silent: true} (never
+//               answered); unread, as the host's frame carries it, counts records left out;
 //               a list is used in order, its last entry repeating. Answers take priority over
 //               the built-in account registry.
 //   tables:     { "<list procedure key>": [row, ...] } answered page by page like the host:
 //               page_number (from 1 to 100) and page_size, else limit, pick the slice, and a
 //               cursor the rows after the row with that id; checked after answers, so an answer
-//               for the same key wins
+//               for the same key wins. A row {id, unreadable: true} stands for a record the host
+//               could not read: it is left out of its page and counted as unread
 //   refuse:     ["<command>", ...] host commands refused like the host's permission check
 //   crashReporter: true to define the crash-report script's global object
 (() => {
@@ -29,19 +31,26 @@
   const tables = new Map(Object.entries(config.tables || {}));
   let nextRecord = 1;
 
+  // As the host reads a page of the service's: the records it could not read left out, counted.
+  function pageAnswer(slice) {
+    const data = slice.filter((row) => !row.unreadable);
+    const unread = slice.length - data.length;
+    return unread ? { data, unread } : { data };
+  }
+
   // As the service: page numbers up to 100, then the rows after the cursor's row.
   function tableAnswer(rows, input) {
     const size = input?.page_size || input?.limit || rows.length;
     if (input?.cursor != null) {
       const after = rows.findIndex((row) => row.id === input.cursor);
-      return { data: after < 0 ? [] : rows.slice(after + 1, after + 1 + size) };
+      return pageAnswer(after < 0 ? [] : rows.slice(after + 1, after + 1 + size));
     }
     const number = input?.page_number || 1;
     if (number > 100) {
       const detail = `page number must be a number between 1 and 100 (got ${number}, please use cursor-based pagination instead)`;
       return { error: { code: 400, message: `Failed to fetch the list: ${detail}` } };
     }
-    return { data: rows.slice((number - 1) * size, number * size) };
+    return pageAnswer(rows.slice((number - 1) * size, number * size));
   }
 
   const clone = (value) => (value === undefined ? undefined : JSON.parse(JSON.stringify(value)));
@@ -112,7 +121,7 @@
     if (answer.silent) return replied;
     const result = answer.error
       ? { type: "error", data: { code: answer.error.code, message: answer.error.message, data: null } }
-      : { type: "response", data: answer.data ?? null };
+      : { type: "response", data: answer.data ?? null, ...(answer.unread ? { unread: answer.unread } : {}) };
     setTimeout(() => reply(request.id, result), answer.delayMs || 0);
     return replied;
   }
