@@ -69,6 +69,92 @@ const SCREENS = [
   ["a failed list", screenPath("products"), withTables({ answers: { "product.list_products": { error: { code: 500, message: "Failed to fetch products: down" } } } }), "Failed to load products"],
 ];
 
+// Opening steps of the layers below: each opens one list, menu or dialog over what is open and
+// waits until it stands.
+const layer = (page) => page.locator("[role=dialog], [role=alertdialog], [role=menu], [role=listbox]").last();
+const rowMenu = (row) => (page) => openRowMenu(page, row);
+const rowItem = (row, item) => async (page) => {
+  await (await openRowMenu(page, row)).getByRole("menuitem", { name: item, exact: true }).click();
+  await page.getByRole("menu").waitFor({ state: "detached" });
+  await layer(page).waitFor();
+};
+const button = (name) => async (page) => {
+  await page.getByRole("button", { name, exact: true }).last().click();
+  await layer(page).waitFor();
+};
+const list = (label) => async (page) => {
+  await page.getByRole("combobox", { name: label, exact: true }).click();
+  await page.getByRole("listbox").waitFor();
+};
+const accountMenu = async (page) => {
+  await page.getByRole("button", { name: /switch account$/ }).click();
+  await page.getByRole("menu").waitFor();
+};
+// The menu's last item highlighted, as the keyboard leaves it.
+const lastItemFocused = async (page) => {
+  await page.keyboard.press("End");
+  await page.waitForFunction(() => document.activeElement === [...document.querySelectorAll("[role=menuitem]")].at(-1));
+};
+const menuItem = (item) => async (page) => {
+  await page.getByRole("menuitem", { name: item, exact: true }).click();
+  await page.getByRole("menu").waitFor({ state: "detached" });
+  await layer(page).waitFor();
+};
+
+// Every list, menu and dialog a screen opens, with what opens it: [what, screen, a text the screen
+// shows once read, the steps].
+const LAYERS = [
+  ["the account switcher", "", "Dashboard", [accountMenu]],
+  ["the switcher's Add Account dialog", "", "Dashboard", [accountMenu, menuItem("Add Account")]],
+  ["the dashboard's Add Account dialog", "", "Dashboard", [button("Add Account")]],
+  ["the license row menu", "licenses", "Seat One", [rowMenu("Seat One")]],
+  ["the license row menu, its deletion highlighted", "licenses", "Seat Two", [rowMenu("Seat Two"), lastItemFocused]],
+  ["the license details", "licenses", "Seat One", [rowItem("Seat One", "View Details")]],
+  ["the license edit form", "licenses", "Seat One", [rowItem("Seat One", "Edit License")]],
+  ["the license deletion", "licenses", "Seat Two", [rowItem("Seat Two", "Delete License")]],
+  ["the license revocation", "licenses", "Seat Two", [rowItem("Seat Two", "Revoke")]],
+  ["the Add License form", "licenses", "Seat One", [button("Add License")]],
+  ["its policy choice", "licenses", "Seat One", [button("Add License"), list("Policy *")]],
+  ["its owner choice", "licenses", "Seat One", [button("Add License"), list("Owner")]],
+  ["its date picker", "licenses", "Seat One", [button("Add License"), button("Pick a date")]],
+  ["the license product filter", "licenses", "Seat One", [list("Filter by product")]],
+  ["the license policy filter", "licenses", "Seat One", [list("Filter by policy")]],
+  ["the license status list", "licenses", "Seat One", [list("Filter by status")]],
+  ["the machine row menu", "machines", "Build Box", [rowMenu("Build Box")]],
+  ["the machine details", "machines", "Build Box", [rowItem("Build Box", "View Details")]],
+  ["the machine edit form", "machines", "Build Box", [rowItem("Build Box", "Edit Machine")]],
+  ["the heartbeat reset", "machines", "Build Box", [rowItem("Build Box", "Reset Heartbeat")]],
+  ["the machine deactivation", "machines", "Build Box", [rowItem("Build Box", "Deactivate")]],
+  ["the Add Machine form's license choice", "machines", "Build Box", [button("Add Machine"), list("License *")]],
+  ["the machine product filter", "machines", "Build Box", [list("Filter by product")]],
+  ["the policy edit form", "policies", "Annual", [rowItem("Annual", "Edit Policy")]],
+  ["the policy deletion", "policies", "Annual", [rowItem("Annual", "Delete Policy")]],
+  ["the policy form's product choice", "policies", "Annual", [button("Add Policy"), list("Product *")]],
+  ["the policy form's strategy list", "policies", "Annual", [button("Add Policy"), list("Expiration Strategy")]],
+  ["the policy product filter", "policies", "Annual", [list("Filter by product")]],
+  ["the product row menu", "products", "Studio", [rowMenu("Studio")]],
+  ["the product details", "products", "Studio", [rowItem("Studio", "View Details")]],
+  ["the product edit form", "products", "Studio", [rowItem("Studio", "Edit Product")]],
+  ["the product deletion", "products", "Studio", [rowItem("Studio", "Delete Product")]],
+  ["the product form's strategy list", "products", "Studio", [button("Add Product"), list("Distribution Strategy")]],
+  ["the user row menu", "users", "ann@example.com", [rowMenu("ann@example.com")]],
+  ["the user details", "users", "ann@example.com", [rowItem("ann@example.com", "View Details")]],
+  ["the user edit form", "users", "ann@example.com", [rowItem("ann@example.com", "Edit User")]],
+  ["the user ban", "users", "ann@example.com", [rowItem("ann@example.com", "Ban User")]],
+  ["the user unban", "users", "bob@example.com", [rowItem("bob@example.com", "Unban User")]],
+  ["the user deletion", "users", "bob@example.com", [rowItem("bob@example.com", "Delete User")]],
+  ["the user form's role list", "users", "ann@example.com", [button("Add User"), list("Role")]],
+  ["the endpoint row menu", "webhook-endpoints", "https://hooks.example.com/in", [rowMenu("https://hooks.example.com/in")]],
+  ["the endpoint details", "webhook-endpoints", "https://hooks.example.com/in", [rowItem("https://hooks.example.com/in", "View Details")]],
+  ["the endpoint edit form", "webhook-endpoints", "https://hooks.example.com/in", [rowItem("https://hooks.example.com/in", "Edit")]],
+  ["the endpoint deletion", "webhook-endpoints", "https://hooks.example.com/in", [rowItem("https://hooks.example.com/in", "Delete")]],
+  ["the endpoint form's algorithm list", "webhook-endpoints", "https://hooks.example.com/in", [button("Add Endpoint"), list("Signature Algorithm")]],
+  ["the event row menu", "webhook-events", "evt-2", [rowMenu("evt-2")]],
+  ["the event details", "webhook-events", "evt-2", [rowItem("evt-2", "View Details")]],
+  ["the event deletion", "webhook-events", "evt-2", [rowItem("evt-2", "Delete")]],
+  ["the account removal", "settings", "Danger Zone", [button("Delete Account")]],
+];
+
 describe("accessibility", () => {
   for (const [name, path, config, shown] of SCREENS) {
     it(`leaves no critical or serious violation on ${name}`, async () => {
@@ -91,6 +177,40 @@ describe("accessibility", () => {
     await page.getByRole("button", { name: "Add Policy" }).click();
     await page.getByRole("dialog").getByText("Create New Policy").waitFor();
     assert.deepEqual(await seriousViolations(page), []);
+  });
+
+  for (const [what, screen, shown, steps] of LAYERS) {
+    it(`leaves none with ${what} open`, async () => {
+      const page = await harness.open(screenPath(screen), withTables({ answers: { "service_info.supports_product_code": { data: true } } }));
+      await page.getByText(shown, { exact: true }).first().waitFor();
+      for (const open of steps) await open(page);
+      assert.deepEqual(await seriousViolations(page), []);
+    });
+  }
+
+  it("leaves none with the sidebar open as a sheet on a narrow screen", async () => {
+    const page = await harness.open(screenPath("licenses"), withTables(), { width: 700, height: 800 });
+    await page.getByText("Seat One", { exact: true }).first().waitFor();
+    await page.getByRole("button", { name: "Toggle Sidebar" }).click();
+    await page.getByRole("dialog", { name: "Sidebar" }).waitFor();
+    assert.deepEqual(await seriousViolations(page), []);
+  });
+
+  it("gives the page back to the keyboard once a list closes", async () => {
+    const page = await harness.open(screenPath("licenses"), withTables());
+    await page.getByText("Seat One", { exact: true }).first().waitFor();
+    for (const close of [() => page.keyboard.press("Escape"), () => page.getByRole("option", { name: "Suspended" }).click()]) {
+      await page.getByRole("combobox", { name: "Filter by status", exact: true }).click();
+      await page.getByRole("listbox").waitFor();
+      await close();
+      await page.getByRole("listbox").waitFor({ state: "detached" });
+      // A link of the sidebar behind the list takes the focus again.
+      await page.waitForFunction(() => {
+        const link = [...document.querySelectorAll("[data-slot=sidebar] a")].find((element) => element.textContent === "Policies");
+        link?.focus();
+        return link !== undefined && document.activeElement === link;
+      });
+    }
   });
 
   it("names each row's menu button after its row, under the column header Actions", async () => {
