@@ -10,6 +10,7 @@ import {
   DialogTitle,
 } from "@/components/ui/Dialog";
 import { Input } from "@/components/ui/Input";
+import { Isolated } from "./Isolated";
 import { exceptionFailureText, isRecordGone } from "@/lib/failureText";
 import { toastFailure } from "@/lib/failureToast";
 
@@ -172,7 +173,7 @@ export function TypeToConfirmDialog({
           <label htmlFor="confirmation" className="text-sm">
             Type{" "}
             <code className="rounded bg-muted px-1.5 py-0.5 font-mono text-xs">
-              {shownTarget ?? target}
+              <Isolated>{shownTarget ?? target}</Isolated>
             </code>{" "}
             {texts.promptEnding}
           </label>
