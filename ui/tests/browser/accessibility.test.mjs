@@ -73,11 +73,6 @@ const SCREENS = [
 // waits until it stands.
 const layer = (page) => page.locator("[role=dialog], [role=alertdialog], [role=menu], [role=listbox]").last();
 const rowMenu = (row) => (page) => openRowMenu(page, row);
-const rowItem = (row, item) => async (page) => {
-  await (await openRowMenu(page, row)).getByRole("menuitem", { name: item, exact: true }).click();
-  await page.getByRole("menu").waitFor({ state: "detached" });
-  await layer(page).waitFor();
-};
 const button = (name) => async (page) => {
   await page.getByRole("button", { name, exact: true }).last().click();
   await layer(page).waitFor();
@@ -100,59 +95,63 @@ const menuItem = (item) => async (page) => {
   await page.getByRole("menu").waitFor({ state: "detached" });
   await layer(page).waitFor();
 };
+const rowItem = (row, item) => async (page) => {
+  await openRowMenu(page, row);
+  await menuItem(item)(page);
+};
 
-// Every list, menu and dialog a screen opens, with what opens it: [what, screen, a text the screen
-// shows once read, the steps].
+/** A row's menu, and each dialog the given items of it open. */
+const rowLayers = (row, items) => ({
+  [`the menu of ${row}`]: [rowMenu(row)],
+  ...Object.fromEntries(items.map((item) => [`"${item}" of ${row}`, [rowItem(row, item)]])),
+});
+
+// Every list, menu and dialog of each screen, with what opens it: [screen, a text the screen
+// shows once read, {what: the steps}].
 const LAYERS = [
-  ["the account switcher", "", "Dashboard", [accountMenu]],
-  ["the switcher's Add Account dialog", "", "Dashboard", [accountMenu, menuItem("Add Account")]],
-  ["the dashboard's Add Account dialog", "", "Dashboard", [button("Add Account")]],
-  ["the license row menu", "licenses", "Seat One", [rowMenu("Seat One")]],
-  ["the license row menu, its deletion highlighted", "licenses", "Seat Two", [rowMenu("Seat Two"), lastItemFocused]],
-  ["the license details", "licenses", "Seat One", [rowItem("Seat One", "View Details")]],
-  ["the license edit form", "licenses", "Seat One", [rowItem("Seat One", "Edit License")]],
-  ["the license deletion", "licenses", "Seat Two", [rowItem("Seat Two", "Delete License")]],
-  ["the license revocation", "licenses", "Seat Two", [rowItem("Seat Two", "Revoke")]],
-  ["the Add License form", "licenses", "Seat One", [button("Add License")]],
-  ["its policy choice", "licenses", "Seat One", [button("Add License"), list("Policy *")]],
-  ["its owner choice", "licenses", "Seat One", [button("Add License"), list("Owner")]],
-  ["its date picker", "licenses", "Seat One", [button("Add License"), button("Pick a date")]],
-  ["the license product filter", "licenses", "Seat One", [list("Filter by product")]],
-  ["the license policy filter", "licenses", "Seat One", [list("Filter by policy")]],
-  ["the license status list", "licenses", "Seat One", [list("Filter by status")]],
-  ["the machine row menu", "machines", "Build Box", [rowMenu("Build Box")]],
-  ["the machine details", "machines", "Build Box", [rowItem("Build Box", "View Details")]],
-  ["the machine edit form", "machines", "Build Box", [rowItem("Build Box", "Edit Machine")]],
-  ["the heartbeat reset", "machines", "Build Box", [rowItem("Build Box", "Reset Heartbeat")]],
-  ["the machine deactivation", "machines", "Build Box", [rowItem("Build Box", "Deactivate")]],
-  ["the Add Machine form's license choice", "machines", "Build Box", [button("Add Machine"), list("License *")]],
-  ["the machine product filter", "machines", "Build Box", [list("Filter by product")]],
-  ["the policy edit form", "policies", "Annual", [rowItem("Annual", "Edit Policy")]],
-  ["the policy deletion", "policies", "Annual", [rowItem("Annual", "Delete Policy")]],
-  ["the policy form's product choice", "policies", "Annual", [button("Add Policy"), list("Product *")]],
-  ["the policy form's strategy list", "policies", "Annual", [button("Add Policy"), list("Expiration Strategy")]],
-  ["the policy product filter", "policies", "Annual", [list("Filter by product")]],
-  ["the product row menu", "products", "Studio", [rowMenu("Studio")]],
-  ["the product details", "products", "Studio", [rowItem("Studio", "View Details")]],
-  ["the product edit form", "products", "Studio", [rowItem("Studio", "Edit Product")]],
-  ["the product deletion", "products", "Studio", [rowItem("Studio", "Delete Product")]],
-  ["the product form's strategy list", "products", "Studio", [button("Add Product"), list("Distribution Strategy")]],
-  ["the user row menu", "users", "ann@example.com", [rowMenu("ann@example.com")]],
-  ["the user details", "users", "ann@example.com", [rowItem("ann@example.com", "View Details")]],
-  ["the user edit form", "users", "ann@example.com", [rowItem("ann@example.com", "Edit User")]],
-  ["the user ban", "users", "ann@example.com", [rowItem("ann@example.com", "Ban User")]],
-  ["the user unban", "users", "bob@example.com", [rowItem("bob@example.com", "Unban User")]],
-  ["the user deletion", "users", "bob@example.com", [rowItem("bob@example.com", "Delete User")]],
-  ["the user form's role list", "users", "ann@example.com", [button("Add User"), list("Role")]],
-  ["the endpoint row menu", "webhook-endpoints", "https://hooks.example.com/in", [rowMenu("https://hooks.example.com/in")]],
-  ["the endpoint details", "webhook-endpoints", "https://hooks.example.com/in", [rowItem("https://hooks.example.com/in", "View Details")]],
-  ["the endpoint edit form", "webhook-endpoints", "https://hooks.example.com/in", [rowItem("https://hooks.example.com/in", "Edit")]],
-  ["the endpoint deletion", "webhook-endpoints", "https://hooks.example.com/in", [rowItem("https://hooks.example.com/in", "Delete")]],
-  ["the endpoint form's algorithm list", "webhook-endpoints", "https://hooks.example.com/in", [button("Add Endpoint"), list("Signature Algorithm")]],
-  ["the event row menu", "webhook-events", "evt-2", [rowMenu("evt-2")]],
-  ["the event details", "webhook-events", "evt-2", [rowItem("evt-2", "View Details")]],
-  ["the event deletion", "webhook-events", "evt-2", [rowItem("evt-2", "Delete")]],
-  ["the account removal", "settings", "Danger Zone", [button("Delete Account")]],
+  ["", "Dashboard", {
+    "the account switcher": [accountMenu],
+    "the switcher's Add Account dialog": [accountMenu, menuItem("Add Account")],
+    "the dashboard's Add Account dialog": [button("Add Account")],
+  }],
+  ["licenses", "Seat One", {
+    ...rowLayers("Seat One", ["View Details", "Edit License"]),
+    ...rowLayers("Seat Two", ["Delete License", "Revoke"]),
+    "the menu of Seat Two, its deletion highlighted": [rowMenu("Seat Two"), lastItemFocused],
+    "the Add License form": [button("Add License")],
+    "its policy choice": [button("Add License"), list("Policy *")],
+    "its owner choice": [button("Add License"), list("Owner")],
+    "its date picker": [button("Add License"), button("Pick a date")],
+    "the product filter": [list("Filter by product")],
+    "the policy filter": [list("Filter by policy")],
+    "the status list": [list("Filter by status")],
+  }],
+  ["machines", "Build Box", {
+    ...rowLayers("Build Box", ["View Details", "Edit Machine", "Reset Heartbeat", "Deactivate"]),
+    "the Add Machine form's license choice": [button("Add Machine"), list("License *")],
+    "the product filter": [list("Filter by product")],
+  }],
+  ["policies", "Annual", {
+    ...rowLayers("Annual", ["Edit Policy", "Delete Policy"]),
+    "the policy form's product choice": [button("Add Policy"), list("Product *")],
+    "the policy form's strategy list": [button("Add Policy"), list("Expiration Strategy")],
+    "the product filter": [list("Filter by product")],
+  }],
+  ["products", "Studio", {
+    ...rowLayers("Studio", ["View Details", "Edit Product", "Delete Product"]),
+    "the product form's strategy list": [button("Add Product"), list("Distribution Strategy")],
+  }],
+  ["users", "ann@example.com", {
+    ...rowLayers("ann@example.com", ["View Details", "Edit User", "Ban User"]),
+    ...rowLayers("bob@example.com", ["Unban User", "Delete User"]),
+    "the user form's role list": [button("Add User"), list("Role")],
+  }],
+  ["webhook-endpoints", "https://hooks.example.com/in", {
+    ...rowLayers("https://hooks.example.com/in", ["View Details", "Edit", "Delete"]),
+    "the endpoint form's algorithm list": [button("Add Endpoint"), list("Signature Algorithm")],
+  }],
+  ["webhook-events", "evt-2", rowLayers("evt-2", ["View Details", "Delete"])],
+  ["settings", "Danger Zone", { "the account removal": [button("Delete Account")] }],
 ];
 
 describe("accessibility", () => {
@@ -179,8 +178,10 @@ describe("accessibility", () => {
     assert.deepEqual(await seriousViolations(page), []);
   });
 
-  for (const [what, screen, shown, steps] of LAYERS) {
-    it(`leaves none with ${what} open`, async () => {
+  for (const [what, screen, shown, steps] of LAYERS.flatMap(([screen, shown, layers]) =>
+    Object.entries(layers).map(([what, steps]) => [what, screen, shown, steps]),
+  )) {
+    it(`leaves none on ${screen || "the dashboard"} with ${what} open`, async () => {
       const page = await harness.open(screenPath(screen), withTables({ answers: { "service_info.supports_product_code": { data: true } } }));
       await page.getByText(shown, { exact: true }).first().waitFor();
       for (const open of steps) await open(page);
