@@ -280,12 +280,15 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
           throw shown;
         }
       },
-      onSuccess: async () => {
+      onSuccess: async (answer) => {
         trackInBackground(event);
+        // The answer is the record as the service holds it now: shown at once, and still shown
+        // if the lists cannot be read again.
+        if (isRecord(answer)) putCachedRecord(queryClient, listProcedure, accountId, answer);
         await readAgain();
       },
       onError: async (failure, input) => {
-        if (isRecordGone(failure)) dropCachedRecord(queryClient, listProcedure, input as string);
+        if (isRecordGone(failure)) dropCachedRecord(queryClient, listProcedure, accountId, input as string);
         if (isRecordGone(failure) || mayHaveChanged(failure) || isNotFound(failure)) await readAgain();
       },
     });
@@ -294,17 +297,40 @@ export function defineResourceStore<R extends { id: string }, F extends object, 
   return { definition, useFilters, useList, usePages, useChange };
 }
 
-/** Takes the record out of every cached list and page of the procedure, before they are read again. */
-function dropCachedRecord(queryClient: QueryClient, listProcedure: string, id: string) {
-  const without = (data: unknown): unknown => {
-    if (Array.isArray(data)) return data.filter((row: { id?: unknown }) => row?.id !== id);
-    const pages = (data as InfiniteData<Page<{ id: string }>> | undefined)?.pages;
-    if (!Array.isArray(pages)) return data;
-    return { ...(data as object), pages: pages.map((page) => ({ ...page, rows: page.rows.filter((row) => row.id !== id) })) };
-  };
-  for (const queryKey of [[listProcedure], [listProcedure + INFINITE_SUFFIX]]) {
-    queryClient.setQueriesData({ queryKey }, without);
+interface Row {
+  id?: unknown;
+}
+
+function isRecord(value: unknown): value is { id: string } {
+  return typeof value === "object" && value !== null && !Array.isArray(value) && typeof (value as Row).id === "string";
+}
+
+/** A cached value with `change` applied to its rows: a plain list, or each page of a paged one. */
+function withRows(data: unknown, change: (rows: Row[]) => Row[]): unknown {
+  if (Array.isArray(data)) return change(data as Row[]);
+  const pages = (data as InfiniteData<Page<Row>> | undefined)?.pages;
+  if (!Array.isArray(pages)) return data;
+  return { ...(data as object), pages: pages.map((page) => ({ ...page, rows: change(page.rows) })) };
+}
+
+/** Sets every cached list, page and record of the procedure for the account to what `update` makes of it. */
+function updateCached(queryClient: QueryClient, listProcedure: string, accountId: string | undefined, update: (data: unknown) => unknown) {
+  for (const procedure of [listProcedure, listProcedure + INFINITE_SUFFIX]) {
+    queryClient.setQueriesData({ queryKey: [procedure, accountId] }, update);
   }
+}
+
+/** Puts a record in place of the row with its id in every cached list and page, and of the record kept by id. */
+function putCachedRecord(queryClient: QueryClient, listProcedure: string, accountId: string | undefined, record: { id: string }) {
+  const replaced = (rows: Row[]) => (rows.some((row) => row?.id === record.id) ? rows.map((row) => (row?.id === record.id ? record : row)) : rows);
+  updateCached(queryClient, listProcedure, accountId, (data) =>
+    isRecord(data) && data.id === record.id ? record : withRows(data, replaced),
+  );
+}
+
+/** Takes the record out of every cached list and page of the procedure, before they are read again. */
+function dropCachedRecord(queryClient: QueryClient, listProcedure: string, accountId: string | undefined, id: string) {
+  updateCached(queryClient, listProcedure, accountId, (data) => withRows(data, (rows) => rows.filter((row) => row?.id !== id)));
 }
 
 /** A change's procedure, its usage event and the console text of its failure. */

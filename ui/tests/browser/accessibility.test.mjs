@@ -69,6 +69,91 @@ const SCREENS = [
   ["a failed list", screenPath("products"), withTables({ answers: { "product.list_products": { error: { code: 500, message: "Failed to fetch products: down" } } } }), "Failed to load products"],
 ];
 
+// Opening steps of the layers below: each opens one list, menu or dialog over what is open and
+// waits until it stands.
+const layer = (page) => page.locator("[role=dialog], [role=alertdialog], [role=menu], [role=listbox]").last();
+const rowMenu = (row) => (page) => openRowMenu(page, row);
+const button = (name) => async (page) => {
+  await page.getByRole("button", { name, exact: true }).last().click();
+  await layer(page).waitFor();
+};
+const list = (label) => async (page) => {
+  await page.getByRole("combobox", { name: label, exact: true }).click();
+  await page.getByRole("listbox").waitFor();
+};
+const accountMenu = async (page) => {
+  await page.getByRole("button", { name: /switch account$/ }).click();
+  await page.getByRole("menu").waitFor();
+};
+// The menu's last item highlighted, as the keyboard leaves it.
+const lastItemFocused = async (page) => {
+  await page.keyboard.press("End");
+  await page.waitForFunction(() => document.activeElement === [...document.querySelectorAll("[role=menuitem]")].at(-1));
+};
+const menuItem = (item) => async (page) => {
+  await page.getByRole("menuitem", { name: item, exact: true }).click();
+  await page.getByRole("menu").waitFor({ state: "detached" });
+  await layer(page).waitFor();
+};
+const rowItem = (row, item) => async (page) => {
+  await openRowMenu(page, row);
+  await menuItem(item)(page);
+};
+
+/** A row's menu, and each dialog the given items of it open. */
+const rowLayers = (row, items) => ({
+  [`the menu of ${row}`]: [rowMenu(row)],
+  ...Object.fromEntries(items.map((item) => [`"${item}" of ${row}`, [rowItem(row, item)]])),
+});
+
+// Every list, menu and dialog of each screen, with what opens it: [screen, a text the screen
+// shows once read, {what: the steps}].
+const LAYERS = [
+  ["", "Dashboard", {
+    "the account switcher": [accountMenu],
+    "the switcher's Add Account dialog": [accountMenu, menuItem("Add Account")],
+    "the dashboard's Add Account dialog": [button("Add Account")],
+  }],
+  ["licenses", "Seat One", {
+    ...rowLayers("Seat One", ["View Details", "Edit License"]),
+    ...rowLayers("Seat Two", ["Delete License", "Revoke"]),
+    "the menu of Seat Two, its deletion highlighted": [rowMenu("Seat Two"), lastItemFocused],
+    "the Add License form": [button("Add License")],
+    "its policy choice": [button("Add License"), list("Policy *")],
+    "its owner choice": [button("Add License"), list("Owner")],
+    "its date picker": [button("Add License"), button("Pick a date")],
+    "the product filter": [list("Filter by product")],
+    "the policy filter": [list("Filter by policy")],
+    "the status list": [list("Filter by status")],
+  }],
+  ["machines", "Build Box", {
+    ...rowLayers("Build Box", ["View Details", "Edit Machine", "Reset Heartbeat", "Deactivate"]),
+    "the Add Machine form's license choice": [button("Add Machine"), list("License *")],
+    "the product filter": [list("Filter by product")],
+  }],
+  ["policies", "Annual", {
+    ...rowLayers("Annual", ["Edit Policy", "Delete Policy"]),
+    "the policy form's product choice": [button("Add Policy"), list("Product *")],
+    "the policy form's strategy list": [button("Add Policy"), list("Expiration Strategy")],
+    "the product filter": [list("Filter by product")],
+  }],
+  ["products", "Studio", {
+    ...rowLayers("Studio", ["View Details", "Edit Product", "Delete Product"]),
+    "the product form's strategy list": [button("Add Product"), list("Distribution Strategy")],
+  }],
+  ["users", "ann@example.com", {
+    ...rowLayers("ann@example.com", ["View Details", "Edit User", "Ban User"]),
+    ...rowLayers("bob@example.com", ["Unban User", "Delete User"]),
+    "the user form's role list": [button("Add User"), list("Role")],
+  }],
+  ["webhook-endpoints", "https://hooks.example.com/in", {
+    ...rowLayers("https://hooks.example.com/in", ["View Details", "Edit", "Delete"]),
+    "the endpoint form's algorithm list": [button("Add Endpoint"), list("Signature Algorithm")],
+  }],
+  ["webhook-events", "evt-2", rowLayers("evt-2", ["View Details", "Delete"])],
+  ["settings", "Danger Zone", { "the account removal": [button("Delete Account")] }],
+];
+
 describe("accessibility", () => {
   for (const [name, path, config, shown] of SCREENS) {
     it(`leaves no critical or serious violation on ${name}`, async () => {
@@ -91,6 +176,42 @@ describe("accessibility", () => {
     await page.getByRole("button", { name: "Add Policy" }).click();
     await page.getByRole("dialog").getByText("Create New Policy").waitFor();
     assert.deepEqual(await seriousViolations(page), []);
+  });
+
+  for (const [what, screen, shown, steps] of LAYERS.flatMap(([screen, shown, layers]) =>
+    Object.entries(layers).map(([what, steps]) => [what, screen, shown, steps]),
+  )) {
+    it(`leaves none on ${screen || "the dashboard"} with ${what} open`, async () => {
+      const page = await harness.open(screenPath(screen), withTables({ answers: { "service_info.supports_product_code": { data: true } } }));
+      await page.getByText(shown, { exact: true }).first().waitFor();
+      for (const open of steps) await open(page);
+      assert.deepEqual(await seriousViolations(page), []);
+    });
+  }
+
+  it("leaves none with the sidebar open as a sheet on a narrow screen", async () => {
+    const page = await harness.open(screenPath("licenses"), withTables(), { width: 700, height: 800 });
+    await page.getByText("Seat One", { exact: true }).first().waitFor();
+    await page.getByRole("button", { name: "Toggle Sidebar" }).click();
+    await page.getByRole("dialog", { name: "Sidebar" }).waitFor();
+    assert.deepEqual(await seriousViolations(page), []);
+  });
+
+  it("gives the page back to the keyboard once a list closes", async () => {
+    const page = await harness.open(screenPath("licenses"), withTables());
+    await page.getByText("Seat One", { exact: true }).first().waitFor();
+    for (const close of [() => page.keyboard.press("Escape"), () => page.getByRole("option", { name: "Suspended" }).click()]) {
+      await page.getByRole("combobox", { name: "Filter by status", exact: true }).click();
+      await page.getByRole("listbox").waitFor();
+      await close();
+      await page.getByRole("listbox").waitFor({ state: "detached" });
+      // A link of the sidebar behind the list takes the focus again.
+      await page.waitForFunction(() => {
+        const link = [...document.querySelectorAll("[data-slot=sidebar] a")].find((element) => element.textContent === "Policies");
+        link?.focus();
+        return link !== undefined && document.activeElement === link;
+      });
+    }
   });
 
   it("names each row's menu button after its row, under the column header Actions", async () => {

@@ -113,3 +113,57 @@ describe("a change answered 500 after the service made it", () => {
     await cell(page, "Made Anyway").waitFor();
   });
 });
+
+describe("a change that succeeded, then a refresh that failed", () => {
+  const REFRESH_FAILED = (context) => ({ error: { code: 500, message: `${context}: Unexpected error: status=500 Internal Server Error` } });
+  const USER = { id: "usr-1", email: "ann@example.com", full_name: "Ann Example", status: "active", role: "user", permissions: [], ...TIMES };
+  const POLICY = { id: "pol-1", name: "Annual", product_id: "prod-1", ...TIMES };
+  // Each: the screen, its list, the context of its list's failure, the row before, the change's
+  // procedure and its answer, how the change is made, and the text of the row it answered.
+  for (const [screen, list, context, row, procedure, answered, act, shown] of [
+    [
+      "licenses", LIST, "Failed to fetch licenses", SEAT, "license.suspend_license", { ...SEAT, status: "SUSPENDED", suspended: true },
+      async (page) => {
+        await (await openRowMenu(page, "Seat One")).getByRole("menuitem", { name: "Suspend" }).click();
+        await waitForToast(page, "License suspended successfully");
+      },
+      "Suspended",
+    ],
+    [
+      "policies", "policy.list_policies", "Failed to fetch policies", POLICY, "policy.update_policy", { ...POLICY, name: "Annual Renamed" },
+      async (page) => {
+        await (await openRowMenu(page, "Annual")).getByRole("menuitem", { name: "Edit Policy" }).click();
+        const dialog = page.getByRole("dialog", { name: "Edit Policy" });
+        await dialog.getByLabel("Policy Name *").fill("Annual Renamed");
+        await dialog.getByRole("button", { name: "Update Policy" }).click();
+        await waitForToast(page, "Policy updated successfully");
+      },
+      "Annual Renamed",
+    ],
+    [
+      "users", "user.list_users", "Failed to fetch users", USER, "user.ban_user", { ...USER, status: "banned" },
+      async (page) => {
+        await (await openRowMenu(page, "ann@example.com")).getByRole("menuitem", { name: "Ban User" }).click();
+        await page.getByRole("dialog", { name: "Ban User" }).getByRole("button", { name: "Ban User" }).click();
+        await waitForToast(page, "banned successfully");
+      },
+      "Banned",
+    ],
+  ]) {
+    it(`on ${screen}, the row shows the record the change answered, under the list's failure`, async () => {
+      const page = await harness.open(
+        screenPath(screen),
+        withData({
+          answers: { [list]: [{ data: [row] }, REFRESH_FAILED(context)], [procedure]: { data: answered } },
+          tables: { "policy.list_policies": [POLICY], "product.list_products": [{ id: "prod-1", name: "Studio", ...TIMES }] },
+        }),
+      );
+      await page.getByRole("row").filter({ hasText: screen === "users" ? "ann@example.com" : row.name }).waitFor();
+      await act(page);
+      const panel = page.getByRole("alert").filter({ hasText: `Failed to refresh ${screen}` });
+      await panel.getByText(REFRESH_FAILED(context).error.message, { exact: true }).waitFor();
+      await page.locator("tbody").getByText(shown, { exact: true }).waitFor();
+      assert.equal(await page.locator("tbody tr[aria-rowindex]").count(), 1, "the one row, changed in place");
+    });
+  }
+});

@@ -81,3 +81,72 @@ describe("long texts", () => {
     assert.deepEqual(fits, { inside: true, width: fits.width, scrolls: false });
   });
 });
+
+describe("a name holding a right-to-left override", () => {
+  // Shown reversed itself, as the character asks, but nothing after it may be.
+  const NAME = "\u202Egnp.exe";
+  const LICENSE = { id: "lic-1", name: NAME, key: "K-1", status: "ACTIVE", protected: false, policy: "pol-1", product_id: "prod-1", created: NOW, updated: NOW };
+  const USER = { id: "usr-1", email: "ann@example.com", full_name: NAME, status: "active", role: "user", permissions: [], created: NOW, updated: NOW };
+
+  /** The name's right edge in `element`, and the left edge of each of `words` after it, as drawn. */
+  const layoutAfterName = (element, [name, words]) => {
+    const texts = [];
+    const walker = document.createTreeWalker(element, 4 /* NodeFilter.SHOW_TEXT */);
+    for (let node = walker.nextNode(), at = 0; node; at += node.data.length, node = walker.nextNode()) texts.push({ node, at });
+    const whole = texts.map(({ node }) => node.data).join("");
+    const box = (from, length) => {
+      const { node, at } = texts.findLast((text) => text.at <= from);
+      const range = document.createRange();
+      range.setStart(node, from - at);
+      range.setEnd(node, from - at + length);
+      return range.getBoundingClientRect();
+    };
+    const nameAt = whole.indexOf(name);
+    let from = nameAt + name.length;
+    const lefts = words.map((word) => {
+      from = whole.indexOf(word, from);
+      return box(from, word.length).left;
+    });
+    return { nameRight: box(nameAt, name.length).right, lefts };
+  };
+
+  // Longer than the table shows: cut, with "..." after it.
+  const ENDPOINT = { id: "ep-1", url: `https://hooks.example.com/${NAME}/${"x".repeat(40)}`, subscriptions: ["*"], signature_algorithm: "Ed25519", created: NOW, updated: NOW };
+
+  for (const [where, screen, config, open, holder, words] of [
+    [
+      "a table cell that cuts it", "webhook-endpoints", withData({ tables: { "webhook_endpoint.list_webhook_endpoints": [ENDPOINT] } }),
+      async () => {},
+      (page) => page.locator("tbody td").first(),
+      ["..."],
+    ],
+    [
+      "the prompt of a deletion", "licenses", withData({ tables: { "license.list_licenses": [LICENSE] } }),
+      async (page) => {
+        await (await openRowMenu(page, 0)).getByRole("menuitem", { name: "Delete License" }).click();
+      },
+      (page) => page.getByRole("dialog").locator("label[for=confirmation]"),
+      ["to", "confirm", "deletion"],
+    ],
+    [
+      "the toast of a ban", "users", withData({ tables: { "user.list_users": [USER] }, answers: { "user.ban_user": { data: { ...USER, status: "banned" } } } }),
+      async (page) => {
+        await (await openRowMenu(page, 0)).getByRole("menuitem", { name: "Ban User" }).click();
+        await page.getByRole("dialog").getByRole("button", { name: "Ban User" }).click();
+      },
+      (page) => page.locator("[data-sonner-toast] [data-title]"),
+      ["banned", "successfully!"],
+    ],
+  ]) {
+    it(`leaves the words after it in order in ${where}`, async () => {
+      const page = await harness.open(screenPath(screen), config);
+      await page.locator("tbody tr[aria-rowindex]").first().waitFor();
+      await open(page);
+      const element = holder(page);
+      await element.filter({ hasText: NAME }).waitFor();
+      const { nameRight, lefts } = await element.evaluate(layoutAfterName, [NAME, words]);
+      assert.ok(lefts[0] >= nameRight - 0.5, `"${words[0]}" stands after the name: ${lefts[0]} < ${nameRight}`);
+      assert.deepEqual([...lefts].sort((a, b) => a - b), lefts, `the words after the name read left to right: ${lefts}`);
+    });
+  }
+});

@@ -136,6 +136,16 @@ describe("user forms", () => {
     assert.deepEqual(await inputsOf(page, LIST), [pageInput(1), pageInput(1)]);
   });
 
+  it("trims the white space pasted around an e-mail address and sends the address alone", async () => {
+    const page = await open(withUsers([], { "user.create_user": { data: user(7, { full_name: null, email: "new@example.com" }) } }));
+    await page.getByRole("button", { name: "Add User" }).click();
+    const dialog = page.getByRole("dialog");
+    await dialog.getByLabel("Email *").fill("\u00A0\tnew@example.com \u2003\uFEFF");
+    await dialog.getByRole("button", { name: "Create User" }).click();
+    await waitForToast(page, 'User "new@example.com" created successfully!');
+    assert.deepEqual((await inputsOf(page, "user.create_user")).map((input) => input.email), ["new@example.com"]);
+  });
+
   it("sends only what the edit changed", async () => {
     const record = user(5, {
       first_name: "Ann", last_name: "Lee", full_name: "Ann Lee", role: "license", permissions: ["p1", "p2"], metadata: { team: "a" },

@@ -41,7 +41,7 @@ describe("type-to-confirm dialog", () => {
   it("enables confirm only for the exact target, surrounding spaces ignored", async () => {
     const user = userEvent.setup();
     const { input, confirm } = renderDialog(async () => true);
-    expect(screen.getByText("Pro Plan").tagName).toBe("CODE");
+    expect(screen.getByText("Pro Plan").closest("code")).not.toBeNull();
     expect((confirm as HTMLButtonElement).disabled).toBe(true);
     await user.type(input, "pro plan");
     expect((confirm as HTMLButtonElement).disabled).toBe(true);

@@ -58,7 +58,7 @@ function Calendar({ selected, onPick }: { selected: Date | undefined; onPick: (d
               aria-pressed={chosen}
               className={cn(
                 "font-normal",
-                !isSameMonth(day, month) && !chosen && "text-muted-foreground opacity-60",
+                !isSameMonth(day, month) && !chosen && "text-muted-foreground",
                 isSameDay(day, today) && !chosen && "border",
               )}
               onClick={() => onPick(day)}

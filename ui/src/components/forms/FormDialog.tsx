@@ -129,7 +129,7 @@ export function SavingFormDialog<V, R>({
   onClose: () => void;
   texts: FormDialogTexts;
   failureText: string;
-  successText: (saved: R) => string;
+  successText: (saved: R) => ReactNode;
   save: (values: V) => Promise<R>;
   busy: boolean;
   formId: string;
@@ -181,7 +181,7 @@ export interface RecordForm<R> {
   /** Width of the dialogs. */
   className?: string;
   /** The toast after a save. */
-  savedText: (saved: R, done: "created" | "updated") => string;
+  savedText: (saved: R, done: "created" | "updated") => ReactNode;
   /** Texts of either dialog other than those made from the name. */
   texts?: Partial<Record<RecordFormKind, Partial<FormDialogTexts>>>;
 }

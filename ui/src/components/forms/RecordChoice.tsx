@@ -267,6 +267,7 @@ export function RecordChoice<R extends { id: string }>({
       </PopoverPrimitive.Trigger>
       <PopoverPrimitive.Portal>
         <PopoverPrimitive.Content
+          aria-label={label ?? placeholder}
           align="start"
           sideOffset={4}
           onOpenAutoFocus={(event) => {

@@ -42,7 +42,7 @@ export function ChangeConfirmDialog({
   confirm: { text: string; runningText: string; icon?: ReactNode; destructive?: boolean };
   running: boolean;
   run: () => Promise<unknown>;
-  successText: string;
+  successText: ReactNode;
   failureText: (failure: unknown) => string;
   children: ReactNode;
 }) {

@@ -1,5 +1,6 @@
 import type { Lookup } from "@/stores/lookups";
 import { CutText } from "./CutText";
+import { Isolated } from "./Isolated";
 
 const LOOKING = "Loading...";
 
@@ -29,7 +30,11 @@ interface RecordNameProps<R> extends RecordNameOptions<R> {
 
 function Name({ name, pending = false, cut = false }: { name: string; pending?: boolean; cut?: boolean }) {
   const className = pending ? "text-muted-foreground" : undefined;
-  return cut ? <CutText className={className} text={name} /> : <span className={className}>{name}</span>;
+  return cut ? <CutText className={className} text={name} /> : (
+    <span className={className}>
+      <Isolated>{name}</Isolated>
+    </span>
+  );
 }
 
 /**

@@ -10,6 +10,7 @@ import {
   DialogTitle,
 } from "@/components/ui/Dialog";
 import { Input } from "@/components/ui/Input";
+import { Isolated } from "./Isolated";
 import { exceptionFailureText, isRecordGone } from "@/lib/failureText";
 import { toastFailure } from "@/lib/failureToast";
 
@@ -156,12 +157,12 @@ export function TypeToConfirmDialog({
         <div
           className={
             texts.warningTone === "destructive"
-              ? "flex gap-3 rounded-md border border-destructive/30 bg-destructive/10 p-3 text-sm text-destructive"
+              ? "flex gap-3 rounded-md border border-red-200 bg-red-50 p-3 text-sm text-red-800"
               : "flex gap-3 rounded-md border border-amber-200 bg-amber-50 p-3 text-sm text-amber-800"
           }
         >
           <TriangleAlertIcon
-            className={`mt-0.5 size-4 shrink-0 ${texts.warningTone === "destructive" ? "text-destructive" : "text-amber-600"}`}
+            className={`mt-0.5 size-4 shrink-0 ${texts.warningTone === "destructive" ? "text-red-600" : "text-amber-600"}`}
           />
           <div>
             <div className="font-semibold">Warning</div>
@@ -172,7 +173,7 @@ export function TypeToConfirmDialog({
           <label htmlFor="confirmation" className="text-sm">
             Type{" "}
             <code className="rounded bg-muted px-1.5 py-0.5 font-mono text-xs">
-              {shownTarget ?? target}
+              <Isolated>{shownTarget ?? target}</Isolated>
             </code>{" "}
             {texts.promptEnding}
           </label>

@@ -2,6 +2,7 @@ import { CheckIcon, ChevronDownIcon } from "lucide-react";
 import { Select as SelectPrimitive } from "radix-ui";
 import type { ComponentProps } from "react";
 import { cn } from "@/lib/utils";
+import { inertOutside } from "./focusLayers";
 
 export const Select = SelectPrimitive.Root;
 export const SelectValue = SelectPrimitive.Value;
@@ -23,6 +24,9 @@ export function SelectTrigger({ className, children, ...props }: ComponentProps<
   );
 }
 
+// An open list hides the page from readers; the page leaves the focus order with it.
+const pageOutOfReach = (content: HTMLDivElement | null) => (content ? inertOutside(content) : undefined);
+
 export function SelectContent({ className, children, ...props }: ComponentProps<typeof SelectPrimitive.Content>) {
   return (
     <SelectPrimitive.Portal>
@@ -33,6 +37,7 @@ export function SelectContent({ className, children, ...props }: ComponentProps<
           className,
         )}
         {...props}
+        ref={pageOutOfReach}
       >
         <SelectPrimitive.Viewport className="w-full min-w-[var(--radix-select-trigger-width)] p-1">
           {children}

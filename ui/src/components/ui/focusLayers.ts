@@ -47,3 +47,29 @@ export function returnFocusToOpener(event: Event): void {
  * no clicks meanwhile: they reach the page, not an overlay or menu that is already closed.
  */
 export const FADE_OUT = "data-[state=closed]:pointer-events-none! data-[state=closed]:animate-exit";
+
+/**
+ * Makes the page outside `layer` inert, live regions and their ancestors aside; the returned
+ * function undoes it. A layer that hides the page from readers (aria-hidden) without being a
+ * modal dialog takes the page out of the focus order as well: hidden controls that still take the
+ * focus are reached by assistive technology without a name or a place.
+ */
+export function inertOutside(layer: Element): () => void {
+  const kept = [layer, ...document.body.querySelectorAll("[aria-live], script")];
+  const made: Element[] = [];
+  const walk = (parent: Element) => {
+    for (const child of parent.children) {
+      if (kept.includes(child)) continue;
+      if (kept.some((element) => child.contains(element))) {
+        walk(child);
+      } else if (!child.hasAttribute("inert")) {
+        child.setAttribute("inert", "");
+        made.push(child);
+      }
+    }
+  };
+  walk(document.body);
+  return () => {
+    for (const element of made) element.removeAttribute("inert");
+  };
+}

@@ -1,15 +1,19 @@
 import type { LicenseResponse } from "./licenseApi";
+import { Elided } from "@/components/shared/Isolated";
 import { Badge } from "@/components/ui/Badge";
 import { formatExpiry, isPastDate } from "@/lib/dates";
 import { findTerm, termLabel, type Term } from "@/lib/vocabulary";
 
 const KEY_SHOWN_WHOLE = 16;
 
-/** The key as the list shows it: whole up to 16 characters, else its ends around "...". */
-export function maskedKey(key: string | null | undefined): string {
-  if (!key) return "Key hidden";
-  if (key.length <= KEY_SHOWN_WHOLE) return key;
-  return `${key.slice(0, 10)}...${key.slice(-6)}`;
+/** The parts of a key the list shows around "...": whole up to 16 characters, else its ends. */
+function keyParts(key: string): string[] {
+  return key.length <= KEY_SHOWN_WHOLE ? [key] : [key.slice(0, 10), key.slice(-6)];
+}
+
+/** The key as the list shows it: whole up to 16 characters, else its ends around "...", each isolated from the dots. */
+export function MaskedKey({ value }: { value: string | null | undefined }) {
+  return value ? <Elided parts={keyParts(value)} /> : "Key hidden";
 }
 
 export function expiryText(expiry: string | null | undefined): string {

@@ -1,5 +1,6 @@
 import type { LicenseResponse } from "./licenseApi";
 import { recordFormDialogs } from "@/components/forms/FormDialog";
+import { isolating } from "@/components/shared/Isolated";
 import { LICENSE_FORM_ID, LicenseForm } from "./LicenseForm";
 import { licenseCreateInput, licenseFormValuesOf, licenseUpdateChanges } from "./licenseFormValues";
 import { licenseStore } from "./licenseStore";
@@ -10,7 +11,7 @@ export const { Create: CreateLicenseDialog, Edit: EditLicenseDialog } = recordFo
     noun: "License",
     formId: LICENSE_FORM_ID,
     className: "sm:max-w-[600px]",
-    savedText: (license: LicenseResponse, done) => `License "${license.name || license.id}" ${done} successfully!`,
+    savedText: (license: LicenseResponse, done) => isolating`License "${license.name || license.id}" ${done} successfully!`,
     texts: {
       create: { description: "Create a new license for your product." },
       edit: { description: "Update the license information." },

@@ -10,13 +10,13 @@ import { useCopyAction } from "@/components/shared/useCopyAction";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
 import { CutText } from "@/components/shared/CutText";
 import {
+  MaskedKey,
   StatusBadges,
   expiryText,
   hasExpiredStatus,
   isActive,
   isExpired,
   isRevoked,
-  maskedKey,
 } from "./LicenseDisplay";
 import type { RowActionName } from "./useLicenseRowActions";
 import { POLICY_NAMES } from "@/features/policies";
@@ -31,7 +31,9 @@ const columns: ColumnDef<LicenseResponse, unknown>[] = [
     cell: ({ row }) => (
       <div>
         <CutText className="font-medium" text={row.original.name || "Unnamed License"} />
-        <div className="font-mono text-xs text-muted-foreground">{maskedKey(row.original.key)}</div>
+        <div className="font-mono text-xs text-muted-foreground">
+          <MaskedKey value={row.original.key} />
+        </div>
       </div>
     ),
   },

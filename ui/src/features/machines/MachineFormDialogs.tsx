@@ -1,5 +1,6 @@
 import type { CreateMachineRequestDto, MachineResponse, UpdateMachineRequestDto } from "./machineApi";
 import { recordFormDialogs } from "@/components/forms/FormDialog";
+import { isolating } from "@/components/shared/Isolated";
 import { emptyAsNull } from "@/components/forms/fieldText";
 import { MACHINE_FORM_ID, MachineForm, machineFormValues, type MachineFormResult } from "./MachineForm";
 import { machineDisplayName, shortId } from "./MachineDisplay";
@@ -26,7 +27,7 @@ export const { Create: CreateMachineDialog, Edit: EditMachineDialog } = recordFo
     formId: MACHINE_FORM_ID,
     className: "sm:max-w-2xl",
     savedText: (machine: MachineResponse, done) =>
-      `Machine "${done === "created" ? machine.name || shortId(machine.id) : machineDisplayName(machine)}" ${done} successfully!`,
+      isolating`Machine "${done === "created" ? machine.name || shortId(machine.id) : machineDisplayName(machine)}" ${done} successfully!`,
     texts: { create: { title: "Add New Machine" } },
   },
   store: machineStore,

@@ -1,6 +1,7 @@
 import { ActivityIcon, InfoIcon, RefreshCwIcon } from "lucide-react";
 import type { MachineResponse } from "./machineApi";
 import { ChangeConfirmDialog } from "@/components/shared/ChangeConfirmDialog";
+import { isolating } from "@/components/shared/Isolated";
 import { formFailureText } from "@/lib/failureText";
 import { heartbeatStatusLabel, machineDisplayName } from "./MachineDisplay";
 import { machineStore } from "./machineStore";
@@ -30,7 +31,7 @@ export function ResetHeartbeatDialog({ open, onClose, record: machine }: RecordD
       confirm={{ text: "Reset Heartbeat", runningText: "Resetting...", icon: <RefreshCwIcon /> }}
       running={reset.isPending}
       run={() => reset.mutateAsync(machine.id)}
-      successText={`Heartbeat reset successfully for "${name}"`}
+      successText={isolating`Heartbeat reset successfully for "${name}"`}
       failureText={(failure) => formFailureText(failure, "Failed to reset machine heartbeat")}
     >
       <div className="space-y-2 rounded-md border bg-muted/50 p-3">

@@ -3,6 +3,7 @@ import { toast } from "sonner";
 import type { UpdateInput } from "@/api/common";
 import type { CreatePolicyRequestDto, PolicyResponse, UpdatePolicyRequestDto } from "./policyApi";
 import { FormDialog, recordFormTexts, useDialogAlert } from "@/components/forms/FormDialog";
+import { isolating } from "@/components/shared/Isolated";
 import { exceptionFailureText, failureDetail } from "@/lib/failureText";
 import { toastFailure } from "@/lib/failureToast";
 import { POLICY_FIELD_LABELS, POLICY_FORM_ID, PolicyForm } from "./PolicyForm";
@@ -31,7 +32,7 @@ export function CreatePolicyDialog({ open, onClose }: DialogProps) {
     }
     try {
       const policy = await create.mutateAsync(policyCreateInput(values));
-      toast.success(`Policy "${policy.name}" created successfully!`);
+      toast.success(isolating`Policy "${policy.name}" created successfully!`);
       onClose();
     } catch (failure) {
       alert.setError(failureDetail(failure) ?? "Failed to create policy");

@@ -1,6 +1,7 @@
 import type { CreateProductRequestDto, ProductResponse, UpdateProductRequestDto } from "./productApi";
 import { recordFormDialogs } from "@/components/forms/FormDialog";
 import { jsonToText } from "@/components/forms/jsonText";
+import { isolating } from "@/components/shared/Isolated";
 import { PRODUCT_FORM_ID, ProductForm, type ProductFormResult, type ProductFormValues } from "./ProductForm";
 import { generateProductCode } from "./productCode";
 import { productStore, useProductCodeSupport } from "./productStore";
@@ -45,7 +46,7 @@ export const { Create: CreateProductDialog, Edit: EditProductDialog } = recordFo
     noun: "Product",
     formId: PRODUCT_FORM_ID,
     className: "sm:max-w-[525px]",
-    savedText: (product: ProductResponse, done) => `Product "${product.name}" ${done} successfully!`,
+    savedText: (product: ProductResponse, done) => isolating`Product "${product.name}" ${done} successfully!`,
     texts: {
       create: { description: "Add a new product to your Quorlan account." },
       edit: { description: "Update the product information." },

@@ -13,6 +13,7 @@ import {
   AlertDialogTitle,
   AlertDialogTrigger,
 } from "@/components/ui/AlertDialog";
+import { Isolated } from "@/components/shared/Isolated";
 import { Button } from "@/components/ui/Button";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/Card";
 import { dataFailureText } from "@/lib/failureText";
@@ -64,7 +65,7 @@ export function DangerZoneCard({ account }: { account: AccountConfig }) {
               <AlertDialogDescription asChild>
                 <div className="space-y-3">
                   <p>
-                    This action will remove the account "{account.name}" from your local device.
+                    This action will remove the account "<Isolated>{account.name}</Isolated>" from your local device.
                     All local data will be deleted and you'll need to re-add the account with your
                     credentials to use it again.
                   </p>

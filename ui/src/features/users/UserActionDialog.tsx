@@ -2,6 +2,7 @@ import { TriangleAlertIcon } from "lucide-react";
 import type { UserResponse } from "./userApi";
 import type { RecordDialogProps } from "@/components/shared/recordDialog";
 import { ChangeConfirmDialog } from "@/components/shared/ChangeConfirmDialog";
+import { isolating } from "@/components/shared/Isolated";
 import { formFailureText } from "@/lib/failureText";
 import { roleLabel, userDisplayName, userStatusLabel, userToastName } from "./UserDisplay";
 import { userStore } from "./userStore";
@@ -73,7 +74,7 @@ export function UserActionDialog({
       confirm={{ text: texts.button, runningText: texts.running, destructive: texts.destructive }}
       running={change.isPending}
       run={() => change.mutateAsync(user.id)}
-      successText={`User "${userToastName(user)}" ${texts.done} successfully!`}
+      successText={isolating`User "${userToastName(user)}" ${texts.done} successfully!`}
       failureText={(failure) => {
         console.error(`${texts.failure}:`, failure);
         return formFailureText(failure, texts.failure);

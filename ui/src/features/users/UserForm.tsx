@@ -13,7 +13,8 @@ import { ROLE_OPTIONS, roleLabel } from "./UserDisplay";
 import { isEmailAddress } from "./userKeys";
 
 const userFormSchema = z.object({
-  email: z.string().refine(isEmailAddress, "Must be a valid email address"),
+  // White space pasted around an address (a no-break space too) is dropped before the check and the sending.
+  email: z.string().trim().refine(isEmailAddress, "Must be a valid email address"),
   first_name: z.string(),
   last_name: z.string(),
   role: z.string(),

@@ -1,5 +1,6 @@
 import type { CreateUserRequestDto, UpdateUserRequestDto, UserResponse } from "./userApi";
 import { recordFormDialogs } from "@/components/forms/FormDialog";
+import { isolating } from "@/components/shared/Isolated";
 import { emptyAsNull } from "@/components/forms/fieldText";
 import { USER_FORM_ID, UserForm, userFormValues, type UserFormResult } from "./UserForm";
 import { userToastName } from "./UserDisplay";
@@ -35,7 +36,7 @@ export const { Create: CreateUserDialog, Edit: EditUserDialog } = recordFormDial
   form: {
     noun: "User",
     formId: USER_FORM_ID,
-    savedText: (user: UserResponse, done) => `User "${userToastName(user)}" ${done} successfully!`,
+    savedText: (user: UserResponse, done) => isolating`User "${userToastName(user)}" ${done} successfully!`,
     texts: {
       create: { description: "Create a new user account for your system." },
       edit: { description: "Update the user account information." },

@@ -8,7 +8,8 @@ import { Badge } from "@/components/ui/Badge";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
 import { writeClipboard } from "@/lib/clipboard";
 import { formatDate } from "@/lib/dates";
-import { algorithmLabel, cutText, subscriptionText } from "./webhookEndpointDisplay";
+import { algorithmLabel, cutParts, subscriptionText } from "./webhookEndpointDisplay";
+import { Elided } from "@/components/shared/Isolated";
 
 const URL_LENGTH = 50;
 const SHOWN_SUBSCRIPTIONS = 2;
@@ -33,7 +34,9 @@ const columns = withoutSorting<WebhookEndpointResponse>([
     header: "URL",
     cell: ({ row }) => (
       <div>
-        <div className="font-medium">{cutText(row.original.url, URL_LENGTH)}</div>
+        <div className="font-medium">
+          <Elided parts={cutParts(row.original.url, URL_LENGTH)} />
+        </div>
         <div className="font-mono text-xs text-muted-foreground">{row.original.id}</div>
       </div>
     ),

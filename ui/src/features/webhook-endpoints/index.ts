@@ -1,2 +1,2 @@
 // What the other features may use of this one.
-export { cutText, subscriptionText } from "./webhookEndpointDisplay";
+export { cutParts, subscriptionText } from "./webhookEndpointDisplay";

@@ -60,9 +60,14 @@ export function subscriptionText(value: string): string {
   return termLabel(WebhookSubscriptionOptions, value);
 }
 
+/** A text as its first `limit` characters and an empty rest when it is longer, else whole: the parts around "...". */
+export function cutParts(text: string, limit: number): string[] {
+  return text.length > limit ? [text.slice(0, limit), ""] : [text];
+}
+
 /** Shortens a text to `limit` characters followed by "..." when it is longer. */
 export function cutText(text: string, limit: number): string {
-  return text.length > limit ? `${text.slice(0, limit)}...` : text;
+  return cutParts(text, limit).join("...");
 }
 
 const UNPARSED_TARGET_LENGTH = 30;

@@ -1,6 +1,7 @@
 import { TriangleAlertIcon } from "lucide-react";
 import type { WebhookEventResponse } from "./webhookEventApi";
 import type { RecordDialogProps } from "@/components/shared/recordDialog";
+import { Isolated } from "@/components/shared/Isolated";
 import {
   AlertDialog,
   AlertDialogAction,
@@ -38,9 +39,9 @@ export function DeleteWebhookEventDialog({
               <p>Are you sure you want to delete this webhook event? This action cannot be undone.</p>
               <br />
               <p>
-                <strong>Event:</strong> {subscriptionText(event.event)}
+                <strong>Event:</strong> <Isolated>{subscriptionText(event.event)}</Isolated>
                 <br />
-                <strong>ID:</strong> {event.id}
+                <strong>ID:</strong> <Isolated>{event.id}</Isolated>
               </p>
             </div>
           </AlertDialogDescription>

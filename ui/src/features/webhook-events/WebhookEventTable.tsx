@@ -4,7 +4,8 @@ import { PagedTableCard, type ListPages } from "@/components/lists/PagedTableCar
 import { withoutSorting } from "@/components/shared/tableSorting";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
 import { formatDate } from "@/lib/dates";
-import { cutText, subscriptionText } from "@/features/webhook-endpoints";
+import { cutParts, subscriptionText } from "@/features/webhook-endpoints";
+import { Elided } from "@/components/shared/Isolated";
 import { DeliveryStatusBadge, ResponseCode, isRetryable } from "./WebhookEventDisplay";
 
 const ENDPOINT_LENGTH = 40;
@@ -26,7 +27,7 @@ const columns = withoutSorting<WebhookEventResponse>([
     header: "Endpoint",
     cell: ({ row }) => (
       <span className="font-mono text-xs text-muted-foreground">
-        {row.original.endpoint ? cutText(row.original.endpoint, ENDPOINT_LENGTH) : "—"}
+        {row.original.endpoint ? <Elided parts={cutParts(row.original.endpoint, ENDPOINT_LENGTH)} /> : "—"}
       </span>
     ),
   },
