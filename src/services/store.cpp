@@ -308,7 +308,7 @@ void StoreService::load_at_start(const std::optional<std::string>& fallback_reas
                                        "). Quorlan started with " +
                                        (*content ? "the accounts saved there" : "no accounts") +
                                        "; no change can be saved until the folder can be written.",
-                                   path};
+                                   path, true};
             logging::error(kLogTarget, m_notice->message);
         }
         return;

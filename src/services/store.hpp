@@ -44,6 +44,8 @@ struct StoreNotice {
     std::string message;
     /// Where the old file is now.
     std::filesystem::path file;
+    /// The settings were read as saved, but the folder takes no change.
+    bool unwritable = false;
 };
 
 /// The state behind the store's mutex; its operations do not lock.

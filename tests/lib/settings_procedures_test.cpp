@@ -318,7 +318,8 @@ TEST_F(SettingsProceduresTest,
               {"message", "The settings folder cannot be written (" + home.app_dir().string() +
                               ": Permission denied). Quorlan started with the accounts "
                               "saved there; no change can be saved until the folder can be "
-                              "written."}})
+                              "written."},
+              {"unwritable", true}})
             .dump());
     EXPECT_EQ(app.state<services::AccountService>()->get_accounts().size(), 2u);
 
@@ -347,6 +348,7 @@ TEST_F(SettingsProceduresTest, ADamagedSettingsFileIsReportedOnceItIsMovedAside)
     EXPECT_EQ(test_support::read_file(aside), "{\"nonce\":");
     EXPECT_THAT(notice.at("message").get<std::string>(),
                 testing::StartsWith("The settings file could not be read ([json.exception"));
+    EXPECT_EQ(notice.at("unwritable"), false);
     EXPECT_EQ(call(Q, "get_accounts"), "[]");
     add("After");
     EXPECT_EQ(test_support::read_file(aside), "{\"nonce\":");
@@ -371,7 +373,7 @@ TEST_F(SettingsProceduresTest, TheTypeMapDescribesTheRecords) {
     EXPECT_EQ(router.find(Q, "get_active_account")->description.result, "AccountConfig | null");
     ASSERT_TRUE(types.contains("StoreNotice"));
     EXPECT_EQ(types.at("StoreNotice").members,
-              (Members{{"message", "string"}, {"file", "string"}}));
+              (Members{{"message", "string"}, {"file", "string"}, {"unwritable", "boolean"}}));
     EXPECT_EQ(router.find(Q, "get_store_notice")->description.result, "StoreNotice | null");
 }
 

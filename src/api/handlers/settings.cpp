@@ -33,16 +33,18 @@ void to_json(json& j, const SettingsResponse& r) {
 struct StoreNoticeResponse {
     std::string message;
     std::string file;
+    bool unwritable = false;
 
     static constexpr std::string_view type_name = "StoreNotice";
     static constexpr auto fields() {
         return std::make_tuple(jsonio::field("message", &StoreNoticeResponse::message),
-                               jsonio::field("file", &StoreNoticeResponse::file));
+                               jsonio::field("file", &StoreNoticeResponse::file),
+                               jsonio::field("unwritable", &StoreNoticeResponse::unwritable));
     }
 };
 
 void to_json(json& j, const StoreNoticeResponse& r) {
-    j = json{{"message", r.message}, {"file", r.file}};
+    j = json{{"message", r.message}, {"file", r.file}, {"unwritable", r.unwritable}};
 }
 
 using services::AccountConfig;
@@ -113,7 +115,9 @@ Result<SettingsResponse> clear_all_accounts(const AppContext& ctx) {
 Result<std::optional<StoreNoticeResponse>> get_store_notice(const AppContext& ctx) {
     const auto& notice = ctx.state<services::StoreService>()->notice();
     if (!notice) return std::nullopt;
-    return StoreNoticeResponse{.message = notice->message, .file = notice->file.string()};
+    return StoreNoticeResponse{.message = notice->message,
+                               .file = notice->file.string(),
+                               .unwritable = notice->unwritable};
 }
 
 Result<bool> test_current_configuration(const AppContext&) {

@@ -26,6 +26,8 @@ export interface SettingsResponse {
 export interface StoreNotice {
   message: string;
   file: string;
+  /** The accounts were read as saved, but no change can be saved. */
+  unwritable: boolean;
 }
 
 /** The account procedures name an account by its record id. */

@@ -70,6 +70,21 @@ describe("routes and guard", () => {
   });
 });
 
+describe("settings file notice", () => {
+  it("tells above every screen of an account that no change can be saved, until dismissed", async () => {
+    const notice = { message: "The settings folder cannot be written (/data: Permission denied).", file: "/data/settings.dat", unwritable: true };
+    const page = await harness.open(home(ACCOUNT_A), { ...TWO_ACCOUNTS, answers: { "settings.get_store_notice": { data: notice } } });
+    const alert = page.getByRole("alert").filter({ hasText: "Changes to your accounts cannot be saved" });
+    await alert.getByText(notice.message).waitFor();
+    await alert.getByText("Settings file: /data/settings.dat").waitFor();
+    await page.getByRole("link", { name: "Settings" }).click();
+    await page.getByRole("heading", { name: "Settings", exact: true }).waitFor();
+    await alert.waitFor();
+    await alert.getByRole("button", { name: "Dismiss" }).click();
+    await alert.waitFor({ state: "detached" });
+  });
+});
+
 /** The sidebar's width as drawn now. */
 const sidebarWidth = (page) => () =>
   page.locator("[data-slot=sidebar] > div").first().evaluate((element) => element.getBoundingClientRect().width);

@@ -1,2 +1,3 @@
 // What the other features may use of this one.
 export { AddAccountDialog } from "./AddAccountDialog";
+export { StoreNotice } from "./StoreNotice";

@@ -5,6 +5,7 @@ import { RateLimitStatus } from "./RateLimitStatus";
 import { Sidebar, SidebarContent, SidebarGroup, SidebarGroupLabel, SidebarHeader, SidebarInset, SidebarRail } from "@/components/sidebar/Sidebar";
 import { SidebarProvider } from "@/components/sidebar/SidebarProvider";
 import { Skeleton } from "@/components/ui/Skeleton";
+import { StoreNotice } from "@/features/accounts";
 import { useAccountState } from "@/stores/accounts";
 import { useUiStore } from "@/stores/uiStore";
 
@@ -62,6 +63,7 @@ export function DashboardLayout() {
       <SidebarInset>
         <RateLimitStatus accountId={activeAccount.id} />
         <div className="flex min-h-0 flex-1 flex-col gap-4 p-4">
+          <StoreNotice className="shrink-0" />
           {/* Keyed by the account, so a screen's own state (a typed filter, a toggle) goes too; a
               screen whose code is still on its way keeps the sidebar in place. */}
           <Suspense>

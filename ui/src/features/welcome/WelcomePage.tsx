@@ -4,9 +4,8 @@ import { useNavigate } from "react-router";
 import logo from "@/assets/logo.png";
 import { ListFailure } from "@/components/lists/ListFailure";
 import { Button } from "@/components/ui/Button";
-import { AddAccountDialog } from "@/features/accounts";
+import { AddAccountDialog, StoreNotice } from "@/features/accounts";
 import { useAccountState } from "@/stores/accounts";
-import { StoreNotice } from "./StoreNotice";
 
 /** The only screen while the host holds no account or no active one. */
 export function WelcomePage() {

@@ -3,15 +3,18 @@ import { TriangleAlertIcon, XIcon } from "lucide-react";
 import { settingsApi } from "@/api/settings";
 import { Alert, AlertDescription, AlertTitle } from "@/components/ui/Alert";
 import { Button } from "@/components/ui/Button";
+import { cn } from "@/lib/utils";
 import { useProcedureClient } from "@/stores/procedureClientContext";
 
 const NOTICE_KEY = [settingsApi.getStoreNotice.path] as const;
 
 /**
- * What the host found wrong with the settings file at start-up and where the old file is now,
- * until the operator dismisses it; the host tells it once per run, so dismissing it forgets it.
+ * What the host found wrong with the settings file at start-up and where the file is, until the
+ * operator dismisses it; the host tells it once per run, so dismissing it forgets it. Shown on the
+ * welcome screen and above every screen of an account: a folder that takes no change keeps the
+ * accounts saved there.
  */
-export function StoreNotice() {
+export function StoreNotice({ className }: { className?: string }) {
   const client = useProcedureClient();
   const queryClient = useQueryClient();
   const { data: notice } = useQuery({
@@ -22,13 +25,14 @@ export function StoreNotice() {
   });
   if (!notice) return null;
   return (
-    <Alert variant="destructive" className="pr-12 text-left">
+    <Alert variant="destructive" className={cn("pr-12 text-left", className)}>
       <TriangleAlertIcon />
-      <AlertTitle>Your saved accounts could not be loaded</AlertTitle>
+      <AlertTitle>{notice.unwritable ? "Changes to your accounts cannot be saved" : "Your saved accounts could not be loaded"}</AlertTitle>
       <AlertDescription>
         <p>{notice.message}</p>
         <p>
-          Old file: <code className="break-all">{notice.file}</code>
+          {notice.unwritable ? "Settings file: " : "Old file: "}
+          <code className="break-all">{notice.file}</code>
         </p>
       </AlertDescription>
       <Button
