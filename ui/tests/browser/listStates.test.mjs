@@ -46,6 +46,31 @@ describe("filtered empty lists", () => {
   }
 });
 
+describe("a filter chosen by keyboard", () => {
+  for (const [screen, list, filter, choice] of [
+    ["licenses", "license.list_licenses", "Filter by status", "Suspended"],
+    ["policies", "policy.list_policies", "Filter by product", "Studio Pro"],
+  ]) {
+    it(`${screen}: the focus goes back to the filter once the list of choices closes`, async () => {
+      const page = await harness.open(
+        screenPath(screen),
+        withData({ tables: { "product.list_products": PRODUCTS, [list]: [] } }),
+      );
+      const trigger = page.getByLabel(filter, { exact: true });
+      await trigger.focus();
+      // Opened, narrowed by typing and chosen with the keyboard alone.
+      await page.keyboard.press("Enter");
+      await page.getByRole("option", { name: choice, exact: true }).waitFor();
+      await page.keyboard.type(choice);
+      await page.keyboard.press("Enter");
+      await page.getByRole("option", { name: choice, exact: true }).waitFor({ state: "detached" });
+      await settle(page);
+      assert.equal(await trigger.evaluate((element) => element === document.activeElement), true);
+      assert.match(await trigger.textContent(), new RegExp(choice));
+    });
+  }
+});
+
 describe("the smallest window, 800 x 600", () => {
   const viewport = { width: 800, height: 600 };
   const user = (n) => ({

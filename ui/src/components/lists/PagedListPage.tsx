@@ -1,4 +1,4 @@
-import { useEffect, type ReactNode } from "react";
+import { useEffect, useRef, type ReactNode } from "react";
 import { ListPage, failureOf } from "@/components/lists/ListPage";
 
 /** What a paged list screen reads of its store's pages. */
@@ -39,13 +39,19 @@ export function PagedListPage<P extends PagesState>({
 }) {
   const pages = store.usePages();
   const { error } = pages;
+  // The skeleton stands for the screen's first list only. A filter's new list loads inside the
+  // card: the skeleton took the filter bar away with it, and the focus of a keyboard user who had
+  // just chosen a filter fell to the page.
+  const listShown = useRef(false);
+  const loading = !listShown.current && pages.isPending && (loadingWhileIdle || pages.isFetching);
+  if (!pages.isPending) listShown.current = true;
   useEffect(() => {
     if (failureLog && error) console.error(failureLog, error);
   }, [failureLog, error]);
   return (
     <ListPage
       title={title}
-      loading={pages.isPending && (loadingWhileIdle || pages.isFetching)}
+      loading={loading}
       skeleton={skeleton}
       failure={failureOf(pages)}
     >
