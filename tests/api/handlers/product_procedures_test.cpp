@@ -159,7 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"UpdateFromArray",
                     Mutation,
                     "update_product",
-                    R"(["p-1", ["Renamed", null, "closed", "https://e.org", null, null, {}]])"_json,
+                    json::array({"p-1", positional<api::records::UpdateProductRequestDto>(
+                                            {{"name", "Renamed"},
+                                             {"distribution_strategy", "closed"},
+                                             {"url", "https://e.org"},
+                                             {"metadata", json::object()}})}),
                     {{"GET", "/v1/products/p-1", std::nullopt, ""},
                      {"PATCH", "/v1/products/p-1", std::nullopt,
                       R"({"data":{"attributes":{"distributionStrategy":"CLOSED","metadata":{},)"

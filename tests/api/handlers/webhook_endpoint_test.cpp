@@ -116,7 +116,12 @@ const std::vector<test_support::ExchangeCase> kEndpointCases = {
     {"CreateUnknownTextsLeftOut",
      RpcProcedureKind::Mutation,
      "create_webhook_endpoint",
-     R"(["https://h", ["product.created"], "Ed25519", ""])",
+     test_support::positional<api::records::CreateWebhookEndpointRequestDto>(
+         {{"url", "https://h"},
+          {"subscriptions", json::array({"product.created"})},
+          {"signature_algorithm", "Ed25519"},
+          {"environment_id", ""}})
+         .dump(),
      {{"POST", "/v1/webhook-endpoints", std::nullopt,
        R"({"data":{"attributes":{"subscriptions":[],"url":"https://h"},)"
        R"("relationships":{"environment":{"data":{"id":"","type":"environments"}}},)"
