@@ -168,7 +168,9 @@ std::variant<json, Reply> data_of(const Call& call, const CollectionSpec& spec,
 Filter attribute_is(std::string attribute) {
     return [attribute](const Record& record, const std::string& value) {
         auto it = record.attributes.find(attribute);
-        return it != record.attributes.end() && it->is_string() && *it == value;
+        if (it == record.attributes.end()) return false;
+        if (it->is_boolean()) return value == (it->get<bool>() ? "true" : "false");
+        return it->is_string() && *it == value;
     };
 }
 

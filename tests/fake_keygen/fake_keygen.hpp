@@ -239,7 +239,7 @@ class FakeKeygen {
 
 /// A filter of a list: keeps a record for the query value.
 using Filter = std::function<bool(const Record&, const std::string& value)>;
-/// Keeps records whose attribute (a string) equals the value.
+/// Keeps records whose attribute equals the value: a text as it is, a flag as "true" or "false".
 Filter attribute_is(std::string attribute);
 /// Keeps records whose relationship links to the id.
 Filter relationship_is(std::string relationship);

@@ -59,6 +59,21 @@ std::optional<std::string> related_id(const Record& record, const std::string& n
     return (*data)["id"].get<std::string>();
 }
 
+// What the service fills in when a create leaves an attribute out (a key is made for it).
+const json kLicenseDefaults = {
+    {"name", nullptr},
+    {"expiry", nullptr},
+    {"maxMachines", nullptr},
+    {"maxCores", nullptr},
+    {"maxUses", nullptr},
+    {"maxProcesses", nullptr},
+    {"maxUsers", nullptr},
+    {"protected", false},
+    {"suspended", false},
+    {"permissions", json::array({"license.read"})},
+    {"metadata", json::object()},
+};
+
 std::optional<Reply> fill_license_defaults(FakeKeygen& fake, Record& license) {
     auto policy_id = related_id(license, "policy");
     auto policy = policy_id ? fake.store().find("policies", *policy_id) : std::nullopt;
@@ -70,14 +85,9 @@ std::optional<Reply> fill_license_defaults(FakeKeygen& fake, Record& license) {
         license.relationships["product"] = linkage("products", *product);
     json& a = license.attributes;
     if (!a.contains("key")) a["key"] = new_key();
-    for (const char* name :
-         {"name", "expiry", "maxMachines", "maxCores", "maxUses", "maxProcesses", "maxUsers"}) {
-        if (!a.contains(name)) a[name] = nullptr;
+    for (const auto& [attribute, value] : kLicenseDefaults.items()) {
+        if (!a.contains(attribute)) a[attribute] = value;
     }
-    if (!a.contains("protected")) a["protected"] = false;
-    if (!a.contains("suspended")) a["suspended"] = false;
-    if (!a.contains("permissions")) a["permissions"] = json::array({"license.read"});
-    if (!a.contains("metadata")) a["metadata"] = json::object();
     a["uses"] = 0;
     a["status"] = a["suspended"] == true ? "SUSPENDED" : "ACTIVE";
     return std::nullopt;

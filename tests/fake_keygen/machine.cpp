@@ -20,6 +20,16 @@ std::optional<std::string> license_of(const Record& machine) {
     return (*data)["id"].get<std::string>();
 }
 
+// What the service fills in when an activation leaves an attribute out.
+const json kMachineDefaults = {
+    {"name", nullptr},  {"platform", nullptr},      {"hostname", nullptr},        {"ip", nullptr},
+    {"cores", nullptr}, {"lastHeartbeat", nullptr}, {"metadata", json::object()},
+};
+
+// The attributes an update may change; an activation also gives the fingerprint.
+const std::vector<std::string> kMachineAttributes = {"name", "platform", "hostname",
+                                                     "ip",   "cores",    "metadata"};
+
 /// The service's defaults of a machine activated on the license.
 void complete_machine(const Record& license, Record& machine) {
     json& a = machine.attributes;
@@ -28,10 +38,9 @@ void complete_machine(const Record& license, Record& machine) {
         product != license.relationships.end()) {
         machine.relationships["product"] = *product;
     }
-    for (const char* name : {"name", "platform", "hostname", "ip", "cores", "lastHeartbeat"}) {
-        if (!a.contains(name)) a[name] = nullptr;
+    for (const auto& [attribute, value] : kMachineDefaults.items()) {
+        if (!a.contains(attribute)) a[attribute] = value;
     }
-    if (!a.contains("metadata")) a["metadata"] = json::object();
     a["requireHeartbeat"] = false;
     a["heartbeatStatus"] = "NOT_STARTED";
     a["heartbeatDuration"] = 600;
@@ -127,15 +136,13 @@ void install_machines(FakeKeygen& fake) {
                     {"fingerprint", attribute_is("fingerprint")},
                     {"ip", attribute_is("ip")},
                     {"hostname", attribute_is("hostname")}};
-    const std::vector<std::string> changeable = {"name", "platform", "hostname",
-                                                 "ip",   "cores",    "metadata"};
-    std::vector<std::string> given = changeable;
+    std::vector<std::string> given = kMachineAttributes;
     given.insert(given.begin(), "fingerprint");
     spec.create_rules = DocumentRules{.attributes = given,
                                       .relationships = {"license", "owner", "group"},
                                       .required_attributes = {"fingerprint"},
                                       .required_relationships = {"license"}};
-    spec.update_rules = DocumentRules{.attributes = changeable};
+    spec.update_rules = DocumentRules{.attributes = kMachineAttributes};
     spec.on_create = [service](Record& machine) { return activate(*service, machine); };
     install_collection(fake, std::move(spec));
 

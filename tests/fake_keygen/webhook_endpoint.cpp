@@ -61,19 +61,20 @@ const std::vector<SeedEndpoint> kSeedEndpoints = {
      "2024-06-01T08:00:00Z"},
 };
 
+const std::vector<std::string> kEndpointAttributes = {"url", "subscriptions", "signatureAlgorithm",
+                                                      "apiVersion"};
+
 }  // namespace
 
 void install_webhook_endpoints(FakeKeygen& fake) {
-    const std::vector<std::string> attributes = {"url", "subscriptions", "signatureAlgorithm",
-                                                 "apiVersion"};
     install_collection(
         fake, {.type = "webhook-endpoints",
                .singular = "webhook endpoint",
                .filters = {},
-               .create_rules = DocumentRules{.attributes = attributes,
+               .create_rules = DocumentRules{.attributes = kEndpointAttributes,
                                              .relationships = {"product", "environment"},
                                              .required_attributes = {"url"}},
-               .update_rules = DocumentRules{.attributes = attributes},
+               .update_rules = DocumentRules{.attributes = kEndpointAttributes},
                .on_create = complete_endpoint,
                .on_update = [](const Record&, Record& after) { return check_endpoint(after); }});
     for (const auto& seed : kSeedEndpoints) {

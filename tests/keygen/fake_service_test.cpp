@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "api/records/resource.hpp"
 #include "fake_keygen/fake_keygen.hpp"
@@ -47,6 +48,7 @@ class FakeService : public ::testing::Test {
         widgets.type = "widgets";
         widgets.singular = "widget";
         widgets.filters["color"] = fake_keygen::attribute_is("color");
+        widgets.filters["sold"] = fake_keygen::attribute_is("sold");
         widgets.filters["owner"] = fake_keygen::relationship_is("owner");
         widgets.create_rules = fake_keygen::DocumentRules{.attributes = {"name", "color"},
                                                           .relationships = {"owner"},
@@ -95,10 +97,12 @@ class FakeService : public ::testing::Test {
         return out;
     }
 
-    std::string add_widget(const std::string& name, const std::string& color) {
+    std::string add_widget(const std::string& name, const std::string& color,
+                           std::optional<bool> sold = std::nullopt) {
         fake_keygen::Record record;
         record.type = "widgets";
         record.attributes = {{"name", name}, {"color", color}};
+        if (sold) record.attributes["sold"] = *sold;
         return fake.store().insert(record).id;
     }
 
@@ -381,7 +385,8 @@ TEST_F(FakeService, CollectionsCreateReadUpdateAndDelete) {
 }
 
 TEST_F(FakeService, ListsPageAndFilterNewestFirst) {
-    for (int i = 0; i < 5; ++i) add_widget("w" + std::to_string(i), i % 2 ? "red" : "blue");
+    for (int i = 0; i < 5; ++i)
+        add_widget("w" + std::to_string(i), i % 2 ? "red" : "blue", /*sold=*/i % 2 == 1);
     std::vector<std::string> ids;
     for (int i = 0; i < 5; ++i) ids.push_back(add_widget("v" + std::to_string(i), "green"));
     const std::string& v3 = ids[3];
@@ -399,6 +404,11 @@ TEST_F(FakeService, ListsPageAndFilterNewestFirst) {
         {{{"color", "red"}}, {"w3", "w1"}},
         {{{"color", "red"}, {"page[number]", "1"}, {"page[size]", "1"}}, {"w3"}},
         {{{"owner", "nobody"}}, {}},
+        // A flag is asked as "true" or "false"; a record without it is kept by neither.
+        {{{"sold", "true"}}, {"w3", "w1"}},
+        {{{"sold", "false"}}, {"w4", "w2", "w0"}},
+        {{{"sold", "true"}, {"color", "blue"}}, {}},
+        {{{"sold", "1"}}, {}},
         {{{"unknown", "x"}, {"limit", "3"}}, {"v4", "v3", "v2"}},
         // Keyset paging: the records after the one named, in the same order and filter.
         {{{"page[cursor]", v3}, {"page[size]", "2"}}, {"v2", "v1"}},

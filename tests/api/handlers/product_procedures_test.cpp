@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
+#include "api/records/product.hpp"
+#include "support/positional_input.hpp"
 #include "support/procedure_checks.hpp"
 #include "support/recording_server.hpp"
 
@@ -22,6 +24,7 @@ using test_support::DeletionAnswer;
 using test_support::error_answer;
 using test_support::FailureCase;
 using test_support::listing;
+using test_support::positional;
 using test_support::RequestCase;
 using test_support::single;
 
@@ -128,14 +131,16 @@ INSTANTIATE_TEST_SUITE_P(
                         "platforms": ["freebsd"]})"_json,
                     {{"POST", "/v1/products", std::nullopt,
                       R"({"data":{"attributes":{"name":"","platforms":[]})" + kType}}},
-        RequestCase{"CreateFromArray",
-                    Mutation,
-                    "create_product",
-                    R"(["Editor", "ed", "LICENSED", null, null, null, null])"_json,
-                    {{"POST", "/v1/products", std::nullopt,
-                      R"({"data":{"attributes":{"code":"ed","distributionStrategy":"LICENSED",)"
-                      R"("name":"Editor"})" +
-                          kType}}},
+        RequestCase{
+            "CreateFromArray",
+            Mutation,
+            "create_product",
+            positional<api::records::CreateProductRequestDto>(
+                {{"name", "Editor"}, {"code", "ed"}, {"distribution_strategy", "LICENSED"}}),
+            {{"POST", "/v1/products", std::nullopt,
+              R"({"data":{"attributes":{"code":"ed","distributionStrategy":"LICENSED",)"
+              R"("name":"Editor"})" +
+                  kType}}},
         RequestCase{
             "UpdateNothingPatchesTheFetchedId",
             Mutation,
@@ -154,7 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"UpdateFromArray",
                     Mutation,
                     "update_product",
-                    R"(["p-1", ["Renamed", null, "closed", "https://e.org", null, null, {}]])"_json,
+                    json::array({"p-1", positional<api::records::UpdateProductRequestDto>(
+                                            {{"name", "Renamed"},
+                                             {"distribution_strategy", "closed"},
+                                             {"url", "https://e.org"},
+                                             {"metadata", json::object()}})}),
                     {{"GET", "/v1/products/p-1", std::nullopt, ""},
                      {"PATCH", "/v1/products/p-1", std::nullopt,
                       R"({"data":{"attributes":{"distributionStrategy":"CLOSED","metadata":{},)"
@@ -494,7 +503,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"CreateShortArray",
                     Mutation,
                     "create_product",
-                    R"(["x", "", null, null, null, null])"_json,
+                    [] {
+                        json in = positional<api::records::CreateProductRequestDto>(
+                            {{"name", "x"}, {"code", ""}});
+                        in.erase(in.size() - 1);
+                        return in;
+                    }(),
                     {},
                     400,
                     test_support::kBadInput,

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
+#include "api/records/user.hpp"
+#include "support/positional_input.hpp"
 #include "support/procedure_call.hpp"
 #include "support/procedure_checks.hpp"
 #include "support/recording_server.hpp"
@@ -16,6 +18,15 @@ namespace {
 using api::RpcProcedureKind;
 using nlohmann::json;
 using test_support::CannedResponse;
+using test_support::positional;
+
+/// The create input's array form with an e-mail address, one member short (-1) or long (+1).
+std::string create_array_off_by(int members) {
+    json in = positional<api::records::CreateUserRequestDto>({{"email", "e"}});
+    if (members < 0) in.erase(in.size() - 1);
+    if (members > 0) in.push_back(nullptr);
+    return in.dump();
+}
 
 class UserFailures
     : public test_support::LoopbackModule<testing::Test, &api::handlers::user_router> {
@@ -45,7 +56,11 @@ TEST_F(UserFailures, InputsThatDoNotDecodeAreRefusedBeforeAnythingIsSent) {
         {RpcProcedureKind::Query, "list_users", R"({"metadata": ["a"]})"},
         {RpcProcedureKind::Query, "list_users", R"("filters")"},
         {RpcProcedureKind::Query, "list_users",
-         R"([null, null, null, null, null, null, null, null])"},
+         [] {
+             json in = positional<api::records::ListUsersFiltersDto>();
+             in.erase(in.size() - 1);
+             return in.dump();
+         }()},
         {RpcProcedureKind::Query, "get_user", "42"},
         {RpcProcedureKind::Query, "get_user", "null"},
         {RpcProcedureKind::Query, "get_user", R"(["u-1"])"},
@@ -53,8 +68,8 @@ TEST_F(UserFailures, InputsThatDoNotDecodeAreRefusedBeforeAnythingIsSent) {
         {RpcProcedureKind::Mutation, "create_user", R"({"email": null})"},
         {RpcProcedureKind::Mutation, "create_user", R"({"email": 7})"},
         {RpcProcedureKind::Mutation, "create_user", R"({"email": "e", "first_name": 1})"},
-        {RpcProcedureKind::Mutation, "create_user", R"(["e", null, null, null, null])"},
-        {RpcProcedureKind::Mutation, "create_user", R"(["e", null, null, null, null, null, null])"},
+        {RpcProcedureKind::Mutation, "create_user", create_array_off_by(-1)},
+        {RpcProcedureKind::Mutation, "create_user", create_array_off_by(+1)},
         {RpcProcedureKind::Mutation, "create_user", "null"},
         {RpcProcedureKind::Mutation, "update_user", R"(["u-1"])"},
         {RpcProcedureKind::Mutation, "update_user", R"(["u-1", {}, {}])"},

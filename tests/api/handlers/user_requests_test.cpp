@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "api/handlers/modules.hpp"
+#include "api/records/user.hpp"
+#include "support/positional_input.hpp"
 #include "support/procedure_call.hpp"
 #include "support/procedure_checks.hpp"
 #include "support/recording_server.hpp"
@@ -143,7 +145,10 @@ const std::vector<RequestCase> kRequestCases = {
      R"({"data":{"attributes":{"email":"a@b.c","firstName":"","lastName":"L",)"
      R"("metadata":{"a":[1],"k":null},"permissions":[],"role":"sales-agent"},"type":"users"}})"},
     {"CreatePositionalUnknownRole", RpcProcedureKind::Mutation, "create_user",
-     R"(["a@b.c", null, null, "Admin", ["x", "y"], null])", "POST", "/v1/users", std::nullopt,
+     test_support::positional<api::records::CreateUserRequestDto>(
+         {{"email", "a@b.c"}, {"role", "Admin"}, {"permissions", json::array({"x", "y"})}})
+         .dump(),
+     "POST", "/v1/users", std::nullopt,
      R"({"data":{"attributes":{"email":"a@b.c","permissions":["x","y"],"role":"Admin"},)"
      R"("type":"users"}})"},
     {"UpdateNothingSet", RpcProcedureKind::Mutation, "update_user", R"(["u-1", {}])", "PATCH",

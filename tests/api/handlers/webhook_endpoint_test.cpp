@@ -1,6 +1,8 @@
 // The webhook-endpoint procedures against a loopback service: exact requests, fetch-then-change,
 // the vocabularies, the records and every failure context.
 
+#include "api/records/webhook_endpoint.hpp"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -9,6 +11,7 @@
 
 #include "api/handlers/modules.hpp"
 #include "api/handlers/webhook_cases.hpp"
+#include "support/positional_input.hpp"
 #include "support/procedure_call.hpp"
 #include "support/recording_server.hpp"
 
@@ -113,7 +116,12 @@ const std::vector<test_support::ExchangeCase> kEndpointCases = {
     {"CreateUnknownTextsLeftOut",
      RpcProcedureKind::Mutation,
      "create_webhook_endpoint",
-     R"(["https://h", ["product.created"], "Ed25519", ""])",
+     test_support::positional<api::records::CreateWebhookEndpointRequestDto>(
+         {{"url", "https://h"},
+          {"subscriptions", json::array({"product.created"})},
+          {"signature_algorithm", "Ed25519"},
+          {"environment_id", ""}})
+         .dump(),
      {{"POST", "/v1/webhook-endpoints", std::nullopt,
        R"({"data":{"attributes":{"subscriptions":[],"url":"https://h"},)"
        R"("relationships":{"environment":{"data":{"id":"","type":"environments"}}},)"
@@ -454,18 +462,28 @@ const std::vector<FailureCase> kFailureCases = {
      400,
      test_support::kBadInput,
      0},
-    {"CreateThreeElements",
+    {"CreateArrayOneShort",
      RpcProcedureKind::Mutation,
      "create_webhook_endpoint",
-     json::parse(R"(["h", null, null])"),
+     [] {
+         json in = test_support::positional<api::records::CreateWebhookEndpointRequestDto>(
+             {{"url", "h"}});
+         in.erase(in.size() - 1);
+         return in;
+     }(),
      {kFound},
      400,
      test_support::kBadInput,
      0},
-    {"CreateFiveElements",
+    {"CreateArrayOneLong",
      RpcProcedureKind::Mutation,
      "create_webhook_endpoint",
-     json::parse(R"(["h", null, null, null, null])"),
+     [] {
+         json in = test_support::positional<api::records::CreateWebhookEndpointRequestDto>(
+             {{"url", "h"}});
+         in.push_back(nullptr);
+         return in;
+     }(),
      {kFound},
      400,
      test_support::kBadInput,

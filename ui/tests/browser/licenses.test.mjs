@@ -8,6 +8,8 @@ import {
 const harness = useBrowser();
 
 const LIST = "license.list_licenses";
+// What every page of the unfiltered list is asked with, besides its place.
+const PAGE_MEMBERS = { limit: null, page_size: 100, status: null, product: null, policy: null, owner: null, user: null };
 const PRODUCTS = [{ id: "prod-1", name: "Studio Pro" }];
 const POLICIES = [
   { id: "pol-1", name: "Annual", product_id: "prod-1" },
@@ -106,10 +108,9 @@ describe("licenses list", () => {
     await page.getByRole("cell", { name: /License 001/ }).first().waitFor();
     await scrollUntilRows(page, 105);
     await page.getByRole("cell", { name: /License 105/ }).first().waitFor();
-    const members = { limit: null, page_size: 100, status: null, product: null, policy: null, owner: null, user: null };
     assert.deepEqual(await inputsOf(page, LIST), [
-      { ...members, page_number: 1 },
-      { ...members, page_number: 2 },
+      { ...PAGE_MEMBERS, page_number: 1 },
+      { ...PAGE_MEMBERS, page_number: 2 },
     ]);
   });
 
@@ -119,12 +120,11 @@ describe("licenses list", () => {
     await scrollUntilRows(page, 10005);
     assert.match(await page.locator("tbody tr").last().innerText(), /License 10005/);
     const paged = await inputsOf(page, LIST);
-    const members = { limit: null, page_size: 100, status: null, product: null, policy: null, owner: null, user: null };
     assert.equal(paged.length, 101);
     assert.deepEqual(paged.slice(98), [
-      { ...members, page_number: 99 },
-      { ...members, page_number: 100 },
-      { ...members, cursor: "lic-10000" },
+      { ...PAGE_MEMBERS, page_number: 99 },
+      { ...PAGE_MEMBERS, page_number: 100 },
+      { ...PAGE_MEMBERS, cursor: "lic-10000" },
     ]);
     assert.equal(await page.getByRole("alert").count(), 0);
   });

@@ -1,16 +1,13 @@
 import type { LicenseResponse } from "./licenseApi";
 import {
   TypeToConfirmDialog,
-  confirmChange,
-  confirmWithToasts,
   confirmationTarget,
   deletionTexts,
   type TypeToConfirmTexts,
 } from "@/components/shared/TypeToConfirmDialog";
-import { actionFailureText } from "@/lib/failureText";
 import type { RecordDialogProps } from "@/components/shared/recordDialog";
 import { useRecordName } from "@/components/shared/RecordName";
-import { licenseStore } from "./licenseStore";
+import { useLicenseRowActions } from "./useLicenseRowActions";
 import { POLICY_NAMES } from "@/features/policies";
 import { PRODUCT_NAMES } from "@/features/products";
 
@@ -43,7 +40,7 @@ function LicenseConfirmDialog({
 }
 
 export function DeleteLicenseDialog(props: ConfirmProps) {
-  const remove = licenseStore.useChange<string, null>("delete");
+  const actions = useLicenseRowActions();
   return (
     <LicenseConfirmDialog
       {...props}
@@ -52,15 +49,13 @@ export function DeleteLicenseDialog(props: ConfirmProps) {
         "All associated machines and data will be permanently deleted. This action cannot be undone.",
         "Enter license name or ID",
       )}
-      run={(license) =>
-        confirmChange(() => remove.mutateAsync(license.id), "License deleted successfully", "Failed to delete license")
-      }
+      run={(license) => actions.run("delete", license)}
     />
   );
 }
 
 export function RevokeLicenseDialog(props: ConfirmProps) {
-  const revoke = licenseStore.useChange<string, null>("revoke");
+  const actions = useLicenseRowActions();
   return (
     <LicenseConfirmDialog
       {...props}
@@ -75,16 +70,7 @@ export function RevokeLicenseDialog(props: ConfirmProps) {
         confirmText: "Yes, Revoke License",
         runningText: "Revoking License...",
       }}
-      run={(license) =>
-        confirmWithToasts(
-          () => revoke.mutateAsync(license.id),
-          "License revoked successfully",
-          (failure) => {
-            console.error("Revoke license error:", failure);
-            return actionFailureText(failure, "Failed to revoke license");
-          },
-        )
-      }
+      run={(license) => actions.run("revoke", license)}
     />
   );
 }

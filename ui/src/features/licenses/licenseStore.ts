@@ -1,17 +1,15 @@
 import { defineLookup } from "@/stores/lookups";
-import { DEFAULT_PAGE_SIZE, change, recordChanges, defineResourceStore, orNull, pageSizeOrDefault } from "@/stores/resourceStore";
+import { DEFAULT_PAGE_SIZE, change, recordChanges, defineResourceStore, emptyFilters, orNull, pageSizeOrDefault } from "@/stores/resourceStore";
 import { licenseApi, type LicenseListOptions, type LicenseResponse } from "./licenseApi";
+
+const LICENSE_FILTER_KEYS = ["status", "product", "policy", "owner", "user"] as const;
 
 export const LICENSE_FILTERS: LicenseListOptions = {
   limit: null,
   page_number: null,
   // The service's largest page: a long list is reached in as few requests as it allows.
   page_size: DEFAULT_PAGE_SIZE,
-  status: null,
-  product: null,
-  policy: null,
-  owner: null,
-  user: null,
+  ...emptyFilters(LICENSE_FILTER_KEYS),
 };
 
 export const licenseStore = defineResourceStore<LicenseResponse, LicenseListOptions, string>({
@@ -24,7 +22,7 @@ export const licenseStore = defineResourceStore<LicenseResponse, LicenseListOpti
       limit: filters.limit ?? null,
       page_number: pageNumber,
       page_size: pageSize,
-      ...orNull(filters, ["status", "product", "policy", "owner", "user"] as const),
+      ...orNull(filters, LICENSE_FILTER_KEYS),
     }),
   },
   changes: {

@@ -1,61 +1,41 @@
-import { useRef, useState } from "react";
-import { toast } from "sonner";
 import type { LicenseResponse } from "./licenseApi";
-import { actionFailureText } from "@/lib/failureText";
-import { toastFailure } from "@/lib/failureToast";
+import { useRowActions, type RowActionTexts } from "@/components/lists/useRowActions";
 import { licenseStore } from "./licenseStore";
 
-export type RowActionName = "suspend" | "reinstate" | "renew";
-
-const ROW_ACTIONS: Record<RowActionName, { success: string; consoleText: string; fallback: string }> = {
+const LICENSE_ACTIONS = {
   suspend: {
     success: "License suspended successfully",
     consoleText: "Suspend license error:",
-    fallback: "Failed to suspend license",
+    failure: "Failed to suspend license",
+    titledByFailure: true,
   },
   reinstate: {
     success: "License reinstated successfully",
     consoleText: "Reinstate license error:",
-    fallback: "Failed to reinstate license",
+    failure: "Failed to reinstate license",
+    titledByFailure: true,
   },
   renew: {
     success: "License renewed successfully",
     consoleText: "Renew license error:",
-    fallback: "Failed to renew license",
+    failure: "Failed to renew license",
+    titledByFailure: true,
   },
-};
+  revoke: {
+    success: "License revoked successfully",
+    consoleText: "Revoke license error:",
+    failure: "Failed to revoke license",
+    titledByFailure: true,
+  },
+  delete: { success: "License deleted successfully", failure: "Failed to delete license" },
+} satisfies Record<string, RowActionTexts<LicenseResponse>>;
+
+export type RowActionName = keyof typeof LICENSE_ACTIONS;
 
 /**
- * Suspend, reinstate and renew from the row menu, without confirmation. The id of the license
- * whose action runs is kept so its menu items stay disabled until the action settles.
+ * The license changes of a row: suspend, reinstate and renew from its menu without confirmation
+ * (its items stay disabled until the change settles), revoke and delete once confirmed.
  */
 export function useLicenseRowActions() {
-  const changes = {
-    suspend: licenseStore.useChange<string, LicenseResponse>("suspend"),
-    reinstate: licenseStore.useChange<string, LicenseResponse>("reinstate"),
-    renew: licenseStore.useChange<string, LicenseResponse>("renew"),
-  };
-  const [running, setRunning] = useState<ReadonlySet<string>>(new Set());
-  // Read synchronously, so a second click before the next drawing is refused too.
-  const runningNow = useRef(new Set<string>());
-
-  const run = async (name: RowActionName, license: LicenseResponse, done: () => void) => {
-    if (runningNow.current.has(license.id)) return;
-    const texts = ROW_ACTIONS[name];
-    runningNow.current.add(license.id);
-    setRunning(new Set(runningNow.current));
-    try {
-      await changes[name].mutateAsync(license.id);
-      toast.success(texts.success);
-    } catch (failure) {
-      console.error(texts.consoleText, failure);
-      toastFailure(actionFailureText(failure, texts.fallback), failure);
-    } finally {
-      runningNow.current.delete(license.id);
-      setRunning(new Set(runningNow.current));
-      done();
-    }
-  };
-
-  return { run, isRunning: (id: string) => running.has(id) };
+  return useRowActions(licenseStore, LICENSE_ACTIONS);
 }

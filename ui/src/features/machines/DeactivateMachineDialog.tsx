@@ -1,11 +1,11 @@
 import type { MachineResponse } from "./machineApi";
-import { TypeToConfirmDialog, confirmChange, type ConfirmFact } from "@/components/shared/TypeToConfirmDialog";
+import { TypeToConfirmDialog, type ConfirmFact } from "@/components/shared/TypeToConfirmDialog";
 import { deactivationTarget, machineDisplayName } from "./MachineDisplay";
-import { machineStore } from "./machineStore";
+import { useMachineRowActions } from "./useMachineRowActions";
 import type { RecordDialogProps } from "@/components/shared/recordDialog";
 
 export function DeactivateMachineDialog({ record: machine, ...dialog }: RecordDialogProps<MachineResponse>) {
-  const deactivate = machineStore.useChange<string, null>("deactivate");
+  const actions = useMachineRowActions();
   if (!machine) return null;
   const target = deactivationTarget(machine);
   const facts: ConfirmFact[] = [
@@ -29,13 +29,7 @@ export function DeactivateMachineDialog({ record: machine, ...dialog }: RecordDi
         confirmText: "Yes, Deactivate Machine",
         runningText: "Deactivating...",
       }}
-      onConfirm={() =>
-        confirmChange(
-          () => deactivate.mutateAsync(machine.id),
-          "Machine deactivated successfully",
-          "Failed to deactivate machine",
-        )
-      }
+      onConfirm={() => actions.run("deactivate", machine)}
     />
   );
 }

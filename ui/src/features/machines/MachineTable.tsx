@@ -1,15 +1,14 @@
 import { CpuIcon, EyeIcon, MonitorIcon, PenIcon, RefreshCwIcon, Trash2Icon } from "lucide-react";
 import type { MachineResponse } from "./machineApi";
-import { AddButton } from "@/components/lists/AddButton";
-import { FilterCount, RecordFilterChoice, emptyState } from "@/components/lists/ListFilters";
+import { emptyState } from "@/components/lists/ListFilters";
 import { PagedTableCard } from "@/components/lists/PagedTableCard";
 import { withoutSorting } from "@/components/shared/tableSorting";
 import { DropdownMenuItem, DropdownMenuSeparator } from "@/components/ui/DropdownMenu";
 import { CutText } from "@/components/shared/CutText";
 import { formatDate } from "@/lib/dates";
 import { HeartbeatBadges, PlatformIcon, machineDisplayName } from "./MachineDisplay";
-import { PRODUCT_FILTER } from "@/features/products";
-import { machineStore } from "./machineStore";
+import { MachineFilterBar, useMachinesFiltered } from "./MachineFilterBar";
+import type { machineStore } from "./machineStore";
 
 const columns = withoutSorting<MachineResponse>([
   {
@@ -60,17 +59,6 @@ const columns = withoutSorting<MachineResponse>([
   },
 ])
 
-function FilterBar({ onCreate }: { onCreate: () => void }) {
-  const { filters, setFilters, clearFilters } = machineStore.useFilters();
-  return (
-    <div className="flex items-center gap-2">
-      <RecordFilterChoice {...PRODUCT_FILTER} value={filters.product} onChange={(product) => setFilters({ product })} />
-      <FilterCount count={filters.product ? 1 : 0} onClear={clearFilters} />
-      <AddButton text="Add Machine" onClick={onCreate} />
-    </div>
-  );
-}
-
 export interface MachineRowActions {
   onCreate: () => void;
   onView: (machine: MachineResponse) => void;
@@ -86,14 +74,14 @@ export function MachineTable({
   pages: ReturnType<typeof machineStore.usePages>;
   actions: MachineRowActions;
 }) {
-  const filtered = Boolean(machineStore.useFilters().filters.product);
+  const filtered = useMachinesFiltered();
   return (
     <PagedTableCard
       pages={pages}
       loadingMoreText="Loading more machines..."
       title="All Machines"
       description="Manage and monitor activated machines across your licenses"
-      headerAction={<FilterBar onCreate={actions.onCreate} />}
+      headerAction={<MachineFilterBar onCreate={actions.onCreate} />}
       columns={columns}
       empty={emptyState(
         filtered,
